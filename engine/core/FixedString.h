@@ -1,0 +1,42 @@
+// Texts in an inline buffer of N bytes, for short bounded texts.
+#pragma once
+
+#include <cstdint>
+
+namespace velmara {
+
+// Holds at most N - 1 characters and is always terminated. Replacements
+// whose result would not fit leave the text unchanged; format truncates.
+template <unsigned N>
+class FixedString {
+public:
+    FixedString();
+    FixedString(const char* text);
+
+    void assign(const char* text);
+    void format(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+    void replace(unsigned position, unsigned count, const char* text);
+    void replaceFill(unsigned position, unsigned count, char c, unsigned n);
+    int findPlaceholder(unsigned* markerLength = nullptr) const;
+    FixedString& arg(const char* text, unsigned width = 0, char fill = ' ');
+    FixedString& argInt(int value);
+
+    const char* c_str() const { return buffer_; }
+    unsigned length() const { return length_; }
+    bool empty() const { return length_ == 0; }
+    static constexpr unsigned capacity() { return N; }
+
+    bool operator==(const char* text) const;
+
+private:
+    char buffer_[N];
+    uint32_t length_;
+};
+
+extern template class FixedString<16>;
+extern template class FixedString<32>;
+extern template class FixedString<64>;
+extern template class FixedString<96>;
+extern template class FixedString<512>;
+
+} // namespace velmara

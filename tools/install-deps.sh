@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages needed to build, run and test the project.
+set -euo pipefail
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update
+$sudo apt-get install -y --no-install-recommends \
+  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev \
+  libgtest-dev libgmock-dev \
+  libsdl2-dev libgl-dev libgl1-mesa-dri \
+  zlib1g-dev libpng-dev libwebp-dev libpugixml-dev liblzo2-dev libogg-dev libvorbis-dev \
+  xvfb xauth

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Builds everything with AddressSanitizer and UBSan and runs all tests
+# (under a virtual X display when none is set), then the fuzz targets briefly.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=$(nproc)
+
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_SANITIZE=ON
+cmake --build build-asan -j "$jobs"
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+run_ctest() { ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"; }
+
+xvfb=""
+if [ -z "${DISPLAY:-}" ]; then
+  for n in 99 98 97 96 95; do
+    if [ ! -e "/tmp/.X11-unix/X$n" ]; then
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      xvfb=$!
+      export DISPLAY=":$n"
+      break
+    fi
+  done
+  trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true' EXIT
+  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+fi
+
+run_ctest build-asan
+
+if [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLists.txt; then
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELMARA_FUZZ=ON -DVELMARA_TESTS=OFF
+  cmake --build build-fuzz -j "$jobs"
+  for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
+    [ -x "$fuzzer" ] || continue
+    echo "== $(basename "$fuzzer")"
+    "$fuzzer" -max_total_time="${FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -print_final_stats=1 >/dev/null 2>"$fuzzer.log" \
+      || { tail -n 60 "$fuzzer.log"; exit 1; }
+    tail -n 3 "$fuzzer.log"
+  done
+fi
+echo "all tests passed"
