@@ -5,6 +5,8 @@
 
 namespace velmara {
 
+class String;
+
 // The digits of every number-to-text routine.
 extern const char g_digits[37];
 
@@ -18,8 +20,13 @@ bool groupDigits(char* text, const char* separator);
 bool groupDigitsBounded(char* text, unsigned bufferSize, const char* separator);
 bool groupIntegerDigits(char* text, const char* separator);
 
+// Position of the lowest-numbered marker (%1, %2 ...) in the first length
+// characters of text, -1 if none; markerLength receives '%' plus its digits.
+int findPlaceholder(const char* text, unsigned length, unsigned* markerLength);
+
 unsigned utf8Length(const char* text);
 char16_t* utf8ToWide(char16_t* buffer, unsigned count, const char* text);
+char16_t* utf8ToWide(char16_t* buffer, unsigned count, const String& text);
 char* wideToUtf8(char* buffer, unsigned size, const char16_t* text);
 unsigned wideLength(const char16_t* text);
 
