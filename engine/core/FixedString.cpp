@@ -6,6 +6,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 namespace velmara {
 
@@ -24,7 +25,22 @@ FixedString<N>::FixedString(const char* text) : FixedString()
 template <unsigned N>
 bool FixedString<N>::owns(const char* text) const
 {
-    return text >= buffer_ && text < buffer_ + N;
+    std::less<const char*> before;
+    return text != nullptr && !before(text, buffer_) && before(text, buffer_ + N);
+}
+
+template <unsigned N>
+const char* FixedString<N>::outsideBuffer(const char* text, char* scratch) const
+{
+    if (text == nullptr)
+        return "";
+    if (!owns(text))
+        return text;
+    // The tail move may run over a source inside the buffer, so take it out first.
+    size_t n = strnlen(text, N - 1 - static_cast<size_t>(text - buffer_));
+    std::memcpy(scratch, text, n);
+    scratch[n] = 0;
+    return scratch;
 }
 
 template <unsigned N>
@@ -46,10 +62,13 @@ void FixedString<N>::format(const char* fmt, ...)
 {
     // Formatted through a scratch buffer, so an argument may be this text itself.
     char scratch[N];
-    va_list args;
-    va_start(args, fmt);
-    int written = std::vsnprintf(scratch, N, fmt, args);
-    va_end(args);
+    int written = -1;
+    if (fmt != nullptr) {
+        va_list args;
+        va_start(args, fmt);
+        written = std::vsnprintf(scratch, N, fmt, args);
+        va_end(args);
+    }
     if (written < 0)
         scratch[0] = 0;
     scratch[N - 1] = 0;
@@ -78,16 +97,8 @@ void FixedString<N>::splice(unsigned position, unsigned count, size_t insert, Wr
 template <unsigned N>
 void FixedString<N>::replace(unsigned position, unsigned count, const char* text)
 {
-    if (text == nullptr)
-        text = "";
     char scratch[N];
-    if (owns(text)) {
-        // The tail move may run over the source, so take it out first.
-        size_t n = strnlen(text, N - 1 - static_cast<size_t>(text - buffer_));
-        std::memcpy(scratch, text, n);
-        scratch[n] = 0;
-        text = scratch;
-    }
+    text = outsideBuffer(text, scratch);
     size_t t = std::strlen(text);
     splice(position, count, t, [&](char* at) { std::memcpy(at, text, t); });
 }
@@ -109,15 +120,8 @@ int FixedString<N>::findPlaceholder(unsigned* markerLength) const
 template <unsigned N>
 FixedString<N>& FixedString<N>::arg(const char* text, unsigned width, char fill)
 {
-    if (text == nullptr)
-        text = "";
     char scratch[N];
-    if (owns(text)) {
-        size_t n = strnlen(text, N - 1 - static_cast<size_t>(text - buffer_));
-        std::memcpy(scratch, text, n);
-        scratch[n] = 0;
-        text = scratch;
-    }
+    text = outsideBuffer(text, scratch);
     unsigned markerLength = 0;
     int marker = findPlaceholder(&markerLength);
     if (marker < 0)

@@ -32,6 +32,8 @@ public:
 
 private:
     bool owns(const char* text) const;
+    // text itself, or a copy of it in scratch (N bytes) when it lies in this buffer.
+    const char* outsideBuffer(const char* text, char* scratch) const;
     // Replaces count characters at position by insert characters that
     // write() puts in, or does nothing when the result would not fit.
     template <typename Write>

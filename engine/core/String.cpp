@@ -4,7 +4,7 @@
 #include "engine/core/Text.h"
 
 #include <cstring>
-#include <memory>
+#include <functional>
 
 namespace velmara {
 
@@ -84,7 +84,13 @@ String& String::operator=(const char* text)
 
 bool String::owns(const char* text) const
 {
-    return data_ != nullptr && text >= data_ && text < data_ + capacity_;
+    std::less<const char*> before;
+    return data_ != nullptr && text != nullptr && !before(text, data_) && before(text, data_ + capacity_);
+}
+
+unsigned String::roomFrom(const char* text) const
+{
+    return static_cast<unsigned>(data_ + capacity_ - text);
 }
 
 bool String::grow(size_t n, bool keep)
@@ -176,7 +182,7 @@ void String::replace(unsigned position, unsigned count, const char* text)
 {
     if (owns(text)) {
         // The source would be moved or freed under our feet: work from a copy.
-        String copy(text);
+        String copy(text, roomFrom(text));
         replace(position, count, copy.c_str());
         return;
     }
@@ -257,7 +263,7 @@ String& String::arg(const String& text, unsigned width, char fill)
 String& String::arg(const char* text, unsigned width, char fill)
 {
     if (owns(text)) {
-        String copy(text);
+        String copy(text, roomFrom(text));
         return arg(copy.c_str(), width, fill);
     }
     unsigned markerLength = 0;

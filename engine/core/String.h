@@ -59,6 +59,8 @@ private:
     // True when text points into this String's buffer, so that an operation
     // which moves or frees the buffer must work from a copy of it.
     bool owns(const char* text) const;
+    // Bytes of the buffer from text to its end, an upper bound for reading it.
+    unsigned roomFrom(const char* text) const;
     // Room for n characters plus the terminator; false when n is too long.
     bool grow(size_t n, bool keep);
     void setLength(size_t n);
