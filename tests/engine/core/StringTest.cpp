@@ -74,7 +74,8 @@ TEST(String, AssignsAndCopies)
     EXPECT_STREQ(s.c_str(), "ab");
     s = t;
     EXPECT_STREQ(s.c_str(), "other");
-    s = s;
+    const String& same = s;
+    s = same;
     EXPECT_STREQ(s.c_str(), "other");
 
     String moved(std::move(s));
