@@ -215,12 +215,8 @@ void String::splice(unsigned position, unsigned count, size_t insert, Write writ
         return;
     }
     size_t tail = length_ - end;
-    if (length_ == 0) {
-        if (!grow(newLength, false))
-            return;
-    } else if (!grow(newLength, true)) {
+    if (!grow(newLength, length_ != 0))
         return;
-    }
     if (tail > 0)
         std::memmove(data_ + pos + insert, data_ + end, tail);
     if (insert > 0)
