@@ -16,7 +16,7 @@ void cpuid(uint32_t leaf, uint32_t out[4])
     out[0] = out[1] = out[2] = out[3] = 0;
 #if defined(__i386__) || defined(__x86_64__)
     // Leaves above the maximum return another leaf's data on some processors.
-    if (__get_cpuid_max(leaf & 0x80000000u, nullptr) < leaf)
+    if (static_cast<uint32_t>(__get_cpuid_max(leaf & 0x80000000u, nullptr)) < leaf)
         return;
     __cpuid_count(leaf, 0, out[0], out[1], out[2], out[3]);
 #else
