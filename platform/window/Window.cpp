@@ -79,12 +79,12 @@ void clientOrigin(const WindowRecord* w, int* x, int* y)
 {
     int ox = w->x;
     int oy = w->y;
-    for (const WindowRecord* p = w->parent; p != nullptr && (w->style & WS_CHILD) != 0; p = p->parent) {
-        ox += p->x;
-        oy += p->y;
-        if ((p->style & WS_CHILD) == 0)
-            break;
-        w = p;
+    // A child's position is in its parent's client area; the chain ends at
+    // a top-level window, whose position is on the screen.
+    while ((w->style & WS_CHILD) != 0 && w->parent != nullptr) {
+        w = w->parent;
+        ox += w->x;
+        oy += w->y;
     }
     *x = ox;
     *y = oy;
@@ -273,10 +273,14 @@ BOOL DestroyWindow(HWND window)
         SDL_HideWindow(w->sdl);
     w->visible = false;
     send(w, WM_DESTROY, 0, 0);
+    // Collect first: the children's procedures may make or destroy windows.
+    std::vector<HWND> children;
     for (auto& other : windows()) {
         if (other->alive && other->parent == w && other.get() != w)
-            DestroyWindow(other.get());
+            children.push_back(other.get());
     }
+    for (HWND child : children)
+        DestroyWindow(child);
     if (!w->alive)
         return TRUE;  // the procedure destroyed it while handling WM_DESTROY
     send(w, WM_NCDESTROY, 0, 0);
