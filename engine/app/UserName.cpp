@@ -36,8 +36,10 @@ bool lookUpNames(platform::PSID sid, String& userName, String& domainName)
     platform::SID_NAME_USE use{};
     if (platform::LookupAccountSidW(nullptr, sid, name, &nameSize, domain, &domainSize, &use)) {
         char utf8[768];
-        userName = wideToUtf8(utf8, sizeof(utf8), name);
-        domainName = wideToUtf8(utf8, sizeof(utf8), domain);
+        wideToUtf8(utf8, sizeof(utf8), name);
+        userName = utf8;
+        wideToUtf8(utf8, sizeof(utf8), domain);
+        domainName = utf8;
         return true;
     }
     if (platform::GetLastError() == platform::ERROR_NONE_MAPPED) {
