@@ -93,7 +93,14 @@ BOOL StackWalk(DWORD machineType, HANDLE, HANDLE, STACKFRAME* frame, CONTEXT* co
         return 0;
     }
     const int index = frame->walkNext++;
-    setAddress(&frame->AddrPC, reinterpret_cast<uintptr_t>(frame->walkAddresses[index]));
+    uintptr_t pc = reinterpret_cast<uintptr_t>(frame->walkAddresses[index]);
+    // Apart from the interrupted frame, the captured addresses are return
+    // addresses; after a call that never returns they already lie in the
+    // next function, so the frame is placed on the call instruction itself.
+    if (pc != context->ProgramCounter && pc != 0) {
+        --pc;
+    }
+    setAddress(&frame->AddrPC, pc);
     const bool hasReturn = index + 1 < frame->walkCount;
     setAddress(&frame->AddrReturn, hasReturn ? reinterpret_cast<uintptr_t>(frame->walkAddresses[index + 1]) : 0);
     // Only the first frame's stack and frame pointers are known.

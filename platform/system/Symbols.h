@@ -77,7 +77,9 @@ BOOL SymCleanup(HANDLE process);
 // Steps frame to the next frame of the calling thread's stack. The first
 // call captures the stack and starts at the frame whose address is the
 // context's program counter (the faulting one when called from an exception
-// filter), or at the caller's frame when no captured frame matches. FALSE
+// filter), or at the caller's frame when no captured frame matches. Every
+// frame but the faulting one gets the address of its call instruction
+// (return address - 1), so look-ups name the calling function. FALSE
 // when the frames are used up, for a machine other than the host's, or for
 // null frame or context.
 BOOL StackWalk(DWORD machineType, HANDLE process, HANDLE thread, STACKFRAME* frame, CONTEXT* context,

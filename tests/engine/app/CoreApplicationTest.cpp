@@ -7,10 +7,12 @@
 #include <cstring>
 #include <unistd.h>
 
+// Null, but hidden from the optimiser, which would drop or replace the write.
+int* volatile g_coreTestWriteThroughNullTarget = nullptr;
+
 extern "C" __attribute__((noinline, no_sanitize_address, no_sanitize_undefined)) void coreTestWriteThroughNull()
 {
-    volatile int* target = nullptr;
-    *target = 2;
+    *g_coreTestWriteThroughNullTarget = 2;
 }
 
 namespace {

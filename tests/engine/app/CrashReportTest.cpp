@@ -10,15 +10,22 @@
 #include <unistd.h>
 
 // Outside any namespace and out of line so the report can name them.
+// Null, but hidden from the optimiser, which would drop or replace the write.
+int* volatile g_crashTestWriteThroughNullTarget = nullptr;
+
 extern "C" __attribute__((noinline, no_sanitize_address, no_sanitize_undefined)) void crashTestWriteThroughNull()
 {
-    volatile int* target = nullptr;
-    *target = 1;
+    *g_crashTestWriteThroughNullTarget = 1;
 }
 
+volatile int g_assertsPassed = 0;
+
+// The count after the assert keeps the assert from becoming a tail call,
+// which would take this frame off the stack.
 extern "C" __attribute__((noinline)) void crashTestFailAssert(int value)
 {
     VELMARA_ASSERT(value == 0);
+    g_assertsPassed = g_assertsPassed + 1;
 }
 
 namespace {

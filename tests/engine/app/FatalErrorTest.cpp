@@ -10,9 +10,12 @@
 #include <cstring>
 #include <unistd.h>
 
+volatile int g_positiveAsserts = 0;
+
 extern "C" __attribute__((noinline)) void fatalTestAssertPositive(int value)
 {
     VELMARA_ASSERT(value > 0);
+    g_positiveAsserts = g_positiveAsserts + 1;  // no tail call: the frame stays
 }
 
 namespace {

@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 // Outside any namespace and out of line so the walk can name them.
+// Null, but hidden from the optimiser, which would drop or replace the write.
+int* volatile g_filterTestWriteThroughNullTarget = nullptr;
+
 extern "C" __attribute__((noinline, no_sanitize_address, no_sanitize_undefined)) void filterTestWriteThroughNull()
 {
-    volatile int* target = nullptr;
-    *target = 1;
+    *g_filterTestWriteThroughNullTarget = 1;
 }
 
 // Ends only when the stack runs out; the volatile limit hides that from the
