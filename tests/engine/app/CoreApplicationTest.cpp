@@ -10,7 +10,7 @@
 // Null, but hidden from the optimiser, which would drop or replace the write.
 int* volatile g_coreTestWriteThroughNullTarget = nullptr;
 
-extern "C" __attribute__((noinline, no_sanitize_address, no_sanitize_undefined)) void coreTestWriteThroughNull()
+extern "C" __attribute__((noinline, no_sanitize("address", "undefined"))) void coreTestWriteThroughNull()
 {
     *g_coreTestWriteThroughNullTarget = 2;
 }

@@ -13,7 +13,7 @@
 // Null, but hidden from the optimiser, which would drop or replace the write.
 int* volatile g_filterTestWriteThroughNullTarget = nullptr;
 
-extern "C" __attribute__((noinline, no_sanitize_address, no_sanitize_undefined)) void filterTestWriteThroughNull()
+extern "C" __attribute__((noinline, no_sanitize("address", "undefined"))) void filterTestWriteThroughNull()
 {
     *g_filterTestWriteThroughNullTarget = 1;
 }
