@@ -88,9 +88,10 @@ bool describeEntry(const SearchObject& search, const char* name, WIN32_FIND_DATA
     std::u16string wide;
     if (!nativeToWide(name, wide) || wide.size() + 1 > MAX_PATH)
         return false;
-    std::string full = search.folder + name;
+    // Relative to the listed folder itself: the current folder may change
+    // while a search is open.
     struct stat info;
-    if (stat(full.c_str(), &info) != 0)
+    if (fstatat(dirfd(search.dir), name, &info, 0) != 0)
         return false;  // a dangling link or a vanished entry
 
     std::memset(data, 0, sizeof(*data));
