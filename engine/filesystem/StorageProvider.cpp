@@ -88,7 +88,7 @@ bool StorageProvider::setRoot(const String& folder, char16_t* wideRoot)
     return true;
 }
 
-bool StorageProvider::isSkippedFolderName(const char16_t* name)
+bool isSkippedFolderName(const char16_t* name)
 {
     return sameWide(name, ".") || sameWide(name, "..") || sameWide(name, ".svn") || sameWide(name, ".cvs");
 }

@@ -5,6 +5,9 @@
 
 namespace velmara::filesystem {
 
+// Folders the scan never enters: ".", "..", ".svn" and ".cvs" (exact).
+bool isSkippedFolderName(const char16_t* name);
+
 // Knows the files that existed below its root when it was constructed,
 // each under its path relative to the root in the case of the disk.
 class StorageProvider : public HashBasedProvider {
@@ -19,8 +22,6 @@ public:
     // Absolute, "/"-separated, ending in "/"; empty when the folder could
     // not be entered (the provider is empty then).
     const String& root() const { return m_root; }
-
-    static bool isSkippedFolderName(const char16_t* name);
 
 private:
     bool setRoot(const String& folder, char16_t* wideRoot);

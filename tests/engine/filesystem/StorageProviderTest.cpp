@@ -152,13 +152,13 @@ TEST_F(StorageProviderTest, FilesAddedLaterAreNotSeen)
 
 TEST(StorageProviderNames, SkippedFolderNamesAreExact)
 {
-    EXPECT_TRUE(StorageProvider::isSkippedFolderName(u"."));
-    EXPECT_TRUE(StorageProvider::isSkippedFolderName(u".."));
-    EXPECT_TRUE(StorageProvider::isSkippedFolderName(u".svn"));
-    EXPECT_TRUE(StorageProvider::isSkippedFolderName(u".cvs"));
-    EXPECT_FALSE(StorageProvider::isSkippedFolderName(u".SVN"));
-    EXPECT_FALSE(StorageProvider::isSkippedFolderName(u"svn"));
-    EXPECT_FALSE(StorageProvider::isSkippedFolderName(u".svnx"));
+    EXPECT_TRUE(velmara::filesystem::isSkippedFolderName(u"."));
+    EXPECT_TRUE(velmara::filesystem::isSkippedFolderName(u".."));
+    EXPECT_TRUE(velmara::filesystem::isSkippedFolderName(u".svn"));
+    EXPECT_TRUE(velmara::filesystem::isSkippedFolderName(u".cvs"));
+    EXPECT_FALSE(velmara::filesystem::isSkippedFolderName(u".SVN"));
+    EXPECT_FALSE(velmara::filesystem::isSkippedFolderName(u"svn"));
+    EXPECT_FALSE(velmara::filesystem::isSkippedFolderName(u".svnx"));
 }
 
 } // namespace
