@@ -86,7 +86,7 @@ inline int16_t wrap16(int32_t v)
 // The operand is widened first so that the shift itself cannot wrap.
 inline int16_t mulFix(int16_t x, int16_t c)
 {
-    return wrap16((int32_t(x) * 4 * c) >> 16);
+    return wrap16(int32_t((int64_t(x) * 4 * c) >> 16));
 }
 
 constexpr int16_t kFix1_414 = 23170;   // 1.414213562

@@ -26,7 +26,8 @@ public:
         count = std::min(count, chunk);
         if (m_position + count > failAt)
             count = failAt - m_position;
-        std::memcpy(buffer, m_bytes.data() + m_position, count);
+        if (count)
+            std::memcpy(buffer, m_bytes.data() + m_position, count);
         m_position += count;
         if (m_position == m_bytes.size() && !silentEnd)
             *end_of_stream = true;
