@@ -50,7 +50,6 @@ public:
     int32_t get_num_components() const { return m_comps_in_frame; }
     int32_t get_error_code() const { return m_error_code; }
     int32_t get_bytes_per_pixel() const { return m_dest_bytes_per_pixel; }
-    int32_t get_bytes_per_scan_line() const { return m_dest_bytes_per_scan_line; }
 
     static constexpr int32_t kMaxDimension = 8192;
 

@@ -106,6 +106,41 @@ TEST(JpegDecoder, SolidColoursComeOutAsThemselves)
         EXPECT_EQ(p, 128);
 }
 
+// A DC table whose one code, all zeros, is `length` bits long; the code
+// is followed by one extra bit (difference +1) and the end of the block.
+Bytes longCodeFile(int length, uint8_t symbolCount = 1)
+{
+    JpegWriter w;
+    Bytes dqt(65, 1);
+    dqt[0] = 0;
+    dqt[1] = 64; // DC: each unit of the difference is 8 levels
+    Bytes dht = {0x00};
+    dht.resize(17, 0);
+    dht[size_t(length)] = symbolCount;
+    dht.resize(17 + symbolCount, 1);
+    w.segment(0xDB, dqt).sof(0xC0, 8, 8, {{1, 0x11, 0}}).segment(0xC4, dht).dht(0x10, {0});
+    w.sos({{1, 0x00}});
+    Bytes data(4, 0);
+    data[size_t(length) / 8] |= uint8_t(0x80 >> (length % 8));
+    return w.raw(data).eoi().bytes;
+}
+
+TEST(JpegDecoder, LongHuffmanCodesGoThroughTheTree)
+{
+    for (int length : {1, 8, 9, 12, 16}) {
+        const Decoded got = decodeAll(longCodeFile(length));
+        ASSERT_EQ(got.last, 1) << length;
+        ASSERT_EQ(got.pixels.size(), 64u);
+        for (uint8_t p : got.pixels)
+            ASSERT_EQ(p, 136) << "code of " << length << " bits";
+    }
+    // Counts that promise more codes than the length allows: the codes
+    // that fit still decode.
+    const Decoded crowded = decodeAll(longCodeFile(1, 3));
+    EXPECT_EQ(crowded.last, 1);
+    EXPECT_EQ(crowded.pixels[0], 136);
+}
+
 TEST(JpegDecoder, SmallReadsAndSilentEndsGiveTheSameImage)
 {
     const Bytes file = readFixture("large_restart.jpg");
