@@ -100,7 +100,7 @@ bool getKnownAppDataFolder(char16_t* buffer, unsigned size)
     if (!buffer || size == 0)
         return false;
     char16_t* path = nullptr;
-    if (function(platform::FOLDERID_RoamingAppData, 0, nullptr, &path) != 0 || !path) {
+    if (function(platform::FOLDERID_RoamingAppData, 0, nullptr, &path) != platform::S_OK || !path) {
         platform::CoTaskMemFree(path);
         return false;
     }
@@ -114,7 +114,7 @@ bool getKnownAppDataFolder(char16_t* buffer, unsigned size)
 
 bool getShellAppDataFolder(char16_t* buffer)
 {
-    return buffer && platform::SHGetFolderPathW(nullptr, platform::CSIDL_APPDATA, nullptr, 0, buffer) == 0;
+    return buffer && platform::SHGetFolderPathW(nullptr, platform::CSIDL_APPDATA, nullptr, 0, buffer) == platform::S_OK;
 }
 
 bool getWorkingDirectory(char16_t* buffer)

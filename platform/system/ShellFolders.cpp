@@ -60,7 +60,7 @@ HRESULT SHGetKnownFolderPath(const KNOWNFOLDERID& folder, DWORD, HANDLE, char16_
         return E_OUTOFMEMORY;
     copyWide(wide, text, wide.size() + 1);
     *path = text;
-    return 0;
+    return S_OK;
 }
 
 HRESULT SHGetFolderPathW(HWND_ANY, int csidl, HANDLE, DWORD, char16_t* path)
@@ -72,7 +72,7 @@ HRESULT SHGetFolderPathW(HWND_ANY, int csidl, HANDLE, DWORD, char16_t* path)
         path[0] = 0;
         return E_FAIL;
     }
-    return 0;
+    return S_OK;
 }
 
 void* CoTaskMemAlloc(std::size_t size)

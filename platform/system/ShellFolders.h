@@ -1,6 +1,7 @@
 // The user's special folders, as the shell reports them.
 #pragma once
 
+#include "platform/system/Com.h"
 #include "platform/system/SystemTypes.h"
 
 #include <cstddef>
@@ -8,7 +9,6 @@
 
 namespace platform {
 
-using HRESULT = int32_t;  // 0 is success; negative values are failures
 using HWND_ANY = void*;   // a window handle where only null is passed
 
 struct GUID {
@@ -33,7 +33,7 @@ constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 // The roaming application data of the user is the XDG data folder:
 // $XDG_DATA_HOME when it is an absolute path, else the home folder's
 // ".local/share". No separator at the end. Other folders are unknown.
-// Returns 0 on success. The text is allocated with CoTaskMemAlloc; on
+// S_OK on success. The text is allocated with CoTaskMemAlloc; on
 // failure *path is null.
 HRESULT SHGetKnownFolderPath(const KNOWNFOLDERID& folder, DWORD flags, HANDLE token, char16_t** path);
 

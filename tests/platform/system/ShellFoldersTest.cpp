@@ -41,7 +41,7 @@ std::string knownFolder()
 {
     char16_t* path = nullptr;
     std::string out;
-    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path) == 0)
+    if (SHGetKnownFolderPath(FOLDERID_RoamingAppData, 0, nullptr, &path) == S_OK)
         wideToNative(path, out);
     CoTaskMemFree(path);
     return out;
@@ -51,7 +51,7 @@ std::string shellFolder()
 {
     char16_t buffer[MAX_PATH];
     std::string out;
-    if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, buffer) == 0)
+    if (SHGetFolderPathW(nullptr, CSIDL_APPDATA, nullptr, 0, buffer) == S_OK)
         wideToNative(buffer, out);
     return out;
 }
@@ -86,7 +86,7 @@ TEST(ShellFolders, RefusesOtherFoldersAndOversizedPaths)
 
     char16_t buffer[MAX_PATH];
     EXPECT_EQ(SHGetFolderPathW(nullptr, 5, nullptr, 0, buffer), E_INVALIDARG);
-    EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, buffer), 0);
+    EXPECT_EQ(SHGetFolderPathW(nullptr, CSIDL_APPDATA | CSIDL_FLAG_CREATE, nullptr, 0, buffer), S_OK);
 
     std::string longPath = "/" + std::string(300, 'x');
     EnvGuard xdg("XDG_DATA_HOME", longPath.c_str());
