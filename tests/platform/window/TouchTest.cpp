@@ -1,0 +1,188 @@
+#include "platform/system/Library.h"
+#include "platform/window/Capture.h"
+#include "platform/window/SystemMetrics.h"
+#include "platform/window/Touch.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class TouchEvents : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+        sdlWindow_ = SDL_CreateWindow("touch", 100, 50, 200, 100, SDL_WINDOW_HIDDEN);
+        ASSERT_NE(sdlWindow_, nullptr);
+        SDL_GetWindowPosition(sdlWindow_, &left_, &top_);
+        ASSERT_EQ(platform::RegisterTouchWindow(window(), 0), platform::TRUE);
+    }
+
+    void TearDown() override
+    {
+        platform::UnregisterTouchWindow(window());
+        SDL_DestroyWindow(sdlWindow_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    platform::HWND window() { return reinterpret_cast<platform::HWND>(&windowRecord_); }
+
+    SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y)
+    {
+        SDL_Event event{};
+        event.tfinger.type = type;
+        event.tfinger.fingerId = id;
+        event.tfinger.x = x;
+        event.tfinger.y = y;
+        event.tfinger.windowID = SDL_GetWindowID(sdlWindow_);
+        return event;
+    }
+
+    // The one record of a translated message; its handle is closed.
+    platform::TOUCHINPUT translate(const SDL_Event& event)
+    {
+        platform::MSG msg{};
+        platform::TOUCHINPUT record{};
+        EXPECT_TRUE(platform::translateTouchEvent(event, window(), &msg));
+        EXPECT_EQ(msg.message, platform::WM_TOUCH);
+        EXPECT_EQ(msg.hwnd, window());
+        EXPECT_EQ(msg.wParam, 1u);
+        auto input = reinterpret_cast<platform::HTOUCHINPUT>(msg.lParam);
+        EXPECT_EQ(platform::GetTouchInputInfo(input, 1, &record, sizeof(record)), platform::TRUE);
+        EXPECT_EQ(platform::CloseTouchInputHandle(input), platform::TRUE);
+        return record;
+    }
+
+    SDL_Window* sdlWindow_ = nullptr;
+    int windowRecord_ = 0;
+    int left_ = 0;
+    int top_ = 0;
+};
+
+TEST_F(TouchEvents, FirstFingerIsPrimaryAndSecondNeverIs)
+{
+    platform::TOUCHINPUT down = translate(finger(SDL_FINGERDOWN, 501, 0.5f, 0.25f));
+    EXPECT_EQ(down.dwFlags, platform::TOUCHEVENTF_DOWN | platform::TOUCHEVENTF_PRIMARY);
+    EXPECT_EQ(down.x, (left_ + 100) * 100);
+    EXPECT_EQ(down.y, (top_ + 25) * 100);
+
+    platform::TOUCHINPUT second = translate(finger(SDL_FINGERDOWN, 502, 0.1f, 0.1f));
+    EXPECT_EQ(second.dwFlags, platform::TOUCHEVENTF_DOWN);
+    EXPECT_NE(second.dwID, down.dwID);
+
+    // The primary lifts; the secondary stays secondary while it moves.
+    platform::TOUCHINPUT up = translate(finger(SDL_FINGERUP, 501, 0.5f, 0.25f));
+    EXPECT_EQ(up.dwFlags, platform::TOUCHEVENTF_UP | platform::TOUCHEVENTF_PRIMARY);
+    EXPECT_EQ(up.dwID, down.dwID);
+    platform::TOUCHINPUT move = translate(finger(SDL_FINGERMOTION, 502, 0.2f, 0.2f));
+    EXPECT_EQ(move.dwFlags, platform::TOUCHEVENTF_MOVE);
+    EXPECT_EQ(move.dwID, second.dwID);
+    translate(finger(SDL_FINGERUP, 502, 0.2f, 0.2f));
+
+    // With no finger down the next one is primary again.
+    platform::TOUCHINPUT next = translate(finger(SDL_FINGERDOWN, 503, 0.0f, 0.0f));
+    EXPECT_TRUE(next.dwFlags & platform::TOUCHEVENTF_PRIMARY);
+    translate(finger(SDL_FINGERUP, 503, 0.0f, 0.0f));
+}
+
+TEST_F(TouchEvents, UnknownFingersAndOtherWindowsGiveNoMessage)
+{
+    platform::MSG msg{};
+    EXPECT_FALSE(platform::translateTouchEvent(finger(SDL_FINGERMOTION, 900, 0.5f, 0.5f), window(), &msg));
+    EXPECT_FALSE(platform::translateTouchEvent(finger(SDL_FINGERUP, 900, 0.5f, 0.5f), window(), &msg));
+    int other = 0;
+    auto otherWindow = reinterpret_cast<platform::HWND>(&other);
+    EXPECT_FALSE(platform::translateTouchEvent(finger(SDL_FINGERDOWN, 901, 0.5f, 0.5f), otherWindow, &msg));
+    // The finger is still followed, so its lift is not taken for a new one.
+    EXPECT_FALSE(platform::translateTouchEvent(finger(SDL_FINGERUP, 901, 0.5f, 0.5f), otherWindow, &msg));
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    EXPECT_FALSE(platform::translateTouchEvent(key, window(), &msg));
+
+    // More fingers than contacts: the extra ones are dropped.
+    for (SDL_FingerID id = 1; id <= platform::kMaxTouchContacts; ++id)
+        translate(finger(SDL_FINGERDOWN, id, 0.5f, 0.5f));
+    EXPECT_FALSE(platform::translateTouchEvent(finger(SDL_FINGERDOWN, 99, 0.5f, 0.5f), window(), &msg));
+    for (SDL_FingerID id = 1; id <= platform::kMaxTouchContacts; ++id)
+        translate(finger(SDL_FINGERUP, id, 0.5f, 0.5f));
+}
+
+TEST(TouchInput, HandlesAreCheckedAndGoStale)
+{
+    platform::TOUCHINPUT records[2] = {};
+    records[0].dwID = 7;
+    records[1].dwID = 8;
+    EXPECT_EQ(platform::makeTouchInput(records, 0), nullptr);
+    EXPECT_EQ(platform::makeTouchInput(records, platform::kMaxTouchRecords + 1), nullptr);
+
+    platform::HTOUCHINPUT input = platform::makeTouchInput(records, 2);
+    ASSERT_NE(input, nullptr);
+    platform::TOUCHINPUT out[3] = {};
+    EXPECT_EQ(platform::GetTouchInputInfo(input, 3, out, 40), platform::FALSE);
+    EXPECT_EQ(platform::GetTouchInputInfo(input, 1, out, sizeof(platform::TOUCHINPUT)), platform::TRUE);
+    EXPECT_EQ(out[0].dwID, 7u);
+    EXPECT_EQ(out[1].dwID, 0u);  // only as many as asked for
+    EXPECT_EQ(platform::CloseTouchInputHandle(input), platform::TRUE);
+    EXPECT_EQ(platform::GetTouchInputInfo(input, 1, out, sizeof(platform::TOUCHINPUT)), platform::FALSE);
+    EXPECT_EQ(platform::CloseTouchInputHandle(input), platform::FALSE);
+    EXPECT_EQ(platform::GetTouchInputInfo(nullptr, 1, out, sizeof(platform::TOUCHINPUT)), platform::FALSE);
+
+    // Sets never closed are reused oldest first.
+    platform::HTOUCHINPUT first = platform::makeTouchInput(records, 1);
+    for (int i = 0; i < 40; ++i)
+        platform::makeTouchInput(records, 1);
+    EXPECT_EQ(platform::GetTouchInputInfo(first, 1, out, sizeof(platform::TOUCHINPUT)), platform::FALSE);
+}
+
+TEST(TouchInput, FunctionsAreProvidedByUser32AndTheDigitizerIsReported)
+{
+    platform::HMODULE user32 = platform::LoadLibraryA("USER32");
+    ASSERT_NE(user32, nullptr);
+    EXPECT_EQ(platform::GetProcAddress(user32, "GetTouchInputInfo"),
+              reinterpret_cast<platform::FARPROC>(&platform::GetTouchInputInfo));
+    EXPECT_NE(platform::GetProcAddress(user32, "RegisterTouchWindow"), nullptr);
+    EXPECT_NE(platform::GetProcAddress(user32, "UnregisterTouchWindow"), nullptr);
+    EXPECT_NE(platform::GetProcAddress(user32, "CloseTouchInputHandle"), nullptr);
+    platform::FreeLibrary(user32);
+
+    platform::simulateTouchDevice(true);
+    EXPECT_EQ(platform::GetSystemMetrics(platform::SM_DIGITIZER), platform::NID_READY | platform::NID_MULTI_INPUT);
+    EXPECT_EQ(platform::GetSystemMetrics(platform::SM_MAXIMUMTOUCHES), 10);
+    platform::simulateTouchDevice(false);
+    EXPECT_EQ(platform::GetSystemMetrics(platform::SM_DIGITIZER), 0);
+}
+
+TEST(Capture, FollowsTheLastCallAndLeaveTrackingFiresOnce)
+{
+    int a = 0;
+    int b = 0;
+    auto first = reinterpret_cast<platform::HWND>(&a);
+    auto second = reinterpret_cast<platform::HWND>(&b);
+    EXPECT_EQ(platform::SetCapture(first), nullptr);
+    EXPECT_EQ(platform::SetCapture(second), first);
+    EXPECT_EQ(platform::GetCapture(), second);
+    EXPECT_EQ(platform::ReleaseCapture(), platform::TRUE);
+    EXPECT_EQ(platform::GetCapture(), nullptr);
+
+    platform::TRACKMOUSEEVENT track{sizeof(track), platform::TME_LEAVE, first, platform::HOVER_DEFAULT};
+    EXPECT_FALSE(platform::takeMouseLeave(first));
+    ASSERT_EQ(platform::TrackMouseEvent(&track), platform::TRUE);
+    EXPECT_FALSE(platform::takeMouseLeave(second));
+    EXPECT_TRUE(platform::takeMouseLeave(first));
+    EXPECT_FALSE(platform::takeMouseLeave(first));
+
+    platform::TrackMouseEvent(&track);
+    track.dwFlags = platform::TME_LEAVE | platform::TME_CANCEL;
+    platform::TrackMouseEvent(&track);
+    EXPECT_FALSE(platform::takeMouseLeave(first));
+
+    track.cbSize = 0;
+    EXPECT_EQ(platform::TrackMouseEvent(&track), platform::FALSE);
+    EXPECT_EQ(platform::TrackMouseEvent(nullptr), platform::FALSE);
+}
+
+} // namespace
