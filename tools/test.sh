@@ -26,8 +26,6 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
 fi
 
-run_ctest build-asan
-
 if [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLists.txt; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELMARA_FUZZ=ON -DVELMARA_TESTS=OFF
@@ -40,4 +38,5 @@ if [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLi
     tail -n 3 "$fuzzer.log"
   done
 fi
-echo "all tests passed"
+# The unit tests run last, so their summary closes the output.
+run_ctest build-asan

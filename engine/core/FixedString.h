@@ -1,12 +1,14 @@
 // Texts in an inline buffer of N bytes, for short bounded texts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velmara {
 
-// Holds at most N - 1 characters and is always terminated. Replacements
-// whose result would not fit leave the text unchanged; format truncates.
+// Holds at most N - 1 characters and is always terminated. Assignments and
+// replacements whose result would not fit leave the text unchanged; format
+// truncates.
 template <unsigned N>
 class FixedString {
 public:
@@ -29,6 +31,14 @@ public:
     bool operator==(const char* text) const;
 
 private:
+    bool owns(const char* text) const;
+    // text itself, or a copy of it in scratch (N bytes) when it lies in this buffer.
+    const char* outsideBuffer(const char* text, char* scratch) const;
+    // Replaces count characters at position by insert characters that
+    // write() puts in, or does nothing when the result would not fit.
+    template <typename Write>
+    void splice(unsigned position, unsigned count, size_t insert, Write write);
+
     char buffer_[N];
     uint32_t length_;
 };

@@ -1,6 +1,7 @@
 // The engine's growable narrow text: paths, names, keys and run-time texts.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace velmara {
@@ -55,6 +56,18 @@ public:
     bool operator<(const String& other) const;
 
 private:
+    // True when text points into this String's buffer, so that an operation
+    // which moves or frees the buffer must work from a copy of it.
+    bool owns(const char* text) const;
+    // Bytes of the buffer from text to its end, an upper bound for reading it.
+    unsigned roomFrom(const char* text) const;
+    // Room for n characters plus the terminator; false when n is too long.
+    bool grow(size_t n, bool keep);
+    void setLength(size_t n);
+    // Replaces count characters at position by insert characters that write() puts in.
+    template <typename Write>
+    void splice(unsigned position, unsigned count, size_t insert, Write write);
+
     char* data_ = nullptr;
     uint32_t capacity_ = 0;
     uint32_t length_ = 0;
