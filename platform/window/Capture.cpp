@@ -2,6 +2,7 @@
 #include "platform/window/Capture.h"
 
 #include "platform/system/LastError.h"
+#include "platform/window/Window.h"
 
 #include <SDL.h>
 
@@ -10,7 +11,6 @@ namespace platform {
 namespace {
 
 HWND s_captureWindow = nullptr;
-HWND s_leaveWindow = nullptr;
 
 void captureSystemMouse(bool on)
 {
@@ -49,22 +49,13 @@ BOOL TrackMouseEvent(TRACKMOUSEEVENT* track)
         return FALSE;
     }
     if (track->dwFlags & TME_LEAVE) {
-        if (track->dwFlags & TME_CANCEL) {
-            if (s_leaveWindow == track->hwndTrack)
-                s_leaveWindow = nullptr;
-        } else {
-            s_leaveWindow = track->hwndTrack;
+        if (!IsWindow(track->hwndTrack)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
         }
+        setMouseLeaveTracking(track->hwndTrack, (track->dwFlags & TME_CANCEL) == 0);
     }
     return TRUE;
-}
-
-bool takeMouseLeave(HWND window)
-{
-    if (!window || s_leaveWindow != window)
-        return false;
-    s_leaveWindow = nullptr;
-    return true;
 }
 
 } // namespace platform

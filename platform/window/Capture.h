@@ -24,13 +24,9 @@ struct TRACKMOUSEEVENT {
     DWORD dwHoverTime;
 };
 
-// TME_LEAVE arms one WM_MOUSELEAVE for the window; TME_CANCEL with TME_LEAVE
-// disarms it. Hover tracking is accepted and produces nothing.
+// TME_LEAVE arms one WM_MOUSELEAVE for the window, sent when the cursor
+// leaves it; TME_CANCEL with TME_LEAVE disarms it. Hover tracking is
+// accepted and produces nothing. FALSE for a bad record or window.
 BOOL TrackMouseEvent(TRACKMOUSEEVENT* track);
-
-// For the message queue, when the cursor has left the window: whether a
-// WM_MOUSELEAVE is armed for it. Taking it disarms it, as one arming gives
-// one message.
-bool takeMouseLeave(HWND window);
 
 } // namespace platform

@@ -1,18 +1,12 @@
 // Key state from SDL's modifier state, which tracks the lock keys' toggles.
 #include "platform/window/KeyState.h"
 
+#include "platform/window/VirtualKeys.h"
+
 #include <SDL.h>
 
 namespace platform {
 
-namespace {
-// The virtual-key codes this reads; the key map of the message queue names them.
-constexpr int kShift = 0x10;
-constexpr int kControl = 0x11;
-constexpr int kMenu = 0x12;
-constexpr int kCapital = 0x14;
-constexpr int kNumLock = 0x90;
-} // namespace
 
 int16_t GetKeyState(int virtualKey)
 {
@@ -20,20 +14,20 @@ int16_t GetKeyState(int virtualKey)
         return 0;
     SDL_Keymod mod = SDL_GetModState();
     uint16_t state = 0;
-    switch (virtualKey) {
-    case kCapital:
+    switch (static_cast<UINT>(virtualKey)) {
+    case VK_CAPITAL:
         state = (mod & KMOD_CAPS) ? 1 : 0;
         break;
-    case kNumLock:
+    case VK_NUMLOCK:
         state = (mod & KMOD_NUM) ? 1 : 0;
         break;
-    case kShift:
+    case VK_SHIFT:
         state = (mod & KMOD_SHIFT) ? 0x8000 : 0;
         break;
-    case kControl:
+    case VK_CONTROL:
         state = (mod & KMOD_CTRL) ? 0x8000 : 0;
         break;
-    case kMenu:
+    case VK_MENU:
         state = (mod & KMOD_ALT) ? 0x8000 : 0;
         break;
     default:

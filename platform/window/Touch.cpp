@@ -3,6 +3,8 @@
 
 #include "platform/system/LastError.h"
 #include "platform/system/Library.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Window.h"
 
 #include <SDL.h>
 
@@ -116,9 +118,11 @@ Finger* followFinger(const SDL_TouchFingerEvent& event, DWORD* flags)
 }
 
 // SDL gives finger positions relative to the window, from 0 to 1.
-bool screenPoint(const SDL_TouchFingerEvent& event, LONG* x, LONG* y)
+bool screenPoint(const SDL_TouchFingerEvent& event, HWND target, LONG* x, LONG* y)
 {
-    SDL_Window* window = event.windowID ? SDL_GetWindowFromID(event.windowID) : nullptr;
+    SDL_Window* window = sdlWindowOf(target);
+    if (!window && event.windowID)
+        window = SDL_GetWindowFromID(event.windowID);
     if (!window)
         window = SDL_GetMouseFocus();
     if (!window)
@@ -142,6 +146,37 @@ const LibraryExport kUser32Touch[] = {
     {"GetTouchInputInfo", reinterpret_cast<FARPROC>(&GetTouchInputInfo)},
     {"CloseTouchInputHandle", reinterpret_cast<FARPROC>(&CloseTouchInputHandle)},
 };
+// The window a finger event is for: the one under the finger, else the one
+// window registered for touch.
+HWND touchTarget(const SDL_TouchFingerEvent& event)
+{
+    HWND window = event.windowID ? windowFromSdlId(event.windowID) : nullptr;
+    if (window && isTouchWindow(window))
+        return window;
+    HWND only = nullptr;
+    for (HWND w : s_touchWindows) {
+        if (!w)
+            continue;
+        if (only)
+            return nullptr;
+        only = w;
+    }
+    return only;
+}
+
+// Sees every SDL event before the queue turns it into messages; finger
+// events become WM_TOUCH messages posted to their window.
+void observeEvent(const SDL_Event& event)
+{
+    if (event.type != SDL_FINGERDOWN && event.type != SDL_FINGERMOTION && event.type != SDL_FINGERUP)
+        return;
+    HWND window = touchTarget(event.tfinger);
+    MSG message{};
+    if (translateTouchEvent(event, window, &message)
+        && !PostMessageW(window, message.message, message.wParam, message.lParam))
+        CloseTouchInputHandle(reinterpret_cast<HTOUCHINPUT>(message.lParam));
+}
+
 LibraryRegistration s_user32Touch("user32.dll", kUser32Touch, 4);
 
 } // namespace
@@ -152,6 +187,11 @@ BOOL RegisterTouchWindow(HWND window, DWORD /*flags*/)
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
+    if (!IsWindow(window)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    setEventObserver(&observeEvent);
     if (isTouchWindow(window))
         return TRUE;
     for (HWND& w : s_touchWindows) {
@@ -249,7 +289,7 @@ bool translateTouchEvent(const SDL_Event& event, HWND window, MSG* out)
         contact->down = false;
 
     TOUCHINPUT record{};
-    if (!isTouchWindow(window) || !screenPoint(finger, &record.x, &record.y))
+    if (!isTouchWindow(window) || !screenPoint(finger, window, &record.x, &record.y))
         return false;
     record.dwID = id;
     record.dwFlags = flags;

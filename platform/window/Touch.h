@@ -36,7 +36,8 @@ constexpr unsigned kMaxTouchContacts = 10;
 constexpr unsigned kMaxTouchRecords = 16;
 
 // Provided by "user32.dll" through LoadLibraryA and GetProcAddress.
-// Only windows registered for touch receive WM_TOUCH.
+// Only windows registered for touch receive WM_TOUCH: registering one makes
+// the message queue post a WM_TOUCH for each finger event.
 BOOL RegisterTouchWindow(HWND window, DWORD flags);
 BOOL UnregisterTouchWindow(HWND window);
 // Copies up to count records of the message; FALSE for an unknown or closed
@@ -47,7 +48,7 @@ BOOL CloseTouchInputHandle(HTOUCHINPUT input);
 // Whether a touch screen is present (or a test pretends there is one).
 bool hasTouchDevice();
 
-// For the message queue: turns an SDL finger event for the window into
+// Turns an SDL finger event for the window into
 // WM_TOUCH with one record. False for other events, for a window that is
 // not registered for touch, and for a finger whose touch-down was not seen.
 // The first finger down while no other is down is the primary contact.

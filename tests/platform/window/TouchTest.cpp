@@ -2,34 +2,55 @@
 #include "platform/window/Capture.h"
 #include "platform/window/SystemMetrics.h"
 #include "platform/window/Touch.h"
+#include "platform/window/MessageQueue.h"
+#include "platform/window/Window.h"
+#include "platform/window/WindowClass.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <vector>
 
 namespace {
+
+platform::LRESULT plainProcedure(platform::HWND window, platform::UINT message, platform::WPARAM wParam,
+                                 platform::LPARAM lParam)
+{
+    return platform::DefWindowProcW(window, message, wParam, lParam);
+}
+
+const char16_t* const kClass = u"Touch Test Window";
 
 class TouchEvents : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
-        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
-        sdlWindow_ = SDL_CreateWindow("touch", 100, 50, 200, 100, SDL_WINDOW_HIDDEN);
-        ASSERT_NE(sdlWindow_, nullptr);
-        SDL_GetWindowPosition(sdlWindow_, &left_, &top_);
-        ASSERT_EQ(platform::RegisterTouchWindow(window(), 0), platform::TRUE);
+        platform::WNDCLASSEXW c{};
+        c.cbSize = sizeof(c);
+        c.lpfnWndProc = plainProcedure;
+        c.lpszClassName = kClass;
+        ASSERT_NE(platform::RegisterClassExW(&c), 0) << SDL_GetError();
+        window_ = platform::CreateWindowExW(0, kClass, u"", 0, 100, 50, 200, 100, nullptr, nullptr, nullptr,
+                                            nullptr);
+        ASSERT_NE(window_, nullptr);
+        platform::RECT r{};
+        platform::GetWindowRect(window_, &r);
+        left_ = r.left;
+        top_ = r.top;
+        ASSERT_EQ(platform::RegisterTouchWindow(window_, 0), platform::TRUE);
     }
 
     void TearDown() override
     {
-        platform::UnregisterTouchWindow(window());
-        SDL_DestroyWindow(sdlWindow_);
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        platform::UnregisterTouchWindow(window_);
+        platform::DestroyWindow(window_);
+        platform::MSG m;
+        while (platform::PeekMessageW(&m, nullptr, 0, 0, platform::PM_REMOVE)) {
+        }
+        platform::UnregisterClassW(kClass, nullptr);
     }
 
-    platform::HWND window() { return reinterpret_cast<platform::HWND>(&windowRecord_); }
+    platform::HWND window() { return window_; }
 
     SDL_Event finger(Uint32 type, SDL_FingerID id, float x, float y)
     {
@@ -38,7 +59,7 @@ protected:
         event.tfinger.fingerId = id;
         event.tfinger.x = x;
         event.tfinger.y = y;
-        event.tfinger.windowID = SDL_GetWindowID(sdlWindow_);
+        event.tfinger.windowID = SDL_GetWindowID(platform::sdlWindowOf(window_));
         return event;
     }
 
@@ -57,8 +78,7 @@ protected:
         return record;
     }
 
-    SDL_Window* sdlWindow_ = nullptr;
-    int windowRecord_ = 0;
+    platform::HWND window_ = nullptr;
     int left_ = 0;
     int top_ = 0;
 };
@@ -94,11 +114,13 @@ TEST_F(TouchEvents, UnknownFingersAndOtherWindowsGiveNoMessage)
     platform::MSG msg{};
     EXPECT_FALSE(platform::translateTouchEvent(finger(SDL_FINGERMOTION, 900, 0.5f, 0.5f), window(), &msg));
     EXPECT_FALSE(platform::translateTouchEvent(finger(SDL_FINGERUP, 900, 0.5f, 0.5f), window(), &msg));
-    int other = 0;
-    auto otherWindow = reinterpret_cast<platform::HWND>(&other);
+    platform::HWND otherWindow = platform::CreateWindowExW(0, kClass, u"", 0, 0, 0, 10, 10, nullptr, nullptr,
+                                                           nullptr, nullptr);
+    ASSERT_NE(otherWindow, nullptr);
     EXPECT_FALSE(platform::translateTouchEvent(finger(SDL_FINGERDOWN, 901, 0.5f, 0.5f), otherWindow, &msg));
     // The finger is still followed, so its lift is not taken for a new one.
     EXPECT_FALSE(platform::translateTouchEvent(finger(SDL_FINGERUP, 901, 0.5f, 0.5f), otherWindow, &msg));
+    platform::DestroyWindow(otherWindow);
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
     EXPECT_FALSE(platform::translateTouchEvent(key, window(), &msg));
@@ -109,6 +131,31 @@ TEST_F(TouchEvents, UnknownFingersAndOtherWindowsGiveNoMessage)
     EXPECT_FALSE(platform::translateTouchEvent(finger(SDL_FINGERDOWN, 99, 0.5f, 0.5f), window(), &msg));
     for (SDL_FingerID id = 1; id <= platform::kMaxTouchContacts; ++id)
         translate(finger(SDL_FINGERUP, id, 0.5f, 0.5f));
+}
+
+TEST_F(TouchEvents, FingerEventsArriveAsTouchMessagesThroughTheQueue)
+{
+    SDL_Event down = finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f);
+    SDL_Event up = finger(SDL_FINGERUP, 77, 0.25f, 0.5f);
+    ASSERT_EQ(SDL_PushEvent(&down), 1);
+    ASSERT_EQ(SDL_PushEvent(&up), 1);
+    std::vector<platform::TOUCHINPUT> seen;
+    platform::MSG m;
+    while (platform::PeekMessageW(&m, nullptr, 0, 0, platform::PM_REMOVE)) {
+        if (m.message != platform::WM_TOUCH)
+            continue;
+        EXPECT_EQ(m.hwnd, window());
+        platform::TOUCHINPUT record{};
+        auto input = reinterpret_cast<platform::HTOUCHINPUT>(m.lParam);
+        ASSERT_EQ(platform::GetTouchInputInfo(input, 1, &record, sizeof(record)), platform::TRUE);
+        platform::CloseTouchInputHandle(input);
+        seen.push_back(record);
+    }
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].dwFlags, platform::TOUCHEVENTF_DOWN | platform::TOUCHEVENTF_PRIMARY);
+    EXPECT_EQ(seen[0].x, (left_ + 50) * 100);
+    EXPECT_EQ(seen[1].dwFlags, platform::TOUCHEVENTF_UP | platform::TOUCHEVENTF_PRIMARY);
+    EXPECT_EQ(seen[1].dwID, seen[0].dwID);
 }
 
 TEST(TouchInput, HandlesAreCheckedAndGoStale)
@@ -156,33 +203,28 @@ TEST(TouchInput, FunctionsAreProvidedByUser32AndTheDigitizerIsReported)
     EXPECT_EQ(platform::GetSystemMetrics(platform::SM_DIGITIZER), 0);
 }
 
-TEST(Capture, FollowsTheLastCallAndLeaveTrackingFiresOnce)
+TEST_F(TouchEvents, CaptureFollowsTheLastCallAndLeaveTrackingNeedsAWindow)
 {
     int a = 0;
-    int b = 0;
     auto first = reinterpret_cast<platform::HWND>(&a);
-    auto second = reinterpret_cast<platform::HWND>(&b);
     EXPECT_EQ(platform::SetCapture(first), nullptr);
-    EXPECT_EQ(platform::SetCapture(second), first);
-    EXPECT_EQ(platform::GetCapture(), second);
+    EXPECT_EQ(platform::SetCapture(window()), first);
+    EXPECT_EQ(platform::GetCapture(), window());
     EXPECT_EQ(platform::ReleaseCapture(), platform::TRUE);
     EXPECT_EQ(platform::GetCapture(), nullptr);
 
-    platform::TRACKMOUSEEVENT track{sizeof(track), platform::TME_LEAVE, first, platform::HOVER_DEFAULT};
-    EXPECT_FALSE(platform::takeMouseLeave(first));
-    ASSERT_EQ(platform::TrackMouseEvent(&track), platform::TRUE);
-    EXPECT_FALSE(platform::takeMouseLeave(second));
-    EXPECT_TRUE(platform::takeMouseLeave(first));
-    EXPECT_FALSE(platform::takeMouseLeave(first));
-
-    platform::TrackMouseEvent(&track);
+    platform::TRACKMOUSEEVENT track{sizeof(track), platform::TME_LEAVE, window(), platform::HOVER_DEFAULT};
+    EXPECT_EQ(platform::TrackMouseEvent(&track), platform::TRUE);
     track.dwFlags = platform::TME_LEAVE | platform::TME_CANCEL;
-    platform::TrackMouseEvent(&track);
-    EXPECT_FALSE(platform::takeMouseLeave(first));
-
+    EXPECT_EQ(platform::TrackMouseEvent(&track), platform::TRUE);
+    track.hwndTrack = first;
+    EXPECT_EQ(platform::TrackMouseEvent(&track), platform::FALSE);
+    track.dwFlags = platform::TME_HOVER;
+    EXPECT_EQ(platform::TrackMouseEvent(&track), platform::TRUE);
     track.cbSize = 0;
     EXPECT_EQ(platform::TrackMouseEvent(&track), platform::FALSE);
     EXPECT_EQ(platform::TrackMouseEvent(nullptr), platform::FALSE);
+    EXPECT_EQ(platform::RegisterTouchWindow(first, 0), platform::FALSE);
 }
 
 } // namespace
