@@ -8,6 +8,8 @@ jobs=$(nproc)
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_SANITIZE=ON
 cmake --build build-asan -j "$jobs"
 
+# Without a session bus, SDL video start-up through D-Bus leaks in libdbus.
+export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_ctest() { ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"; }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/core/String.h"
-#include "platform/system/SystemTypes.h"
+#include "platform/system/Library.h"
 
 #include <cstdint>
 #include <map>

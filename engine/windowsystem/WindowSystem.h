@@ -102,6 +102,8 @@ struct ScreenSize {
 ScreenSize getWindowFrameSize(bool includePaddedBorder);
 // 0, 0 when no monitor is the primary one.
 ScreenSize getPrimaryMonitorSize();
+// Gives the widget's window the keyboard focus; false without a window.
+bool setFocus(Widget* widget);
 // Brings the first top-level window of the process to the front
 // (restoring it when minimised). False when there is none.
 bool activateProcessWindow(uint32_t processId);

@@ -8,6 +8,11 @@
 
 namespace platform {
 
+using HMODULE = void*;
+
+// An entry point handed out by GetProcAddress; callers cast it to its real type.
+using FARPROC = void (*)();
+
 // One entry point of a provided library.
 struct LibraryExport {
     const char* name;   // compared exactly, as entry-point names are

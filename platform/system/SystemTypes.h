@@ -1,6 +1,5 @@
-// The handle and integer shapes of the system calls, kept as Win32-style
-// callers expect them. The window layer declares the same aliases; repeating
-// an alias of the same type is allowed, so either header may come first.
+// The plain value and handle shapes shared by the system calls. They match
+// the window layer's own aliases, so both headers may meet in one file.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +8,7 @@ namespace platform {
 
 using BOOL = int;
 using DWORD = uint32_t;
+using LONG = int32_t;
 using HANDLE = void*;
-using HMODULE = void*;
-
-// An entry point handed out by GetProcAddress; callers cast it to its real type.
-using FARPROC = void (*)();
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/system/Handle.h"
 #include "platform/system/Mutex.h"
 #include "platform/system/Process.h"
+#include "platform/system/ProcessSnapshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 // Every test of this program runs on SDL's dummy video driver: no display
 // is needed and no window appears.
-#include <gtest/gtest.h>
+#include "tests/support/HeadlessVideo.h"
 
-#include <cstdlib>
+#include <gtest/gtest.h>
 
 namespace {
 
-class DummyVideo : public ::testing::Environment {
+class HeadlessVideo : public ::testing::Environment {
 public:
-    void SetUp() override { setenv("SDL_VIDEODRIVER", "dummy", 1); }
+    void SetUp() override { velmara::test::useHeadlessVideo(); }
 };
 
-const auto* const g_dummyVideo = ::testing::AddGlobalTestEnvironment(new DummyVideo);
+const auto* const g_headlessVideo = ::testing::AddGlobalTestEnvironment(new HeadlessVideo);
 
 } // namespace

@@ -45,7 +45,8 @@ TEST(Cursor, SystemCursorsLoadByIdAndDieOnce)
     EXPECT_EQ(GetLastError(), ERROR_RESOURCE_NAME_NOT_FOUND);
     EXPECT_EQ(LoadCursorA(nullptr, "arrow"), nullptr);
 
-    EXPECT_EQ(SetCursor(hand), nullptr == currentCursor() ? nullptr : currentCursor());
+    HCURSOR previous = currentCursor();
+    EXPECT_EQ(SetCursor(hand), previous);
     EXPECT_EQ(currentCursor(), hand);
     EXPECT_TRUE(DestroyCursor(hand));
     EXPECT_EQ(currentCursor(), nullptr);
