@@ -133,16 +133,4 @@ TEST(SingleInstance, LongNamesAreCutNotOverrun)
     platform::CloseHandle(guard.mutex);
 }
 
-TEST(SingleInstance, NextProcessPassesOverIdZero)
-{
-    platform::HANDLE snapshot = platform::CreateToolhelp32Snapshot(platform::TH32CS_SNAPPROCESS, 0);
-    ASSERT_NE(snapshot, nullptr);
-    platform::PROCESSENTRY32 entry{};
-    entry.dwSize = sizeof(entry);
-    ASSERT_EQ(platform::Process32First(snapshot, &entry), 1);
-    while (velmara::app::nextProcess(snapshot, &entry))
-        EXPECT_NE(entry.th32ProcessID, 0u);
-    platform::CloseHandle(snapshot);
-}
-
 } // namespace

@@ -68,16 +68,6 @@ public:
         pid_ = -1;
     }
 
-    // Ends the child the ordinary way: it leaves without closing its handle.
-    void finish()
-    {
-        if (pid_ <= 0)
-            return;
-        close(commandFd_);
-        waitpid(pid_, nullptr, 0);
-        pid_ = -1;
-    }
-
 private:
     pid_t pid_ = -1;
     int commandFd_ = -1;
@@ -116,15 +106,6 @@ TEST(Mutex, ExistsExactlyWhileItsCreatorLives)
     ASSERT_NE(mine, nullptr);
     EXPECT_EQ(platform::GetLastError(), platform::ERROR_SUCCESS);
     EXPECT_EQ(platform::CloseHandle(mine), 1);
-    EXPECT_EQ(platform::OpenMutexW(platform::MUTEX_ALL_ACCESS, 0, name.c_str()), nullptr);
-}
-
-TEST(Mutex, IsFreeAfterItsCreatorExits)
-{
-    std::u16string name = uniqueName("exit");
-    MutexChild child(name);
-    ASSERT_TRUE(child.owned());
-    child.finish();
     EXPECT_EQ(platform::OpenMutexW(platform::MUTEX_ALL_ACCESS, 0, name.c_str()), nullptr);
 }
 

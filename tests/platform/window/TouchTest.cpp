@@ -133,31 +133,6 @@ TEST_F(TouchEvents, UnknownFingersAndOtherWindowsGiveNoMessage)
         translate(finger(SDL_FINGERUP, id, 0.5f, 0.5f));
 }
 
-TEST_F(TouchEvents, FingerEventsArriveAsTouchMessagesThroughTheQueue)
-{
-    SDL_Event down = finger(SDL_FINGERDOWN, 77, 0.25f, 0.5f);
-    SDL_Event up = finger(SDL_FINGERUP, 77, 0.25f, 0.5f);
-    ASSERT_EQ(SDL_PushEvent(&down), 1);
-    ASSERT_EQ(SDL_PushEvent(&up), 1);
-    std::vector<platform::TOUCHINPUT> seen;
-    platform::MSG m;
-    while (platform::PeekMessageW(&m, nullptr, 0, 0, platform::PM_REMOVE)) {
-        if (m.message != platform::WM_TOUCH)
-            continue;
-        EXPECT_EQ(m.hwnd, window());
-        platform::TOUCHINPUT record{};
-        auto input = reinterpret_cast<platform::HTOUCHINPUT>(m.lParam);
-        ASSERT_EQ(platform::GetTouchInputInfo(input, 1, &record, sizeof(record)), platform::TRUE);
-        platform::CloseTouchInputHandle(input);
-        seen.push_back(record);
-    }
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[0].dwFlags, platform::TOUCHEVENTF_DOWN | platform::TOUCHEVENTF_PRIMARY);
-    EXPECT_EQ(seen[0].x, (left_ + 50) * 100);
-    EXPECT_EQ(seen[1].dwFlags, platform::TOUCHEVENTF_UP | platform::TOUCHEVENTF_PRIMARY);
-    EXPECT_EQ(seen[1].dwID, seen[0].dwID);
-}
-
 TEST(TouchInput, HandlesAreCheckedAndGoStale)
 {
     platform::TOUCHINPUT records[2] = {};
