@@ -2,6 +2,7 @@
 #include "platform/system/SystemInfo.h"
 
 #include "platform/system/LastError.h"
+#include "platform/system/Library.h"
 
 #include <dirent.h>
 #include <unistd.h>
@@ -97,6 +98,13 @@ bool readCpuInfo(CoreMap* cores)
     std::fclose(file);
     return !cores->empty();
 }
+
+// The layer provides this entry point under the system library's name, for
+// callers that look it up at run time.
+const LibraryExport g_kernelExports[] = {
+    {"GetLogicalProcessorInformation", reinterpret_cast<FARPROC>(&GetLogicalProcessorInformation)},
+};
+const LibraryRegistration g_kernelRegistration("kernel32", g_kernelExports, 1);
 
 } // namespace
 
