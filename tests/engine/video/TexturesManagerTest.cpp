@@ -8,6 +8,7 @@
 #include "engine/video/IImageReader.h"
 #include "engine/video/LockedLevels.h"
 #include "engine/video/RenderTarget.h"
+#include "engine/video/TGAImageReader.h"
 #include "engine/video/TexturesManager.h"
 #include "tests/support/MemoryFile.h"
 
@@ -309,6 +310,42 @@ TEST_F(TexturesManagerTest, ReadersAreProbedInOrderOnAnOpenedFile)
     EXPECT_TRUE(file->isOpen());
     EXPECT_EQ(file->opens, 1);
     texturesmanager::unregisterImageReader(&second);
+}
+
+// With nothing but the null driver behind it, a 32-bit image keeps its own
+// format and is read into a level of exactly its size.
+TEST(TexturesWithTheNullDriver, ThirtyTwoBitImageIsReadInItsOwnFormat)
+{
+    std::memset(&g_deviceCaps, 0, sizeof(g_deviceCaps));  // as the video module leaves it
+    DriverStub stub;
+    g_driver = &stub;
+    TGAImageReader tga;
+    texturesmanager::registerImageReader(&tga);
+    MemoryProvider provider;
+    Bytes file = {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 2, 0, 32, 0x28};  // 3 x 2, top row first
+    for (uint8_t i = 0; i < 24; ++i)
+        file.push_back(i);
+    provider.add("sprite.tga", file);
+    filesystem::addProvider(&provider);
+
+    Texture* texture = texturesmanager::load("sprite.tga");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->format(), Format::A8R8G8B8);
+    EXPECT_TRUE(stub.registerTexture(texture));
+    EXPECT_EQ(texture->handle(), -1);
+
+    std::vector<uint8_t> pixels(3 * 2 * 4);
+    LockedLevels levels = {};
+    levels.entries[0] = {pixels.data(), 12, 0};
+    levels.count = 1;
+    texture->reload(&levels);
+    for (uint8_t i = 0; i < 24; ++i)
+        EXPECT_EQ(pixels[i], i);
+
+    texturesmanager::release(texture);
+    filesystem::removeAllProviders();
+    texturesmanager::unregisterImageReader(&tga);
+    g_driver = nullptr;
 }
 
 } // namespace
