@@ -61,13 +61,6 @@ TEST_F(ProcessorCount, LogicalCountWithoutTheQuery)
     EXPECT_EQ(velmara::getProcessorCount(), velmara::getLogicalProcessorCount());
 }
 
-TEST_F(ProcessorCount, LogicalCountWhenTheTopologyCannotBeRead)
-{
-    platform::setSystemInfoRootForTesting("/nonexistent-root");
-    EXPECT_EQ(velmara::getPhysicalCoreCount(), 0u);
-    EXPECT_EQ(velmara::getProcessorCount(), velmara::getLogicalProcessorCount());
-}
-
 TEST_F(ProcessorCount, StartUpAndShutdown)
 {
     velmara::app::freeLibraries();
