@@ -3,38 +3,61 @@
 
 namespace platform {
 
-bool wideToNative(const char16_t* text, std::string& out)
+namespace {
+
+void appendUtf8(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+// Converts text; a lone surrogate fails the conversion, or becomes U+FFFD
+// when a replacement is wanted.
+bool convert(const char16_t* text, std::string& out, bool replaceLoneSurrogates)
 {
     out.clear();
     if (!text)
         return false;
     for (const char16_t* p = text; *p; ++p) {
         char32_t c = *p;
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (p[1] < 0xDC00 || p[1] > 0xDFFF)
-                return false;
+        if (c >= 0xD800 && c <= 0xDBFF && p[1] >= 0xDC00 && p[1] <= 0xDFFF) {
             c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
             ++p;
-        } else if (c >= 0xDC00 && c <= 0xDFFF) {
-            return false;
+        } else if (c >= 0xD800 && c <= 0xDFFF) {
+            if (!replaceLoneSurrogates)
+                return false;
+            c = 0xFFFD;
         }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
+        appendUtf8(c, out);
     }
     return true;
+}
+
+} // namespace
+
+bool wideToNative(const char16_t* text, std::string& out)
+{
+    return convert(text, out, false);
+}
+
+std::string wideToDisplayText(const char16_t* text)
+{
+    std::string out;
+    convert(text, out, true);
+    return out;
 }
 
 bool nativeToWide(const std::string& text, std::u16string& out)

@@ -9,6 +9,10 @@ namespace platform {
 // False for a null text or a lone surrogate.
 bool wideToNative(const char16_t* text, std::string& out);
 
+// Converts a UTF-16 text to UTF-8 for showing it (titles, message boxes):
+// lone surrogates become U+FFFD; a null text gives the empty text.
+std::string wideToDisplayText(const char16_t* text);
+
 // Converts UTF-8 to UTF-16 (pairs for characters above U+FFFF). False for
 // malformed UTF-8.
 bool nativeToWide(const std::string& text, std::u16string& out);

@@ -4,6 +4,7 @@
 #include "platform/window/MessageBox.h"
 
 #include "platform/system/LastError.h"
+#include "platform/system/WideText.h"
 #include "platform/window/Window.h"
 
 #include <SDL.h>
@@ -25,38 +26,6 @@ Script& script()
 {
     static Script s;
     return s;
-}
-
-std::string toUtf8(const char16_t* text)
-{
-    std::string out;
-    if (text == nullptr)
-        return out;
-    for (size_t i = 0; text[i] != 0; ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 struct ButtonSet {
@@ -108,8 +77,8 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
         return s.next < s.results.size() ? s.results[s.next++] : IDOK;
     }
 
-    std::string body = toUtf8(text);
-    std::string title = caption != nullptr ? toUtf8(caption) : std::string("Error");
+    std::string body = wideToDisplayText(text);
+    std::string title = caption != nullptr ? wideToDisplayText(caption) : std::string("Error");
     ButtonSet set = buttonsOf(type);
     unsigned defaultIndex = ((type & MB_DEFMASK) >> 8);
     if (defaultIndex >= static_cast<unsigned>(set.count))

@@ -4,6 +4,7 @@
 #include "platform/window/Window.h"
 
 #include "platform/system/LastError.h"
+#include "platform/system/WideText.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/SdlVideo.h"
 #include "platform/window/VirtualKeys.h"
@@ -40,38 +41,6 @@ constexpr int useDefault = static_cast<int>(0x80000000u);
 LRESULT send(WindowRecord* w, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return w->procedure(w, message, wParam, lParam);
-}
-
-std::string utf8Of(const char16_t* text)
-{
-    std::string out;
-    if (text == nullptr)
-        return out;
-    for (size_t i = 0; text[i] != 0; ++i) {
-        uint32_t c = text[i];
-        if (c >= 0xD800 && c <= 0xDBFF && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (c >= 0xD800 && c <= 0xDFFF) {
-            c = 0xFFFD;
-        }
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xE0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 // The screen position of a window's client area.
@@ -207,7 +176,7 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     w->height = height == useDefault || height < 0 ? 0 : height;
 
     if (!child) {
-        std::string title = utf8Of(w->title.c_str());
+        std::string title = wideToDisplayText(w->title.c_str());
         int sx = x == useDefault ? SDL_WINDOWPOS_UNDEFINED : x;
         int sy = y == useDefault ? SDL_WINDOWPOS_UNDEFINED : y;
         int sw = w->width > 0 ? w->width : 1;
@@ -632,7 +601,7 @@ BOOL SetWindowTextW(HWND window, LPCWSTR text)
     }
     w->title = text != nullptr ? text : u"";
     if (w->sdl != nullptr)
-        SDL_SetWindowTitle(w->sdl, utf8Of(w->title.c_str()).c_str());
+        SDL_SetWindowTitle(w->sdl, wideToDisplayText(w->title.c_str()).c_str());
     return TRUE;
 }
 

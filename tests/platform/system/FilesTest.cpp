@@ -49,6 +49,11 @@ TEST(WideText, CombinesSurrogatePairsAndRefusesMalformedText)
     std::string out;
     EXPECT_FALSE(wideToNative(lone, out));
     EXPECT_FALSE(wideToNative(nullptr, out));
+    // Shown texts keep going: a lone surrogate becomes U+FFFD.
+    EXPECT_EQ(wideToDisplayText(lone), "\xEF\xBF\xBDx");
+    const char16_t pair[] = {0xD83D, 0xDE00, 0};
+    EXPECT_EQ(wideToDisplayText(pair), "\xF0\x9F\x98\x80");
+    EXPECT_EQ(wideToDisplayText(nullptr), "");
 
     char16_t small[3];
     EXPECT_FALSE(copyWide(u"abc", small, 3));
