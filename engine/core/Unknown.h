@@ -34,4 +34,25 @@ private:
     uint16_t m_count;
 };
 
+// Points slot at object, taking a reference to it and dropping the one the
+// slot held before (in that order, so setting the same object is safe).
+template <class T>
+void assignReference(T*& slot, T* object)
+{
+    if (object)
+        object->addRef();
+    if (slot)
+        slot->release();
+    slot = object;
+}
+
+// Drops the slot's reference and empties it.
+template <class T>
+void releaseReference(T*& slot)
+{
+    if (slot)
+        slot->release();
+    slot = nullptr;
+}
+
 } // namespace velmara

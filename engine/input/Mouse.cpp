@@ -111,18 +111,12 @@ void setButtonState(uint32_t index, uint8_t value)
 
 void setDriver(Driver* driver)
 {
-    if (driver)
-        driver->addRef();
-    if (g_driver)
-        g_driver->release();
-    g_driver = driver;
+    assignReference(g_driver, driver);
 }
 
 void releaseDriver()
 {
-    if (g_driver)
-        g_driver->release();
-    g_driver = nullptr;
+    releaseReference(g_driver);
 }
 
 } // namespace velmara::input::mouse

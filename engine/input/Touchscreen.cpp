@@ -14,18 +14,12 @@ const Touch& getTouch(uint32_t index)
 
 void setDriver(Driver* driver)
 {
-    if (driver)
-        driver->addRef();
-    if (g_driver)
-        g_driver->release();
-    g_driver = driver;
+    assignReference(g_driver, driver);
 }
 
 void releaseDriver()
 {
-    if (g_driver)
-        g_driver->release();
-    g_driver = nullptr;
+    releaseReference(g_driver);
 }
 
 } // namespace velmara::input::touchscreen
