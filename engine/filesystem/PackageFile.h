@@ -1,0 +1,88 @@
+// The entries of a package: stored, LZO1X-packed or zlib-packed.
+#pragma once
+
+#include "engine/filesystem/File.h"
+
+#include <cstdint>
+
+namespace velmara::filesystem {
+
+class LockedStorageFile;
+
+// The fixed 21-byte header in front of every entry's name.
+struct PackageEntryHeader {
+    static constexpr unsigned kSize = 21;
+
+    uint8_t type;
+    uint32_t unpackedSize;
+    uint32_t packedSize;
+    uint32_t nameLength;
+
+    // Decodes the little-endian header bytes; the reserved words are not read.
+    static PackageEntryHeader decode(const uint8_t* bytes);
+};
+
+class PackageFile : public File {
+public:
+    PackageFile(const String& path, const uint8_t* header, uint32_t dataOffset, LockedStorageFile* package);
+
+    bool seek(uint32_t position) override;
+
+    uint32_t packedSize() const { return m_packedSize; }
+    uint32_t dataOffset() const { return m_dataOffset; }
+
+protected:
+    uint32_t m_packedSize;
+    uint32_t m_dataOffset;
+    LockedStorageFile* m_package;
+};
+
+// Read straight from the package, always open.
+class UncompressedPackageFile : public PackageFile {
+public:
+    using PackageFile::PackageFile;
+
+    // Reads never reach outside the entry: false for more bytes than remain.
+    bool read(void* buffer, uint32_t count) override;
+    // Rewinds; false for an entry whose stored bytes are fewer than its size.
+    bool open() override;
+    bool close() override;
+    bool isOpen() override;
+};
+
+// Unpacked whole into memory by open and served from there until close.
+class CompressedPackageFile : public PackageFile {
+public:
+    using PackageFile::PackageFile;
+    ~CompressedPackageFile() override;
+
+    // False while closed and for more bytes than remain.
+    bool read(void* buffer, uint32_t count) override;
+    bool open() override;
+    bool close() override;
+    bool isOpen() override;
+
+protected:
+    // Unpacks packed (packedSize bytes) into m_buffer (size bytes).
+    virtual bool unpack(const uint8_t* packed) = 0;
+
+    uint8_t* m_buffer = nullptr;
+};
+
+class LzoPackageFile : public CompressedPackageFile {
+public:
+    using CompressedPackageFile::CompressedPackageFile;
+
+protected:
+    bool unpack(const uint8_t* packed) override;
+};
+
+class ZLibPackageFile : public CompressedPackageFile {
+public:
+    using CompressedPackageFile::CompressedPackageFile;
+
+protected:
+    bool unpack(const uint8_t* packed) override;
+};
+
+} // namespace velmara::filesystem

@@ -1,0 +1,110 @@
+// Files, folders and searches with UTF-16 paths, over POSIX.
+#pragma once
+
+#include "platform/system/Handle.h"
+#include "platform/system/HandleValues.h"
+
+#include <cstddef>
+
+namespace platform {
+
+using HMODULE = void*;
+
+constexpr DWORD MAX_PATH = 260;
+
+constexpr DWORD GENERIC_READ = 0x80000000;
+constexpr DWORD GENERIC_WRITE = 0x40000000;
+
+constexpr DWORD FILE_SHARE_READ = 1;
+constexpr DWORD FILE_SHARE_WRITE = 2;
+
+constexpr DWORD CREATE_NEW = 1;
+constexpr DWORD CREATE_ALWAYS = 2;
+constexpr DWORD OPEN_EXISTING = 3;
+constexpr DWORD OPEN_ALWAYS = 4;
+constexpr DWORD TRUNCATE_EXISTING = 5;
+
+constexpr DWORD FILE_ATTRIBUTE_READONLY = 0x01;
+constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
+constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x04;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+constexpr DWORD FILE_BEGIN = 0;
+constexpr DWORD FILE_CURRENT = 1;
+constexpr DWORD FILE_END = 2;
+constexpr DWORD INVALID_SET_FILE_POINTER = 0xFFFFFFFF;
+constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
+
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 1;
+constexpr DWORD MOVEFILE_COPY_ALLOWED = 2;
+
+// Opens or creates a file. Access is GENERIC_READ and/or GENERIC_WRITE; the
+// share mode, security, attributes and template are accepted and ignored.
+// Folders cannot be opened. INVALID_HANDLE_VALUE on failure.
+HANDLE CreateFileW(const char16_t* path, DWORD access, DWORD shareMode, void* security, DWORD disposition,
+                   DWORD attributes, HANDLE templateFile);
+
+// Reads up to count bytes, looping over short reads until the count is met
+// or the file ends. The overlapped record must be null.
+BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead, void* overlapped);
+
+// Writes all count bytes, or fails.
+BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten, void* overlapped);
+
+// Moves the file position; returns its new low 32 bits (the high ones go to
+// distanceHigh when given), INVALID_SET_FILE_POINTER with a last error set
+// on failure.
+DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveMethod);
+
+// The low 32 bits of the size (the high ones to sizeHigh when given).
+DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
+
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+
+struct WIN32_FIND_DATAW {
+    DWORD dwFileAttributes;
+    FILETIME ftCreationTime;
+    FILETIME ftLastAccessTime;
+    FILETIME ftLastWriteTime;
+    DWORD nFileSizeHigh;
+    DWORD nFileSizeLow;
+    DWORD dwReserved0;
+    DWORD dwReserved1;
+    char16_t cFileName[MAX_PATH];
+    char16_t cAlternateFileName[14];
+};
+
+// Lists a folder. The pattern is a folder (with "\" or "/" separators)
+// followed by a name pattern; "*" and "*.*" match every entry, "." and ".."
+// included. Names starting with "." are hidden; entries that are neither
+// files nor folders (devices, pipes, sockets) are system entries. Entries
+// whose names do not fit MAX_PATH units are left out.
+HANDLE FindFirstFileW(const char16_t* pattern, WIN32_FIND_DATAW* data);
+BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data);
+BOOL FindClose(HANDLE search);
+
+constexpr DWORD ERROR_NO_MORE_FILES = 18;
+
+// Creates one folder; ERROR_ALREADY_EXISTS when it is there, and
+// ERROR_PATH_NOT_FOUND when its parent is missing.
+BOOL CreateDirectoryW(const char16_t* path, void* security);
+
+// The process's current folder; the length without the terminator, or the
+// room needed (terminator included) when the buffer is too small, 0 on failure.
+DWORD GetCurrentDirectoryW(DWORD size, char16_t* buffer);
+BOOL SetCurrentDirectoryW(const char16_t* path);
+
+// Renames a file; with MOVEFILE_REPLACE_EXISTING an existing target is
+// replaced, with MOVEFILE_COPY_ALLOWED a move across file systems copies.
+BOOL MoveFileExW(const char16_t* source, const char16_t* target, DWORD flags);
+BOOL DeleteFileW(const char16_t* path);
+
+// The executable's full path (only the null module is known). Returns the
+// length written; on truncation size with ERROR_INSUFFICIENT_BUFFER.
+DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size);
+
+} // namespace platform

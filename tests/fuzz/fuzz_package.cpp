@@ -1,0 +1,77 @@
+// Feeds arbitrary bytes to the package reader as a package file: the index
+// is read, then every entry is opened, read in pieces and whole, sought and
+// closed. The sanitizers catch any read or write outside the buffers, and
+// libFuzzer any hang or oversized allocation.
+#include "engine/filesystem/File.h"
+#include "engine/filesystem/PackageProvider.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// One in-memory file reused for every input, reached through its /proc path.
+int packageDescriptor()
+{
+    static int s_fd = memfd_create("fuzz_package", 0);
+    return s_fd;
+}
+
+bool writeInput(const uint8_t* data, size_t size)
+{
+    int fd = packageDescriptor();
+    if (fd < 0 || ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0)
+        return false;
+    // Inputs not starting like a package get its magic in front, so the
+    // fuzzer spends its time behind the magic test.
+    if (size == 0 || data[0] != 'd') {
+        if (write(fd, "dpak", 4) != 4)
+            return false;
+    }
+    size_t done = 0;
+    while (done < size) {
+        ssize_t n = write(fd, data + done, size - done);
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+void exercise(velmara::filesystem::File* file)
+{
+    if (!file->open())
+        return;
+    uint32_t size = file->size();
+    std::vector<uint8_t> buffer(size + 1);
+    uint32_t piece = size / 3 + 1;
+    for (uint32_t at = 0; at + piece <= size; at += piece)
+        file->read(buffer.data(), piece);
+    file->seek(0);
+    file->read(buffer.data(), size);
+    file->seek(size > 0 ? size - 1 : 0);
+    file->read(buffer.data(), 2);  // past the end: refused
+    file->close();
+    file->read(buffer.data(), 1);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (!writeInput(data, size))
+        return 0;
+    char path[64];
+    std::snprintf(path, sizeof(path), "/proc/self/fd/%d", packageDescriptor());
+    velmara::filesystem::PackageProvider package{velmara::String(path)};
+    for (velmara::filesystem::File* file = package.first(); file; file = package.next(file)) {
+        exercise(file);
+        if (package.find(file->path()) != file)
+            __builtin_trap();
+    }
+    return 0;
+}
