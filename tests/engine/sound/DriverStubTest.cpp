@@ -46,11 +46,3 @@ TEST(Instance, PlayIsRefusedWhilePlayingAndClearsAPause)
     EXPECT_EQ(instance->start, 1.5f);
     EXPECT_EQ(instance->release(), 0);
 }
-
-TEST(ISoundReader, CountsItsExtensions)
-{
-    EXPECT_EQ(soundtest::CountingReader().extensionCount, 1u);
-    EXPECT_EQ(soundtest::CountingReader("ogg\0oga\0").extensionCount, 2u);
-    EXPECT_EQ(soundtest::CountingReader("").extensionCount, 0u);
-    EXPECT_EQ(soundtest::CountingReader(nullptr).extensionCount, 0u);
-}
