@@ -33,6 +33,10 @@ Bytes sample(size_t size, unsigned seed)
 
 void putU32(Bytes& bytes, size_t at, uint32_t value)
 {
+    if (at + 4 > bytes.size()) {
+        ADD_FAILURE() << "field at " << at << " lies past the package";
+        return;
+    }
     for (int i = 0; i < 4; ++i)
         bytes[at + i] = static_cast<uint8_t>(value >> (8 * i));
 }

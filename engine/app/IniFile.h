@@ -1,0 +1,71 @@
+// The process-wide settings store: one flat table of key and value texts,
+// read from and written to a file of 'key = value' lines.
+#pragma once
+
+#include "engine/core/NameTable.h"
+#include "engine/core/String.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace velmara::filesystem {
+class File;
+class StorageFile;
+} // namespace velmara::filesystem
+
+namespace velmara::app::inifile {
+
+// One setting. The third text is kept empty.
+struct Entry {
+    String key;
+    String value;
+    String extra;
+};
+
+// A chain link of a bucket: its key points into the entry's key, its value
+// is the Entry.
+using Node = NameTable::Node;
+
+constexpr unsigned kBucketCount = 16;
+
+// Bucket heads; the bucket of a key is the low 4 bits of its CRC-32.
+extern Node* g_table[kBucketCount];
+// Set when a value is created or changed; the game writes the file back
+// at the end of a frame in which it is set.
+extern uint8_t g_dirty;
+
+// The node of the key (compared byte for byte), or null.
+Node* findValue(const char* key);
+// Replaces or adds the value; an equal value changes nothing, not even the
+// dirty flag. New keys go to the end of their bucket's chain.
+void setValue(const char* key, const char* value);
+
+// True only for the exact value "true".
+bool getBool(const char* key);
+// Decimal integer by the usual text rules, clamped to the int range; 0 when absent.
+int getInt(const char* key);
+// Float by the usual text rules; 0 when absent.
+float getFloat(const char* key);
+void setBool(const char* key, bool flag);
+void setInt(const char* key, int value);
+// Six decimals, as "%f" prints them.
+void setFloat(const char* key, float value);
+
+// Frees every entry and node; clears the dirty flag.
+void clear();
+
+// Reads the file (opening it when needed; it is left open) and parses it.
+// False, and the table untouched, when the file is null, cannot be opened
+// or cannot be read.
+bool load(filesystem::File* file);
+// Sets every key of text over the table; keys the text does not hold keep
+// their values, so defaults set before a load survive. Clears the dirty flag.
+bool parse(const char* text, size_t length);
+// One line without its break; false when it holds no key.
+bool parseLine(const char* begin, const char* end);
+// Writes the whole table anew. False, with the dirty flag left set, when the
+// file cannot be created, a write fails, or an entry cannot be written so
+// that it reads back (a line of 512 bytes or more, a CR or LF in it).
+bool save(filesystem::StorageFile* file);
+
+} // namespace velmara::app::inifile

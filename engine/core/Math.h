@@ -1,0 +1,46 @@
+// Scalar helpers of the renderer, the UI and the particles: fast square roots,
+// angles and opacity bytes.
+#pragma once
+
+#include <cstdint>
+
+namespace velmara::math {
+
+// The float machine epsilon, 2^-23: the tolerance of the angle and matrix code.
+constexpr float kEpsilon = 1.1920929e-7f;
+constexpr float kPi = 3.1415927f;
+constexpr float kHalfPi = 1.5707964f;
+
+// 0.30103 * log2(x).
+float log10(float x);
+
+// Approximate 1 / sqrt(x); 0 for x <= 0.
+float fastInvSqrt(float x);
+// sqrt(n) through fastInvSqrt, so within about 1e-5 relative, not exact.
+float sqrtOf(int n);
+float sqrtOfFloat(float x);
+
+// For x, y >= 0 the angle of (x, y) in [0, pi/2].
+float atanRatio(float x, float y);
+// The angle of (x, y) in (-pi, pi]; exactly 0 or pi when |y| <= epsilon.
+float atan2(float y, float x);
+
+void sinCos(float angle, float* sine, float* cosine);
+float sin(float angle);
+float cos(float angle);
+
+} // namespace velmara::math
+
+namespace velmara {
+
+// The opacity 0..1 as a byte: opacity * 255 truncated, clamped to 0..255.
+void setByteAlpha(uint8_t& alpha, float opacity);
+
+// Objects that fade keep their opacity in a byte member named alpha.
+template <typename Object>
+void setByteAlpha(Object* object, float opacity)
+{
+    setByteAlpha(object->alpha, opacity);
+}
+
+} // namespace velmara
