@@ -3,41 +3,19 @@
 #pragma once
 
 #include "engine/filesystem/File.h"
+#include "tests/support/MemoryFile.h"
 #include "engine/sound/ISoundReader.h"
 
 #include <atomic>
 #include <cstring>
+#include <vector>
 
 namespace soundtest {
 
-class MemoryFile : public velmara::filesystem::File {
+// A small sound file; its bytes are never read, the reader makes the samples.
+class MemoryFile : public velmara::test::MemoryFile {
 public:
-    MemoryFile() : File("sounds/test.wav") { m_size = 64; }
-    bool read(void*, uint32_t) override { return true; }
-    bool seek(uint32_t position) override
-    {
-        m_position = position;
-        return true;
-    }
-    bool open() override
-    {
-        ++opens;
-        m_open = true;
-        return true;
-    }
-    bool close() override
-    {
-        ++closes;
-        m_open = false;
-        return true;
-    }
-    bool isOpen() override { return m_open; }
-
-    int opens = 0;
-    int closes = 0;
-
-private:
-    bool m_open = false;
+    MemoryFile() : velmara::test::MemoryFile("sounds/test.wav", std::vector<uint8_t>(64, 0)) {}
 };
 
 // Its decoding state is a counter that close clears, so a second close of
