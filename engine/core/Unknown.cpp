@@ -9,16 +9,18 @@ Unknown::~Unknown() = default;
 
 uint16_t Unknown::addRef()
 {
-    ++m_count;
+    const uint16_t count = ++m_count;
     m_state = kReferenced;
-    return m_count;
+    return count;
 }
 
 uint16_t Unknown::release()
 {
-    --m_count;
-    if (m_count != 0)
-        return m_count;
+    // The decremented value is the one to act on: reading the count again
+    // could see another thread's release and delete the object twice.
+    const uint16_t left = --m_count;
+    if (left != 0)
+        return left;
     m_state = kDestroying;
     delete this;
     return 0;

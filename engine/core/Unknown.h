@@ -1,13 +1,15 @@
 // The reference-counted base of every shared engine and game object.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 namespace velmara {
 
 // Created with one reference that belongs to its creator; the object
-// deletes itself when release brings the count to 0. Counts are plain
-// 16-bit numbers: shared objects live on the main thread.
+// deletes itself when release brings the count to 0. The 16-bit count is
+// atomic because the sound thread drops the last reference of instances
+// that the main thread may be releasing at the same time.
 class Unknown {
 public:
     static constexpr uint8_t kMarker = 0xBB;
@@ -31,7 +33,7 @@ public:
 private:
     uint8_t m_marker;
     uint8_t m_state;
-    uint16_t m_count;
+    std::atomic<uint16_t> m_count;
 };
 
 // Points slot at object, taking a reference to it and dropping the one the
