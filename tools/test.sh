@@ -40,5 +40,13 @@ if [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLi
     tail -n 3 "$fuzzer.log"
   done
 fi
+# The sound layer and drivers share data with SDL's mixing callback and the
+# sound thread: those tests run under ThreadSanitizer too.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_TSAN=ON
+cmake --build build-tsan -j "$jobs" --target test_platform_dsound test_engine_sound
+for program in test_platform_dsound test_engine_sound; do
+  TSAN_OPTIONS=halt_on_error=1 "build-tsan/tests/$program" --gtest_brief=1
+done
+
 # The unit tests run last, so their summary closes the output.
 run_ctest build-asan
