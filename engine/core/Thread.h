@@ -1,7 +1,7 @@
 // The base of objects that run a body of their own on a thread.
 #pragma once
 
-#include "platform/system/SystemTypes.h"
+#include "platform/system/HandleValues.h"
 
 #include <cstdint>
 

@@ -6,6 +6,7 @@
 #include "engine/filesystem/WidePath.h"
 #include "platform/system/Files.h"
 #include "platform/system/LastError.h"
+#include "platform/system/Library.h"
 #include "platform/system/ShellFolders.h"
 #include "platform/system/Version.h"
 
@@ -75,8 +76,15 @@ void getKnownFolderPath()
     platform::OSVERSIONINFOA version{};
     version.dwOSVersionInfoSize = sizeof(version);
     g_knownFolderFunction = nullptr;
-    if (platform::GetVersionExA(&version) && version.dwMajorVersion >= 6)
-        g_knownFolderFunction = platform::SHGetKnownFolderPath;
+    if (platform::GetVersionExA(&version) && version.dwMajorVersion >= 6) {
+        // The library stays loaded for the program's life, like the query it serves.
+        static platform::HMODULE shell32 = nullptr;
+        if (!shell32)
+            shell32 = platform::LoadLibraryA("shell32.dll");
+        if (shell32)
+            g_knownFolderFunction =
+                reinterpret_cast<KnownFolderFunction>(platform::GetProcAddress(shell32, "SHGetKnownFolderPath"));
+    }
     // Without the known-folder function the shell-folder query still works.
     g_folderQuery = g_knownFolderFunction ? knownFolderQuery : getShellAppDataFolder;
 }

@@ -66,16 +66,18 @@ bool toNativePath(const char16_t* path, std::string& out)
 
 FileObject* toFile(HANDLE handle)
 {
-    if (!handle || handle == INVALID_HANDLE_VALUE)
-        return nullptr;
-    return dynamic_cast<FileObject*>(static_cast<KernelObject*>(handle));
+    auto* object = dynamic_cast<FileObject*>(KernelObject::fromHandle(handle));
+    if (!object)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return object;
 }
 
 SearchObject* toSearch(HANDLE handle)
 {
-    if (!handle || handle == INVALID_HANDLE_VALUE)
-        return nullptr;
-    return dynamic_cast<SearchObject*>(static_cast<KernelObject*>(handle));
+    auto* object = dynamic_cast<SearchObject*>(KernelObject::fromHandle(handle));
+    if (!object)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return object;
 }
 
 // Describes one listed entry; false when it must be left out of the listing.
@@ -209,7 +211,7 @@ HANDLE CreateFileW(const char16_t* path, DWORD access, DWORD, void*, DWORD dispo
         return INVALID_HANDLE_VALUE;
     }
     SetLastError(ERROR_SUCCESS);
-    return object;
+    return static_cast<KernelObject*>(object);
 }
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead, void* overlapped)
@@ -345,7 +347,7 @@ HANDLE FindFirstFileW(const char16_t* pattern, WIN32_FIND_DATAW* data)
         delete search;
         return INVALID_HANDLE_VALUE;
     }
-    return search;
+    return static_cast<KernelObject*>(search);
 }
 
 BOOL FindNextFileW(HANDLE search, WIN32_FIND_DATAW* data)

@@ -1,11 +1,14 @@
 // Files, folders and searches with UTF-16 paths, over POSIX.
 #pragma once
 
-#include "platform/system/SystemTypes.h"
+#include "platform/system/Handle.h"
+#include "platform/system/HandleValues.h"
 
 #include <cstddef>
 
 namespace platform {
+
+using HMODULE = void*;
 
 constexpr DWORD MAX_PATH = 260;
 

@@ -2,6 +2,7 @@
 #include "platform/system/ShellFolders.h"
 
 #include "platform/system/Files.h"
+#include "platform/system/Library.h"
 #include "platform/system/WideText.h"
 
 #include <cstdlib>
@@ -84,5 +85,15 @@ void CoTaskMemFree(void* memory)
 {
     std::free(memory);
 }
+
+namespace {
+
+// The known-folder query is looked up by name in "shell32.dll".
+const LibraryExport kShell32Exports[] = {
+    {"SHGetKnownFolderPath", reinterpret_cast<FARPROC>(&SHGetKnownFolderPath)},
+};
+const LibraryRegistration kShell32("shell32.dll", kShell32Exports, 1);
+
+} // namespace
 
 } // namespace platform

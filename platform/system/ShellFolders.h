@@ -1,9 +1,15 @@
 // The user's special folders, as the shell reports them.
 #pragma once
 
+#include "platform/system/Com.h"
 #include "platform/system/SystemTypes.h"
 
+#include <cstddef>
+#include <cstdint>
+
 namespace platform {
+
+using HWND_ANY = void*;   // a window handle where only null is passed
 
 struct GUID {
     uint32_t Data1;
@@ -20,7 +26,6 @@ inline constexpr KNOWNFOLDERID FOLDERID_RoamingAppData = {
 constexpr int CSIDL_APPDATA = 26;
 constexpr int CSIDL_FLAG_CREATE = 0x8000;
 
-constexpr HRESULT S_OK = 0;
 constexpr HRESULT E_FAIL = static_cast<HRESULT>(0x80004005);
 constexpr HRESULT E_INVALIDARG = static_cast<HRESULT>(0x80070057);
 constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
@@ -28,7 +33,8 @@ constexpr HRESULT E_OUTOFMEMORY = static_cast<HRESULT>(0x8007000E);
 // The roaming application data of the user is the XDG data folder:
 // $XDG_DATA_HOME when it is an absolute path, else the home folder's
 // ".local/share". No separator at the end. Other folders are unknown.
-// The text is allocated with CoTaskMemAlloc; on failure *path is null.
+// S_OK on success. The text is allocated with CoTaskMemAlloc; on
+// failure *path is null.
 HRESULT SHGetKnownFolderPath(const KNOWNFOLDERID& folder, DWORD flags, HANDLE token, char16_t** path);
 
 // The same folder by CSIDL into a buffer of MAX_PATH units.

@@ -45,22 +45,13 @@ void* threadTrampoline(void* argument)
 
 ThreadObject* toThread(HANDLE handle)
 {
-    if (!handle || handle == INVALID_HANDLE_VALUE)
-        return nullptr;
-    return dynamic_cast<ThreadObject*>(static_cast<KernelObject*>(handle));
+    auto* object = dynamic_cast<ThreadObject*>(KernelObject::fromHandle(handle));
+    if (!object)
+        SetLastError(ERROR_INVALID_HANDLE);
+    return object;
 }
 
 } // namespace
-
-BOOL CloseHandle(HANDLE handle)
-{
-    if (!handle || handle == INVALID_HANDLE_VALUE) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return 0;
-    }
-    delete static_cast<KernelObject*>(handle);
-    return 1;
-}
 
 HANDLE CreateThread(void*, size_t stackSize, LPTHREAD_START_ROUTINE routine, void* parameter, DWORD creationFlags,
                     DWORD* threadId)
@@ -96,7 +87,7 @@ HANDLE CreateThread(void*, size_t stackSize, LPTHREAD_START_ROUTINE routine, voi
         static std::atomic<DWORD> s_nextId{1};
         *threadId = s_nextId++;
     }
-    return object;
+    return static_cast<KernelObject*>(object);
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds)

@@ -1,7 +1,10 @@
 // Threads and critical sections over pthreads.
 #pragma once
 
-#include "platform/system/SystemTypes.h"
+#include "platform/system/Handle.h"
+#include "platform/system/HandleValues.h"
+
+#include <cstddef>
 
 #include <pthread.h>
 

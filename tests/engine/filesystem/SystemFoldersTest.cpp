@@ -2,6 +2,8 @@
 #include "engine/filesystem/SystemFolders.h"
 #include "tests/support/TempFolder.h"
 
+#include "platform/system/Library.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -64,6 +66,28 @@ TEST(SystemFolders, TheUserFolderComesFromTheDataHome)
     }
     char16_t small[4];
     EXPECT_FALSE(fs::getKnownAppDataFolder(small, 4));
+    unsetenv("XDG_DATA_HOME");
+}
+
+TEST(SystemFolders, TheKnownFolderQueryIsLookedUpInShell32)
+{
+    platform::HMODULE shell32 = platform::LoadLibraryA("shell32.dll");
+    ASSERT_NE(shell32, nullptr);
+    EXPECT_NE(platform::GetProcAddress(shell32, "SHGetKnownFolderPath"), nullptr);
+    platform::FreeLibrary(shell32);
+
+    // Without the entry point the shell-folder query names the same folder.
+    TempFolder dir;
+    setenv("XDG_DATA_HOME", (dir.path() + "/data").c_str(), 1);
+    ASSERT_TRUE(platform::hideEntryPoint("shell32.dll", "SHGetKnownFolderPath"));
+    fs::getKnownFolderPath();
+    char16_t buffer[260];
+    EXPECT_TRUE(fs::getCurrentDirectory(buffer));
+    EXPECT_EQ(narrow(buffer), dir.path() + "/data");
+    platform::restoreHiddenLibraries();
+    fs::getKnownFolderPath();
+    EXPECT_TRUE(fs::getCurrentDirectory(buffer));
+    EXPECT_EQ(narrow(buffer), dir.path() + "/data");
     unsetenv("XDG_DATA_HOME");
 }
 

@@ -114,6 +114,13 @@ TEST(Files, RefusesFoldersPipesAndBadHandles)
     EXPECT_EQ(GetFileSize(INVALID_HANDLE_VALUE, nullptr), INVALID_FILE_SIZE);
     EXPECT_FALSE(CloseHandle(INVALID_HANDLE_VALUE));
     EXPECT_FALSE(CloseHandle(nullptr));
+
+    // A closed handle is refused, not used.
+    HANDLE file = openFile(dir.file("x"), GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_FALSE(WriteFile(file, "x", 1, nullptr, nullptr));
+    EXPECT_FALSE(CloseHandle(file));
 }
 
 TEST(Files, ReadsStopAtTheEndAndSeeksAreAbsolute)

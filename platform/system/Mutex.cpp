@@ -1,0 +1,259 @@
+// Named mutexes over lock files in a per-user folder. A mutex exists while
+// its creator holds an open-file-description lock on the file: the kernel
+// drops that lock when the process ends in any way (SIGKILL included), so a
+// file left behind by a crash is a dead name, not a live mutex. Lock files
+// rather than a plain "file exists" test, because files outlive processes.
+#include "platform/system/Mutex.h"
+
+#include "platform/system/Handle.h"
+#include "platform/system/LastError.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+class MutexObject : public KernelObject {
+public:
+    ~MutexObject() override
+    {
+        // The name is removed while the lock is still held, so a process
+        // that opens the old file afterwards sees it unlinked and retries.
+        if (owner)
+            unlink(path.c_str());
+        if (fd >= 0)
+            close(fd);
+    }
+
+    std::string path;   // empty for an unnamed mutex
+    int fd = -1;        // held only by the creator
+    bool owner = false;
+};
+
+// A folder only this user can write to: $XDG_RUNTIME_DIR when it is usable,
+// else /tmp/velmara-<uid>, made on first use.
+bool isPrivateFolder(const char* path, bool mustBeOnlyOurs)
+{
+    struct stat info;
+    if (lstat(path, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != getuid())
+        return false;
+    return !mustBeOnlyOurs || (info.st_mode & 077) == 0;
+}
+
+bool lockFolder(std::string* folder)
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && isPrivateFolder(runtime, false)) {
+        *folder = runtime;
+        return true;
+    }
+    char path[64];
+    std::snprintf(path, sizeof(path), "/tmp/velmara-%u", static_cast<unsigned>(getuid()));
+    if (mkdir(path, 0700) != 0 && errno != EEXIST) {
+        SetLastError(errorFromErrno(errno));
+        return false;
+    }
+    if (!isPrivateFolder(path, true)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    *folder = path;
+    return true;
+}
+
+void appendUtf8(std::string* out, char32_t c)
+{
+    if (c < 0x80) {
+        out->push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out->push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out->push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out->push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out->push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+// The file name of a mutex name. Names are case-sensitive and may hold any
+// character, so everything but a few safe ones is written as %XX bytes;
+// names too long for a file name are replaced by a hash of themselves.
+std::string fileNameOf(const char16_t* name)
+{
+    std::string utf8;
+    for (const char16_t* p = name; *p; ++p) {
+        char32_t c = *p;
+        if (c >= 0xD800 && c < 0xDC00 && p[1] >= 0xDC00 && p[1] < 0xE000) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (p[1] - 0xDC00);
+            ++p;
+        }
+        appendUtf8(&utf8, c);
+    }
+    std::string encoded = "mutex-";
+    for (unsigned char c : utf8) {
+        bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'
+                    || c == '-' || (c == '.' && encoded.size() > 6);
+        if (safe) {
+            encoded.push_back(static_cast<char>(c));
+        } else {
+            char hex[4];
+            std::snprintf(hex, sizeof(hex), "%%%02X", c);
+            encoded += hex;
+        }
+    }
+    if (encoded.size() > 200) {
+        uint64_t hash = 0xCBF29CE484222325ull;
+        for (unsigned char c : utf8)
+            hash = (hash ^ c) * 0x100000001B3ull;
+        char hashed[40];
+        std::snprintf(hashed, sizeof(hashed), "mutex-#%016llX", static_cast<unsigned long long>(hash));
+        encoded = hashed;
+    }
+    return encoded + ".lock";
+}
+
+bool pathOf(const char16_t* name, std::string* path)
+{
+    if (!name[0]) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    std::string folder;
+    if (!lockFolder(&folder))
+        return false;
+    *path = folder + "/" + fileNameOf(name);
+    return true;
+}
+
+struct flock wholeFile(short type)
+{
+    struct flock lock{};
+    lock.l_type = type;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 0;
+    lock.l_len = 0;
+    return lock;
+}
+
+// Whether some open file description holds the lock of the file; the test
+// takes no lock itself, so it cannot make a creator fail meanwhile.
+bool isHeld(int fd)
+{
+    struct flock lock = wholeFile(F_WRLCK);
+    if (fcntl(fd, F_OFD_GETLK, &lock) != 0)
+        return false;
+    return lock.l_type != F_UNLCK;
+}
+
+bool isSameFile(int fd, const std::string& path)
+{
+    struct stat opened;
+    struct stat named;
+    return fstat(fd, &opened) == 0 && stat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev
+           && opened.st_ino == named.st_ino;
+}
+
+enum class Take { Owned, Held, Failed };
+
+// Takes the lock of the file at path. A creator that closes its mutex
+// unlinks the file under the lock, so after locking the file must still be
+// the one the path names; otherwise the take is tried again on a new file.
+Take takeLock(const std::string& path, int* outFd)
+{
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            SetLastError(errorFromErrno(errno));
+            return Take::Failed;
+        }
+        struct flock lock = wholeFile(F_WRLCK);
+        if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+            int error = errno;
+            close(fd);
+            if (error == EAGAIN || error == EACCES)
+                return Take::Held;
+            SetLastError(errorFromErrno(error));
+            return Take::Failed;
+        }
+        if (isSameFile(fd, path)) {
+            *outFd = fd;
+            return Take::Owned;
+        }
+        close(fd);
+    }
+    SetLastError(ERROR_ACCESS_DENIED);
+    return Take::Failed;
+}
+
+} // namespace
+
+HANDLE CreateMutexW(void* /*securityAttributes*/, BOOL /*initialOwner*/, const char16_t* name)
+{
+    MutexObject* mutex = nullptr;
+    if (!name) {
+        mutex = new MutexObject;
+        SetLastError(ERROR_SUCCESS);
+        return static_cast<KernelObject*>(mutex);
+    }
+    std::string path;
+    if (!pathOf(name, &path))
+        return nullptr;
+    int fd = -1;
+    switch (takeLock(path, &fd)) {
+    case Take::Failed:
+        return nullptr;
+    case Take::Held:
+        mutex = new MutexObject;
+        mutex->path = path;
+        SetLastError(ERROR_ALREADY_EXISTS);
+        return static_cast<KernelObject*>(mutex);
+    case Take::Owned:
+        break;
+    }
+    mutex = new MutexObject;
+    mutex->path = path;
+    mutex->fd = fd;
+    mutex->owner = true;
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<KernelObject*>(mutex);
+}
+
+HANDLE OpenMutexW(DWORD /*desiredAccess*/, BOOL /*inheritHandle*/, const char16_t* name)
+{
+    if (!name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    std::string path;
+    if (!pathOf(name, &path))
+        return nullptr;
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0) {
+        SetLastError(errno == ENOENT ? ERROR_FILE_NOT_FOUND : errorFromErrno(errno));
+        return nullptr;
+    }
+    bool held = isHeld(fd);
+    close(fd);
+    if (!held) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return nullptr;
+    }
+    MutexObject* mutex = new MutexObject;
+    mutex->path = path;
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<KernelObject*>(mutex);
+}
+
+} // namespace platform
