@@ -83,6 +83,7 @@ private:
     int get_char();
     void stuff_char(uint8_t c);
     int get_octet();
+    void fill_bits();
     uint32_t get_bits(int count);
     uint32_t read_u16();
     void consume_bits(int count);
