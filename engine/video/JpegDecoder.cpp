@@ -292,12 +292,12 @@ int jpeg_decoder::get_octet()
     return 0xFF;
 }
 
-// Tops the bit buffer up to at least 25 bits. Plain bytes and stuffed FF 00
+// Tops the 64-bit buffer up to at least 57 bits. Plain bytes and stuffed FF 00
 // pairs come straight from the input buffer; anything else (a marker, the
 // buffer's end, bytes put back) goes through get_octet.
 void jpeg_decoder::fill_bits()
 {
-    while (m_bits_left <= 24) {
+    while (m_bits_left <= 56) {
         int c;
         if (m_stuffed_count == 0 && m_in_buf_left >= 2 && m_in_buf[m_in_buf_ofs] != 0xFF) {
             c = m_in_buf[m_in_buf_ofs++];
@@ -309,22 +309,22 @@ void jpeg_decoder::fill_bits()
         } else {
             c = get_octet();
         }
-        m_bit_buf |= uint32_t(c) << (24 - m_bits_left);
+        m_bit_buf |= uint64_t(c) << (56 - m_bits_left);
         m_bits_left += 8;
     }
 }
 
-uint32_t jpeg_decoder::get_bits(int count)
+inline uint32_t jpeg_decoder::get_bits(int count)
 {
     if (count <= 0)
         return 0;
     if (m_bits_left < count)
         fill_bits();
     while (m_bits_left < count) {
-        m_bit_buf |= uint32_t(get_octet()) << (24 - m_bits_left);
+        m_bit_buf |= uint64_t(get_octet()) << (56 - m_bits_left);
         m_bits_left += 8;
     }
-    const uint32_t value = m_bit_buf >> (32 - count);
+    const uint32_t value = uint32_t(m_bit_buf >> (64 - count));
     consume_bits(count);
     return value;
 }
@@ -338,11 +338,11 @@ void jpeg_decoder::consume_bits(int count)
 // Bit patterns that no code of the table starts with decode as symbol 0
 // (a zero difference, or the end of the block), so that the 1-bits after
 // the end of a truncated scan leave the remaining blocks flat.
-int jpeg_decoder::huff_decode(const HuffDecoder& h)
+inline int jpeg_decoder::huff_decode(const HuffDecoder& h)
 {
     if (m_bits_left < 16)
         fill_bits();
-    const uint32_t first = m_bit_buf >> 24;
+    const uint32_t first = uint32_t(m_bit_buf >> 56);
     const int size = h.code_size[first];
     if (size) {
         consume_bits(size);

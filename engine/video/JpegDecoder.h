@@ -193,7 +193,7 @@ private:
     bool m_eof_flag = false;
     uint8_t m_stuffed[4] = {};
     int32_t m_stuffed_count = 0;
-    uint32_t m_bit_buf = 0;
+    uint64_t m_bit_buf = 0;
     int32_t m_bits_left = 0;
 
     // Output.
