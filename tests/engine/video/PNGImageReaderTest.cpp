@@ -11,16 +11,11 @@ namespace {
 
 using video::Format;
 
-Opened openPng(const Bytes& bytes, MemoryFile** keep = nullptr)
+Opened openPng(const Bytes& bytes)
 {
-    static video::PNGImageReader reader;
-    auto* file = new MemoryFile("p.png", bytes);
-    Opened o = openWith(reader, *file);
-    if (keep)
-        *keep = file;
-    else
-        delete file;
-    return o;
+    video::PNGImageReader reader;
+    MemoryFile file("p.png", bytes);
+    return openWith(reader, file);
 }
 
 // Opens, optionally changes the target format, reads.
