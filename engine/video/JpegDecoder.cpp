@@ -297,6 +297,18 @@ int jpeg_decoder::get_octet()
 // buffer's end, bytes put back) goes through get_octet.
 void jpeg_decoder::fill_bits()
 {
+    // Most of the time the next bytes hold no FF: take them in one run.
+    if (m_stuffed_count == 0 && m_in_buf_left >= 8) {
+        const uint8_t* p = m_in_buf + m_in_buf_ofs;
+        int n = 0;
+        while (m_bits_left <= 56 && p[n] != 0xFF) {
+            m_bit_buf |= uint64_t(p[n]) << (56 - m_bits_left);
+            m_bits_left += 8;
+            ++n;
+        }
+        m_in_buf_ofs += n;
+        m_in_buf_left -= n;
+    }
     while (m_bits_left <= 56) {
         int c;
         if (m_stuffed_count == 0 && m_in_buf_left >= 2 && m_in_buf[m_in_buf_ofs] != 0xFF) {
