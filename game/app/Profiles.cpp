@@ -5,7 +5,12 @@
 #include "engine/core/Crc.h"
 #include "engine/core/Text.h"
 #include "engine/filesystem/StorageFile.h"
+#include "engine/filesystem/Path.h"
 #include "engine/filesystem/SystemFolders.h"
+#include "game/app/FileList.h"
+#include "game/app/ScreenState.h"
+
+#include <cstdio>
 
 #include <strings.h>
 
@@ -165,6 +170,37 @@ void loadProfiles()
         if (profileNameKey(g_profiles[i]) == key) {
             storeSettings(i);
             break;
+        }
+    }
+}
+
+void selectLevel(int32_t index)
+{
+    // The index may come from a save file; only entries of the list exist.
+    if (index < 0 || uint32_t(index) >= g_levelList.count || uint32_t(index) >= FileList::kCapacity)
+        return;
+    g_selectedLevel = &g_levelList.entries[index];
+    g_nextGameState = 8;
+    if (Profile* profile = currentProfile())
+        profile->setLastLevel(index);
+}
+
+void startCurrentProfileLevel()
+{
+    if (const Profile* profile = currentProfile())
+        selectLevel(profile->lastLevel);
+}
+
+void showComicsForLevel(unsigned number)
+{
+    // The whole file name is compared: "01" alone would also match "lvl101.xml".
+    char wanted[24];
+    std::snprintf(wanted, sizeof(wanted), "lvl%02u.xml", number);
+    for (uint32_t i = 0; i < g_comicsList.count && i < FileList::kCapacity; ++i) {
+        if (String(velmara::filesystem::findFileName(g_comicsList.entries[i])) == wanted) {
+            g_selectedComics = &g_comicsList.entries[i];
+            g_nextGameState = 7;
+            return;
         }
     }
 }

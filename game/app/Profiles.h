@@ -39,6 +39,13 @@ void saveProfileFiles(bool all);
 // the ini names.
 void loadProfiles();
 
+// Chooses the level of that list index for loading and remembers it as the
+// current profile's last level; nothing for an index beyond the list.
+void selectLevel(int32_t index);
+void startCurrentProfileLevel();
+// Shows the comics "lvl<NN>.xml" of that number when the list has it.
+void showComicsForLevel(unsigned number);
+
 // The CRC-16 of the profile's 24 name bytes, the ini's "user_profile".
 uint16_t profileNameKey(const Profile& profile);
 

@@ -2,6 +2,9 @@
 // and the list operations.
 #include "game/app/Profiles.h"
 
+#include "game/app/FileList.h"
+#include "game/app/ScreenState.h"
+
 #include "engine/app/IniFile.h"
 #include "engine/core/Crc.h"
 #include "engine/filesystem/StorageFile.h"
@@ -363,6 +366,68 @@ TEST(Profile, RecordCheckReadsAnyFile)
     back.reset();
     back.readRecord(bytes);
     EXPECT_EQ(std::u16string(back.name), u"xxxxxxxxxxx");
+}
+
+} // namespace
+
+namespace {
+
+class LevelChoice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_profiles.clear();
+        ruvo::g_currentProfileIndex = 0;
+        ASSERT_TRUE(ruvo::addProfile());
+        ruvo::g_levelList = ruvo::FileList{};
+        ruvo::g_comicsList = ruvo::FileList{};
+        ruvo::g_nextGameState = 2;
+        ruvo::g_selectedLevel = nullptr;
+        ruvo::g_selectedComics = nullptr;
+    }
+    void TearDown() override
+    {
+        g_profiles.clear();
+        inifile::clear();
+    }
+};
+
+TEST_F(LevelChoice, SelectingALevelRemembersItInTheProfile)
+{
+    ruvo::g_levelList.entries[0] = "levels/lvl01.xml";
+    ruvo::g_levelList.entries[1] = "levels/lvl02.xml";
+    ruvo::g_levelList.count = 2;
+    g_profiles[0].changed = false;
+    ruvo::selectLevel(1);
+    EXPECT_EQ(ruvo::g_selectedLevel, &ruvo::g_levelList.entries[1]);
+    EXPECT_EQ(ruvo::g_nextGameState, 8);
+    EXPECT_EQ(g_profiles[0].lastLevel, 1);
+    EXPECT_TRUE(g_profiles[0].changed);
+
+    // A last level that is not in the list (a save file may say so) is no choice.
+    ruvo::g_nextGameState = 3;
+    ruvo::g_selectedLevel = nullptr;
+    g_profiles[0].lastLevel = 2;
+    ruvo::startCurrentProfileLevel();
+    ruvo::selectLevel(-1);
+    EXPECT_EQ(ruvo::g_selectedLevel, nullptr);
+    EXPECT_EQ(ruvo::g_nextGameState, 3);
+}
+
+TEST_F(LevelChoice, ComicsAreFoundByTheirWholeFileName)
+{
+    ruvo::g_comicsList.entries[0] = "comics/lvl00.xml";
+    ruvo::g_comicsList.entries[1] = "comics/lvl101.xml";
+    ruvo::g_comicsList.entries[2] = "comics/lvl02.xml";
+    ruvo::g_comicsList.count = 3;
+    ruvo::showComicsForLevel(1);
+    EXPECT_EQ(ruvo::g_selectedComics, nullptr);
+    EXPECT_EQ(ruvo::g_nextGameState, 2);
+    ruvo::showComicsForLevel(2);
+    EXPECT_EQ(ruvo::g_selectedComics, &ruvo::g_comicsList.entries[2]);
+    EXPECT_EQ(ruvo::g_nextGameState, 7);
+    ruvo::showComicsForLevel(101);
+    EXPECT_EQ(ruvo::g_selectedComics, &ruvo::g_comicsList.entries[1]);
 }
 
 } // namespace
