@@ -229,7 +229,9 @@ TEST_F(ProfileFiles, IniProfileKeyChoosesTheCurrentProfile)
     ASSERT_EQ(g_profiles.size(), 2u);
     EXPECT_EQ(ruvo::g_currentProfileIndex, 1u);
     // The profile's own settings went into the ini.
-    EXPECT_EQ(inifile::findValue("mus_volume") ? std::string(static_cast<inifile::Entry*>(inifile::findValue("mus_volume")->value)->value.c_str()) : "", "0.000000");
+    const inifile::Node* music = inifile::findValue("mus_volume");
+    ASSERT_NE(music, nullptr);
+    EXPECT_STREQ(static_cast<const inifile::Entry*>(music->value)->value.c_str(), "0.000000");
     EXPECT_EQ(inifile::getBool("game_cursor"), true);
 
     g_profiles.clear();

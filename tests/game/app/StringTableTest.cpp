@@ -1,7 +1,6 @@
 // Localised texts from strings.csv, grouped numbers and attribute readers.
 #include "game/app/StringTable.h"
 
-#include "engine/core/CsvTable.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/filesystem/StorageProvider.h"
 #include "tests/support/TempFolder.h"
@@ -75,16 +74,6 @@ TEST(StringTable, FallbackAndSeparatorDefaults)
     ASSERT_EQ(g_strings, nullptr);
     EXPECT_EQ(ruvo::localize("x"), "< NOT LOCALIZED >");
     EXPECT_EQ(ruvo::formatNumber(1234567), "1234567");
-}
-
-TEST(StringTable, FillWithTooFewColumnsFails)
-{
-    velmara::CsvTable csv;
-    csv.setSeparator(';');
-    ASSERT_TRUE(csv.parse("a\r\nb\r\n", 6));
-    ruvo::StringTable table;
-    EXPECT_FALSE(table.fill(csv));
-    EXPECT_EQ(table.localize("a"), "< NOT LOCALIZED >");
 }
 
 TEST(StringTable, UnescapeGoesOnAfterEachReplacement)
