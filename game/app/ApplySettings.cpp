@@ -1,5 +1,5 @@
 // Placeholder for bringing the ini settings into the running game; the
-// window, sound and cursor code that takes them is not part of the build yet.
+// window, sound and cursor code that takes them is not built yet.
 #include "game/app/Profiles.h"
 
 namespace ruvo {
