@@ -194,8 +194,7 @@ void GameApp::showFileNotFound(const char* fileName)
 
 void GameApp::writeCrashLog(const char* stackText)
 {
-    velmara::String title = boxText("app_error", "Ruvo game error.");
-    velmara::String text = boxText("game_error_text", "Application Exit Error! Please contact the technical support");
+    // The file first, from fixed buffers only: the heap may be what broke.
     if (dynamic_cast<GameApp*>(velmara::app::CoreApplication::s_instance) != nullptr) {
         char folder[800];
         unsigned length = userDataPathInto(folder, sizeof(folder));
@@ -223,6 +222,8 @@ void GameApp::writeCrashLog(const char* stackText)
             }
         }
     }
+    velmara::String title = boxText("app_error", "Ruvo game error.");
+    velmara::String text = boxText("game_error_text", "Application Exit Error! Please contact the technical support");
     showErrorBox(text, title);
 }
 

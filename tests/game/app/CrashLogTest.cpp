@@ -1,4 +1,6 @@
 #include "engine/app/CoreApplication.h"
+#include "engine/core/CsvTable.h"
+#include "game/app/StringTable.h"
 #include "engine/filesystem/SystemFolders.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameSettings.h"
@@ -101,6 +103,28 @@ TEST(FileNotFound, EnglishTextWithTheNameWhileStarting)
     EXPECT_EQ(calls[0].caption, u"Ruvo game error.");
     EXPECT_EQ(calls[0].text, u"'data.dpak' is not found. Please reinstall the application.");
     EXPECT_EQ(calls[0].type, 0x42030u);
+}
+
+TEST(FileNotFound, LocalisedTextsOnceRunningWithTheFirstMarkerReplaced)
+{
+    const char csv[] = "app_error;Fehler\r\nfile_notfound;%FILENAME% fehlt (%FILENAME%)\r\n";
+    velmara::CsvTable table;
+    ASSERT_TRUE(table.parse(csv, sizeof(csv) - 1));
+    g_strings = new StringTable("not found");
+    ASSERT_TRUE(g_strings->fill(table));
+    platform::beginMessageBoxScript({});
+    GameApp::showFileNotFound("data.dpak");  // not running yet: English
+    g_running = true;
+    GameApp::showFileNotFound("data.dpak");
+    auto calls = platform::scriptedMessageBoxCalls();
+    platform::endMessageBoxScript();
+    g_running = false;
+    delete g_strings;
+    g_strings = nullptr;
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].caption, u"Ruvo game error.");
+    EXPECT_EQ(calls[1].caption, u"Fehler");
+    EXPECT_EQ(calls[1].text, u"data.dpak fehlt (%FILENAME%)");
 }
 
 } // namespace
