@@ -1,4 +1,4 @@
-// A piece of text in a bitmap font, laid out in a box into glyph quads of
+// One text in a bitmap font, laid out in a box into glyph quads of
 // its own vertex buffer, with "^" markup for colour and slant.
 #pragma once
 
