@@ -144,8 +144,10 @@ std::vector<uint8_t> makeOgg(uint16_t channels, uint32_t samplesPerSecond, const
 
     const size_t frames = samples.size() / channels;
     const size_t chunk = 1024;
-    for (size_t done = 0; done <= frames; done += chunk) {
-        const size_t n = done + chunk <= frames ? chunk : frames - done;
+    size_t done = 0;
+    bool ended = false;
+    while (!ended) {
+        const size_t n = frames - done < chunk ? frames - done : chunk;
         if (n) {
             float** buffer = vorbis_analysis_buffer(&dsp, int(n));
             for (size_t i = 0; i < n; ++i)
@@ -154,6 +156,8 @@ std::vector<uint8_t> makeOgg(uint16_t channels, uint32_t samplesPerSecond, const
         }
         // Zero frames tell the encoder that the stream ends.
         vorbis_analysis_wrote(&dsp, int(n));
+        done += n;
+        ended = n == 0;
         while (vorbis_analysis_blockout(&dsp, &block) == 1) {
             vorbis_analysis(&block, nullptr);
             vorbis_bitrate_addblock(&block);
@@ -164,8 +168,6 @@ std::vector<uint8_t> makeOgg(uint16_t channels, uint32_t samplesPerSecond, const
                     appendPage(out, page);
             }
         }
-        if (n == 0)
-            break;
     }
     while (ogg_stream_flush(&stream, &page))
         appendPage(out, page);
@@ -185,6 +187,11 @@ bool decodeOgg(const std::vector<uint8_t>& bytes, OggDecode& result)
     OggVorbis_File file;
     if (ov_open_callbacks(&stream, &file, nullptr, 0, callbacks) != 0)
         return false;
+    // Chained streams are left positioned after the scan of their links.
+    if (ov_seekable(&file) && ov_pcm_seek(&file, 0) != 0) {
+        ov_clear(&file);
+        return false;
+    }
     const vorbis_info* info = ov_info(&file, -1);
     result.channels = info->channels;
     result.rate = info->rate;
