@@ -322,8 +322,15 @@ TEST_F(SoundModuleTest, InitializeFallsBackToTheStubThatSpawnsNothing)
 
     setVolume(1, 0.2f);
     ASSERT_TRUE(initialize(DriverConfig{}));
-    EXPECT_NE(dynamic_cast<DriverDSound8Win32*>(g_driver), nullptr);
+    auto* real = dynamic_cast<DriverDSound8Win32*>(g_driver);
+    ASSERT_NE(real, nullptr);
     EXPECT_EQ(getGroupVolume(1), 1.0f);
+    // A sound of no frames gets no buffer; it is taken, ends and is freed.
+    provider.add("sounds/empty.wav", testsupport::makeWav(2, 16, 44100, {}));
+    EXPECT_TRUE(playSound(String("sounds/empty.wav"), 1.0f, 0.0f, 0.0f));
+    for (int i = 0; i < 3000 && real->recordCount() != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(real->recordCount(), 0u);
     shutdown();
     EXPECT_EQ(g_driver, nullptr);
 
