@@ -6,6 +6,7 @@
 #include "engine/particlesystem/Emitter.h"
 #include "engine/particlesystem/FileReads.h"
 #include "engine/particlesystem/Particle.h"
+#include "engine/video/TextureAtlas.h"
 
 #include <pugixml.hpp>
 
@@ -307,7 +308,7 @@ void ParticleControllerBouncer::apply(Particle& particle, float)
     }
 }
 
-// Animator (reading; the frame step lives with the atlas code) ---------------
+// Animator ------------------------------------------------------------------
 
 bool ParticleControllerAnimator::loadBin(filesystem::File& file)
 {
@@ -332,6 +333,30 @@ bool ParticleControllerAnimator::loadXml(const pugi::xml_node& node)
     name[length] = '\0';
     m_animation = nullptr;
     return true;
+}
+
+void ParticleControllerAnimator::apply(Particle& particle, float)
+{
+    // Without an atlas there is nothing to look the name up in yet.
+    const video::TextureAtlas* atlas = particle.emitter->atlas;
+    if (!name[0] || !atlas)
+        return;
+    if (!m_animation) {
+        m_animation = atlas->findAnimation(name);
+        if (!m_animation) {
+            name[0] = '\0';
+            return;
+        }
+    }
+    const uint32_t count = m_animation->frameCount;
+    if (count == 0)
+        return;
+    const float position = float(fps) * particle.age;
+    const uint64_t step = position >= 0.0f && position < 1.8e19f ? uint64_t(position) : 0;
+    const uint32_t listed = m_animation->frames()[step % count];
+    // A listed frame the atlas lacks leaves the particle's frame as it is.
+    if (listed < atlas->frameCount())
+        particle.frame = listed;
 }
 
 } // namespace velmara::particlesystem
