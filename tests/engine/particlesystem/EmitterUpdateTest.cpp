@@ -32,6 +32,8 @@ public:
         return m_state;
     }
 
+    uint32_t state() const { return m_state; }
+
 private:
     uint32_t m_state;
 };
@@ -152,12 +154,8 @@ TEST_F(EmitterUpdateTest, SpawnDrawsItsRandomValuesInOrder)
     EXPECT_EQ(p.heightScale, 2.0f);
     EXPECT_EQ(p.flags, 16u);
     EXPECT_EQ(p.age, 0.0f);
-    EXPECT_EQ(math::g_randomSeed, Draws(12345).nextRaw() ? [] {
-        Draws d(12345);
-        for (int i = 0; i < 5; ++i)
-            d.next();
-        return d.nextRaw();
-    }() : 0u);
+    // Six draws and no more.
+    EXPECT_EQ(math::g_randomSeed, draws.state());
 }
 
 TEST_F(EmitterUpdateTest, StepsPositionsWithAFixedSeed)
