@@ -1,6 +1,7 @@
 // Loading emitters from both forms of ".emt" file, damaged files included.
 #include "engine/particlesystem/Emitter.h"
 #include "engine/particlesystem/ParticleControllers.h"
+#include "engine/video/DriverStub.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/VertexBuffer.h"
 #include "tests/engine/particlesystem/EmitterFixtures.h"
@@ -144,6 +145,38 @@ TEST_F(EmitterLoadTest, DamagedFilesFailAndLeaveNothingBehind)
         emitter.update(0.5f);
         EXPECT_EQ(emitter.liveCount, 0u);
     }
+}
+
+// Counts the vertex buffers the emitter hands to the driver and takes back.
+class CountingDriver : public video::DriverStub {
+public:
+    bool registerVertexBuffer(video::VertexBuffer* buffer) override
+    {
+        ++registered;
+        return DriverStub::registerVertexBuffer(buffer);
+    }
+    void unregisterVertexBuffer(video::VertexBuffer*) override { ++unregistered; }
+    int registered = 0;
+    int unregistered = 0;
+};
+
+TEST_F(EmitterLoadTest, VertexBufferIsRegisteredPerLoadAndUnregisteredByClear)
+{
+    provider.add("particles/a.emt", std::string("<emitter maxparticles=\"3\" maxlifetime=\"1\"/>"));
+    CountingDriver driver;
+    video::g_driver = &driver;
+    {
+        Emitter emitter;
+        ASSERT_TRUE(emitter.load("particles/a.emt"));
+        ASSERT_TRUE(emitter.load("particles/a.emt"));
+        EXPECT_EQ(driver.registered, 2);
+        EXPECT_EQ(driver.unregistered, 1);
+        emitter.clear();
+        EXPECT_EQ(emitter.vertexBuffer, nullptr);
+        EXPECT_NE(emitter.pool, nullptr);  // the pool goes with the next load
+    }
+    video::g_driver = nullptr;
+    EXPECT_EQ(driver.unregistered, 2);
 }
 
 TEST_F(EmitterLoadTest, FileIsClosedAfterLoading)

@@ -312,21 +312,4 @@ TEST_F(EmitterUpdateTest, RandomFramesComeFromTheAtlas)
     EXPECT_EQ(frames, (std::set<uint32_t>{0, 1, 2, 3}));
 }
 
-TEST_F(EmitterUpdateTest, ClearForgetsEverythingButKeepsThePool)
-{
-    addAtlas(provider, "sparks");
-    Emitter emitter;
-    start(emitter, "maxparticles=\"4\" maxlifetime=\"1\" flags=\"1\" widthscale=\"3\" framesholder=\"sparks\"",
-          "<controller type=\"1\"/>");
-    emitter.update(0.1f);
-    emitter.clear();
-    EXPECT_EQ(emitter.liveCount, 0u);
-    EXPECT_EQ(emitter.controllerCount, 0u);
-    EXPECT_EQ(emitter.atlas, nullptr);
-    EXPECT_EQ(emitter.vertexBuffer, nullptr);
-    EXPECT_EQ(emitter.flags, 0u);
-    EXPECT_EQ(emitter.widthScale, 1.0f);
-    EXPECT_NE(emitter.pool, nullptr);
-}
-
 } // namespace

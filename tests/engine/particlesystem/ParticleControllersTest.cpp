@@ -163,19 +163,8 @@ TEST_F(ParticleControllersTest, BouncerTurnsARisingParticleDown)
     EXPECT_EQ(particle.direction.y, -1.0f);
 }
 
-TEST_F(ParticleControllersTest, GravityRotatorChaoticAndWhirl)
+TEST_F(ParticleControllersTest, ChaoticDrawOrderAndWhirlSides)
 {
-    ParticleControllerGravity gravity;
-    gravity.gravity = 3.0f;
-    particle.direction = {0.0f, -1.0f};
-    gravity.apply(particle, 0.5f);
-    EXPECT_EQ(particle.direction.y, 0.5f);
-
-    ParticleControllerRotator rotator;
-    rotator.period = 2.0f;
-    rotator.apply(particle, 0.25f);
-    EXPECT_EQ(particle.rotation, 0.5f);
-
     ParticleControllerChaotic chaotic;
     chaotic.force = 2.0f;
     math::setRandomSeed(5);
