@@ -197,7 +197,7 @@ void BM_EngineDecoder(benchmark::State& state)
         for (const Bytes& file : set)
             benchmark::DoNotOptimize(decodeOurs(file));
 }
-BENCHMARK(BM_EngineDecoder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EngineDecoder)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
 void BM_LibjpegTurbo(benchmark::State& state)
 {
@@ -207,17 +207,24 @@ void BM_LibjpegTurbo(benchmark::State& state)
         for (const Bytes& file : set)
             benchmark::DoNotOptimize(decodeTurbo(file, row));
 }
-BENCHMARK(BM_LibjpegTurbo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LibjpegTurbo)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Shows the usual table and keeps each benchmark's time per iteration.
+// Shows the usual table and keeps each benchmark's fastest repetition: on a
+// shared machine the minimum is the least disturbed by other work.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
-        for (const Run& run : runs)
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+        for (const Run& run : runs) {
+            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+                continue;
+            const std::string name = run.run_name.function_name;
+            const double time = run.GetAdjustedRealTime();
+            const auto known = times.find(name);
+            if (known == times.end() || time < known->second)
+                times[name] = time;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -242,6 +249,6 @@ int main(int argc, char** argv)
     const auto ours = reporter.times.find("BM_EngineDecoder");
     const auto turbo = reporter.times.find("BM_LibjpegTurbo");
     if (ours != reporter.times.end() && turbo != reporter.times.end() && turbo->second > 0)
-        std::printf("engine decoder / libjpeg-turbo time: %.2fx\n", ours->second / turbo->second);
+        std::printf("engine decoder / libjpeg-turbo time (fastest of the repetitions): %.2fx\n", ours->second / turbo->second);
     return 0;
 }

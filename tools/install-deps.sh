@@ -5,6 +5,8 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
+# The last line is for the tests and benchmarks only: libjpeg-turbo writes
+# test images and is the reference JPEG decode, Google Benchmark times ours.
 $sudo apt-get install -y --no-install-recommends \
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev \
   libgtest-dev libgmock-dev \

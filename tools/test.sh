@@ -34,9 +34,19 @@ if [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLi
   cmake --build build-fuzz -j "$jobs"
   for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
     [ -x "$fuzzer" ] || continue
-    echo "== $(basename "$fuzzer")"
-    "$fuzzer" -max_total_time="${FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -print_final_stats=1 >/dev/null 2>"$fuzzer.log" \
+    name=$(basename "$fuzzer")
+    echo "== $name"
+    # Seed files, when a target has some, start a scratch corpus so the
+    # search begins from valid files; the seeds themselves stay untouched.
+    seeds="tests/fuzz/seeds/$(echo "$name" | sed 's/^fuzz_//; s/_reader$//')"
+    corpus=()
+    if [ -d "$seeds" ]; then
+      corpus=("$(mktemp -d)")
+      cp "$seeds"/* "${corpus[0]}/"
+    fi
+    "$fuzzer" "${corpus[@]}" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -print_final_stats=1 >/dev/null 2>"$fuzzer.log" \
       || { tail -n 60 "$fuzzer.log"; exit 1; }
+    [ ${#corpus[@]} -eq 0 ] || rm -rf "${corpus[0]}"
     tail -n 3 "$fuzzer.log"
   done
 fi

@@ -83,10 +83,12 @@ inline int16_t wrap16(int32_t v)
 }
 
 // Upper half of the 16 x 16-bit product of (x << 2) and c: x * c / 16384.
-// The operand is widened first so that the shift itself cannot wrap.
+// The operand is widened first so that the shift itself cannot wrap; the
+// product of two 16-bit values fits 32 bits, and shifting it by 14 rounds
+// down just as shifting four times it by 16 does.
 inline int16_t mulFix(int16_t x, int16_t c)
 {
-    return wrap16(int32_t((int64_t(x) * 4 * c) >> 16));
+    return wrap16((int32_t(x) * c) >> 14);
 }
 
 constexpr int16_t kFix1_414 = 23170;   // 1.414213562
@@ -94,41 +96,43 @@ constexpr int16_t kFix1_848 = 30273;   // 1.847759065
 constexpr int16_t kFixM0_765 = -12540; // -0.765366865
 
 // One 8-point pass of the fast inverse DCT over inputs already multiplied
-// by their scale factors; the result is 2 * sqrt(2) times the true one.
-inline void idct1D(const int16_t in[8], int16_t out[8])
+// by their scale factors, for each of the eight columns of a block (lane c
+// takes in[k * 8 + c]); the result is 2 * sqrt(2) times the true one. The
+// odd part's rotation by pi/8 needs only cos and sin terms, the other two
+// multipliers being their sum and difference.
+inline void idctLanes(const int16_t* __restrict in, int16_t* __restrict out)
 {
-    // Even part.
-    const int16_t tmp10 = wrap16(in[0] + in[4]);
-    const int16_t tmp11 = wrap16(in[0] - in[4]);
-    const int16_t tmp13 = wrap16(in[2] + in[6]);
-    const int16_t tmp12 = wrap16(mulFix(wrap16(in[2] - in[6]), kFix1_414) - tmp13);
-    const int16_t e0 = wrap16(tmp10 + tmp13);
-    const int16_t e3 = wrap16(tmp10 - tmp13);
-    const int16_t e1 = wrap16(tmp11 + tmp12);
-    const int16_t e2 = wrap16(tmp11 - tmp12);
+    for (int c = 0; c < 8; ++c) {
+        const int16_t tmp10 = wrap16(in[c] + in[32 + c]);
+        const int16_t tmp11 = wrap16(in[c] - in[32 + c]);
+        const int16_t tmp13 = wrap16(in[16 + c] + in[48 + c]);
+        const int16_t tmp12 = wrap16(mulFix(wrap16(in[16 + c] - in[48 + c]), kFix1_414) - tmp13);
+        const int16_t e0 = wrap16(tmp10 + tmp13);
+        const int16_t e3 = wrap16(tmp10 - tmp13);
+        const int16_t e1 = wrap16(tmp11 + tmp12);
+        const int16_t e2 = wrap16(tmp11 - tmp12);
 
-    // Odd part: the rotation by pi/8 needs only cos and sin terms, the
-    // other two multipliers being their sum and difference.
-    const int16_t z13 = wrap16(in[5] + in[3]);
-    const int16_t z10 = wrap16(in[5] - in[3]);
-    const int16_t z11 = wrap16(in[1] + in[7]);
-    const int16_t z12 = wrap16(in[1] - in[7]);
-    const int16_t o7 = wrap16(z11 + z13);
-    const int16_t o11 = mulFix(wrap16(z11 - z13), kFix1_414);
-    const int16_t o10 = wrap16(mulFix(z12, kFixM0_765) - mulFix(z10, kFix1_848));
-    const int16_t o12 = wrap16(mulFix(z12, kFix1_848) + mulFix(z10, kFixM0_765));
-    const int16_t o6 = wrap16(o12 - o7);
-    const int16_t o5 = wrap16(o11 - o6);
-    const int16_t o4 = wrap16(o10 + o5);
+        const int16_t z13 = wrap16(in[40 + c] + in[24 + c]);
+        const int16_t z10 = wrap16(in[40 + c] - in[24 + c]);
+        const int16_t z11 = wrap16(in[8 + c] + in[56 + c]);
+        const int16_t z12 = wrap16(in[8 + c] - in[56 + c]);
+        const int16_t o7 = wrap16(z11 + z13);
+        const int16_t o11 = mulFix(wrap16(z11 - z13), kFix1_414);
+        const int16_t o10 = wrap16(mulFix(z12, kFixM0_765) - mulFix(z10, kFix1_848));
+        const int16_t o12 = wrap16(mulFix(z12, kFix1_848) + mulFix(z10, kFixM0_765));
+        const int16_t o6 = wrap16(o12 - o7);
+        const int16_t o5 = wrap16(o11 - o6);
+        const int16_t o4 = wrap16(o10 + o5);
 
-    out[0] = wrap16(e0 + o7);
-    out[7] = wrap16(e0 - o7);
-    out[1] = wrap16(e1 + o6);
-    out[6] = wrap16(e1 - o6);
-    out[2] = wrap16(e2 + o5);
-    out[5] = wrap16(e2 - o5);
-    out[4] = wrap16(e3 + o4);
-    out[3] = wrap16(e3 - o4);
+        out[c] = wrap16(e0 + o7);
+        out[56 + c] = wrap16(e0 - o7);
+        out[8 + c] = wrap16(e1 + o6);
+        out[48 + c] = wrap16(e1 - o6);
+        out[16 + c] = wrap16(e2 + o5);
+        out[40 + c] = wrap16(e2 - o5);
+        out[32 + c] = wrap16(e3 + o4);
+        out[24 + c] = wrap16(e3 - o4);
+    }
 }
 
 inline uint8_t clampByte(int32_t v)
@@ -288,15 +292,51 @@ int jpeg_decoder::get_octet()
     return 0xFF;
 }
 
-uint32_t jpeg_decoder::get_bits(int count)
+// Tops the 64-bit buffer up to at least 57 bits. Plain bytes and stuffed FF 00
+// pairs come straight from the input buffer; anything else (a marker, the
+// buffer's end, bytes put back) goes through get_octet.
+void jpeg_decoder::fill_bits()
+{
+    // Most of the time the next bytes hold no FF: take them in one run.
+    if (m_stuffed_count == 0 && m_in_buf_left >= 8) {
+        const uint8_t* p = m_in_buf + m_in_buf_ofs;
+        int n = 0;
+        while (m_bits_left <= 56 && p[n] != 0xFF) {
+            m_bit_buf |= uint64_t(p[n]) << (56 - m_bits_left);
+            m_bits_left += 8;
+            ++n;
+        }
+        m_in_buf_ofs += n;
+        m_in_buf_left -= n;
+    }
+    while (m_bits_left <= 56) {
+        int c;
+        if (m_stuffed_count == 0 && m_in_buf_left >= 2 && m_in_buf[m_in_buf_ofs] != 0xFF) {
+            c = m_in_buf[m_in_buf_ofs++];
+            --m_in_buf_left;
+        } else if (m_stuffed_count == 0 && m_in_buf_left >= 2 && m_in_buf[m_in_buf_ofs + 1] == 0) {
+            c = 0xFF;
+            m_in_buf_ofs += 2;
+            m_in_buf_left -= 2;
+        } else {
+            c = get_octet();
+        }
+        m_bit_buf |= uint64_t(c) << (56 - m_bits_left);
+        m_bits_left += 8;
+    }
+}
+
+inline uint32_t jpeg_decoder::get_bits(int count)
 {
     if (count <= 0)
         return 0;
+    if (m_bits_left < count)
+        fill_bits();
     while (m_bits_left < count) {
-        m_bit_buf |= uint32_t(get_octet()) << (24 - m_bits_left);
+        m_bit_buf |= uint64_t(get_octet()) << (56 - m_bits_left);
         m_bits_left += 8;
     }
-    const uint32_t value = m_bit_buf >> (32 - count);
+    const uint32_t value = uint32_t(m_bit_buf >> (64 - count));
     consume_bits(count);
     return value;
 }
@@ -310,13 +350,11 @@ void jpeg_decoder::consume_bits(int count)
 // Bit patterns that no code of the table starts with decode as symbol 0
 // (a zero difference, or the end of the block), so that the 1-bits after
 // the end of a truncated scan leave the remaining blocks flat.
-int jpeg_decoder::huff_decode(const HuffDecoder& h)
+inline int jpeg_decoder::huff_decode(const HuffDecoder& h)
 {
-    while (m_bits_left < 8) {
-        m_bit_buf |= uint32_t(get_octet()) << (24 - m_bits_left);
-        m_bits_left += 8;
-    }
-    const uint32_t first = m_bit_buf >> 24;
+    if (m_bits_left < 16)
+        fill_bits();
+    const uint32_t first = uint32_t(m_bit_buf >> 56);
     const int size = h.code_size[first];
     if (size) {
         consume_bits(size);
@@ -1112,34 +1150,39 @@ bool jpeg_decoder::load_next_row()
 void jpeg_decoder::idct_block(const int16_t* coef, const int16_t* quant, uint8_t* out)
 {
     int16_t work[64];
-    int16_t in[8];
-    int16_t res[8];
 
-    // Columns first; a column without AC terms is flat.
-    for (int c = 0; c < 8; ++c) {
-        bool flat = true;
-        for (int r = 0; r < 8; ++r) {
-            in[r] = wrap16(int32_t(coef[r * 8 + c]) * quant[r * 8 + c]);
-            if (r > 0 && in[r] != 0)
-                flat = false;
-        }
-        if (flat) {
-            for (int r = 0; r < 8; ++r)
-                work[r * 8 + c] = in[0];
-            continue;
-        }
-        idct1D(in, res);
-        for (int r = 0; r < 8; ++r)
-            work[r * 8 + c] = res[r];
+    // A block with only its DC term (most blocks of smooth areas) is flat:
+    // both passes carry the DC through unchanged.
+    uint64_t words[16];
+    std::memcpy(words, coef, sizeof(words));
+    uint64_t ac = words[0] & ~uint64_t(0xFFFF);
+    for (int i = 1; i < 16; ++i)
+        ac |= words[i];
+    if (ac == 0) {
+        const int16_t dc = wrap16(int32_t(coef[0]) * quant[0]);
+        std::memset(out, clampByte(((int32_t(dc) + 16) >> 5) + 128), 64);
+        return;
     }
 
-    // Rows: the two passes and the table's two fraction bits leave 32
-    // times the sample, which is rounded, shifted by 128 and saturated.
-    for (int r = 0; r < 8; ++r) {
-        idct1D(work + r * 8, res);
+    // Columns first, then rows. Both passes run over eight lanes at once
+    // (the rows through a transposed copy), which compilers turn into
+    // vector code; a column or row without AC terms comes out flat anyway.
+    int16_t dequantised[64];
+    for (int i = 0; i < 64; ++i)
+        dequantised[i] = wrap16(int32_t(coef[i]) * quant[i]);
+    idctLanes(dequantised, work);
+    int16_t transposed[64];
+    for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
-            out[r * 8 + c] = clampByte(((int32_t(res[c]) + 16) >> 5) + 128);
-    }
+            transposed[c * 8 + r] = work[r * 8 + c];
+    int16_t rows[64];
+    idctLanes(transposed, rows);
+
+    // The two passes and the table's two fraction bits leave 32 times the
+    // sample, which is rounded, shifted by 128 and saturated.
+    for (int r = 0; r < 8; ++r)
+        for (int c = 0; c < 8; ++c)
+            out[r * 8 + c] = clampByte(((int32_t(rows[c * 8 + r]) + 16) >> 5) + 128);
 }
 
 void jpeg_decoder::transform_row()
@@ -1158,6 +1201,32 @@ void jpeg_decoder::convert_grey(int line)
         std::memcpy(out + mx * 8, m_sample_row + size_t(mx) * 64 + line * 8, 8);
 }
 
+namespace {
+
+// One output row of the MCUs of a row: H luma blocks across each MCU, each
+// chroma sample covering H pixels across. Byte 3 of each pixel is kept.
+template <int H>
+void convertMcus(const uint8_t* samples, int mcus, int blocksPerMcu, int lumaBlocks, int lumaBlockRow, int lumaRow,
+                 int chromaRow, const int32_t* crr, const int32_t* crg, const int32_t* cbg, const int32_t* cbb,
+                 uint8_t* out)
+{
+    for (int mx = 0; mx < mcus; ++mx) {
+        const uint8_t* mcu = samples + size_t(mx) * size_t(blocksPerMcu) * 64;
+        const uint8_t* cb = mcu + lumaBlocks * 64 + chromaRow;
+        const uint8_t* cr = cb + 64;
+        for (int x = 0; x < 8 * H; ++x, out += 4) {
+            const int y = mcu[(lumaBlockRow + (x >> 3)) * 64 + lumaRow + (x & 7)];
+            const int cbv = cb[x / H];
+            const int crv = cr[x / H];
+            out[0] = clampByte(y + crr[crv]);
+            out[1] = clampByte(y + ((crg[crv] + cbg[cbv]) >> 16));
+            out[2] = clampByte(y + cbb[cbv]);
+        }
+    }
+}
+
+} // namespace
+
 // One output row (line within the MCU row) of R, G, B pixels; each chroma
 // sample covers its pixels by replication.
 void jpeg_decoder::convert_colour(int line, uint8_t* out)
@@ -1168,19 +1237,12 @@ void jpeg_decoder::convert_colour(int line, uint8_t* out)
     const int chromaRow = (line >> (v - 1)) * 8;
     const int lumaRow = (line & 7) * 8;
     const int lumaBlockRow = (line >> 3) * h;
-    for (int mx = 0; mx < m_mcus_per_row; ++mx) {
-        const uint8_t* mcu = m_sample_row + size_t(mx) * m_blocks_per_mcu * 64;
-        const uint8_t* cb = mcu + lumaBlocks * 64 + chromaRow;
-        const uint8_t* cr = cb + 64;
-        for (int x = 0; x < m_max_mcu_x_size; ++x, out += 4) {
-            const int y = mcu[(lumaBlockRow + (x >> 3)) * 64 + lumaRow + (x & 7)];
-            const int cbv = cb[x >> (h - 1)];
-            const int crv = cr[x >> (h - 1)];
-            out[0] = clampByte(y + m_crr[crv]);
-            out[1] = clampByte(y + ((m_crg[crv] + m_cbg[cbv]) >> 16));
-            out[2] = clampByte(y + m_cbb[cbv]);
-        }
-    }
+    if (h == 2)
+        convertMcus<2>(m_sample_row, m_mcus_per_row, m_blocks_per_mcu, lumaBlocks, lumaBlockRow, lumaRow, chromaRow,
+                       m_crr, m_crg, m_cbg, m_cbb, out);
+    else
+        convertMcus<1>(m_sample_row, m_mcus_per_row, m_blocks_per_mcu, lumaBlocks, lumaBlockRow, lumaRow, chromaRow,
+                       m_crr, m_crg, m_cbg, m_cbb, out);
 }
 
 void jpeg_decoder::convert_row(int line)

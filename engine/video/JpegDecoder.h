@@ -83,6 +83,7 @@ private:
     int get_char();
     void stuff_char(uint8_t c);
     int get_octet();
+    void fill_bits();
     uint32_t get_bits(int count);
     uint32_t read_u16();
     void consume_bits(int count);
@@ -192,7 +193,7 @@ private:
     bool m_eof_flag = false;
     uint8_t m_stuffed[4] = {};
     int32_t m_stuffed_count = 0;
-    uint32_t m_bit_buf = 0;
+    uint64_t m_bit_buf = 0;
     int32_t m_bits_left = 0;
 
     // Output.

@@ -163,21 +163,38 @@ Bytes writePng(int width, int height, const Bytes& pixels, const PngOptions& opt
 
 Bytes writeWebp(int width, int height, const Bytes& rgba, bool withAlpha, bool lossless)
 {
-    uint8_t* data = nullptr;
-    size_t size = 0;
+    WebPConfig config;
+    if (!WebPConfigInit(&config))
+        return {};
+    config.lossless = lossless ? 1 : 0;
+    config.quality = 90.0f;
+    // Lossless keeps the colour under fully transparent pixels too.
+    config.exact = 1;
+    WebPPicture picture;
+    if (!WebPPictureInit(&picture))
+        return {};
+    picture.use_argb = lossless ? 1 : 0;
+    picture.width = width;
+    picture.height = height;
     Bytes rgb;
+    int ok = 0;
     if (withAlpha) {
-        size = lossless ? WebPEncodeLosslessRGBA(rgba.data(), width, height, width * 4, &data)
-                        : WebPEncodeRGBA(rgba.data(), width, height, width * 4, 90.0f, &data);
+        ok = WebPPictureImportRGBA(&picture, rgba.data(), width * 4);
     } else {
         rgb.reserve(size_t(width) * size_t(height) * 3);
         for (size_t i = 0; i + 3 < rgba.size(); i += 4)
             rgb.insert(rgb.end(), rgba.begin() + long(i), rgba.begin() + long(i) + 3);
-        size = lossless ? WebPEncodeLosslessRGB(rgb.data(), width, height, width * 3, &data)
-                        : WebPEncodeRGB(rgb.data(), width, height, width * 3, 90.0f, &data);
+        ok = WebPPictureImportRGB(&picture, rgb.data(), width * 3);
     }
-    Bytes out(data, data + size);
-    WebPFree(data);
+    WebPMemoryWriter writer;
+    WebPMemoryWriterInit(&writer);
+    picture.writer = WebPMemoryWrite;
+    picture.custom_ptr = &writer;
+    Bytes out;
+    if (ok && WebPEncode(&config, &picture))
+        out.assign(writer.mem, writer.mem + writer.size);
+    WebPMemoryWriterClear(&writer);
+    WebPPictureFree(&picture);
     return out;
 }
 

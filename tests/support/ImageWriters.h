@@ -18,6 +18,14 @@ struct PngOptions
     Bytes transparency;       // the tRNS chunk's bytes as written (grey: 2, RGB: 6, palette: one a entry)
 };
 
+inline PngOptions pngOptions(int colorType, int bitDepth = 8)
+{
+    PngOptions o;
+    o.colorType = colorType;
+    o.bitDepth = bitDepth;
+    return o;
+}
+
 // pixels holds the samples of each row packed as libpng expects them for
 // the colour type and depth (rows of ceil(width * channels * depth / 8) bytes).
 Bytes writePng(int width, int height, const Bytes& pixels, const PngOptions& options);

@@ -1,0 +1,11 @@
+// libFuzzer target: the DDS image reader over arbitrary file bytes, from
+// the header check to the pixels in an exactly sized level.
+#include "engine/video/DDSImageReader.h"
+#include "tests/fuzz/FuzzImageReader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static velmara::video::DDSImageReader reader;
+    velmara::test::fuzzImageReader(reader, "fuzz.dds", data, size);
+    return 0;
+}

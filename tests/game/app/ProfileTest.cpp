@@ -1,0 +1,435 @@
+// Player profiles: the save record byte for byte, the save files on disk,
+// and the list operations.
+#include "game/app/Profiles.h"
+
+#include "game/app/FileList.h"
+#include "game/app/ScreenState.h"
+
+#include "engine/app/IniFile.h"
+#include "engine/core/Crc.h"
+#include "engine/filesystem/StorageFile.h"
+#include "tests/support/TempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace inifile = velmara::app::inifile;
+using ruvo::g_profiles;
+using ruvo::Profile;
+using testsupport::readAll;
+
+class ProfileFiles : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder.makeFolder("users");
+        ruvo::g_usersFolder = (folder.path() + "/users/").c_str();
+        g_profiles.clear();
+        g_profiles.reserve(ruvo::kProfileCapacity);
+        ruvo::g_currentProfileIndex = 0;
+        inifile::clear();
+    }
+    void TearDown() override
+    {
+        g_profiles.clear();
+        inifile::clear();
+    }
+
+    std::string fileOf(unsigned number) const { return ruvo::profileFileName(number).c_str(); }
+    bool exists(unsigned number) const
+    {
+        struct stat info;
+        return ::stat(fileOf(number).c_str(), &info) == 0;
+    }
+    void writeFile(unsigned number, const std::string& bytes) const { folder.write("users//profile_" + std::to_string(number) + ".sav", bytes); }
+
+    Profile& add(const char* name)
+    {
+        EXPECT_TRUE(ruvo::addProfile());
+        g_profiles.back().setName(name);
+        return g_profiles.back();
+    }
+
+    // A valid record of a profile with only a name.
+    static std::string recordOf(const char* name)
+    {
+        Profile profile;
+        profile.reset();
+        profile.setName(name);
+        uint8_t bytes[Profile::kRecordSize];
+        profile.writeRecord(bytes);
+        return std::string(reinterpret_cast<char*>(bytes), sizeof(bytes));
+    }
+
+    static std::string nameOf(const Profile& profile)
+    {
+        std::string text;
+        for (char16_t unit : profile.name) {
+            if (!unit)
+                break;
+            text += char(unit);
+        }
+        return text;
+    }
+
+    testsupport::TempFolder folder;
+};
+
+TEST_F(ProfileFiles, RecordIsPinnedByteForByteAndReadsBack)
+{
+    Profile& profile = add("Ann");
+    profile.levelResults[0] = 5;
+    profile.levelResults[1] = 300;
+    profile.achievements[0] = profile.achievements[9] = profile.achievements[51] = true;
+    profile.counters[0] = 0x11223344u;
+    profile.counters[19] = 0xA1B2C3D4u;
+    profile.lastLevel = -1;
+    const uint8_t stages[4] = {1, 2, 3, 16};
+    profile.setStatueStages(stages);
+    profile.setSettings({1.0f, 0.5f, false, true});
+    ruvo::saveProfileFiles(false);
+    EXPECT_FALSE(profile.changed);
+
+    std::vector<uint8_t> expected(190, 0);
+    expected[0] = 'A';
+    expected[2] = 'n';
+    expected[4] = 'n';
+    expected[24] = 5;
+    expected[25] = 44;  // only the low byte of 300
+    expected[88] = 0x01;
+    expected[89] = 0x02;
+    expected[94] = 0x08;
+    const uint8_t c0[] = {0x44, 0x33, 0x22, 0x11};
+    const uint8_t c19[] = {0xD4, 0xC3, 0xB2, 0xA1};
+    std::memcpy(&expected[95], c0, 4);
+    std::memcpy(&expected[95 + 76], c19, 4);
+    expected[175] = 255;
+    expected[176] = 1;
+    expected[177] = 2;
+    expected[178] = 3;
+    expected[179] = 16;
+    expected[180] = 1;
+    expected[181] = 0xFF;  // 1.0 x 65535
+    expected[182] = 0xFF;
+    expected[183] = 0xFF;  // 0.5 x 65535 = 32767.5, truncated
+    expected[184] = 0x7F;
+    expected[185] = 0x02;
+    const uint32_t crc = velmara::crc32(186, expected.data());
+    for (unsigned i = 0; i < 4; ++i)
+        expected[186 + i] = uint8_t(crc >> (8 * i));
+
+    const std::string written = readAll(fileOf(1));
+    ASSERT_EQ(written.size(), 190u);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected);
+    EXPECT_FALSE(exists(2));
+
+    g_profiles.clear();
+    ruvo::loadProfiles();
+    ASSERT_EQ(g_profiles.size(), 1u);
+    const Profile& back = g_profiles[0];
+    EXPECT_EQ(nameOf(back), "Ann");
+    EXPECT_EQ(back.levelResults[0], 5);
+    EXPECT_EQ(back.levelResults[1], 44);
+    EXPECT_TRUE(back.achievements[9]);
+    EXPECT_FALSE(back.achievements[8]);
+    EXPECT_TRUE(back.achievements[51]);
+    EXPECT_EQ(back.counters[19], 0xA1B2C3D4u);
+    EXPECT_EQ(back.lastLevel, -1);
+    EXPECT_EQ(back.statueStages[3], 16);
+    EXPECT_TRUE(back.ceremonialIntroPending);
+    EXPECT_EQ(back.musicVolume, 1.0f);
+    EXPECT_EQ(back.soundVolume, float(32767 / 65535.0));
+    EXPECT_FALSE(back.windowed);
+    EXPECT_TRUE(back.gameCursor);
+    EXPECT_FALSE(back.changed);
+}
+
+TEST_F(ProfileFiles, VolumesOutsideTheRangeAreHeldToIt)
+{
+    Profile& profile = add("Vol");
+    profile.setSettings({1.5f, -0.25f, true, false});
+    ruvo::saveProfileFiles(true);
+    const std::string bytes = readAll(fileOf(1));
+    ASSERT_EQ(bytes.size(), 190u);
+    EXPECT_EQ(uint8_t(bytes[181]), 0xFF);
+    EXPECT_EQ(uint8_t(bytes[182]), 0xFF);
+    EXPECT_EQ(uint8_t(bytes[183]), 0x00);
+    EXPECT_EQ(uint8_t(bytes[184]), 0x00);
+    EXPECT_EQ(uint8_t(bytes[185]), 0x01);
+}
+
+TEST_F(ProfileFiles, DamagedFilesAreDeletedAndTheNumbersCloseUp)
+{
+    writeFile(1, recordOf("One"));
+    std::string badCrc = recordOf("Two");
+    badCrc[100] ^= 1;
+    writeFile(2, badCrc);
+    writeFile(3, recordOf("Three"));
+    writeFile(4, recordOf("Four") + "x");          // 191 bytes
+    writeFile(5, recordOf("").substr(0, 190));     // no name, CRC right
+    ruvo::loadProfiles();
+    ASSERT_EQ(g_profiles.size(), 2u);
+    EXPECT_EQ(nameOf(g_profiles[0]), "One");
+    EXPECT_EQ(nameOf(g_profiles[1]), "Three");
+    EXPECT_EQ(readAll(fileOf(2)), recordOf("Three"));
+    EXPECT_FALSE(exists(3));
+    EXPECT_FALSE(exists(4));
+    EXPECT_FALSE(exists(5));
+}
+
+TEST_F(ProfileFiles, TruncatedFileIsRefusedAndNeverReachesAProfile)
+{
+    writeFile(1, recordOf("Short").substr(0, 189));
+    ruvo::loadProfiles();
+    EXPECT_TRUE(ruvo::noProfiles());
+    EXPECT_EQ(ruvo::currentProfile(), nullptr);
+    EXPECT_FALSE(exists(1));
+}
+
+TEST_F(ProfileFiles, AnInterruptedSaveKeepsTheLastGoodFile)
+{
+    add("Keep");
+    ruvo::saveProfileFiles(true);
+    const std::string good = readAll(fileOf(1));
+    ASSERT_EQ(good.size(), 190u);
+
+    // A write that died before the rename leaves only a partial temporary file.
+    folder.write("users//profile_1.sav.tmp", good.substr(0, 77));
+    g_profiles.clear();
+    ruvo::loadProfiles();
+    ASSERT_EQ(g_profiles.size(), 1u);
+    EXPECT_EQ(nameOf(g_profiles[0]), "Keep");
+
+    // A save that cannot be written at all leaves the old file as it was.
+    std::remove((fileOf(1) + ".tmp").c_str());
+    ASSERT_EQ(::mkdir((fileOf(1) + ".tmp").c_str(), 0755), 0);
+    g_profiles[0].setName("Changed");
+    ruvo::saveProfileFiles(false);
+    EXPECT_EQ(readAll(fileOf(1)), good);
+    EXPECT_FALSE(g_profiles[0].changed);
+}
+
+TEST_F(ProfileFiles, IniProfileKeyChoosesTheCurrentProfile)
+{
+    writeFile(1, recordOf("One"));
+    writeFile(2, recordOf("Two"));
+    Profile two;
+    two.reset();
+    two.setName("Two");
+    inifile::setInt("user_profile", ruvo::profileNameKey(two));
+    inifile::setValue("mus_volume", "0.450000");
+    ruvo::loadProfiles();
+    ASSERT_EQ(g_profiles.size(), 2u);
+    EXPECT_EQ(ruvo::g_currentProfileIndex, 1u);
+    // The profile's own settings went into the ini.
+    const inifile::Node* music = inifile::findValue("mus_volume");
+    ASSERT_NE(music, nullptr);
+    EXPECT_STREQ(static_cast<const inifile::Entry*>(music->value)->value.c_str(), "0.000000");
+    EXPECT_EQ(inifile::getBool("game_cursor"), true);
+
+    g_profiles.clear();
+    ruvo::g_currentProfileIndex = 0;
+    inifile::clear();
+    inifile::setInt("user_profile", 12345);
+    inifile::setValue("mus_volume", "0.450000");
+    ruvo::loadProfiles();
+    EXPECT_EQ(ruvo::g_currentProfileIndex, 0u);
+    EXPECT_FLOAT_EQ(inifile::getFloat("mus_volume"), 0.45f);
+}
+
+TEST_F(ProfileFiles, DeletingTheFirstOfThreeRewritesTheFiles)
+{
+    inifile::setValue("game_cursor", "true");
+    add("A");
+    add("B");
+    add("C");
+    ruvo::saveProfileFiles(true);
+    ASSERT_TRUE(exists(3));
+    EXPECT_FALSE(ruvo::deleteProfile(3));
+    ASSERT_TRUE(ruvo::deleteProfile(0));
+    ASSERT_EQ(g_profiles.size(), 2u);
+    EXPECT_EQ(readAll(fileOf(1)), recordOf("B"));
+    EXPECT_EQ(readAll(fileOf(2)), recordOf("C"));
+    EXPECT_FALSE(exists(3));
+    EXPECT_EQ(ruvo::g_currentProfileIndex, 0u);
+
+    ruvo::storeSettings(1);
+    ASSERT_TRUE(ruvo::deleteProfile(1));
+    EXPECT_EQ(ruvo::g_currentProfileIndex, 0u);
+    EXPECT_FALSE(ruvo::deleteProfile(0));
+    EXPECT_EQ(g_profiles.size(), 1u);
+}
+
+TEST_F(ProfileFiles, NewProfilesTakeTheIniSettingsAndTheListHoldsFive)
+{
+    inifile::setValue("mus_volume", "0.25");
+    inifile::setValue("snd_volume", "0.75");
+    inifile::setValue("scr_windowed", "TRUE");
+    inifile::setValue("game_cursor", "false");
+    for (unsigned i = 0; i < 5; ++i)
+        ASSERT_TRUE(ruvo::addProfile());
+    EXPECT_FALSE(ruvo::addProfile());
+    EXPECT_EQ(g_profiles.size(), 5u);
+    const Profile& last = g_profiles.back();
+    EXPECT_FLOAT_EQ(last.musicVolume, 0.25f);
+    EXPECT_FLOAT_EQ(last.soundVolume, 0.75f);
+    EXPECT_TRUE(last.windowed);
+    EXPECT_FALSE(last.gameCursor);
+    EXPECT_TRUE(last.changed);
+    EXPECT_EQ(ruvo::profileAt(5), nullptr);
+    EXPECT_FALSE(ruvo::storeSettings(5));
+}
+
+TEST(Profile, LongNamesAreCutAtABlank)
+{
+    Profile profile;
+    profile.reset();
+    profile.setName("abcd efgh ijklm");
+    EXPECT_EQ(std::u16string(profile.name), u"abcd efgh");
+    profile.setName("abcdefghijklmno");
+    EXPECT_EQ(std::u16string(profile.name), u"abcdefghijk");
+    profile.setName("short name");
+    EXPECT_EQ(std::u16string(profile.name), u"short name");
+    EXPECT_TRUE(profile.changed);
+}
+
+TEST(Profile, FinishedLevelsFeedTheCounters)
+{
+    Profile profile;
+    profile.reset();
+    ruvo::LevelResult result{};
+    result.r[0] = 4;
+    for (unsigned i = 1; i <= 9; ++i)
+        result.r[i] = i;
+    result.r[12] = 12;
+    result.r[16] = 16;
+    profile.addLevelResult(3, result);
+    EXPECT_EQ(profile.counters[0], 1u);
+    EXPECT_EQ(profile.counters[8], 9u);
+    EXPECT_EQ(profile.counters[11], 12u);
+    EXPECT_EQ(profile.counters[19], 16u);
+    EXPECT_EQ(profile.counters[15], 1u);  // r10 was 0
+    EXPECT_EQ(profile.counters[16], 1u);
+    EXPECT_EQ(profile.counters[13], 1u);  // r11 was 0
+    EXPECT_EQ(profile.levelResults[3], 4);
+    EXPECT_TRUE(profile.changed);
+
+    result.r[0] = 2;
+    result.r[10] = 7;
+    profile.addLevelResult(3, result);
+    EXPECT_EQ(profile.levelResults[3], 4);  // only ever raised
+    EXPECT_EQ(profile.counters[9], 7u);
+    EXPECT_EQ(profile.counters[15], 1u);
+    EXPECT_EQ(profile.counters[16], 0u);
+    EXPECT_EQ(profile.counters[14], 2u);
+
+    // Level-list indices beyond the 64 kept results change no result.
+    result.r[0] = 5;
+    profile.addLevelResult(100, result);
+    profile.raiseLevelResult(64, 5);
+    EXPECT_EQ(profile.sumGradesOverTwo(), 2);
+}
+
+TEST(Profile, SmallQueries)
+{
+    Profile profile;
+    profile.reset();
+    EXPECT_EQ(profile.highestEarnedOfFirstNine(), 0);
+    profile.setAchievement(2);
+    profile.setAchievement(9);  // achievement 10, not one of the first nine
+    EXPECT_EQ(profile.highestEarnedOfFirstNine(), 3);
+    profile.changed = false;
+    profile.setAchievement(2);
+    profile.setAchievement(52);
+    EXPECT_FALSE(profile.changed);
+    profile.setSettings(profile.settings());
+    EXPECT_FALSE(profile.changed);
+    profile.setLastLevel(-1);
+    EXPECT_FALSE(profile.changed);
+}
+
+TEST(Profile, RecordCheckReadsAnyFile)
+{
+    // A record whose name fills all twelve units still reads as a terminated name.
+    Profile profile;
+    profile.reset();
+    for (char16_t& unit : profile.name)
+        unit = u'x';
+    uint8_t bytes[Profile::kRecordSize];
+    profile.writeRecord(bytes);
+    Profile back;
+    back.reset();
+    back.readRecord(bytes);
+    EXPECT_EQ(std::u16string(back.name), u"xxxxxxxxxxx");
+}
+
+} // namespace
+
+namespace {
+
+class LevelChoice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_profiles.clear();
+        ruvo::g_currentProfileIndex = 0;
+        ASSERT_TRUE(ruvo::addProfile());
+        ruvo::g_levelList = ruvo::FileList{};
+        ruvo::g_comicsList = ruvo::FileList{};
+        ruvo::g_nextGameState = 2;
+        ruvo::g_selectedLevel = nullptr;
+        ruvo::g_selectedComics = nullptr;
+    }
+    void TearDown() override
+    {
+        g_profiles.clear();
+        inifile::clear();
+    }
+};
+
+TEST_F(LevelChoice, SelectingALevelRemembersItInTheProfile)
+{
+    ruvo::g_levelList.entries[0] = "levels/lvl01.xml";
+    ruvo::g_levelList.entries[1] = "levels/lvl02.xml";
+    ruvo::g_levelList.count = 2;
+    g_profiles[0].changed = false;
+    ruvo::selectLevel(1);
+    EXPECT_EQ(ruvo::g_selectedLevel, &ruvo::g_levelList.entries[1]);
+    EXPECT_EQ(ruvo::g_nextGameState, 8);
+    EXPECT_EQ(g_profiles[0].lastLevel, 1);
+    EXPECT_TRUE(g_profiles[0].changed);
+
+    // A last level that is not in the list (a save file may say so) is no choice.
+    ruvo::g_nextGameState = 3;
+    ruvo::g_selectedLevel = nullptr;
+    g_profiles[0].lastLevel = 2;
+    ruvo::startCurrentProfileLevel();
+    ruvo::selectLevel(-1);
+    EXPECT_EQ(ruvo::g_selectedLevel, nullptr);
+    EXPECT_EQ(ruvo::g_nextGameState, 3);
+}
+
+TEST_F(LevelChoice, ComicsAreFoundByTheirWholeFileName)
+{
+    ruvo::g_comicsList.entries[0] = "comics/lvl00.xml";
+    ruvo::g_comicsList.entries[1] = "comics/lvl101.xml";
+    ruvo::g_comicsList.entries[2] = "comics/lvl02.xml";
+    ruvo::g_comicsList.count = 3;
+    ruvo::showComicsForLevel(1);
+    EXPECT_EQ(ruvo::g_selectedComics, nullptr);
+    EXPECT_EQ(ruvo::g_nextGameState, 2);
+    ruvo::showComicsForLevel(2);
+    EXPECT_EQ(ruvo::g_selectedComics, &ruvo::g_comicsList.entries[2]);
+    EXPECT_EQ(ruvo::g_nextGameState, 7);
+    ruvo::showComicsForLevel(101);
+    EXPECT_EQ(ruvo::g_selectedComics, &ruvo::g_comicsList.entries[1]);
+}
+
+} // namespace
