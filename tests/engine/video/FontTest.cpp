@@ -142,6 +142,24 @@ TEST_F(FontTest, DescriptionIsLittleEndianAndAnOddByteIsDropped)
     EXPECT_FALSE(Font::findDescription(String("none.sym"), buffer));
 }
 
+TEST_F(FontTest, EveryCutOfTheFilesFailsOrLoadsCleanly)
+{
+    const std::string atlas = tai(frames({4, 6}));
+    const test::Bytes symbols = utf16(u"ab\nc d");
+    provider.add("f.tga", test::tgaImage(64, 32));
+    for (size_t length = 0; length <= atlas.size(); ++length) {
+        provider.addText("f.tai", atlas.substr(0, length));
+        for (size_t bytes = 0; bytes <= symbols.size(); bytes += 3) {
+            provider.add("f.sym", test::Bytes(symbols.begin(), symbols.begin() + long(bytes)));
+            FontPtr font = loadFont("f");
+            if (font) {
+                EXPECT_NE(font->lineHeight(), 0);
+                EXPECT_LT(font->atlas()->frameCount(), 3u);
+            }
+        }
+    }
+}
+
 TEST_F(FontTest, CacheLoadsOnceAndRetriesAfterAFailure)
 {
     EXPECT_EQ(FontCache::get("late"), nullptr);

@@ -157,6 +157,22 @@ TEST_F(TextureAtlasTest, ForeignOrDamagedDescriptionsGiveTheWholeTexture)
     }
 }
 
+TEST_F(TextureAtlasTest, EveryCutOfADescriptionLoadsCleanly)
+{
+    const std::string full = tai(taiImage("0", 0, 0, 8, 8, "offset_x=\"1\" offset_y=\"2\"") +
+                                 "<animation name=\"a\" fps=\"3\" frames_count=\"2\" tags_count=\"1\""
+                                 " frames=\"0 0\" tags=\"1\"/>");
+    provider.add("gfx/a.tga", test::tgaImage(64, 32));
+    for (size_t length = 0; length < full.size(); ++length) {
+        provider.addText("gfx/a.tai", full.substr(0, length));
+        AtlasPtr atlas(loadAtlas("gfx/a"));
+        ASSERT_TRUE(atlas);
+        ASSERT_GE(atlas->frameCount(), 1u);
+        for (uint32_t i = 0; i < atlas->animationCount(); ++i)
+            EXPECT_LE(atlas->animations()[i]->frameCount, 2u);
+    }
+}
+
 TEST_F(TextureAtlasTest, BinaryMarkOrNoDescriptionGiveTheWholeTexture)
 {
     provider.add("gfx/a.tga", test::tgaImage(64, 32));
