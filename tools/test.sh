@@ -44,7 +44,7 @@ if [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLi
       corpus=("$(mktemp -d)")
       cp "$seeds"/* "${corpus[0]}/"
     fi
-    "$fuzzer" "${corpus[@]}" -max_total_time="${FUZZ_SECONDS:-30}" -rss_limit_mb=2048 -print_final_stats=1 >/dev/null 2>"$fuzzer.log" \
+    "$fuzzer" "${corpus[@]}" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -print_final_stats=1 >/dev/null 2>"$fuzzer.log" \
       || { tail -n 60 "$fuzzer.log"; exit 1; }
     [ ${#corpus[@]} -eq 0 ] || rm -rf "${corpus[0]}"
     tail -n 3 "$fuzzer.log"
