@@ -2,15 +2,4 @@
 // is needed and no window appears.
 #include "tests/support/HeadlessVideo.h"
 
-#include <gtest/gtest.h>
-
-namespace {
-
-class HeadlessVideo : public ::testing::Environment {
-public:
-    void SetUp() override { velmara::test::useHeadlessVideo(); }
-};
-
-const auto* const g_headlessVideo = ::testing::AddGlobalTestEnvironment(new HeadlessVideo);
-
-} // namespace
+VELMARA_HEADLESS_VIDEO_FOR_ALL_TESTS()
