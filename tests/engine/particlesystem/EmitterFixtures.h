@@ -7,6 +7,7 @@
 #include "engine/video/TGAImageReader.h"
 #include "engine/video/TexturesManager.h"
 #include "tests/support/MemoryFile.h"
+#include "tests/support/MemoryProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -20,29 +21,6 @@
 namespace velmara::test {
 
 using Bytes = std::vector<uint8_t>;
-
-class MemoryProvider : public filesystem::IProvider {
-public:
-    filesystem::File* find(const String& path) override
-    {
-        const auto it = m_paths.find(path.c_str());
-        return it == m_paths.end() ? nullptr : it->second;
-    }
-    filesystem::File* first() override { return nullptr; }
-    filesystem::File* next(filesystem::File*) override { return nullptr; }
-
-    MemoryFile* add(const char* path, Bytes content)
-    {
-        m_files.push_back(std::make_unique<MemoryFile>(path, std::move(content)));
-        m_paths[path] = m_files.back().get();
-        return m_files.back().get();
-    }
-    MemoryFile* add(const char* path, const std::string& text) { return add(path, Bytes(text.begin(), text.end())); }
-
-private:
-    std::vector<std::unique_ptr<MemoryFile>> m_files;
-    std::map<std::string, MemoryFile*> m_paths;
-};
 
 inline void putU32(Bytes& bytes, size_t at, uint32_t value)
 {

@@ -9,6 +9,7 @@
 #include "engine/video/TGAImageReader.h"
 #include "engine/video/TexturesManager.h"
 #include "tests/support/MemoryFile.h"
+#include "tests/support/MemoryProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -21,35 +22,6 @@
 namespace velmara::test {
 
 using Bytes = std::vector<uint8_t>;
-
-class MemoryProvider : public filesystem::IProvider {
-public:
-    filesystem::File* find(const String& path) override
-    {
-        ++lookups[path.c_str()];
-        const auto it = m_paths.find(path.c_str());
-        return it == m_paths.end() ? nullptr : it->second;
-    }
-    filesystem::File* first() override { return nullptr; }
-    filesystem::File* next(filesystem::File*) override { return nullptr; }
-
-    MemoryFile* add(const std::string& path, Bytes content)
-    {
-        m_files.push_back(std::make_unique<MemoryFile>(path.c_str(), std::move(content)));
-        m_paths[path] = m_files.back().get();
-        return m_files.back().get();
-    }
-    MemoryFile* addText(const std::string& path, const std::string& text)
-    {
-        return add(path, Bytes(text.begin(), text.end()));
-    }
-
-    std::map<std::string, int> lookups;
-
-private:
-    std::vector<std::unique_ptr<MemoryFile>> m_files;
-    std::map<std::string, MemoryFile*> m_paths;
-};
 
 // An uncompressed 32-bit TGA, top row first, every pixel opaque white.
 inline Bytes tgaImage(int width, int height)

@@ -11,6 +11,7 @@
 #include "engine/video/TGAImageReader.h"
 #include "engine/video/TexturesManager.h"
 #include "tests/support/MemoryFile.h"
+#include "tests/support/MemoryProvider.h"
 
 #include <gtest/gtest.h>
 
@@ -25,31 +26,8 @@ namespace {
 using namespace velmara;
 using namespace velmara::video;
 using velmara::test::MemoryFile;
+using velmara::test::MemoryProvider;
 using Bytes = std::vector<uint8_t>;
-
-// Serves its files under any number of paths.
-class MemoryProvider : public filesystem::IProvider {
-public:
-    filesystem::File* find(const String& path) override
-    {
-        const auto it = m_paths.find(path.c_str());
-        return it == m_paths.end() ? nullptr : it->second;
-    }
-    filesystem::File* first() override { return nullptr; }
-    filesystem::File* next(filesystem::File*) override { return nullptr; }
-
-    MemoryFile* add(const char* path, Bytes content)
-    {
-        m_files.push_back(std::make_unique<MemoryFile>(path, std::move(content)));
-        m_paths[path] = m_files.back().get();
-        return m_files.back().get();
-    }
-    void alias(const char* path, MemoryFile* file) { m_paths[path] = file; }
-
-private:
-    std::vector<std::unique_ptr<MemoryFile>> m_files;
-    std::map<std::string, MemoryFile*> m_paths;
-};
 
 // "IMG" + width, height and format bytes; its pixels are the byte 0xAB.
 Bytes image(uint8_t width, uint8_t height, Format format)
