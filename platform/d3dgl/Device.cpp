@@ -316,6 +316,10 @@ void Device::forget(const Surface* surface)
     if (target_ == surface) {
         target_ = backBuffer_.get() != surface ? backBuffer_.get() : nullptr;
         targetsDirty_ = true;
+        if (target_ != nullptr) {
+            viewport_ = D3DVIEWPORT9{0, 0, target_->width(), target_->height(), 0.0f, 1.0f};
+            states_.setViewportSize(viewport_.Width, viewport_.Height);
+        }
     }
 }
 
