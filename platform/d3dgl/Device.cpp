@@ -114,7 +114,7 @@ Device::~Device()
     glDeleteTextures(1, &whiteTexture_);
     // The context goes for good, so a later OpenGL user of the window
     // starts from nothing.
-    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_MakeCurrent(windowAlive() ? window_ : nullptr, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     std::vector<Device*>& list = devices();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -126,9 +126,15 @@ Device* Device::current()
     return devices().empty() ? nullptr : devices().back();
 }
 
+bool Device::windowAlive() const
+{
+    // A window destroyed under the device must not be handed to SDL again.
+    return sdlWindowOf(windowHandle_) == window_;
+}
+
 void Device::makeCurrent()
 {
-    if (SDL_GL_GetCurrentContext() != context_)
+    if (SDL_GL_GetCurrentContext() != context_ && windowAlive())
         SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
 
@@ -136,7 +142,7 @@ bool Device::makeBackBuffer(const PresentSetup& setup)
 {
     UINT width = setup.width;
     UINT height = setup.height;
-    if (width == 0 || height == 0) {
+    if ((width == 0 || height == 0) && windowAlive()) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
         if (width == 0)
@@ -144,6 +150,8 @@ bool Device::makeBackBuffer(const PresentSetup& setup)
         if (height == 0)
             height = static_cast<UINT>(std::max(h, 1));
     }
+    width = std::max(width, 1u);
+    height = std::max(height, 1u);
     D3DFORMAT format = setup.backBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : setup.backBufferFormat;
     if (!isBackBufferFormat(format) || width > maxTextureSize_ || height > maxTextureSize_)
         return false;
@@ -282,6 +290,8 @@ HRESULT Device::present()
     }
     if (lost_)
         return D3DERR_DEVICELOST;
+    if (!windowAlive())
+        return D3DERR_INVALIDCALL;
     makeCurrent();
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);

@@ -111,6 +111,7 @@ public:
 
 private:
     Device(SDL_Window* window, void* context);
+    bool windowAlive() const;
     bool makeBackBuffer(const PresentSetup& setup);
     void resetStates();
     void bindTargets();

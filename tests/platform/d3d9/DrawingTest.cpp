@@ -2,6 +2,8 @@
 // uploads and targets, blending, alpha test, stage operations, filters.
 #include "DeviceFixture.h"
 
+#include <cstring>
+
 namespace d3dtest {
 namespace {
 
@@ -314,6 +316,60 @@ TEST_F(Drawing, LightingWithoutNormalsGivesAmbientOfTheVertexColour)
     // With the material as the ambient source (all zero), the vertex is black.
     device_->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL);
     EXPECT_EQ(blendedOver(0xFFFFFFFFu, 0xFF406080u), 0xFF000000u);
+}
+
+TEST_F(Drawing, EveryUploadFormatIsReadAsDirect3DLaysItOut)
+{
+    struct Case {
+        D3DFORMAT format;
+        std::vector<uint8_t> texel; // one texel (or a 4×4 block), little-endian
+        uint32_t expected;          // colour × alpha over black
+    };
+    const Case cases[] = {
+        {D3DFMT_A8R8G8B8, {0x40, 0x80, 0xC0, 0xFF}, 0xFFC08040u},
+        {D3DFMT_X8R8G8B8, {0x40, 0x80, 0xC0, 0x00}, 0xFFC08040u},
+        {D3DFMT_R5G6B5, {0xE0, 0x07}, 0xFF00FF00u},
+        {D3DFMT_X1R5G5B5, {0x1F, 0x00}, 0xFF0000FFu},
+        {D3DFMT_A1R5G5B5, {0x00, 0x7C}, 0xFF000000u},
+        {D3DFMT_A1R5G5B5, {0x00, 0xFC}, 0xFFFF0000u},
+        {D3DFMT_A4R4G4B4, {0x0F, 0xF0}, 0xFF0000FFu},
+        {D3DFMT_L8, {0x80}, 0xFF808080u},
+        {D3DFMT_A8L8, {0xFF, 0x80}, 0xFF808080u},
+        {D3DFMT_DXT1, {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, 0xFFFF0000u},
+    };
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    for (const Case& c : cases) {
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, c.format, D3DPOOL_DEFAULT, &texture, nullptr),
+                  D3D_OK)
+            << c.format;
+        IDirect3DSurface9* level = nullptr;
+        texture->GetSurfaceLevel(0, &level);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(level->LockRect(&locked, nullptr, 0), D3D_OK);
+        const bool block = c.format == D3DFMT_DXT1;
+        const unsigned rows = block ? 1 : 4, perRow = block ? 1 : 4;
+        for (unsigned y = 0; y < rows; ++y) {
+            for (unsigned x = 0; x < perRow; ++x)
+                std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * c.texel.size(),
+                            c.texel.data(), c.texel.size());
+        }
+        level->UnlockRect();
+        level->Release();
+        device_->SetTexture(0, texture);
+        const uint32_t got = blendedOver(0xFF000000u, 0xFFFFFFFFu);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((c.expected >> shift) & 0xFF), 1)
+                << "format " << c.format << " shift " << shift;
+        device_->SetTexture(0, nullptr);
+        texture->Release();
+    }
 }
 
 } // namespace
