@@ -213,6 +213,18 @@ void Device::resetStates()
     targetsDirty_ = true;
 }
 
+Surface* Device::usableDepth() const
+{
+    // Direct3D needs the depth surface to cover the colour target; OpenGL
+    // would instead cut drawing to the smaller of the two. A depth surface
+    // too small is left out, as if none were set.
+    if (depth_ == nullptr || target_ == nullptr)
+        return nullptr;
+    if (depth_->width() < target_->width() || depth_->height() < target_->height())
+        return nullptr;
+    return depth_;
+}
+
 void Device::bindTargets()
 {
     makeCurrent();
@@ -228,8 +240,9 @@ void Device::bindTargets()
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_->container()->name(),
                                static_cast<GLint>(target_->level()));
     }
+    Surface* depth = usableDepth();
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depth_ != nullptr ? depth_->renderbuffer() : 0);
+                              depth != nullptr ? depth->renderbuffer() : 0);
     // Rows are stored top first, so Direct3D's viewport is OpenGL's as it is.
     glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
                static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
@@ -493,9 +506,9 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     flags &= D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
     if (flags == 0 || (count > 0 && rects == nullptr) || !(z >= 0.0f && z <= 1.0f))
         return D3DERR_INVALIDCALL;
-    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && depth_ == nullptr)
-        return D3DERR_INVALIDCALL;
     if (target_ == nullptr)
+        return D3DERR_INVALIDCALL;
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && usableDepth() == nullptr)
         return D3DERR_INVALIDCALL;
     bindTargets();
     // Direct3D clears with every write mask on and only inside the viewport.

@@ -112,6 +112,7 @@ public:
 private:
     Device(SDL_Window* window, void* context);
     bool windowAlive() const;
+    Surface* usableDepth() const;
     bool makeBackBuffer(const PresentSetup& setup);
     void resetStates();
     void bindTargets();

@@ -318,6 +318,71 @@ TEST_F(Drawing, LightingWithoutNormalsGivesAmbientOfTheVertexColour)
     EXPECT_EQ(blendedOver(0xFFFFFFFFu, 0xFF406080u), 0xFF000000u);
 }
 
+TEST_F(Drawing, DirectionalLightLightsNormalsFacingIt)
+{
+    struct LitVertex {
+        float x, y, z, nx, ny, nz;
+        uint32_t colour;
+    };
+    const uint32_t colour = 0xFF80C040u;
+    const LitVertex quad[4] = {{-0.5f, -0.5f, 0, 0, 0, -1, colour},
+                               {15.5f, -0.5f, 0, 0, 0, -1, colour},
+                               {-0.5f, 15.5f, 0, 0, 0, -1, colour},
+                               {15.5f, 15.5f, 0, 0, 0, -1, colour}};
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
+    ASSERT_EQ(device_->SetLight(0, &light), D3D_OK);
+    device_->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device_->SetRenderState(D3DRS_AMBIENT, 0);
+    device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE);
+    auto draw = [&]() {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+        device_->BeginScene();
+        EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)), D3D_OK);
+        device_->EndScene();
+        return backBuffer().at(8, 8);
+    };
+    device_->LightEnable(0, TRUE);
+    const uint32_t lit = draw();
+    EXPECT_NEAR(static_cast<int>((lit >> 16) & 0xFF), 0x80, 1);
+    EXPECT_NEAR(static_cast<int>((lit >> 8) & 0xFF), 0xC0, 1);
+    EXPECT_NEAR(static_cast<int>(lit & 0xFF), 0x40, 1);
+    device_->LightEnable(0, FALSE);
+    EXPECT_EQ(draw(), 0xFF000000u);
+}
+
+TEST_F(Drawing, TextureCoordinateIndexChoosesTheSet)
+{
+    struct TwoSets {
+        float x, y, z;
+        uint32_t colour;
+        float u0, v0, u1, v1;
+    };
+    // Left half red, right half green; set 0 samples the left, set 1 the right.
+    IDirect3DTexture9* texture =
+        makeTexture(2, 1, std::vector<uint32_t>{0xFFFF0000u, 0xFF00FF00u});
+    ASSERT_NE(texture, nullptr);
+    const TwoSets quad[4] = {{-0.5f, -0.5f, 0, 0xFFFFFFFFu, 0.25f, 0.5f, 0.75f, 0.5f},
+                             {15.5f, -0.5f, 0, 0xFFFFFFFFu, 0.25f, 0.5f, 0.75f, 0.5f},
+                             {-0.5f, 15.5f, 0, 0xFFFFFFFFu, 0.25f, 0.5f, 0.75f, 0.5f},
+                             {15.5f, 15.5f, 0, 0xFFFFFFFFu, 0.25f, 0.5f, 0.75f, 0.5f}};
+    device_->SetTexture(0, texture);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX2);
+    for (DWORD set : {0u, 1u}) {
+        device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, set);
+        device_->BeginScene();
+        EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TwoSets)), D3D_OK);
+        device_->EndScene();
+        EXPECT_EQ(backBuffer().at(8, 8), set == 0 ? 0xFFFF0000u : 0xFF00FF00u);
+    }
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+}
+
 TEST_F(Drawing, EveryUploadFormatIsReadAsDirect3DLaysItOut)
 {
     struct Case {
