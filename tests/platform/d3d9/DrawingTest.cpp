@@ -2,6 +2,8 @@
 // uploads and targets, blending, alpha test, stage operations, filters.
 #include "DeviceFixture.h"
 
+#include "platform/d3dgl/Gl.h"
+
 #include <cstring>
 
 namespace d3dtest {
@@ -17,6 +19,15 @@ protected:
         ASSERT_TRUE(makeDevice(true, 16, 16));
         usePixelSpace(16, 16);
         useUntexturedStates();
+    }
+
+    // Every state the layer turned into OpenGL calls was one OpenGL took.
+    void TearDown() override
+    {
+        if (device_ != nullptr) {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+        DeviceFixture::TearDown();
     }
 
     // Draws one opaque quad over a cleared background and reads it back.
