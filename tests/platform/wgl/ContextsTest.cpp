@@ -162,11 +162,11 @@ TEST_F(Contexts, MakingAContextKeepsTheCurrentOneCurrent)
 
 TEST_F(Contexts, ContextsAreClassicWhateverProfileWasAskedForOtherContexts)
 {
+    HWND w = make();
+    HDC dc = readyContext(w);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    HWND w = make();
-    HDC dc = readyContext(w);
     HGLRC rc = wglCreateContext(dc);
     ASSERT_NE(rc, nullptr);
     int profile = 0, major = 0;
