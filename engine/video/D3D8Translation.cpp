@@ -7,6 +7,7 @@
 namespace velmara::video::d3d8 {
 
 using namespace platform;
+using namespace platform::d3d8;
 
 namespace {
 

@@ -21,6 +21,7 @@
 namespace velmara::video {
 
 using namespace platform;
+using namespace platform::d3d8;
 
 namespace {
 

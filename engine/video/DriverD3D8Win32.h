@@ -76,15 +76,15 @@ public:
     bool isResetPending() const { return m_resetPending != 0; }
 
 private:
-    using VertexBufferTable = ResourceTableD3D8<VertexBuffer, platform::IDirect3DVertexBuffer8, kBufferCapacity>;
-    using IndexBufferTable = ResourceTableD3D8<IndexBuffer, platform::IDirect3DIndexBuffer8, kBufferCapacity>;
-    using TextureTable = ResourceTableD3D8<Texture, platform::IDirect3DTexture8, kTextureCapacity>;
-    using RenderTargetTable = ResourceTableD3D8<Texture, platform::IDirect3DTexture8, kRenderTargetCapacity>;
+    using VertexBufferTable = ResourceTableD3D8<VertexBuffer, platform::d3d8::IDirect3DVertexBuffer8, kBufferCapacity>;
+    using IndexBufferTable = ResourceTableD3D8<IndexBuffer, platform::d3d8::IDirect3DIndexBuffer8, kBufferCapacity>;
+    using TextureTable = ResourceTableD3D8<Texture, platform::d3d8::IDirect3DTexture8, kTextureCapacity>;
+    using RenderTargetTable = ResourceTableD3D8<Texture, platform::d3d8::IDirect3DTexture8, kRenderTargetCapacity>;
     using DepthStencilTable =
-        ResourceTableD3D8<DepthStencilSurface, platform::IDirect3DSurface8, kDepthStencilCapacity>;
+        ResourceTableD3D8<DepthStencilSurface, platform::d3d8::IDirect3DSurface8, kDepthStencilCapacity>;
 
     // Steps 6 and 7 of initialize: false when no behaviour flags give one.
-    bool createDevice(platform::IDirect3DDevice8*& device);
+    bool createDevice(platform::d3d8::IDirect3DDevice8*& device);
     void readDeviceCaps();
     // Rebuilds the device after a loss or with new parameters.
     bool resetDevice(bool newParameters);
@@ -93,20 +93,20 @@ private:
 
     // Writes the texture's pixels into its device texture; true only when
     // every level was written.
-    bool fillTexture(Texture* texture, platform::IDirect3DTexture8* deviceTexture);
+    bool fillTexture(Texture* texture, platform::d3d8::IDirect3DTexture8* deviceTexture);
     // Uploads the buffer's changed range; the range stays when the lock fails.
-    void uploadVertexBuffer(VertexBuffer* buffer, platform::IDirect3DVertexBuffer8* deviceBuffer);
-    void uploadIndexBuffer(IndexBuffer* buffer, platform::IDirect3DIndexBuffer8* deviceBuffer);
+    void uploadVertexBuffer(VertexBuffer* buffer, platform::d3d8::IDirect3DVertexBuffer8* deviceBuffer);
+    void uploadIndexBuffer(IndexBuffer* buffer, platform::d3d8::IDirect3DIndexBuffer8* deviceBuffer);
 
-    platform::IDirect3D8* m_d3d = nullptr;
+    platform::d3d8::IDirect3D8* m_d3d = nullptr;
     platform::UINT m_adapter = platform::D3DADAPTER_DEFAULT;
     platform::D3DDEVTYPE m_deviceType = platform::D3DDEVTYPE_HAL;
-    platform::D3DPRESENT_PARAMETERS m_presentParameters{};
-    platform::IDirect3DDevice8* m_device = nullptr;
-    platform::D3DCAPS8 m_caps{};
+    platform::d3d8::D3DPRESENT_PARAMETERS m_presentParameters{};
+    platform::d3d8::IDirect3DDevice8* m_device = nullptr;
+    platform::d3d8::D3DCAPS8 m_caps{};
     uint8_t m_resetPending = 0;
-    platform::IDirect3DSurface8* m_backBufferColour = nullptr;
-    platform::IDirect3DSurface8* m_backBufferDepth = nullptr;
+    platform::d3d8::IDirect3DSurface8* m_backBufferColour = nullptr;
+    platform::d3d8::IDirect3DSurface8* m_backBufferDepth = nullptr;
     VertexBufferTable m_vertexBuffers;
     IndexBufferTable m_indexBuffers;
     TextureTable m_textures;

@@ -16,10 +16,10 @@ template <class Engine, class Device>
 struct ResourceD3D8 {
     Engine* object = nullptr;
     Device* resource = nullptr;
-    platform::IDirect3DDevice8* device = nullptr;
+    platform::d3d8::IDirect3DDevice8* device = nullptr;
 
     // Takes over the device object's reference.
-    void attach(Engine* engineObject, Device* deviceObject, platform::IDirect3DDevice8* owner)
+    void attach(Engine* engineObject, Device* deviceObject, platform::d3d8::IDirect3DDevice8* owner)
     {
         engineObject->addRef();
         object = engineObject;
@@ -74,7 +74,7 @@ public:
     }
 
     // Enters the pair and sets the object's handle; false when full.
-    bool add(Engine* object, Device* resource, platform::IDirect3DDevice8* device)
+    bool add(Engine* object, Device* resource, platform::d3d8::IDirect3DDevice8* device)
     {
         if (isFull())
             return false;

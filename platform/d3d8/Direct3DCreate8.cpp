@@ -8,9 +8,9 @@ namespace platform {
 
 namespace {
 
-IDirect3D8* Direct3DCreate8(UINT sdkVersion)
+d3d8::IDirect3D8* Direct3DCreate8(UINT sdkVersion)
 {
-    if (sdkVersion != D3D8_SDK_VERSION || d3dgl::faults().createFails)
+    if (sdkVersion != d3d8::D3D8_SDK_VERSION || d3dgl::faults().createFails)
         return nullptr;
     return new d3d8::Direct3D8();
 }

@@ -1,14 +1,20 @@
 // The Direct3D 8 interfaces of the device layer: the adapter object, the
 // device and its resources, counted by references. Only the calls the
 // engine's Direct3D 8 driver makes are here. The objects are reached through
-// "d3d8.dll" of the library table, never linked directly. As with the
-// system's own headers, this one and the Direct3D 9 one are not included
-// into the same file: both name their presentation record alike.
+// "d3d8.dll" of the library table, never linked directly. The names that
+// Direct3D 9 also has, with other contents (the presentation record), live
+// in namespace platform::d3d8, so that both interfaces can be in one program.
 #pragma once
 
 #include "platform/d3dgl/Values.h"
 
 namespace platform {
+
+// Puts "d3d8.dll" with "Direct3DCreate8" into the library table. Safe to
+// call any number of times; true when registered.
+bool registerDirect3D8Library();
+
+namespace d3d8 {
 
 constexpr UINT D3D8_SDK_VERSION = 220;
 
@@ -243,8 +249,6 @@ protected:
 // is D3D8_SDK_VERSION, or when the layer cannot start.
 using Direct3DCreate8Function = IDirect3D8* (*)(UINT sdkVersion);
 
-// Puts "d3d8.dll" with "Direct3DCreate8" into the library table. Safe to
-// call any number of times; true when registered.
-bool registerDirect3D8Library();
+} // namespace d3d8
 
 } // namespace platform
