@@ -95,6 +95,8 @@ protected:
         dt::reset();
         platform::restoreHiddenLibraries();
         platform::d3d8::testing::setDynamicTextures(true);
+        // Registered before any test hides it.
+        ASSERT_TRUE(platform::registerDirect3D8Library());
         app::readOsVersion();
         ASSERT_TRUE(window_.open(scene::kBackBufferSize, scene::kBackBufferSize));
         config_ = window_.config();

@@ -1,4 +1,7 @@
+#include "engine/app/Libraries.h"
+#include "engine/video/DriverD3D8Win32.h"
 #include "engine/video/DriverOpenGL10Win32.h"
+#include "platform/d3d9/d3d9.h"
 #include "engine/video/Video.h"
 #include "platform/system/Library.h"
 #include "platform/wgl/Testing.h"
@@ -28,12 +31,17 @@ protected:
             GTEST_SKIP() << "no display";
         ASSERT_TRUE(window_.open(kWidth, kHeight));
         config_ = window_.config();
+        // The library table the drivers load their runtimes through, with
+        // Direct3D 9 in it but hidden.
+        app::readOsVersion();
+        ASSERT_TRUE(platform::registerDirect3D9Library());
         platform::hideLibrary("d3d9.dll");
     }
 
     void TearDown() override
     {
         releaseResources();
+        app::freeLibraries();
         platform::restoreHiddenLibraries();
         wt::clearFaults();
         window_.close();
@@ -87,12 +95,11 @@ TEST_F(OpenGL10Choice, WithoutDirect3D9TheChooserTakesOpenGLAndItDraws)
     EXPECT_TRUE(present());
 }
 
-TEST_F(OpenGL10Choice, AFailingOpenGLIsDestroyedAndTheNextDriverTried)
+TEST_F(OpenGL10Choice, AFailingOpenGLIsDestroyedAndDirect3D8TriedNext)
 {
     wt::setFault(wt::Fault::CreateContext, true);
     ASSERT_TRUE(createDriver(config_));
-    ASSERT_NE(g_driver, nullptr);
-    EXPECT_EQ(dynamic_cast<DriverOpenGL10Win32*>(g_driver), nullptr);
+    EXPECT_NE(dynamic_cast<DriverD3D8Win32*>(g_driver), nullptr);
     EXPECT_EQ(wt::openDeviceContextCount(), 0u);
     EXPECT_EQ(wt::liveRenderingContextCount(), 0u);
 }
