@@ -10,6 +10,7 @@
 #include "engine/video/VertexBuffer.h"
 #include "engine/video/Video.h"
 #include "platform/d3d8/Testing8.h"
+#include "platform/d3dgl/Device.h"
 #include "platform/d3dgl/Testing.h"
 #include "platform/system/Library.h"
 #include "platform/wgl/Testing.h"
@@ -204,6 +205,16 @@ TEST_F(D3D8Driver, ChosenAfterDirect3D9AndOpenGLItDrawsTheSceneAsDirect3D9Does)
     expectScene(pixels);
     EXPECT_EQ(pixels.argb, reference.argb);
     EXPECT_FALSE(texture_->isDirty());
+
+    // Back from a target bound without a depth surface, the back buffer has
+    // its own depth surface again, frame after frame.
+    drawScene(pixels);
+    expectScene(pixels);
+    platform::d3dgl::Device* device = platform::d3dgl::Device::current();
+    ASSERT_NE(device, nullptr);
+    EXPECT_NE(device->depthStencil(), nullptr);
+    EXPECT_EQ(device->depthStencil(), device->autoDepthStencil());
+    EXPECT_EQ(device->renderTarget(), device->backBuffer());
 }
 
 TEST_F(D3D8Driver, ManagedTexturesOfOneAndTwoLevelsGiveTheSamePicture)
@@ -402,6 +413,29 @@ TEST_F(D3D8Driver, TablesRefuseWhenFullAndMoveTheLastEntryIntoAGap)
         EXPECT_EQ(t->count(), 1);
         t->release();
     }
+
+    // A device texture that cannot be made leaves the texture unregistered,
+    // and binding it binds nothing.
+    auto* unmakeable = new QuadrantTexture(1);
+    unmakeable->imageInfo().format = Format::PVRTC2;
+    EXPECT_FALSE(registerTexture(unmakeable));
+    EXPECT_EQ(unmakeable->handle(), VideoObject::kUnregistered);
+    EXPECT_FALSE(isTextureRegistered(unmakeable));
+    setTexture(0, unmakeable);
+    setTexture(0, nullptr);
+    unmakeable->release();
+
+    // Unregistering drops the driver's reference last: an object only the
+    // driver still held goes away cleanly.
+    auto* orphan = new RenderTarget(size);
+    auto* keeper = new RenderTarget(size);
+    ASSERT_TRUE(registerTexture(orphan));
+    ASSERT_TRUE(registerTexture(keeper));
+    orphan->release();
+    unregisterTexture(orphan);
+    EXPECT_EQ(keeper->handle(), 0);
+    unregisterTexture(keeper);
+    keeper->release();
 
     // The depth-stencil table holds 16 as well.
     std::vector<DepthStencilSurface*> surfaces;
