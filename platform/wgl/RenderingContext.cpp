@@ -34,7 +34,7 @@ RenderingContextRecord* liveContext(HGLRC context)
     return nullptr;
 }
 
-// The context attributes SDL reads when it makes a context. Other parts
+// The context attributes SDL reads when it makes a context. Other users
 // of the layer may ask for a core profile for their own contexts; the
 // contexts made here are the classic kind with every fixed-function call.
 struct ContextAttributes {

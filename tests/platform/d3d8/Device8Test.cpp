@@ -223,8 +223,8 @@ TEST_F(Direct3D8Device, CopyRectsFillsTextureLevelsOfAnyPoolButNotTargets)
     image->UnlockRect();
 
     // One rectangle, without points: it keeps its place.
-    const RECT part{1, 2, 3, 4};
-    EXPECT_EQ(device_->CopyRects(image, &part, 1, level, nullptr), D3D_OK);
+    const RECT inner{1, 2, 3, 4};
+    EXPECT_EQ(device_->CopyRects(image, &inner, 1, level, nullptr), D3D_OK);
     ASSERT_EQ(level->LockRect(&locked, nullptr, 0), D3D_OK);
     const auto* texels = static_cast<const uint32_t*>(locked.pBits);
     EXPECT_EQ(texels[2 * locked.Pitch / 4 + 1], 0xFF000009u);
@@ -237,7 +237,7 @@ TEST_F(Direct3D8Device, CopyRectsFillsTextureLevelsOfAnyPoolButNotTargets)
     EXPECT_EQ(device_->CopyRects(image, nullptr, 0, level, nullptr), D3D_OK);
     const RECT outside{2, 2, 6, 6};
     EXPECT_EQ(device_->CopyRects(image, &outside, 1, level, nullptr), D3DERR_INVALIDCALL);
-    EXPECT_EQ(device_->CopyRects(image, &part, 0, level, nullptr), D3DERR_INVALIDCALL);
+    EXPECT_EQ(device_->CopyRects(image, &inner, 0, level, nullptr), D3DERR_INVALIDCALL);
 
     IDirect3DSurface8* other = nullptr;
     ASSERT_EQ(device_->CreateImageSurface(4, 4, D3DFMT_R5G6B5, &other), D3D_OK);
