@@ -4,7 +4,7 @@
 #include "engine/core/Matrix.h"
 #include "engine/video/D3D9Translation.h"
 #include "engine/video/Video.h"
-#include "engine/windowsystem/Widget.h"
+#include "engine/windowsystem/MainWindow.h"
 #include "platform/system/Clock.h"
 
 #include <cstring>
