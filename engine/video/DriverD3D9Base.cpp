@@ -848,18 +848,11 @@ void DriverD3D9Base::setLight(uint32_t index, const Light* light)
 
 void DriverD3D9Base::saveRegisteredResources()
 {
-    // The saved lists of the video module are filled once, before the first
-    // attempt. A failed attempt empties the tables, so what they hold at a
-    // later attempt was registered while the device stayed lost: it is added
-    // to the lists too (a duplicate is harmless, registering twice is a no-op).
-    if (!hasSavedResources()) {
-        saveResources();
-        return;
-    }
-    listVertexBuffers(*g_savedVertexBuffers);
-    listIndexBuffers(*g_savedIndexBuffers);
-    listTextures(*g_savedTextures);
-    listDepthStencilSurfaces(*g_savedDepthStencilSurfaces);
+    // Saved at every attempt, not only before the first: a failed attempt
+    // empties the tables, so what they hold at a later attempt was
+    // registered while the device stayed lost and would otherwise be gone
+    // for good. The video module takes in only objects not saved already.
+    saveResources();
 }
 
 bool DriverD3D9Base::resetDevice(bool sizeChanged)

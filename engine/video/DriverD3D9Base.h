@@ -126,7 +126,7 @@ protected:
     // of the driver's interface; stores the device on success.
     virtual platform::HRESULT createDeviceWithBehaviour(platform::DWORD behaviour) = 0;
 
-    // Appends the objects registered now to the video module's saved lists,
+    // Adds the objects registered now to the video module's saved lists,
     // so that objects registered while the device stays lost survive too.
     void saveRegisteredResources();
 

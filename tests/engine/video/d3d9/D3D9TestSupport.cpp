@@ -3,6 +3,7 @@
 
 #include "engine/app/Libraries.h"
 #include "engine/core/Matrix.h"
+#include "engine/video/Video.h"
 #include "engine/windowsystem/WindowSystem.h"
 #include "platform/system/Library.h"
 
@@ -100,6 +101,9 @@ void D3D9WindowTest::SetUp()
 void D3D9WindowTest::TearDown()
 {
     destroyDriver();
+    // A driver the video module chose is the module's to destroy.
+    if (g_driver)
+        releaseResources();
     if (!m_windowSystem)
         return;
     m_window.destroy();
