@@ -734,6 +734,20 @@ void DriverD3D9Base::setRenderTarget(RenderTarget* target, DepthStencilSurface* 
         colour->Release();
 }
 
+void DriverD3D9Base::unbindDeviceObjects()
+{
+    for (platform::DWORD stage = 0; stage < 8; ++stage)
+        m_device->SetTexture(stage, nullptr);
+    m_device->SetStreamSource(0, nullptr, 0, 0);
+    m_device->SetIndices(nullptr);
+    // Back to the device's own surfaces, so that no engine target or depth
+    // surface stays bound.
+    if (m_savedColourSurface)
+        m_device->SetRenderTarget(0, m_savedColourSurface);
+    if (m_savedDepthSurface)
+        m_device->SetDepthStencilSurface(m_savedDepthSurface);
+}
+
 void DriverD3D9Base::releaseSavedSurfaces()
 {
     if (m_savedDepthSurface)
@@ -861,8 +875,10 @@ bool DriverD3D9Base::resetDevice(bool sizeChanged)
         return false;
     // 1.
     saveRegisteredResources();
-    // 2. Every device object goes, the back buffer's saved surfaces with
-    // them: a reset fails while any reference on the old back buffer lives.
+    // 2. Every device object goes, and with them every binding and the
+    // back buffer's saved surfaces: a reset fails while any reference on
+    // a default-pool object or the old back buffer lives.
+    unbindDeviceObjects();
     releaseAllResources();
     releaseSavedSurfaces();
     // 3.

@@ -153,6 +153,7 @@ protected:
     DepthStencilTable m_depthStencilSurfaces;
 
 private:
+    void unbindDeviceObjects();
     void releaseSavedSurfaces();
     void fillDisplayMode(const platform::D3DDISPLAYMODE& from, DisplayMode* to) const;
 };
