@@ -264,6 +264,9 @@ int main(int argc, char** argv)
 {
     if (!std::getenv("DISPLAY"))
         std::fprintf(stderr, "bench_sprites: DISPLAY is not set; the driver choice will end at the stub\n");
+    // SDL would otherwise start a session bus through the X display, whose
+    // failed attempt libdbus never frees.
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     benchmark::Initialize(&argc, argv);
     Scene scene;
     g_scene = &scene;
