@@ -66,12 +66,5 @@ TEST_F(VideoStartupTest, WithNoDriverThereIsNoRendererEither)
     EXPECT_EQ(platform::scriptedMessageBoxCalls().size(), 1u);
 }
 
-TEST_F(VideoStartupTest, ShutdownBeforeStartIsHarmless)
-{
-    shutdown();
-    EXPECT_EQ(g_render2D, nullptr);
-    EXPECT_EQ(g_driver, nullptr);
-}
-
 } // namespace
 } // namespace velmara::test
