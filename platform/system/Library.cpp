@@ -183,9 +183,17 @@ bool hideLibrary(const char* name)
     if (!makeKey(name, key))
         return false;
     std::lock_guard<std::mutex> guard(s_lock);
+    // A library not registered yet gets an empty entry, so that it stays
+    // hidden when its module registers it on first use.
     Library* library = findByKey(key);
-    if (!library)
-        return false;
+    if (!library) {
+        if (s_libraryCount >= kMaxLibraries)
+            return false;
+        library = &s_libraries[s_libraryCount++];
+        std::strcpy(library->key, key);
+        library->blockCount = 0;
+        library->loads = 0;
+    }
     library->hidden = true;
     return true;
 }

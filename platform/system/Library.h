@@ -49,7 +49,8 @@ BOOL FreeLibrary(HMODULE module);
 
 // Test controls, so that every fallback of a caller can be forced: a hidden
 // library cannot be loaded and a hidden entry point is not found, until the
-// hidden ones are restored. Handles already given out stay valid.
+// hidden ones are restored. Handles already given out stay valid. A name can
+// be hidden before it is registered.
 bool hideLibrary(const char* name);
 bool hideEntryPoint(const char* libraryName, const char* procName);
 void restoreHiddenLibraries();

@@ -91,8 +91,15 @@ TEST_F(Library, HiddenLibrariesAndEntryPointsComeBackOnRestore)
 {
     ASSERT_TRUE(platform::hideLibrary("VELMARATEST"));
     EXPECT_EQ(platform::LoadLibraryA("velmaratest.dll"), nullptr);
-    EXPECT_FALSE(platform::hideLibrary("nothing.dll"));
+    // A library hidden before its module registers it stays hidden.
+    ASSERT_TRUE(platform::hideLibrary("latecomer.dll"));
+    ASSERT_TRUE(platform::registerLibrary("latecomer.dll", kFirstBlock, 1));
+    EXPECT_EQ(platform::LoadLibraryA("latecomer.dll"), nullptr);
+    EXPECT_FALSE(platform::hideLibrary(""));
     platform::restoreHiddenLibraries();
+    platform::HMODULE late = platform::LoadLibraryA("latecomer.dll");
+    EXPECT_NE(late, nullptr);
+    platform::FreeLibrary(late);
 
     ASSERT_TRUE(platform::hideEntryPoint("velmaratest", "Answer"));
     platform::HMODULE module = platform::LoadLibraryA("velmaratest.dll");
