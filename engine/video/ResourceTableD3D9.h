@@ -38,7 +38,8 @@ public:
         if (!object || object->handle() < 0)
             return kNotFound;
         const int32_t handle = object->handle();
-        if (static_cast<uint32_t>(handle) < m_count && m_entries[handle].object == object)
+        const uint32_t index = static_cast<uint32_t>(handle);
+        if (index < m_count && index < Capacity && m_entries[index].object == object)
             return handle;
         return search(object);
     }
