@@ -1,20 +1,30 @@
-// Placeholder until the video module and the 2D renderer land: no target,
-// nothing drawn.
+// The widgets' calls into the video module and the 2D renderer.
 #include "engine/ui/Drawing.h"
 
+#include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
+#include "engine/video/Video.h"
 
 namespace velmara::ui {
 
 Size targetSize()
 {
-    return Size{0, 0};
+    const int32_t* size = video::currentTargetSize();
+    return Size{size[0], size[1]};
 }
 
-void drawSprite(video::Sprite&, const Rect*) {}
+void drawSprite(video::Sprite& sprite, const Rect* clip)
+{
+    if (video::g_render2D)
+        video::g_render2D->drawSprite(sprite, clip);
+}
 
-void drawText(video::TextLabel&) {}
+void drawText(video::TextLabel& label)
+{
+    if (video::g_render2D)
+        video::g_render2D->drawText(label);
+}
 
 bool takeFrameSize(const video::Sprite& sprite, Size& size)
 {

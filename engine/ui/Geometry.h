@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/video/Point.h"
+#include "engine/video/Rect.h"
 
 #include <climits>
 #include <cstdint>
@@ -15,13 +16,8 @@ struct Size {
     int32_t height;
 };
 
-// A rectangle in pixels, right and bottom as the renderer takes them.
-struct Rect {
-    int32_t left;
-    int32_t top;
-    int32_t right;
-    int32_t bottom;
-};
+// Left, top, right, bottom, as the 2D renderer takes a clip rectangle.
+using Rect = video::Rect;
 
 // The cursor given when nothing may count as being under it; far outside
 // any widget at every level of the tree.

@@ -11,6 +11,8 @@
 #include "engine/video/Font.h"
 #include "engine/video/RenderTarget.h"
 #include "engine/video/TextureAtlas.h"
+#include "engine/video/Video.h"
+#include "tests/engine/ui/RecordingRender2D.h"
 #include "tests/support/MemoryFile.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +104,8 @@ public:
     std::vector<Event> seen;
 };
 
-// The null driver, the atlas and a clean mouse state for each test.
+// The null driver, a recording renderer over an 800 x 600 back buffer,
+// the atlas and a clean mouse state for each test.
 class UiTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -115,9 +118,15 @@ protected:
         atlas = new video::TextureAtlas(m_texture, &description, nullptr);
         ASSERT_EQ(atlas->frameCount(), 16u);
         input::mouse::resetState();
+        // Not released by anyone: the recorder lives in the fixture.
+        video::g_render2D = &renderer;
+        video::g_renderTarget = nullptr;
+        video::g_backBufferSize[0] = 800;
+        video::g_backBufferSize[1] = 600;
     }
     void TearDown() override
     {
+        video::g_render2D = nullptr;
         input::mouse::resetState();
         if (m_font)
             video::deleteFont(m_font);
@@ -153,6 +162,7 @@ protected:
     static void endFrame() { input::mouse::g_buttonEvents.count = 0; }
 
     video::DriverStub driver;
+    RecordingRender2D renderer;
     video::TextureAtlas* atlas = nullptr;
 
 private:
