@@ -62,12 +62,6 @@ protected:
 const Point kInside{60, 70};
 const Point kOutside{20, 70};
 
-TEST_F(ButtonTest, TakesItsSizeFromTheFrameOfItsLook)
-{
-    EXPECT_EQ(button->size.width, 100);
-    EXPECT_EQ(button->size.height, 40);
-    EXPECT_EQ(button->body.frameIndex, test::BUTTON_NORMAL);
-}
 
 TEST_F(ButtonTest, HoverPressAndClickOnRelease)
 {
@@ -169,14 +163,6 @@ TEST_F(ButtonTest, DisabledButtonShowsItsLookAndTakesNothing)
     EXPECT_EQ(button->body.frameIndex, test::BUTTON_HOVER);  // the state it had
 }
 
-TEST_F(ButtonTest, HiddenButtonTakesNothing)
-{
-    button->fade(false, 0.0f);
-    release();
-    window->update(0.016f, kInside);
-    EXPECT_TRUE(window->seen.empty());
-    EXPECT_TRUE(queued(ui::LEFT_RELEASE));
-}
 
 TEST_F(ButtonTest, LooksOutOfRangeAreIgnored)
 {

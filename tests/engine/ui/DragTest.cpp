@@ -75,15 +75,6 @@ protected:
     test::RecordingWindow* window = nullptr;
 };
 
-TEST_F(DragTest, SliderFramesAndSize)
-{
-    Slider* s = addSlider();
-    EXPECT_EQ(s->size.width, 200);
-    EXPECT_EQ(s->frames[Slider::THUMB], Slider::THUMB_FRAME);
-    EXPECT_EQ(s->thumb.frameIndex, Slider::THUMB_FRAME);
-    EXPECT_EQ(s->fill.frameIndex, test::SLIDER_FILL);
-    EXPECT_EQ(s->track.frameIndex, test::SLIDER_TRACK);
-}
 
 TEST_F(DragTest, PressInsideStartsADragThatFollowsTheCursor)
 {

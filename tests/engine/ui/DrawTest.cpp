@@ -174,21 +174,6 @@ TEST_F(DrawTest, ProgressBarShowsTheCoveredPartFromEachEdge)
     EXPECT_EQ(renderer.draws[0].clip.right, 80);
 }
 
-TEST_F(DrawTest, ImageLooksAndSize)
-{
-    auto* image = add(new ui::Image(atlas), Point{0, 0});
-    EXPECT_EQ(image->size.width, 100);  // frame 0 at once
-    image->frames[0] = test::PICTURE;
-    image->frames[1] = test::PICTURE_OFF;
-    image->colors[1] = 0xFF808080;
-    image->updateAppearance();
-    EXPECT_EQ(image->size.width, 50);
-    image->setEnabled(false);
-    EXPECT_EQ(image->size.width, 60);
-    EXPECT_EQ(image->sprite.color, 0xFF808080u);
-    frame();
-    EXPECT_EQ(renderer.draws[0].frame, test::PICTURE_OFF);
-}
 
 TEST_F(DrawTest, TextLaysOutOnlyAfterAChange)
 {

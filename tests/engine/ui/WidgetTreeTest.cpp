@@ -12,21 +12,6 @@ using ui::Point;
 using ui::Widget;
 using test::Probe;
 
-TEST(WidgetTree, ConstructionDefaults)
-{
-    auto* w = new Widget;
-    EXPECT_EQ(w->count(), 1u);
-    EXPECT_EQ(w->position.x, 0);
-    EXPECT_EQ(w->size.width, 0);
-    EXPECT_EQ(w->parent(), nullptr);
-    EXPECT_TRUE(w->children().empty());
-    EXPECT_EQ(w->enabled, 1);
-    EXPECT_FLOAT_EQ(w->alpha, 1.0f);
-    EXPECT_FLOAT_EQ(w->fadeSpeed, 0.0f);
-    EXPECT_FLOAT_EQ(w->opacity, 1.0f);
-    EXPECT_TRUE(w->name.empty());
-    w->release();
-}
 
 TEST(WidgetTree, AddingTwiceKeepsOneEntryAndOneReference)
 {

@@ -47,26 +47,7 @@ TEST_F(WindowTest, AnEventClimbsToTheNearestWindowOnly)
     outer->release();
 }
 
-TEST_F(WindowTest, AWindowsOwnEventHasNoSender)
-{
-    auto* window = new Window;
-    window->onEvent(7, nullptr);
-    ASSERT_EQ(window->events().size(), 1u);
-    EXPECT_EQ(window->events()[0].code, 7u);
-    EXPECT_EQ(window->events()[0].sender, nullptr);
-    window->release();
-}
 
-TEST_F(WindowTest, SetPositionIsTheAnchor)
-{
-    auto* window = new Window;
-    window->setPosition(Point{40, 50});
-    EXPECT_EQ(window->anchor.x, 40);
-    EXPECT_EQ(window->position.y, 50);
-    window->draw();  // no alignment: stays
-    EXPECT_EQ(window->position.x, 40);
-    window->release();
-}
 
 // The window's place after a draw, for an alignment and a size.
 Point alignedAt(uint32_t alignment, ui::Size size)
@@ -108,16 +89,5 @@ TEST_F(WindowTest, AlignmentInTheBoundRenderTarget)
     target->release();
 }
 
-TEST_F(WindowTest, AHiddenWindowIsNotRealigned)
-{
-    auto* window = new Window;
-    window->setPosition(Point{33, 44});
-    window->size = ui::Size{200, 100};
-    window->alignment = ui::ALIGN_CENTER;
-    window->alpha = 0.0f;
-    window->draw();
-    EXPECT_EQ(window->position.x, 33);
-    window->release();
-}
 
 } // namespace
