@@ -77,7 +77,7 @@ TEST_P(Drawing, FlatQuadLandsWhereItWasPlaced)
 TEST_P(Drawing, TexturedQuadShowsTheTopRowFirst)
 {
     IDriver* driver = start();
-    PatternTexture texture(16, 16, 1, quarters);
+    PatternTexture& texture = own(new PatternTexture(16, 16, 1, quarters));
     ASSERT_TRUE(driver->registerTexture(&texture));
     EXPECT_FALSE(texture.isDirty());
     EXPECT_EQ(texture.reloads, 1u);
@@ -121,7 +121,7 @@ TEST_P(Drawing, EachBlendSetUpMixesAsExpected)
         {"opaque", false, BlendFactor::One, BlendFactor::Zero, BlendOp::Add, 0xFFFF8000},
     };
     IDriver* driver = start();
-    PatternTexture white(16, 16, 1, quarters);
+    PatternTexture& white = own(new PatternTexture(16, 16, 1, quarters));
     white.fill(0xFFFFFFFF);
     ASSERT_TRUE(driver->registerTexture(&white));
     ASSERT_TRUE(driver->beginScene());
@@ -231,6 +231,32 @@ TEST_P(Drawing, TargetWithoutDepthSurfaceKeepsTheDevicesOwnDepthBuffer)
     EXPECT_TRUE(nearColour(backBuffer().at(16, 16), 0xFFFF0000));
     driver->unregisterTexture(target);
     target->release();
+}
+
+TEST_P(Drawing, TargetRoundTripsBalanceEveryReference)
+{
+    const unsigned before = platform::d3dgl::testing::liveObjectCount();
+    IDriver* driver = start();
+    const unsigned withDevice = platform::d3dgl::testing::liveObjectCount();
+    const int32_t size[2] = {32, 32};
+    RenderTarget& target = own(new RenderTarget(size));
+    DepthStencilSurface& depth = own(new DepthStencilSurface(size));
+    ASSERT_TRUE(driver->registerTexture(&target));
+    ASSERT_TRUE(driver->registerDepthStencilSurface(&depth));
+    const unsigned withResources = platform::d3dgl::testing::liveObjectCount();
+    for (int i = 0; i < 3; ++i) {
+        driver->setRenderTarget(&target, &depth);
+        driver->setRenderTarget(&target, nullptr);
+        driver->setRenderTarget(&target, &depth);
+        driver->setRenderTarget(nullptr, nullptr);
+        driver->setRenderTarget(nullptr, nullptr);
+    }
+    EXPECT_EQ(platform::d3dgl::testing::liveObjectCount(), withResources);
+    driver->unregisterTexture(&target);
+    driver->unregisterDepthStencilSurface(&depth);
+    EXPECT_EQ(platform::d3dgl::testing::liveObjectCount(), withDevice);
+    destroyDriver();
+    EXPECT_EQ(platform::d3dgl::testing::liveObjectCount(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothDrivers, Drawing, ::testing::Values(true, false),
