@@ -18,6 +18,6 @@ public:
     int32_t buttons[2] = {0, 0};
 };
 
-extern MessageBoxA* g_messageBoxA;
+extern MessageBoxA* g_messageBox;
 
 } // namespace ruvo
