@@ -81,19 +81,21 @@ CursorPoint targetPoint()
     return velmara::video::toScreenPoint(point);
 }
 
+// Opened, or still fading out after closing.
 bool messageBoxVisible()
 {
-    return g_messageBox != nullptr && g_messageBox->isVisible();
+    return g_messageBox != nullptr && (g_messageBox->shown || g_messageBox->isVisible());
 }
 
+// Opened: from then on it alone takes the frame, while it fades in too.
 bool settingsMenuShown()
 {
-    return g_settingsMenu != nullptr && g_settingsMenu->isVisible();
+    return g_settingsMenu != nullptr && g_settingsMenu->shown;
 }
 
 bool inGameMenuShown()
 {
-    return g_inGameMenu != nullptr && g_inGameMenu->isVisible();
+    return g_inGameMenu != nullptr && g_inGameMenu->shown;
 }
 
 bool bubbleOpen()
@@ -312,7 +314,10 @@ void GameApp::switchState()
     default:
         break;
     }
-    g_gameState = g_nextGameState;
+    // The state entered, not the request: an entry action that fails (a
+    // comics that does not load) asks for the next state, which must stay
+    // pending so that its own entry actions run.
+    g_gameState = to;
     g_screenFade->startFadeIn(0.25f);
 }
 
