@@ -56,6 +56,7 @@ protected:
         g_nextGameState = 1;
         g_profiles.clear();
         g_profiles.reserve(kProfileCapacity);
+        g_currentProfileIndex = 0;
         velmara::app::inifile::clear();
         setIniDefaults();
         velmara::input::keyboard::resetState();
