@@ -74,6 +74,22 @@ velmara::String executableFolder()
     return folder;
 }
 
+// The settings step's hooks on the game's own objects.
+void installGameSettingsServices()
+{
+    g_settingsServices.checkRenderTarget = &GameApp::checkRenderTarget;
+    g_settingsServices.openWarning = [](const char* titleKey, const char* textKey) {
+        if (g_messageBox == nullptr)
+            return;
+        g_messageBox->setup(localize(titleKey), localize(textKey), 0, 0);
+        g_messageBox->openFading();
+    };
+    g_settingsServices.setSystemCursor = [](bool systemCursor) {
+        if (g_cursorPresenter != nullptr)
+            g_cursorPresenter->systemCursor = systemCursor ? 1 : 0;
+    };
+}
+
 } // namespace
 
 GameApp::DisplayModeQuery GameApp::s_displayModeQuery = nullptr;
@@ -282,6 +298,7 @@ void GameApp::initGame(const velmara::String& userDataFolder)
     g_profiles.clear();
     g_profiles.reserve(kProfileCapacity);
     loadProfiles();
+    installGameSettingsServices();
     // 11.
     g_running = true;
 }
@@ -327,6 +344,7 @@ void GameApp::releaseGame()
     releaseRenderTarget();
     deleteStrings();
     g_usersFolder = velmara::String();
+    g_settingsServices = SettingsServices{};
 }
 
 bool GameApp::shutdown()
