@@ -94,12 +94,14 @@ unsigned userDataPathInto(char* buffer, unsigned size)
 
 } // namespace
 
+const char* GameApp::s_instanceName = "ruvo";
+
 GameApp::GameApp()
     : velmara::windowsystem::Application(&GameApp::writeCrashLog), dataPackage(nullptr),
       localizationPackage(nullptr), moduleFolder(nullptr), lastFrameTime(0), imageReaders{}, oggReader(nullptr),
       wavReader(nullptr), instanceMutex(nullptr), otherInstancePid(0)
 {
-    velmara::app::SingleInstance guard = velmara::app::ensureSingleInstance(velmara::String("ruvo"));
+    velmara::app::SingleInstance guard = velmara::app::ensureSingleInstance(velmara::String(s_instanceName));
     instanceMutex = guard.mutex;
     otherInstancePid = guard.otherPid;
 }

@@ -93,6 +93,9 @@ public:
     static void updateCursor(float seconds);
     static void handleWindowModeKey();
 
+    // The name the single-instance guard looks for ("ruvo"); test programs
+    // running side by side each use their own.
+    static const char* s_instanceName;
     // Where init reads the desktop mode; tests put a fake display here.
     using DisplayModeQuery = velmara::windowsystem::DisplayMode (*)();
     static DisplayModeQuery s_displayModeQuery;
