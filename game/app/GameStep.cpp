@@ -394,10 +394,10 @@ void GameApp::update(float seconds)
 void GameApp::draw()
 {
     using namespace velmara::video;
-    IDriver* driver = g_driver;
     IRender2D* render = gamevideo::renderer();
     gamevideo::bindTarget(g_renderTarget, g_depthSurface);
-    driver->clear(kClearDepth, nullptr, 1.0f, 0);
+    // Depth only: every screen draws its whole background.
+    gamevideo::clearDepth();
 
     switch (g_gameState) {
     case 1:

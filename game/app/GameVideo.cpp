@@ -26,6 +26,11 @@ void bindTarget(velmara::video::RenderTarget* target, velmara::video::DepthStenc
     velmara::video::setRenderTarget(target, surface);
 }
 
+void clearDepth()
+{
+    velmara::video::clear(velmara::video::kClearDepth, nullptr, 1.0f);
+}
+
 void currentTargetSize(int32_t size[2])
 {
     const int32_t* current = velmara::video::currentTargetSize();
