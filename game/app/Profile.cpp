@@ -134,6 +134,21 @@ void Profile::setAchievement(unsigned element)
     changed = true;
 }
 
+void Profile::copyCounters(uint32_t destination[kCounterCount]) const
+{
+    std::memcpy(destination, counters, sizeof(counters));
+}
+
+void Profile::setCounters(const uint32_t source[kCounterCount])
+{
+    std::memcpy(counters, source, sizeof(counters));
+}
+
+void Profile::clearCounters()
+{
+    std::memset(counters, 0, sizeof(counters));
+}
+
 void Profile::raiseLevelResult(unsigned level, int32_t value)
 {
     // Level-list indices run past the 64 kept results; those have no place.

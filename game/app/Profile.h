@@ -58,6 +58,10 @@ struct Profile {
     void setAchievement(unsigned element);
     void raiseLevelResult(unsigned level, int32_t value);
     void addLevelResult(unsigned level, const LevelResult& result);
+    // The 20 counters out of and into the profile.
+    void copyCounters(uint32_t destination[kCounterCount]) const;
+    void setCounters(const uint32_t source[kCounterCount]);
+    void clearCounters();
     int sumGradesOverTwo() const;
     int highestEarnedOfFirstNine() const;
 

@@ -2,14 +2,24 @@
 // the map, objects and scenario are built; until then a level is empty.
 #include "game/level/Level.h"
 
+#include "engine/core/FixedString.h"
 #include "game/level/LevelObject.h"
+#include "game/level/ScenarioEvent.h"
 
 namespace ruvo {
 
 Level* g_level = nullptr;
 
-Level::Level() = default;
-Level::~Level() = default;
+Level::Level()
+{
+    scenario.level = this;
+}
+
+Level::~Level()
+{
+    for (LevelObject* object : objects)
+        object->release();
+}
 
 bool Level::load(const velmara::String&)
 {
@@ -17,7 +27,13 @@ bool Level::load(const velmara::String&)
 }
 
 void Level::draw(uint32_t) {}
-void Level::update(float, const LevelPoint*) {}
+
+void Level::update(float, const LevelPoint*)
+{
+    // The scenario comes last, so it sees what this update posted.
+    scenario.step(g_scenarioEvents);
+}
+
 void Level::simulate(float) {}
 
 bool Level::loadByIterations(const velmara::String* path, pugi::xml_document** document, float* progress)
@@ -33,6 +49,7 @@ bool Level::loadByIterations(const velmara::String* path, pugi::xml_document** d
 void Level::start()
 {
     state = kLevelWaitingForOrder;
+    postScenarioEvent(ScenarioEvent(kEventLevelStart, ""));
 }
 
 LevelPoint Level::cameraOffset(const LevelCamera&)
@@ -53,6 +70,77 @@ int32_t Level::getCursorKind(const LevelPoint&) const
 bool Level::isObjectEngaged(const LevelObject*) const
 {
     return false;
+}
+
+void Level::addObject(LevelObject* object)
+{
+    if (object == nullptr)
+        return;
+    object->level = this;
+    objects.push_back(object);
+}
+
+LevelObject* Level::objectAtCell(uint32_t cell) const
+{
+    for (LevelObject* object : objects) {
+        if (object->entranceCell() == cell)
+            return object;
+    }
+    return nullptr;
+}
+
+unsigned Level::countPlacesUnderConstruction() const
+{
+    unsigned count = 0;
+    for (const LevelObject* object : objects) {
+        if (object->isPlaceUnderConstruction() && !object->decoration)
+            ++count;
+    }
+    return count;
+}
+
+void Level::removeFinishedObjects()
+{
+    for (size_t i = 0; i < objects.size();) {
+        LevelObject* object = objects[i];
+        if (!object->isReadyForRemoval()) {
+            ++i;
+            continue;
+        }
+        if (hoveredObject == object)
+            hoveredObject = nullptr;
+        objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(i));
+        LevelObject* replacement = object->replacement;
+        object->replacement = nullptr;
+        object->release();
+        if (countPlacesUnderConstruction() == 0)
+            postScenarioEvent(ScenarioEvent(kEventAllPlacesBuilded, ""));
+        // The replacement goes to the end and is looked at in this pass too.
+        addObject(replacement);
+    }
+}
+
+void Level::addResources(const uint32_t amounts[kStockCount])
+{
+    for (unsigned i = 0; i < kStockCount; ++i)
+        stock[i] += amounts[i];
+    postScenarioEvent(ScenarioEvent(kEventResourcesIncrease, ""));
+}
+
+void Level::spawnDrop(const LevelObject* source)
+{
+    postScenarioEvent(ScenarioEvent(kEventDropSpawn, source != nullptr ? source->getPositionIndex() : 0u));
+}
+
+void Level::onDropTaken(const uint32_t content[6])
+{
+    velmara::FixedString<32> text("%1 : %2 %3 %4 %5 %6");
+    for (unsigned i = 0; i < 6; ++i) {
+        velmara::FixedString<16> number;
+        number.format("%u", content[i]);
+        text.arg(number.c_str());
+    }
+    postScenarioEvent(ScenarioEvent(kEventDropTaken, text.c_str()));
 }
 
 } // namespace ruvo

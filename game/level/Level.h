@@ -2,7 +2,10 @@
 // the per-frame calls, and the state, stock and result it reads back.
 #pragma once
 
+#include "game/level/Scenario.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace pugi {
 class xml_document;
@@ -57,6 +60,22 @@ public:
     bool loadByIterations(const velmara::String* path, pugi::xml_document** document, float* progress);
     void start();
     static LevelPoint cameraOffset(const LevelCamera& camera);
+
+    // Takes over the reference the caller holds.
+    void addObject(LevelObject* object);
+    // The object whose entrance cell that is; null when none.
+    LevelObject* objectAtCell(uint32_t cell) const;
+    // Takes out every object that is done and holds no stored output;
+    // "all_places_builded" follows each removal after which no building
+    // site is left.
+    void removeFinishedObjects();
+    unsigned countPlacesUnderConstruction() const;
+    // Adds the five amounts to the stock and posts "resources_increase".
+    void addResources(const uint32_t amounts[kStockCount]);
+    // A drop released by source (null for none) has come onto the map.
+    void spawnDrop(const LevelObject* source);
+    // The player took a drop of that kind and five amounts.
+    void onDropTaken(const uint32_t content[6]);
     bool getActionsWithFreeCells(uint32_t action) const;
     int32_t getCursorKind(const LevelPoint& cursor) const;
     bool isObjectEngaged(const LevelObject* object) const;
@@ -71,6 +90,11 @@ public:
     // r0 grade 2..5, r1 score, r2..r16 further amounts; complete in state 4.
     uint32_t result[kResultCount] = {};
     float timeLeft = 0.0f;
+    // While set the player may pick only what the tutorial hint targets.
+    bool lockInput = false;
+    LevelObject* hoveredObject = nullptr;
+    std::vector<LevelObject*> objects;
+    Scenario scenario;
 };
 
 extern Level* g_level;

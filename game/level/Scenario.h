@@ -1,14 +1,50 @@
-// The level's scenario script: event names and their kinds.
+// The level's scenario script: situations that wait for one scenario event
+// each and then run their actions.
 #pragma once
 
+#include "engine/core/FixedString.h"
+#include "game/level/ScenarioEvent.h"
+
 #include <cstdint>
+#include <vector>
 
 namespace ruvo {
 
+class Level;
+
+struct ScenarioTrigger {
+    uint32_t kind = 0;
+    velmara::FixedString<32> params;
+    std::vector<velmara::FixedString<32>> actionTypes;
+    std::vector<velmara::FixedString<32>> actionParams;  // one per action type
+    bool onetime = false;
+    bool fired = false;
+};
+
 class Scenario {
 public:
+    // Runs one action with its params; false stops the trigger's remaining
+    // actions.
+    using ActionHandler = bool (*)(Scenario& scenario, const char* params);
+
     // "level_start" 1 ... "all_places_builded" 9; any other name 0.
     static uint32_t parseEvent(const char* name);
+
+    // Matches every queued event, in queue order, against the triggers that
+    // have not fired, in their order; the queue is left as it is.
+    void step(const ScenarioEventQueue* queue);
+
+    // The six action types by name, with the handler that the part of the
+    // game owning the effect installs. An action whose handler is not
+    // installed does nothing and lets the next one run.
+    static bool setActionHandler(const char* type, ActionHandler handler);
+
+    Level* level = nullptr;
+    std::vector<ScenarioTrigger> triggers;
+
+private:
+    bool matches(const ScenarioTrigger& trigger, const ScenarioEvent& event) const;
+    void runActions(const ScenarioTrigger& trigger);
 };
 
 } // namespace ruvo

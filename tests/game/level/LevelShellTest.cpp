@@ -54,7 +54,13 @@ TEST(Level, LoadingWithoutAPathFailsAndLeavesNoDocument)
 TEST(LevelObject, ReadyForRemovalOnlyWhenDoneAndEmpty)
 {
     LevelObject* object = new LevelObject;
-    EXPECT_EQ(object->getCurrentAction(), 1u);
+    // Idle, it offers what its mask offers: nothing for the bare base.
+    EXPECT_EQ(object->getCurrentAction(), 0u);
+    object->startAction(64);
+    EXPECT_EQ(object->getCurrentAction(), 64u);
+    object->decoration = true;
+    EXPECT_EQ(object->getCurrentAction(), 0u);
+    object->cancelAction();
     EXPECT_FALSE(object->isReadyForRemoval());
     object->done = 1;
     EXPECT_TRUE(object->isReadyForRemoval());

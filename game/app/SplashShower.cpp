@@ -1,0 +1,216 @@
+#include "game/app/SplashShower.h"
+
+#include "engine/filesystem/File.h"
+#include "engine/filesystem/Providers.h"
+#include "engine/input/Keyboard.h"
+#include "engine/input/Mouse.h"
+#include "engine/video/IRender2D.h"
+#include "engine/video/TextureAtlas.h"
+#include "engine/video/Video.h"
+#include "game/app/ScreenState.h"
+
+#include <pugixml.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace ruvo {
+
+SplashShower* g_splashShower = nullptr;
+
+namespace {
+
+constexpr const char* kListPath = "logos/logos.xml";
+constexpr const char* kListFolder = "logos/";
+constexpr uint32_t kOpaqueBlack = 0xFF000000;
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
+constexpr uint32_t kEscapeDown = 0x801B;
+constexpr uint8_t kLeftPress = 0x10;
+
+bool readWhole(velmara::filesystem::File* file, std::vector<char>& bytes)
+{
+    if (file == nullptr || !file->open())
+        return false;
+    bytes.resize(file->size());
+    bool done = file->seek(0) && (bytes.empty() || file->read(bytes.data(), static_cast<uint32_t>(bytes.size()))) &&
+                file->position() == bytes.size();
+    file->close();
+    return done;
+}
+
+} // namespace
+
+uint32_t blendColor(uint32_t a, uint32_t b, float t)
+{
+    if (t <= 0.0f)
+        return a;
+    if (t >= 1.0f)
+        return b;
+    uint32_t result = 0;
+    for (unsigned shift = 0; shift < 32; shift += 8) {
+        float from = static_cast<float>((a >> shift) & 0xFF);
+        float to = static_cast<float>((b >> shift) & 0xFF);
+        float value = from * (1.0f - t) + to * t;
+        value = value < 0.0f ? 0.0f : (value > 255.0f ? 255.0f : value);
+        result |= static_cast<uint32_t>(value) << shift;
+    }
+    return result;
+}
+
+SplashLogo::SplashLogo(velmara::video::TextureAtlas* atlas) : velmara::video::Sprite(atlas), m_atlas(atlas) {}
+
+SplashLogo::~SplashLogo()
+{
+    delete m_atlas;
+}
+
+void SplashLogo::update(float seconds)
+{
+    time += seconds;
+    if (!skippable || !(time < duration))
+        return;
+    namespace mouse = velmara::input::mouse;
+    namespace keyboard = velmara::input::keyboard;
+    if (mouse::hasButtonEvent(kLeftPress)) {
+        mouse::removeButtonEvent(kLeftPress);
+        skip();
+    } else if (keyboard::hasKeyEvent(kEscapeDown)) {
+        keyboard::removeKeyEvent(kEscapeDown);
+        skip();
+    }
+}
+
+void SplashLogo::skip()
+{
+    if (time < 0.0f)
+        time = duration - time;
+    else if (time < duration)
+        time = duration;
+}
+
+void SplashLogo::draw(int32_t screenWidth, int32_t screenHeight)
+{
+    velmara::video::IRender2D* render = velmara::video::g_render2D;
+    const velmara::video::AtlasFrame* frame = currentFrame();
+    if (render == nullptr || frame == nullptr)
+        return;
+
+    uint32_t back = backColor;
+    uint32_t tint = kOpaqueWhite;
+    if (time < 0.0f) {
+        float t = time + 1.0f;
+        back = blendColor(kOpaqueBlack, backColor, t);
+        tint = blendColor(kOpaqueBlack, kOpaqueWhite, t);
+    } else if (time > duration) {
+        float t = time - duration;
+        back = blendColor(backColor, kOpaqueBlack, t);
+        tint = blendColor(kOpaqueWhite, kOpaqueBlack, t);
+    }
+    color = tint;
+
+    int32_t width = frame->width;
+    int32_t height = frame->height;
+    // An empty frame has nothing to scale: it is drawn as it is.
+    if (stretch && width > 0 && height > 0) {
+        float sx = static_cast<float>(screenWidth) / static_cast<float>(width);
+        float sy = static_cast<float>(screenHeight) / static_cast<float>(height);
+        float s = sx < sy ? sx : sy;
+        scaleX = s;
+        scaleY = s;
+        width = static_cast<int32_t>(static_cast<float>(width) * s);
+        height = static_cast<int32_t>(static_cast<float>(height) * s);
+    }
+    if (width == screenWidth && height == screenHeight) {
+        x = 0;
+        y = 0;
+    } else {
+        render->drawScreenQuad(back, nullptr);
+        x = (screenWidth - width) / 2;
+        y = (screenHeight - height) / 2;
+    }
+    render->drawSprite(*this, nullptr);
+}
+
+SplashShower::SplashShower()
+{
+    std::vector<char> bytes;
+    if (readWhole(velmara::filesystem::findFile(velmara::String(kListPath)), bytes))
+        scanXML(bytes.data(), bytes.size());
+    start();
+}
+
+SplashShower::SplashShower(const char* text, size_t length)
+{
+    scanXML(text, length);
+    start();
+}
+
+SplashShower::~SplashShower()
+{
+    for (SplashLogo* logo : logos)
+        delete logo;
+    std::vector<SplashLogo*>().swap(logos);
+}
+
+void SplashShower::start()
+{
+    current = 0;
+    if (!logos.empty())
+        logos[0]->restart();
+    update(0.0f);
+}
+
+bool SplashShower::scanXML(const char* text, size_t length)
+{
+    pugi::xml_document document;
+    pugi::xml_parse_result parsed = document.load_buffer(text, length);
+    // The loaders' trace of "ruvo::SplashShower::scanXML" with the parser's
+    // description writes nothing; the list simply stays empty.
+    if (!parsed)
+        return false;
+    for (pugi::xml_node image = document.child("logos").child("image"); image; image = image.next_sibling("image")) {
+        std::string name = std::string(kListFolder) + image.attribute("filename").value();
+        velmara::video::TextureAtlas* atlas = velmara::video::TextureAtlas::load(name.c_str(), nullptr);
+        if (atlas == nullptr)
+            continue;
+        SplashLogo* logo = new SplashLogo(atlas);
+        logo->stretch = image.attribute("stretch").as_bool(false);
+        pugi::xml_attribute back = image.attribute("backcolor");
+        logo->backColor = (back ? static_cast<uint32_t>(std::strtoul(back.value(), nullptr, 16)) : 0u) | kOpaqueBlack;
+        logo->skippable = image.attribute("esc").as_bool(true);
+        float duration = image.attribute("duration").as_float(1.0f);
+        // Negative, and a text that is no number at all, hold for no time.
+        logo->duration = duration >= 0.0f ? duration : 0.0f;
+        logo->time = -1.0f;
+        logo->update(0.0f);
+        logos.push_back(logo);
+    }
+    return true;
+}
+
+void SplashShower::update(float seconds)
+{
+    if (logos.empty()) {
+        g_nextGameState = 2;
+        return;
+    }
+    SplashLogo* logo = logos[current];
+    logo->update(seconds);
+    if (logo->isFinished()) {
+        if (current + 1 < logos.size())
+            ++current;
+        else
+            g_nextGameState = 2;
+    }
+}
+
+void SplashShower::draw()
+{
+    if (logos.empty())
+        return;
+    const int32_t* size = velmara::video::currentTargetSize();
+    logos[current]->draw(size[0], size[1]);
+}
+
+} // namespace ruvo

@@ -1,0 +1,23 @@
+// A lake that holds fishes; each catch is what the "tooltip_lake" text
+// shows as its cost line.
+#pragma once
+
+#include "game/app/ActionDesc.h"
+#include "game/level/LevelObject.h"
+
+namespace ruvo {
+
+class Lake : public LevelObject {
+public:
+    // Sizes above 2 become 2.
+    explicit Lake(uint32_t cell = 0, uint32_t type = 0, uint32_t fishes = 0);
+
+    uint32_t getActionMask() const override { return fishes != 0 ? 1u : 0u; }
+    const ResourceSet& getCatch() const { return catchAmounts; }
+
+    uint32_t type;
+    uint32_t fishes;
+    ResourceSet catchAmounts{};
+};
+
+} // namespace ruvo

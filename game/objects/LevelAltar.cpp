@@ -1,0 +1,7 @@
+#include "game/objects/LevelAltar.h"
+
+namespace ruvo {
+
+LevelAltar::LevelAltar(uint32_t cell) : LevelBuilding(cell, 1, false) {}
+
+} // namespace ruvo

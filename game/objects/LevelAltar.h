@@ -1,0 +1,13 @@
+// The altar, at which sick workers are cured.
+#pragma once
+
+#include "game/level/LevelBuilding.h"
+
+namespace ruvo {
+
+class LevelAltar : public LevelBuilding {
+public:
+    explicit LevelAltar(uint32_t cell = 0);
+};
+
+} // namespace ruvo

@@ -1,0 +1,7 @@
+#include "game/objects/LevelHut.h"
+
+namespace ruvo {
+
+LevelHut::LevelHut(uint32_t cell) : LevelBuilding(cell, 0, false) {}
+
+} // namespace ruvo

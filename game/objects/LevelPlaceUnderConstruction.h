@@ -1,0 +1,31 @@
+// The empty plot on which the player raises a hut, quarry, arable field or
+// grove. While a build runs the site hosts the new building and hands the
+// action on to it; when the build completes the building takes its place.
+#pragma once
+
+#include "game/level/LevelBuilding.h"
+#include "game/level/LevelObject.h"
+
+namespace ruvo {
+
+class LevelPlaceUnderConstruction : public LevelObject {
+public:
+    explicit LevelPlaceUnderConstruction(uint32_t cell = 0);
+    ~LevelPlaceUnderConstruction() override;
+
+    bool isPlaceUnderConstruction() const override { return true; }
+    // The building of a build bit (2 hut, 4 quarry, 8 arable field, 16
+    // grove) is created at the site; any other bit hosts none.
+    void startAction(uint32_t action) override;
+    bool progressAction(uint32_t action, float seconds) override;
+    void cancelAction() override;
+    // The hosted building completes first, then the site ("worker_finish_work"
+    // with the site's cell), then "construct_new_object" with the site's cell.
+    // The site is then done and its building is its replacement.
+    void completeAction() override;
+
+    // Owned through its reference count; null while no build runs.
+    LevelBuilding* building = nullptr;
+};
+
+} // namespace ruvo

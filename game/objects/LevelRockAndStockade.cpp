@@ -1,0 +1,8 @@
+#include "game/objects/LevelRockAndStockade.h"
+
+namespace ruvo {
+
+LevelRock::LevelRock(uint32_t cell) : LevelBuilding(cell, 1, false) {}
+LevelStockade::LevelStockade(uint32_t cell) : LevelBuilding(cell, 1, false) {}
+
+} // namespace ruvo

@@ -1,0 +1,7 @@
+#include "game/objects/Tree.h"
+
+namespace ruvo {
+
+Tree::Tree(uint32_t cell) : LevelObject(cell) {}
+
+} // namespace ruvo

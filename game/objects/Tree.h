@@ -1,0 +1,15 @@
+// A tree or palm that workers chop for wood.
+#pragma once
+
+#include "game/level/LevelObject.h"
+
+namespace ruvo {
+
+class Tree : public LevelObject {
+public:
+    explicit Tree(uint32_t cell = 0);
+
+    bool chopped = false;
+};
+
+} // namespace ruvo
