@@ -8,8 +8,7 @@ namespace ruvo::gamevideo {
 
 bool start(velmara::video::DriverConfig& config)
 {
-    // The driver alone while the tree has no 2D renderer to start with it.
-    return velmara::video::createDriverWithFallback(config);
+    return velmara::video::initialize(config);
 }
 
 void setSamplerFilters(uint32_t filter, bool mip)
