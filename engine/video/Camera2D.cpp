@@ -91,8 +91,7 @@ void Camera2D::setOrthographic()
     }
 
     view = frame;
-    if (!view.inverse())
-        view = identity();
+    view.inverse();
     // Row vectors: a point goes through the view first, then the projection.
     Matrix4::multiply(projection, view, viewProjection);
     viewProjectionCopy = viewProjection;

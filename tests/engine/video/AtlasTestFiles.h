@@ -63,7 +63,7 @@ inline std::string tai(const std::string& body, const std::string& version = "1"
 }
 
 // Counts registrations on top of the null driver.
-class RecordingDriver : public video::DriverStub {
+class RegistrationDriver : public video::DriverStub {
 public:
     bool registerTexture(video::Texture* texture) override
     {
@@ -103,7 +103,7 @@ protected:
     }
 
     MemoryProvider provider;
-    RecordingDriver driver;
+    RegistrationDriver driver;
 
 private:
     video::TGAImageReader m_tga;

@@ -70,7 +70,7 @@ protected:
         return out;
     }
 
-    test::RecordingDriver driver;
+    test::RegistrationDriver driver;
     Font* font = nullptr;
 
 private:
