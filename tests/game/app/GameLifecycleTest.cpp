@@ -12,6 +12,7 @@
 #include "engine/sound/Sound.h"
 #include "engine/video/IDriver.h"
 #include "engine/video/TexturesManager.h"
+#include "engine/video/Video.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameSettings.h"
 #include "game/app/GameWnd.h"
@@ -97,8 +98,7 @@ void releaseAfterFailedInit(GameApp& app)
     }
     velmara::input::shutdown();
     velmara::sound::shutdown();
-    delete velmara::video::g_driver;
-    velmara::video::g_driver = nullptr;
+    velmara::video::shutdown();
     delete g_mainWindow;
     g_mainWindow = nullptr;
     velmara::app::freeLibraries();
