@@ -4,6 +4,7 @@
 #include "engine/app/UserName.h"
 #include "engine/input/Input.h"
 #include "engine/sound/Sound.h"
+#include "game/app/ActionDesc.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameSettings.h"
 #include "game/app/GameWnd.h"
@@ -14,6 +15,17 @@
 #include "game/app/StringTable.h"
 #include "game/level/CursorState.h"
 #include "game/level/Level.h"
+#include "game/level/LevelBuilding.h"
+#include "game/objects/Lake.h"
+#include "game/objects/LevelAltar.h"
+#include "game/objects/LevelHut.h"
+#include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuestBuildings.h"
+#include "game/objects/LevelRoadBlockers.h"
+#include "game/objects/LevelRockAndStockade.h"
+#include "game/objects/LevelShoppingBuildings.h"
+#include "game/objects/LevelTotem.h"
+#include "game/objects/Tree.h"
 #include "game/ui/AchievementsScreen.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/CeremonialAreaScreen.h"
@@ -67,6 +79,101 @@ void requestAfterFailure()
         g_nextGameState = 5;
     else
         g_nextGameState = 3;
+}
+
+// "R", "W", "F", "S" and "M" before each amount that is not 0.
+velmara::String costText(const ResourceSet& amounts)
+{
+    static const char kLetters[ResourceSet::kCount] = {'R', 'W', 'F', 'S', 'M'};
+    velmara::String text;
+    for (unsigned i = 0; i < ResourceSet::kCount; ++i) {
+        if (amounts.amounts[i] == 0)
+            continue;
+        if (!text.empty())
+            text.append(' ');
+        text.append(kLetters[i]);
+        text.append(formatNumber(amounts.amounts[i]));
+    }
+    return text;
+}
+
+void showActionText(Tooltip& tooltip, const char* key, const ActionDesc* desc)
+{
+    tooltip.setRichText(localize(key));
+    tooltip.setCostText(desc != nullptr ? costText(desc->cost) : velmara::String());
+}
+
+// The tooltip of an object under the cursor, by the object's class.
+void describeObject(const LevelObject& object, Tooltip& tooltip)
+{
+    bool busy = object.actionRunning;
+    if (const auto* building = dynamic_cast<const LevelBuilding*>(&object);
+        building != nullptr && building->problem != nullptr && !busy) {
+        uint32_t needed = building->problem->neededAction;
+        const ActionDesc* desc = object.getActionDesc(needed);
+        if (dynamic_cast<const LevelBarrier*>(&object) || dynamic_cast<const LevelBridge*>(&object) ||
+            dynamic_cast<const LevelMarket*>(&object) || dynamic_cast<const LevelTemple*>(&object) ||
+            dynamic_cast<const LevelRam*>(&object) || dynamic_cast<const LevelRoad*>(&object) ||
+            dynamic_cast<const LevelStatue*>(&object) || dynamic_cast<const LevelStatue2*>(&object)) {
+            showActionText(tooltip, "tooltip_repair", desc);
+            return;
+        }
+        if (dynamic_cast<const LevelTreeOfLove*>(&object)) {
+            showActionText(tooltip, "tooltip_treeoflove", desc);
+            return;
+        }
+        if (dynamic_cast<const LevelWaterPump*>(&object)) {
+            showActionText(tooltip, "tooltip_waterpump", desc);
+            return;
+        }
+        if (dynamic_cast<const LevelAltar*>(&object) && (needed == 64 || needed == 0x400)) {
+            showActionText(tooltip, needed == 64 ? "tooltip_repair" : "tooltip_cure", desc);
+            return;
+        }
+    }
+    if (const auto* production = dynamic_cast<const LevelProductionBuilding*>(&object)) {
+        if (busy) {
+            tooltip.clear();
+            return;
+        }
+        tooltip.setRichText(localize("tooltip_produces"));
+        tooltip.setCostText(costText(production->getYield()));
+        return;
+    }
+    if (const auto* hut = dynamic_cast<const LevelHut*>(&object)) {
+        if (busy) {
+            tooltip.clear();
+            return;
+        }
+        velmara::String text = localize("tooltip_hut");
+        char number[16];
+        std::snprintf(number, sizeof(number), "%u", hut->grade + 1);
+        text.arg(number);
+        tooltip.setRichText(text);
+        tooltip.setCostText(velmara::String());
+        return;
+    }
+    const char* key = nullptr;
+    if (dynamic_cast<const LevelRock*>(&object) || dynamic_cast<const LevelStoneDam*>(&object))
+        key = "tooltip_rocks";
+    else if (dynamic_cast<const LevelStockade*>(&object))
+        key = "tooltip_stockade";
+    else if (dynamic_cast<const LevelTotem*>(&object))
+        key = "tooltip_totem";
+    else if (dynamic_cast<const Lake*>(&object))
+        key = "tooltip_lake";
+    else if (dynamic_cast<const LevelDryTree*>(&object))
+        key = "tooltip_drytree";
+    else if (dynamic_cast<const Tree*>(&object))
+        key = "tooltip_tree";
+    if (key == nullptr) {
+        tooltip.clear();
+        return;
+    }
+    const ActionDesc* own = (object.getCurrentAction() & 1) != 0 ? object.getActionDesc(1) : nullptr;
+    showActionText(tooltip, key, own);
+    if (const auto* lake = dynamic_cast<const Lake*>(&object))
+        tooltip.setCostText(costText(lake->getCatch()));
 }
 
 } // namespace
@@ -360,8 +467,17 @@ void GameApp::handleLevelInput(float seconds)
                              g_taskPanel->rect[1] + 24 - tooltip.height * 5 / 4};
         anchored = true;
     } else {
-        // No object lies under the cursor while the level has no objects.
-        tooltip.clear();
+        const LevelObject* object = g_level->hoveredObject;
+        if (object == nullptr || object->done != 0 || g_level->isObjectEngaged(object)) {
+            tooltip.clear();
+        } else {
+            describeObject(*object, tooltip);
+            LevelRect bounds = object->getScreenBounds();
+            LevelPoint camera = Level::cameraOffset(g_level->camera);
+            anchor = CursorPoint{bounds.left - camera.x + (bounds.right - bounds.left - tooltip.width) / 2,
+                                 bounds.top - camera.y - tooltip.height * 5 / 4};
+            anchored = true;
+        }
     }
 
     static const int32_t kOffsetX = 24;

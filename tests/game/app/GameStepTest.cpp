@@ -16,6 +16,11 @@
 #include "game/app/StringTable.h"
 #include "game/level/CursorState.h"
 #include "game/level/Level.h"
+#include "game/level/LevelBuilding.h"
+#include "game/objects/LevelHut.h"
+#include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuestBuildings.h"
+#include "game/objects/Tree.h"
 #include "game/ui/AchievementsScreen.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
@@ -435,6 +440,77 @@ TEST_F(GameStep, TooltipKeepsTheCursorOffsetAndFlipsAtTheTargetEdges)
     g_tooltip->setText(velmara::String("x"));
     GameApp::handleLevelInput(0.04f);
     EXPECT_TRUE(g_tooltip->isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class ObjectTooltip : public GameStep {
+protected:
+    void SetUp() override
+    {
+        GameStep::SetUp();
+        useStrings("tooltip_tree;A tree\r\ntooltip_repair;Repair it\r\ntooltip_produces;Makes\r\n"
+                   "tooltip_hut;Houses %1\r\n");
+        g_level = new Level();
+        g_level->state = kLevelRunning;
+        g_tooltip->width = 100;
+        g_tooltip->height = 40;
+        g_cursorState->x = 500;
+        g_cursorState->y = 400;
+    }
+    void TearDown() override
+    {
+        if (g_level != nullptr)
+            g_level->hoveredObject = nullptr;
+        GameStep::TearDown();
+    }
+    void hover(LevelObject* object)
+    {
+        object->position = LevelPoint{400, 300};
+        object->size = LevelPoint{200, 100};
+        g_level->hoveredObject = object;
+        GameApp::handleLevelInput(0.04f);
+        object->release();
+    }
+};
+
+TEST_F(ObjectTooltip, ATreeIsNamedAboveItsBounds)
+{
+    hover(new Tree());
+    EXPECT_EQ(g_tooltip->text, "A tree");
+    // Centred over the object, a tooltip and a quarter above its top.
+    EXPECT_EQ(g_tooltip->x, 400 + (200 - 100) / 2);
+    EXPECT_EQ(g_tooltip->y, 300 - 40 * 5 / 4);
+}
+
+TEST_F(ObjectTooltip, ABridgeWithAProblemAsksForTheRepair)
+{
+    auto* bridge = new LevelBridge();
+    bridge->setProblem(new BuildingProblem(kProblemNone, 64));
+    hover(bridge);
+    EXPECT_EQ(g_tooltip->text, "Repair it");
+}
+
+TEST_F(ObjectTooltip, ABusyProducerAndAnObjectBeingRemovedShowNothing)
+{
+    auto* quarry = new LevelQuarry();
+    quarry->actionRunning = true;
+    hover(quarry);
+    EXPECT_TRUE(g_tooltip->isEmpty());
+    auto* tree = new Tree();
+    tree->done = 1;
+    hover(tree);
+    EXPECT_TRUE(g_tooltip->isEmpty());
+}
+
+TEST_F(ObjectTooltip, AHutCountsItsWorkersFromItsGrade)
+{
+    auto* hut = new LevelHut();
+    hut->grade = 2;
+    hover(hut);
+    EXPECT_EQ(g_tooltip->text, "Houses 3");
 }
 
 } // namespace

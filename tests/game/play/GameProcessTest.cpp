@@ -35,6 +35,8 @@ public:
             // Boxes cannot be answered here: without a display they go to stderr.
             setenv("SDL_VIDEODRIVER", "dummy", 1);
             setenv("SDL_AUDIODRIVER", "dummy", 1);
+            // Without a session bus SDL does not try D-Bus (which leaks).
+            setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
             execl(exe.c_str(), exe.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
