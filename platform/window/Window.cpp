@@ -24,6 +24,18 @@ namespace platform {
 
 namespace {
 
+void setOpenGLAttributes()
+{
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+}
+
 // Every window ever made. Records of destroyed windows stay (not alive),
 // so a stale handle is never taken for a new window.
 std::vector<std::unique_ptr<WindowRecord>>& windows()
@@ -182,8 +194,20 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
         int sw = w->width > 0 ? w->width : 1;
         int sh = w->height > 0 ? w->height : 1;
         Uint32 flags = SDL_WINDOW_HIDDEN;
+        // On X11 the window's visual is fixed here, so the OpenGL device
+        // layer's needs (8-bit colour and alpha, 24-bit depth, 8-bit
+        // stencil, double buffering, fixed-function calls) are asked for
+        // before any context exists.
+        setOpenGLAttributes();
         w->sdl = SDL_CreateWindow(title.c_str(), sx, sy, sw, sh, flags | SDL_WINDOW_OPENGL);
-        // Video drivers without OpenGL (the dummy one) still give windows.
+        // A display without such a visual still gets an OpenGL window of
+        // what it has; video drivers without OpenGL (the dummy one) still
+        // give windows.
+        if (w->sdl == nullptr) {
+            SDL_GL_ResetAttributes();
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+            w->sdl = SDL_CreateWindow(title.c_str(), sx, sy, sw, sh, flags | SDL_WINDOW_OPENGL);
+        }
         if (w->sdl == nullptr)
             w->sdl = SDL_CreateWindow(title.c_str(), sx, sy, sw, sh, flags);
         if (w->sdl == nullptr) {

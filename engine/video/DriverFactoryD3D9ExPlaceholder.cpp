@@ -1,9 +1,0 @@
-// Stands in for the Direct3D 9Ex driver's factory until that driver is built:
-// the driver choice then moves on to the next driver.
-#include "engine/video/DriverFactories.h"
-
-namespace velmara::video {
-
-IDriver* createDriverD3D9ExWin32() { return nullptr; }
-
-} // namespace velmara::video

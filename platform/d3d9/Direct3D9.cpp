@@ -1,0 +1,197 @@
+#include "platform/d3d9/Direct3D9.h"
+
+#include "platform/d3d9/Device9.h"
+#include "platform/d3dgl/Adapter.h"
+#include "platform/d3dgl/Faults.h"
+
+#include <algorithm>
+
+namespace platform::d3d9 {
+
+namespace {
+
+constexpr DWORD kVertexProcessing =
+    D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING;
+
+bool validModeFilter(const D3DDISPLAYMODEFILTER* filter)
+{
+    return filter != nullptr && filter->Size == sizeof(D3DDISPLAYMODEFILTER) &&
+        filter->ScanLineOrdering != D3DSCANLINEORDERING_INTERLACED;
+}
+
+void extend(const D3DDISPLAYMODE& mode, D3DDISPLAYMODEEX* out)
+{
+    out->Width = mode.Width;
+    out->Height = mode.Height;
+    out->RefreshRate = mode.RefreshRate;
+    out->Format = mode.Format;
+    out->ScanLineOrdering = D3DSCANLINEORDERING_PROGRESSIVE;
+}
+
+} // namespace
+
+Direct3D9::Direct3D9(bool extended) : extended_(extended)
+{
+    d3dgl::countObject(1);
+}
+
+Direct3D9::~Direct3D9()
+{
+    d3dgl::countObject(-1);
+}
+
+ULONG Direct3D9::AddRef()
+{
+    return ++count_;
+}
+
+ULONG Direct3D9::Release()
+{
+    if (count_ == 0)
+        return 0;
+    const ULONG left = --count_;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT Direct3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
+{
+    if (adapter != D3DADAPTER_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    return d3dgl::currentDisplayMode(mode);
+}
+
+HRESULT Direct3D9::CheckDeviceType(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat,
+                                   D3DFORMAT backBufferFormat, BOOL)
+{
+    if (adapter != D3DADAPTER_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    return d3dgl::checkDeviceType(deviceType, adapterFormat, backBufferFormat);
+}
+
+HRESULT Direct3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat, DWORD usage,
+                                     D3DRESOURCETYPE resourceType, D3DFORMAT format)
+{
+    if (adapter != D3DADAPTER_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    return d3dgl::checkDeviceFormat(deviceType, adapterFormat, usage, resourceType, format);
+}
+
+HRESULT Direct3D9::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat,
+                                          D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat)
+{
+    if (adapter != D3DADAPTER_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    return d3dgl::checkDepthStencilMatch(deviceType, adapterFormat, renderTargetFormat, depthStencilFormat);
+}
+
+UINT Direct3D9::GetAdapterModeCount(UINT adapter, D3DFORMAT format)
+{
+    return adapter == D3DADAPTER_DEFAULT ? d3dgl::displayModeCount(format) : 0;
+}
+
+HRESULT Direct3D9::EnumAdapterModes(UINT adapter, D3DFORMAT format, UINT mode, D3DDISPLAYMODE* out)
+{
+    if (adapter != D3DADAPTER_DEFAULT)
+        return D3DERR_INVALIDCALL;
+    return d3dgl::displayMode(format, mode, out);
+}
+
+UINT Direct3D9::GetAdapterModeCountEx(UINT adapter, const D3DDISPLAYMODEFILTER* filter)
+{
+    if (adapter != D3DADAPTER_DEFAULT || !validModeFilter(filter))
+        return 0;
+    return d3dgl::displayModeCount(filter->Format);
+}
+
+HRESULT Direct3D9::EnumAdapterModesEx(UINT adapter, const D3DDISPLAYMODEFILTER* filter, UINT mode,
+                                      D3DDISPLAYMODEEX* out)
+{
+    if (adapter != D3DADAPTER_DEFAULT || !validModeFilter(filter) || out == nullptr ||
+        out->Size != sizeof(D3DDISPLAYMODEEX))
+        return D3DERR_INVALIDCALL;
+    D3DDISPLAYMODE plain{};
+    HRESULT result = d3dgl::displayMode(filter->Format, mode, &plain);
+    if (SUCCEEDED(result))
+        extend(plain, out);
+    return result;
+}
+
+HRESULT Direct3D9::GetAdapterDisplayModeEx(UINT adapter, D3DDISPLAYMODEEX* mode, D3DDISPLAYROTATION* rotation)
+{
+    if (adapter != D3DADAPTER_DEFAULT || mode == nullptr || mode->Size != sizeof(D3DDISPLAYMODEEX))
+        return D3DERR_INVALIDCALL;
+    D3DDISPLAYMODE plain{};
+    HRESULT result = d3dgl::currentDisplayMode(&plain);
+    if (FAILED(result))
+        return result;
+    extend(plain, mode);
+    if (rotation != nullptr)
+        *rotation = D3DDISPLAYROTATION_IDENTITY;
+    return D3D_OK;
+}
+
+HRESULT Direct3D9::CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviourFlags,
+                                D3DPRESENT_PARAMETERS* parameters, IDirect3DDevice9** device)
+{
+    if (device == nullptr)
+        return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    IDirect3DDevice9Ex* made = nullptr;
+    HRESULT result = makeDevice(adapter, deviceType, focusWindow, behaviourFlags, parameters, false, &made);
+    *device = made;
+    return result;
+}
+
+HRESULT Direct3D9::CreateDeviceEx(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviourFlags,
+                                  D3DPRESENT_PARAMETERS* parameters, D3DDISPLAYMODEEX* fullscreenMode,
+                                  IDirect3DDevice9Ex** device)
+{
+    if (device == nullptr)
+        return D3DERR_INVALIDCALL;
+    *device = nullptr;
+    // Windowed devices take no full-screen mode.
+    if (!extended_ || fullscreenMode != nullptr)
+        return D3DERR_INVALIDCALL;
+    return makeDevice(adapter, deviceType, focusWindow, behaviourFlags, parameters, true, device);
+}
+
+HRESULT Direct3D9::makeDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviourFlags,
+                              D3DPRESENT_PARAMETERS* parameters, bool extended, IDirect3DDevice9Ex** device)
+{
+    d3dgl::Faults& faults = d3dgl::faults();
+    ++faults.createDeviceAttempts;
+    if (adapter != D3DADAPTER_DEFAULT || parameters == nullptr)
+        return D3DERR_INVALIDCALL;
+    if (deviceType != D3DDEVTYPE_HAL)
+        return D3DERR_NOTAVAILABLE;
+    // Exactly one kind of vertex processing; a pure device needs hardware.
+    const DWORD processing = behaviourFlags & kVertexProcessing;
+    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
+        processing != D3DCREATE_MIXED_VERTEXPROCESSING)
+        return D3DERR_INVALIDCALL;
+    if ((behaviourFlags & D3DCREATE_PUREDEVICE) != 0 && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING)
+        return D3DERR_INVALIDCALL;
+    const std::vector<DWORD>& failing = faults.failingCreateFlags;
+    if (faults.everyCreateDeviceFails || std::find(failing.begin(), failing.end(), behaviourFlags) != failing.end())
+        return D3DERR_NOTAVAILABLE;
+    if (!parameters->Windowed)
+        return D3DERR_NOTAVAILABLE;
+    d3dgl::PresentSetup setup;
+    if (!presentSetupOf(*parameters, focusWindow, setup))
+        return D3DERR_INVALIDCALL;
+    std::unique_ptr<d3dgl::Device> core;
+    HRESULT result = d3dgl::Device::create(setup, core);
+    if (FAILED(result))
+        return result;
+    parameters->BackBufferWidth = core->backBuffer()->width();
+    parameters->BackBufferHeight = core->backBuffer()->height();
+    parameters->BackBufferFormat = core->backBuffer()->format();
+    if (parameters->BackBufferCount == 0)
+        parameters->BackBufferCount = 1;
+    *device = new Device9(*this, std::move(core), extended);
+    return D3D_OK;
+}
+
+} // namespace platform::d3d9

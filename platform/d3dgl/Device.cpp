@@ -1,0 +1,699 @@
+#include "platform/d3dgl/Device.h"
+
+#include "platform/d3dgl/Faults.h"
+#include "platform/d3dgl/VertexLayout.h"
+#include "platform/window/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::d3dgl {
+
+namespace {
+
+std::vector<Device*>& devices()
+{
+    static std::vector<Device*> list;
+    return list;
+}
+
+GLenum primitiveMode(D3DPRIMITIVETYPE kind)
+{
+    switch (kind) {
+    case D3DPT_POINTLIST:
+        return GL_POINTS;
+    case D3DPT_LINELIST:
+        return GL_LINES;
+    case D3DPT_LINESTRIP:
+        return GL_LINE_STRIP;
+    case D3DPT_TRIANGLELIST:
+        return GL_TRIANGLES;
+    case D3DPT_TRIANGLESTRIP:
+        return GL_TRIANGLE_STRIP;
+    default:
+        return GL_TRIANGLE_FAN;
+    }
+}
+
+bool inside(const RECT& r, UINT width, UINT height)
+{
+    return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
+        static_cast<UINT>(r.right) <= width && static_cast<UINT>(r.bottom) <= height;
+}
+
+} // namespace
+
+HRESULT Device::create(const PresentSetup& setup, std::unique_ptr<Device>& out)
+{
+    out.reset();
+    SDL_Window* window = sdlWindowOf(setup.window);
+    if (window == nullptr)
+        return D3DERR_INVALIDCALL;
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_OPENGL) == 0)
+        return D3DERR_NOTAVAILABLE;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_COMPATIBILITY);
+    SDL_GLContext context = SDL_GL_CreateContext(window);
+    if (context == nullptr)
+        return D3DERR_NOTAVAILABLE;
+    std::unique_ptr<Device> device(new Device(window, context));
+    device->windowHandle_ = setup.window;
+    device->makeCurrent();
+
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    device->maxTextureSize_ = size > 0 ? static_cast<UINT>(size) : 2048u;
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    device->textureUnits_ = std::clamp<unsigned>(static_cast<unsigned>(std::max(units, 1)), 1u, kStages);
+    GLfloat points[2] = {1.0f, 64.0f};
+    glGetFloatv(GL_POINT_SIZE_RANGE, points);
+    device->maxPointSize_ = std::max(points[1], 1.0f);
+
+    glGenFramebuffers(1, &device->drawFramebuffer_);
+    glGenFramebuffers(1, &device->backFramebuffer_);
+    glGenFramebuffers(1, &device->readFramebuffer_);
+    glGenTextures(1, &device->whiteTexture_);
+    glBindTexture(GL_TEXTURE_2D, device->whiteTexture_);
+    const uint32_t white = 0xFFFFFFFFu;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, &white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    // Direct3D's fixed function samples no mip level it was not given and
+    // adds specular separately; OpenGL's defaults differ.
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glProvokingVertex(GL_FIRST_VERTEX_CONVENTION);
+
+    if (!device->makeBackBuffer(setup))
+        return D3DERR_INVALIDCALL;
+    device->resetStates();
+    device->setSwapInterval();
+    devices().push_back(device.get());
+    out = std::move(device);
+    return D3D_OK;
+}
+
+Device::Device(SDL_Window* window, void* context) : window_(window), context_(context)
+{
+    countObject(1);
+}
+
+Device::~Device()
+{
+    target_ = nullptr;
+    depth_ = nullptr;
+    makeCurrent();
+    backBuffer_.reset();
+    autoDepth_.reset();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &drawFramebuffer_);
+    glDeleteFramebuffers(1, &backFramebuffer_);
+    glDeleteFramebuffers(1, &readFramebuffer_);
+    glDeleteTextures(1, &whiteTexture_);
+    // The context goes for good, so a later OpenGL user of the window
+    // starts from nothing.
+    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+    std::vector<Device*>& list = devices();
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    countObject(-1);
+}
+
+Device* Device::current()
+{
+    return devices().empty() ? nullptr : devices().back();
+}
+
+void Device::makeCurrent()
+{
+    if (SDL_GL_GetCurrentContext() != context_)
+        SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
+}
+
+bool Device::makeBackBuffer(const PresentSetup& setup)
+{
+    UINT width = setup.width;
+    UINT height = setup.height;
+    if (width == 0 || height == 0) {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        if (width == 0)
+            width = static_cast<UINT>(std::max(w, 1));
+        if (height == 0)
+            height = static_cast<UINT>(std::max(h, 1));
+    }
+    D3DFORMAT format = setup.backBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : setup.backBufferFormat;
+    if (!isBackBufferFormat(format) || width > maxTextureSize_ || height > maxTextureSize_)
+        return false;
+    if (setup.autoDepthStencil && !isDepthFormat(setup.depthStencilFormat))
+        return false;
+    if (backBuffer_ == nullptr) {
+        backBuffer_ = std::make_unique<Surface>(*this, Surface::Kind::BackBufferColour, width, height, format,
+                                                D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET);
+        if (!backBuffer_->createStorage())
+            return false;
+    } else if (!backBuffer_->recreate(width, height, format)) {
+        return false;
+    }
+    if (setup.autoDepthStencil) {
+        if (autoDepth_ == nullptr) {
+            autoDepth_ = std::make_unique<Surface>(*this, Surface::Kind::BackBufferDepth, width, height,
+                                                   setup.depthStencilFormat, D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL);
+            if (!autoDepth_->createStorage())
+                return false;
+        } else if (!autoDepth_->recreate(width, height, setup.depthStencilFormat)) {
+            return false;
+        }
+    }
+    setup_ = setup;
+    setup_.width = width;
+    setup_.height = height;
+    setup_.backBufferFormat = format;
+    attachBackBuffer();
+    return true;
+}
+
+void Device::attachBackBuffer()
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, backFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, backBuffer_->renderbuffer());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetsDirty_ = true;
+}
+
+void Device::setSwapInterval()
+{
+    SDL_GL_SetSwapInterval(setup_.presentationInterval == D3DPRESENT_INTERVAL_IMMEDIATE ? 0 : 1);
+}
+
+void Device::resetStates()
+{
+    states_.setDefaults();
+    const bool depth = setup_.autoDepthStencil && autoDepth_ != nullptr;
+    states_.setRenderState(D3DRS_ZENABLE, depth ? D3DZB_TRUE : D3DZB_FALSE);
+    target_ = backBuffer_.get();
+    depth_ = depth ? autoDepth_.get() : nullptr;
+    viewport_ = D3DVIEWPORT9{0, 0, target_->width(), target_->height(), 0.0f, 1.0f};
+    states_.setViewportSize(viewport_.Width, viewport_.Height);
+    fvf_ = 0;
+    stream_ = nullptr;
+    streamOffset_ = streamStride_ = 0;
+    indices_ = nullptr;
+    inScene_ = false;
+    targetsDirty_ = true;
+}
+
+void Device::bindTargets()
+{
+    makeCurrent();
+    if (!targetsDirty_)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
+    if (target_ == nullptr || target_->kind() == Surface::Kind::BackBufferColour) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                  target_ != nullptr ? target_->renderbuffer() : 0);
+    } else {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_->container()->name(),
+                               static_cast<GLint>(target_->level()));
+    }
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              depth_ != nullptr ? depth_->renderbuffer() : 0);
+    // Rows are stored top first, so Direct3D's viewport is OpenGL's as it is.
+    glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
+               static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
+    glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+    targetsDirty_ = false;
+}
+
+// ---- Device state.
+
+HRESULT Device::testCooperativeLevel()
+{
+    if (!lost_)
+        return D3D_OK;
+    if (faults().lostTests > 0) {
+        --faults().lostTests;
+        return D3DERR_DEVICELOST;
+    }
+    return D3DERR_DEVICENOTRESET;
+}
+
+HRESULT Device::reset(const PresentSetup& setup, bool checkResources)
+{
+    Faults& f = faults();
+    if (f.failingResets > 0) {
+        --f.failingResets;
+        lost_ = true;
+        return D3DERR_DEVICELOST;
+    }
+    if (lost_ && f.lostTests > 0)
+        return D3DERR_DEVICELOST;
+    // A failed reset leaves the device lost until a reset succeeds.
+    if (checkResources && (defaultResources_ > 0 || ownSurfaceReferences_ > 0)) {
+        lost_ = true;
+        return D3DERR_INVALIDCALL;
+    }
+    makeCurrent();
+    PresentSetup next = setup;
+    next.window = windowHandle_;
+    if (!makeBackBuffer(next)) {
+        lost_ = true;
+        return D3DERR_INVALIDCALL;
+    }
+    resetStates();
+    setSwapInterval();
+    lost_ = false;
+    ++resets_;
+    return D3D_OK;
+}
+
+HRESULT Device::present()
+{
+    if (inScene_)
+        return D3DERR_INVALIDCALL;
+    Faults& f = faults();
+    if (f.lostPresents > 0) {
+        --f.lostPresents;
+        lost_ = true;
+    }
+    if (lost_)
+        return D3DERR_DEVICELOST;
+    makeCurrent();
+    int windowWidth = 0, windowHeight = 0;
+    SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
+    const GLint width = static_cast<GLint>(backBuffer_->width());
+    const GLint height = static_cast<GLint>(backBuffer_->height());
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    // The back buffer's first row is the top one; the window's is the bottom.
+    const bool same = width == windowWidth && height == windowHeight;
+    glBlitFramebuffer(0, 0, width, height, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT,
+                      same ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(window_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetsDirty_ = true;
+    ++presents_;
+    if (f.presentResultCount > 0) {
+        --f.presentResultCount;
+        return f.presentResult;
+    }
+    return D3D_OK;
+}
+
+// ---- Resources.
+
+void Device::forget(const Surface* surface)
+{
+    if (depth_ == surface) {
+        depth_ = nullptr;
+        targetsDirty_ = true;
+    }
+    if (target_ == surface) {
+        target_ = backBuffer_.get() != surface ? backBuffer_.get() : nullptr;
+        targetsDirty_ = true;
+        if (target_ != nullptr) {
+            viewport_ = D3DVIEWPORT9{0, 0, target_->width(), target_->height(), 0.0f, 1.0f};
+            states_.setViewportSize(viewport_.Width, viewport_.Height);
+        }
+    }
+}
+
+void Device::forget(const Texture* texture)
+{
+    for (DWORD stage = 0; stage < kStages; ++stage) {
+        if (states_.texture(stage) == texture)
+            states_.setTexture(stage, nullptr);
+    }
+}
+
+void Device::forget(const Buffer* buffer)
+{
+    if (stream_ == buffer)
+        stream_ = nullptr;
+    if (indices_ == buffer)
+        indices_ = nullptr;
+}
+
+HRESULT Device::createDepthStencil(UINT width, UINT height, D3DFORMAT format, std::unique_ptr<Surface>& out)
+{
+    out.reset();
+    if (width == 0 || height == 0 || width > maxTextureSize_ || height > maxTextureSize_)
+        return D3DERR_INVALIDCALL;
+    if (!isDepthFormat(format) || isFormatRejected(format))
+        return D3DERR_INVALIDCALL;
+    auto surface = std::make_unique<Surface>(*this, Surface::Kind::DepthStencil, width, height, format,
+                                             D3DPOOL_DEFAULT, D3DUSAGE_DEPTHSTENCIL);
+    if (!surface->createStorage())
+        return D3DERR_OUTOFVIDEOMEMORY;
+    out = std::move(surface);
+    return D3D_OK;
+}
+
+HRESULT Device::createPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                                   std::unique_ptr<Surface>& out)
+{
+    out.reset();
+    // Only system-memory surfaces are made: staging for uploads.
+    if (width == 0 || height == 0 || width > maxTextureSize_ || height > maxTextureSize_ ||
+        (pool != D3DPOOL_SYSTEMMEM && pool != D3DPOOL_SCRATCH))
+        return D3DERR_INVALIDCALL;
+    if (colourFormat(format) == nullptr || isFormatRejected(format))
+        return D3DERR_INVALIDCALL;
+    out = std::make_unique<Surface>(*this, Surface::Kind::SystemMemory, width, height, format, pool, 0u);
+    return D3D_OK;
+}
+
+HRESULT Device::createBuffer(Buffer::Kind kind, UINT length, DWORD usage, DWORD fvfOrFormat, D3DPOOL pool,
+                             std::unique_ptr<Buffer>& out)
+{
+    out.reset();
+    if (length == 0 || (pool != D3DPOOL_DEFAULT && pool != D3DPOOL_MANAGED && pool != D3DPOOL_SYSTEMMEM))
+        return D3DERR_INVALIDCALL;
+    if ((usage & (D3DUSAGE_RENDERTARGET | D3DUSAGE_DEPTHSTENCIL)) != 0)
+        return D3DERR_INVALIDCALL;
+    if (kind == Buffer::Kind::Vertex && fvfOrFormat != 0) {
+        VertexLayout layout = decodeVertexFormat(fvfOrFormat);
+        if (!layout.valid || length < layout.size)
+            return D3DERR_INVALIDCALL;
+    }
+    if (kind == Buffer::Kind::Index) {
+        if (fvfOrFormat != D3DFMT_INDEX16 && fvfOrFormat != D3DFMT_INDEX32)
+            return D3DERR_INVALIDCALL;
+        if (length < (fvfOrFormat == D3DFMT_INDEX16 ? 2u : 4u))
+            return D3DERR_INVALIDCALL;
+    }
+    out = std::make_unique<Buffer>(*this, kind, length, usage, fvfOrFormat, pool);
+    return D3D_OK;
+}
+
+HRESULT Device::updateSurface(Surface* source, const RECT* sourceRect, Surface* dest, const POINT* destPoint)
+{
+    if (source == nullptr || dest == nullptr || &source->device() != this || &dest->device() != this)
+        return D3DERR_INVALIDCALL;
+    if (source->pool() != D3DPOOL_SYSTEMMEM || dest->pool() != D3DPOOL_DEFAULT ||
+        dest->kind() != Surface::Kind::TextureLevel || source->format() != dest->format() || source->isLocked() ||
+        dest->isLocked())
+        return D3DERR_INVALIDCALL;
+    RECT rect{0, 0, static_cast<LONG>(source->width()), static_cast<LONG>(source->height())};
+    if (sourceRect != nullptr)
+        rect = *sourceRect;
+    const LONG x = destPoint != nullptr ? destPoint->x : 0;
+    const LONG y = destPoint != nullptr ? destPoint->y : 0;
+    const RECT target{x, y, x + (rect.right - rect.left), y + (rect.bottom - rect.top)};
+    if (!inside(rect, source->width(), source->height()) || !inside(target, dest->width(), dest->height()))
+        return D3DERR_INVALIDCALL;
+    const FormatInfo* info = colourFormat(source->format());
+    if (info->blockBytes != 0 && ((rect.left | rect.top | x | y) & 3) != 0)
+        return D3DERR_INVALIDCALL;
+    return dest->write(source->contents(), source->pitch(), rect, x, y);
+}
+
+HRESULT Device::updateTexture(Texture* source, Texture* dest)
+{
+    if (source == nullptr || dest == nullptr || &source->device() != this || &dest->device() != this)
+        return D3DERR_INVALIDCALL;
+    if (source->pool() != D3DPOOL_SYSTEMMEM || dest->pool() != D3DPOOL_DEFAULT || source->format() != dest->format() ||
+        source->width() != dest->width() || source->height() != dest->height() ||
+        source->levelCount() < dest->levelCount())
+        return D3DERR_INVALIDCALL;
+    for (UINT i = 0; i < dest->levelCount(); ++i) {
+        Surface* from = source->level(i);
+        Surface* to = dest->level(i);
+        if (from->isLocked() || to->isLocked())
+            return D3DERR_INVALIDCALL;
+    }
+    for (UINT i = 0; i < dest->levelCount(); ++i) {
+        Surface* from = source->level(i);
+        const RECT whole{0, 0, static_cast<LONG>(from->width()), static_cast<LONG>(from->height())};
+        HRESULT result = dest->level(i)->write(from->contents(), from->pitch(), whole, 0, 0);
+        if (FAILED(result))
+            return result;
+    }
+    return D3D_OK;
+}
+
+// ---- Targets.
+
+HRESULT Device::setRenderTarget(DWORD index, Surface* surface)
+{
+    if (index != 0 || surface == nullptr || &surface->device() != this || !surface->isRenderTarget())
+        return D3DERR_INVALIDCALL;
+    target_ = surface;
+    targetsDirty_ = true;
+    // Binding a target makes the viewport the whole target, as on Direct3D.
+    viewport_ = D3DVIEWPORT9{0, 0, surface->width(), surface->height(), 0.0f, 1.0f};
+    states_.setViewportSize(viewport_.Width, viewport_.Height);
+    return D3D_OK;
+}
+
+HRESULT Device::setDepthStencil(Surface* surface)
+{
+    if (surface != nullptr && (&surface->device() != this || !surface->isDepth()))
+        return D3DERR_INVALIDCALL;
+    depth_ = surface;
+    targetsDirty_ = true;
+    return D3D_OK;
+}
+
+// ---- Frame.
+
+HRESULT Device::beginScene()
+{
+    if (inScene_)
+        return D3DERR_INVALIDCALL;
+    inScene_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::endScene()
+{
+    if (!inScene_)
+        return D3DERR_INVALIDCALL;
+    inScene_ = false;
+    return D3D_OK;
+}
+
+HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
+{
+    flags &= D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
+    if (flags == 0 || (count > 0 && rects == nullptr) || !(z >= 0.0f && z <= 1.0f))
+        return D3DERR_INVALIDCALL;
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && depth_ == nullptr)
+        return D3DERR_INVALIDCALL;
+    if (target_ == nullptr)
+        return D3DERR_INVALIDCALL;
+    bindTargets();
+    // Direct3D clears with every write mask on and only inside the viewport.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFFFFFFFFu);
+    glClearColor(static_cast<GLfloat>((colour >> 16) & 0xFF) / 255.0f, static_cast<GLfloat>((colour >> 8) & 0xFF) / 255.0f,
+                 static_cast<GLfloat>(colour & 0xFF) / 255.0f, static_cast<GLfloat>((colour >> 24) & 0xFF) / 255.0f);
+    glClearDepth(z);
+    glClearStencil(static_cast<GLint>(stencil & 0xFF));
+    GLbitfield bits = 0;
+    if ((flags & D3DCLEAR_TARGET) != 0)
+        bits |= GL_COLOR_BUFFER_BIT;
+    if ((flags & D3DCLEAR_ZBUFFER) != 0)
+        bits |= GL_DEPTH_BUFFER_BIT;
+    if ((flags & D3DCLEAR_STENCIL) != 0)
+        bits |= GL_STENCIL_BUFFER_BIT;
+    const LONG vx = static_cast<LONG>(viewport_.X), vy = static_cast<LONG>(viewport_.Y);
+    const LONG vr = vx + static_cast<LONG>(viewport_.Width), vb = vy + static_cast<LONG>(viewport_.Height);
+    glEnable(GL_SCISSOR_TEST);
+    const DWORD areas = count > 0 ? count : 1;
+    for (DWORD i = 0; i < areas; ++i) {
+        LONG x1 = vx, y1 = vy, x2 = vr, y2 = vb;
+        if (count > 0) {
+            x1 = std::max(x1, rects[i].x1);
+            y1 = std::max(y1, rects[i].y1);
+            x2 = std::min(x2, rects[i].x2);
+            y2 = std::min(y2, rects[i].y2);
+        }
+        if (x1 >= x2 || y1 >= y2)
+            continue;
+        glScissor(x1, y1, x2 - x1, y2 - y1);
+        glClear(bits);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    states_.invalidate();
+    return D3D_OK;
+}
+
+HRESULT Device::setViewport(const D3DVIEWPORT9* viewport)
+{
+    if (viewport == nullptr || target_ == nullptr)
+        return D3DERR_INVALIDCALL;
+    // The viewport must lie inside the bound target, as Direct3D demands.
+    if (viewport->Width == 0 || viewport->Height == 0 ||
+        static_cast<uint64_t>(viewport->X) + viewport->Width > target_->width() ||
+        static_cast<uint64_t>(viewport->Y) + viewport->Height > target_->height())
+        return D3DERR_INVALIDCALL;
+    if (!(viewport->MinZ >= 0.0f && viewport->MaxZ <= 1.0f && viewport->MinZ <= viewport->MaxZ))
+        return D3DERR_INVALIDCALL;
+    viewport_ = *viewport;
+    states_.setViewportSize(viewport_.Width, viewport_.Height);
+    targetsDirty_ = true;
+    return D3D_OK;
+}
+
+HRESULT Device::setTexture(DWORD stage, Texture* texture)
+{
+    if (stage >= kStages)
+        return D3DERR_INVALIDCALL;
+    if (texture != nullptr && (&texture->device() != this || texture->pool() == D3DPOOL_SYSTEMMEM))
+        return D3DERR_INVALIDCALL;
+    states_.setTexture(stage, texture);
+    return D3D_OK;
+}
+
+HRESULT Device::setFvf(DWORD fvf)
+{
+    fvf_ = fvf;
+    return D3D_OK;
+}
+
+HRESULT Device::setStreamSource(UINT stream, Buffer* buffer, UINT offset, UINT stride)
+{
+    if (stream != 0)
+        return D3DERR_INVALIDCALL;
+    if (buffer != nullptr &&
+        (&buffer->device() != this || buffer->kind() != Buffer::Kind::Vertex || offset >= buffer->length()))
+        return D3DERR_INVALIDCALL;
+    stream_ = buffer;
+    streamOffset_ = buffer != nullptr ? offset : 0;
+    streamStride_ = buffer != nullptr ? stride : 0;
+    return D3D_OK;
+}
+
+HRESULT Device::setIndices(Buffer* buffer)
+{
+    if (buffer != nullptr && (&buffer->device() != this || buffer->kind() != Buffer::Kind::Index))
+        return D3DERR_INVALIDCALL;
+    indices_ = buffer;
+    return D3D_OK;
+}
+
+HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* vertices, UINT stride,
+                     const void* indices, GLenum indexType)
+{
+    const unsigned count = verticesFor(kind, primitiveCount);
+    if (lost_ || count == 0 || target_ == nullptr)
+        return D3D_OK;
+    bindTargets();
+    const VertexLayout layout = decodeVertexFormat(fvf_);
+    states_.apply(layout, vertices, stride, textureUnits_, whiteTexture_);
+    if (indices != nullptr)
+        glDrawElements(primitiveMode(kind), static_cast<GLsizei>(count), indexType, indices);
+    else
+        glDrawArrays(primitiveMode(kind), 0, static_cast<GLsizei>(count));
+    states_.release(textureUnits_);
+    return D3D_OK;
+}
+
+HRESULT Device::drawPrimitive(D3DPRIMITIVETYPE kind, UINT startVertex, UINT primitiveCount)
+{
+    if (!inScene_ || kind < D3DPT_POINTLIST || kind > D3DPT_TRIANGLEFAN || stream_ == nullptr)
+        return D3DERR_INVALIDCALL;
+    const VertexLayout layout = decodeVertexFormat(fvf_);
+    if (!layout.valid || streamStride_ < layout.size)
+        return D3DERR_INVALIDCALL;
+    const uint64_t end = streamOffset_ + (static_cast<uint64_t>(startVertex) + verticesFor(kind, primitiveCount)) *
+        streamStride_;
+    if (primitiveCount > 0 && end - (streamStride_ - layout.size) > stream_->length())
+        return D3DERR_INVALIDCALL;
+    const uint8_t* base = stream_->data() + streamOffset_ + static_cast<size_t>(startVertex) * streamStride_;
+    return draw(kind, primitiveCount, base, streamStride_, nullptr, 0);
+}
+
+HRESULT Device::drawIndexedPrimitive(D3DPRIMITIVETYPE kind, INT baseVertex, UINT, UINT, UINT startIndex,
+                                     UINT primitiveCount)
+{
+    if (!inScene_ || kind < D3DPT_POINTLIST || kind > D3DPT_TRIANGLEFAN || stream_ == nullptr ||
+        indices_ == nullptr || baseVertex < 0)
+        return D3DERR_INVALIDCALL;
+    const VertexLayout layout = decodeVertexFormat(fvf_);
+    if (!layout.valid || streamStride_ < layout.size)
+        return D3DERR_INVALIDCALL;
+    const unsigned count = verticesFor(kind, primitiveCount);
+    const unsigned indexSize = indices_->format() == D3DFMT_INDEX16 ? 2 : 4;
+    if ((static_cast<uint64_t>(startIndex) + count) * indexSize > indices_->length())
+        return D3DERR_INVALIDCALL;
+    // Every index must name a vertex inside the stream.
+    const uint8_t* first = indices_->data() + static_cast<size_t>(startIndex) * indexSize;
+    uint64_t highest = 0;
+    for (unsigned i = 0; i < count; ++i) {
+        uint32_t index = 0;
+        if (indexSize == 2) {
+            uint16_t small;
+            std::memcpy(&small, first + 2 * i, 2);
+            index = small;
+        } else {
+            std::memcpy(&index, first + 4 * i, 4);
+        }
+        highest = std::max<uint64_t>(highest, index);
+    }
+    const uint64_t vertex = highest + static_cast<uint64_t>(baseVertex);
+    if (count > 0 && streamOffset_ + vertex * streamStride_ + layout.size > stream_->length())
+        return D3DERR_INVALIDCALL;
+    const uint8_t* base = stream_->data() + streamOffset_ + static_cast<size_t>(baseVertex) * streamStride_;
+    return draw(kind, primitiveCount, base, streamStride_, first,
+                indexSize == 2 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT);
+}
+
+HRESULT Device::drawPrimitiveUp(D3DPRIMITIVETYPE kind, UINT primitiveCount, const void* vertices, UINT stride)
+{
+    if (!inScene_ || kind < D3DPT_POINTLIST || kind > D3DPT_TRIANGLEFAN || vertices == nullptr)
+        return D3DERR_INVALIDCALL;
+    const VertexLayout layout = decodeVertexFormat(fvf_);
+    if (!layout.valid || stride < layout.size)
+        return D3DERR_INVALIDCALL;
+    // As on Direct3D, drawing from caller memory leaves no stream bound.
+    stream_ = nullptr;
+    streamOffset_ = streamStride_ = 0;
+    return draw(kind, primitiveCount, static_cast<const uint8_t*>(vertices), stride, nullptr, 0);
+}
+
+// ---- Read-back.
+
+bool Device::readPixels(Surface* surface, unsigned& width, unsigned& height, std::vector<uint32_t>& argb)
+{
+    if (surface == nullptr || &surface->device() != this || surface->isDepth())
+        return false;
+    width = surface->width();
+    height = surface->height();
+    argb.assign(static_cast<size_t>(width) * height, 0);
+    if (surface->kind() == Surface::Kind::SystemMemory ||
+        (surface->kind() == Surface::Kind::TextureLevel && surface->pool() == D3DPOOL_SYSTEMMEM)) {
+        if (surface->format() != D3DFMT_A8R8G8B8 && surface->format() != D3DFMT_X8R8G8B8)
+            return false;
+        std::memcpy(argb.data(), surface->contents(), argb.size() * 4);
+        return true;
+    }
+    makeCurrent();
+    glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer_);
+    if (surface->kind() == Surface::Kind::BackBufferColour) {
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, surface->renderbuffer());
+    } else {
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, surface->container()->name(),
+                               static_cast<GLint>(surface->level()));
+    }
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete) {
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_BGRA,
+                     GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    targetsDirty_ = true;
+    return complete;
+}
+
+} // namespace platform::d3dgl

@@ -1,0 +1,153 @@
+// The device core: one OpenGL context on the device window, the back buffer
+// as a framebuffer object, the bound targets, resources and states, the
+// draws, Present, and loss and reset. Every rendering goes to framebuffer
+// objects with the rows stored top row first, so uploaded images, render
+// targets and read-back all agree with Direct3D; Present shows the back
+// buffer flipped on the window.
+#pragma once
+
+#include "platform/d3dgl/Buffer.h"
+#include "platform/d3dgl/FixedFunction.h"
+#include "platform/d3dgl/Gl.h"
+#include "platform/d3dgl/Surface.h"
+#include "platform/d3dgl/Texture.h"
+#include "platform/d3dgl/Values.h"
+
+#include <memory>
+#include <vector>
+
+struct SDL_Window;
+
+namespace platform::d3dgl {
+
+// What a device is created or reset with.
+struct PresentSetup {
+    HWND window = nullptr;
+    UINT width = 0;          // 0: the window's client size
+    UINT height = 0;
+    D3DFORMAT backBufferFormat = D3DFMT_X8R8G8B8;
+    bool autoDepthStencil = false;
+    D3DFORMAT depthStencilFormat = D3DFMT_UNKNOWN;
+    DWORD presentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
+};
+
+class Device {
+public:
+    // D3D_OK with the device, D3DERR_NOTAVAILABLE when the window has no
+    // OpenGL, D3DERR_INVALIDCALL for parameters it cannot take.
+    static HRESULT create(const PresentSetup& setup, std::unique_ptr<Device>& out);
+    ~Device();
+    Device(const Device&) = delete;
+    Device& operator=(const Device&) = delete;
+
+    // The most recently created device still alive, or null.
+    static Device* current();
+
+    // Makes this device's context current (a no-op when it is).
+    void makeCurrent();
+
+    // ---- State of the device.
+    HRESULT testCooperativeLevel();
+    // `checkResources`: refuse while default-pool resources or references to
+    // the device's own surfaces live (the non-Ex rule).
+    HRESULT reset(const PresentSetup& setup, bool checkResources);
+    HRESULT present();
+    void loseNow() { lost_ = true; }
+    bool isLost() const { return lost_; }
+    unsigned presentCount() const { return presents_; }
+    unsigned resetCount() const { return resets_; }
+    HWND window() const { return windowHandle_; }
+    UINT maxTextureSize() const { return maxTextureSize_; }
+    float maxPointSize() const { return maxPointSize_; }
+    unsigned textureUnits() const { return textureUnits_; }
+
+    // ---- Resources. Default-pool resources are counted for reset.
+    void resourceCreated(D3DPOOL pool) { if (pool == D3DPOOL_DEFAULT) ++defaultResources_; }
+    void resourceDestroyed(D3DPOOL pool) { if (pool == D3DPOOL_DEFAULT) --defaultResources_; }
+    // Outside references to the device's own surfaces, kept by the facade.
+    void setOwnSurfaceReferences(unsigned count) { ownSurfaceReferences_ = count; }
+    // A resource going away is unbound first.
+    void forget(const Surface* surface);
+    void forget(const Texture* texture);
+    void forget(const Buffer* buffer);
+
+    HRESULT createDepthStencil(UINT width, UINT height, D3DFORMAT format, std::unique_ptr<Surface>& out);
+    HRESULT createPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,
+                               std::unique_ptr<Surface>& out);
+    HRESULT createBuffer(Buffer::Kind kind, UINT length, DWORD usage, DWORD fvfOrFormat, D3DPOOL pool,
+                         std::unique_ptr<Buffer>& out);
+    HRESULT updateSurface(Surface* source, const RECT* sourceRect, Surface* dest, const POINT* destPoint);
+    HRESULT updateTexture(Texture* source, Texture* dest);
+
+    Surface* backBuffer() const { return backBuffer_.get(); }
+    Surface* autoDepthStencil() const { return autoDepth_.get(); }
+
+    // ---- Targets.
+    HRESULT setRenderTarget(DWORD index, Surface* surface);
+    Surface* renderTarget() const { return target_; }
+    HRESULT setDepthStencil(Surface* surface);
+    Surface* depthStencil() const { return depth_; }
+
+    // ---- Frame.
+    HRESULT beginScene();
+    HRESULT endScene();
+    HRESULT clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil);
+    HRESULT setViewport(const D3DVIEWPORT9* viewport);
+    const D3DVIEWPORT9& viewport() const { return viewport_; }
+    FixedFunction& states() { return states_; }
+    HRESULT setTexture(DWORD stage, Texture* texture);
+    HRESULT setFvf(DWORD fvf);
+    DWORD fvf() const { return fvf_; }
+    HRESULT setStreamSource(UINT stream, Buffer* buffer, UINT offset, UINT stride);
+    HRESULT setIndices(Buffer* buffer);
+
+    HRESULT drawPrimitive(D3DPRIMITIVETYPE kind, UINT startVertex, UINT primitiveCount);
+    HRESULT drawIndexedPrimitive(D3DPRIMITIVETYPE kind, INT baseVertex, UINT minIndex, UINT vertexCount,
+                                 UINT startIndex, UINT primitiveCount);
+    HRESULT drawPrimitiveUp(D3DPRIMITIVETYPE kind, UINT primitiveCount, const void* vertices, UINT stride);
+
+    // ---- Read-back for tests: a colour surface as top-row-first A8R8G8B8.
+    bool readPixels(Surface* surface, unsigned& width, unsigned& height, std::vector<uint32_t>& argb);
+
+private:
+    Device(SDL_Window* window, void* context);
+    bool makeBackBuffer(const PresentSetup& setup);
+    void resetStates();
+    void bindTargets();
+    void attachBackBuffer();
+    void setSwapInterval();
+    HRESULT draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* vertices, UINT stride,
+                 const void* indices, GLenum indexType);
+
+    SDL_Window* window_;
+    void* context_;
+    HWND windowHandle_ = nullptr;
+    PresentSetup setup_;
+    GLuint drawFramebuffer_ = 0;
+    GLuint backFramebuffer_ = 0;
+    GLuint readFramebuffer_ = 0;
+    GLuint whiteTexture_ = 0;
+    std::unique_ptr<Surface> backBuffer_;
+    std::unique_ptr<Surface> autoDepth_;
+    Surface* target_ = nullptr;
+    Surface* depth_ = nullptr;
+    D3DVIEWPORT9 viewport_{};
+    FixedFunction states_;
+    DWORD fvf_ = 0;
+    Buffer* stream_ = nullptr;
+    UINT streamOffset_ = 0;
+    UINT streamStride_ = 0;
+    Buffer* indices_ = nullptr;
+    bool targetsDirty_ = true;
+    bool inScene_ = false;
+    bool lost_ = false;
+    unsigned presents_ = 0;
+    unsigned resets_ = 0;
+    int defaultResources_ = 0;
+    unsigned ownSurfaceReferences_ = 0;
+    UINT maxTextureSize_ = 2048;
+    float maxPointSize_ = 64.0f;
+    unsigned textureUnits_ = 8;
+};
+
+} // namespace platform::d3dgl

@@ -1,0 +1,71 @@
+// The fixed-function state of a device: render states, texture-stage and
+// sampler states, transforms, lights and bound textures, as Direct3D keeps
+// them, turned into OpenGL state right before each draw.
+#pragma once
+
+#include "platform/d3dgl/Gl.h"
+#include "platform/d3dgl/Values.h"
+#include "platform/d3dgl/VertexLayout.h"
+
+namespace platform::d3dgl {
+
+class Texture;
+
+constexpr unsigned kStages = 8;
+constexpr unsigned kLights = 8;
+
+class FixedFunction {
+public:
+    FixedFunction();
+
+    // Direct3D's state of a new or reset device.
+    void setDefaults();
+    // After OpenGL state was changed behind the cache (a clear, a new context).
+    void invalidate() { renderDirty_ = stagesDirty_ = transformsDirty_ = lightsDirty_ = true; }
+
+    HRESULT setRenderState(D3DRENDERSTATETYPE state, DWORD value);
+    DWORD renderState(D3DRENDERSTATETYPE state) const { return state < D3DRS_COUNT ? render_[state] : 0; }
+    HRESULT setStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value);
+    DWORD stageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state) const;
+    HRESULT setSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE state, DWORD value);
+    DWORD samplerState(DWORD sampler, D3DSAMPLERSTATETYPE state) const;
+    HRESULT setTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX* matrix);
+    HRESULT setLight(DWORD index, const D3DLIGHT9* light);
+    HRESULT lightEnable(DWORD index, BOOL enable);
+
+    void setTexture(DWORD stage, Texture* texture);
+    Texture* texture(DWORD stage) const { return stage < kStages ? textures_[stage] : nullptr; }
+    // The viewport size decides the half-pixel shift.
+    void setViewportSize(DWORD width, DWORD height);
+
+    // Sets OpenGL for a draw of vertices of this layout starting at `base`.
+    void apply(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned units, GLuint white);
+    // Leaves the client arrays of a draw off again.
+    void release(unsigned units);
+
+private:
+    void applyRenderStates();
+    void applyTransforms();
+    void applyLights();
+    void applyStages(unsigned units, GLuint white);
+    void applySampler(unsigned stage, Texture& texture);
+    void applyLighting(const VertexLayout& layout);
+
+    DWORD render_[D3DRS_COUNT];
+    DWORD stages_[kStages][D3DTSS_COUNT];
+    DWORD samplers_[kStages][D3DSAMP_COUNT];
+    Texture* textures_[kStages];
+    D3DMATRIX world_, view_, projection_;
+    D3DMATRIX textureMatrices_[kStages];
+    D3DLIGHT9 lights_[kLights];
+    bool lightSet_[kLights];
+    bool lightOn_[kLights];
+    DWORD viewportWidth_ = 1;
+    DWORD viewportHeight_ = 1;
+    bool renderDirty_ = true;
+    bool stagesDirty_ = true;
+    bool transformsDirty_ = true;
+    bool lightsDirty_ = true;
+};
+
+} // namespace platform::d3dgl
