@@ -2,6 +2,7 @@
 // packages of the build folder: the driver it chooses, the splash logos it
 // draws (read back from the back buffer) and the main menu it reaches.
 #include "engine/filesystem/SystemFolders.h"
+#include "engine/video/DriverD3D9ExWin32.h"
 #include "engine/video/IDriver.h"
 #include "engine/windowsystem/WindowSystem.h"
 #include "game/app/GameApp.h"
@@ -55,6 +56,8 @@ TEST_F(GameScreen, TheWindowBecomesActiveAndTheGameReachesTheMainMenu)
     app.versionMajor = 1;
     app.buildNumber = 344;
     ASSERT_TRUE(app.init()) << (platform::scriptedMessageBoxCalls().empty() ? "" : "a box was shown");
+    // The chooser's first choice starts over the device layer.
+    EXPECT_NE(dynamic_cast<velmara::video::DriverD3D9ExWin32*>(velmara::video::g_driver), nullptr);
     for (int i = 0; i < 5000 && g_gameState != 2; ++i) {
         app.step(0.04f);
         velmara::windowsystem::pumpMessages();
