@@ -3,6 +3,7 @@
 #include "game/level/Level.h"
 
 #include "engine/core/FixedString.h"
+#include "game/level/FireworksShow.h"
 #include "game/level/LevelObject.h"
 #include "game/level/ScenarioEvent.h"
 
@@ -48,7 +49,19 @@ bool Level::loadByIterations(const velmara::String* path, pugi::xml_document** d
 
 void Level::start()
 {
+    timeLeft = playTime;
+    for (unsigned i = 0; i < kStockCount; ++i)
+        stock[i] = startingStock[i];
     state = kLevelWaitingForOrder;
+    lockInput = false;
+    const LevelPoint origin{0, 0};
+    update(0.0f, &origin);
+    if (g_fireworksShow != nullptr) {
+        g_fireworksShow->setOn(false);
+        for (Fireworks& fireworks : g_fireworksShow->fireworks)
+            fireworks.reset();
+    }
+    // Posted last: the first level frame's scenario step reads it.
     postScenarioEvent(ScenarioEvent(kEventLevelStart, ""));
 }
 

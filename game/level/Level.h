@@ -90,6 +90,9 @@ public:
     // r0 grade 2..5, r1 score, r2..r16 further amounts; complete in state 4.
     uint32_t result[kResultCount] = {};
     float timeLeft = 0.0f;
+    // From the level file: what start puts in place.
+    uint32_t startingStock[kStockCount] = {};
+    float playTime = 0.0f;
     // While set the player may pick only what the tutorial hint targets.
     bool lockInput = false;
     LevelObject* hoveredObject = nullptr;

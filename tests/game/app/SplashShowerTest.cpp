@@ -288,6 +288,21 @@ TEST_F(SplashTest, StretchKeepsProportionsAndAScreenSizedImageGetsNoFill)
     EXPECT_EQ(render.draws[0].y, 0);
 }
 
+TEST_F(SplashTest, StretchOfAnEmptyFrameLeavesTheScaleAlone)
+{
+    video::g_gameRenderTarget = nullptr;
+    SplashLogo logo(new video::TextureAtlas());
+    ASSERT_NE(logo.currentFrame(), nullptr);
+    ASSERT_EQ(logo.currentFrame()->width, 0);
+    logo.stretch = true;
+    logo.time = 0.5f;
+    logo.draw(1024, 768);
+    ASSERT_EQ(render.draws.size(), 2u);
+    EXPECT_EQ(render.draws[1].scale, 1.0f);
+    EXPECT_EQ(render.draws[1].x, 512);
+    EXPECT_EQ(render.draws[1].y, 384);
+}
+
 TEST_F(SplashTest, LogoOperations)
 {
     SplashShower* s = shower("<logos><image filename=\"first\" duration=\"0\"/></logos>");

@@ -308,6 +308,34 @@ TEST_F(EventQueue, DialogClosedBetweenLevelsIsSeenBeforeLevelStart)
     EXPECT_TRUE(level.scenario.triggers[1].fired);
 }
 
+TEST_F(EventQueue, StartSetsUpTheLevelThenPostsLevelStartLast)
+{
+    Level level;
+    level.playTime = 600.0f;
+    const uint32_t starting[5] = {50, 40, 30, 20, 10};
+    for (unsigned i = 0; i < 5; ++i)
+        level.startingStock[i] = starting[i];
+    level.stock[0] = 999;
+    level.state = kLevelRunning;
+    level.lockInput = true;
+    postScenarioEvent(ScenarioEvent(kEventDialogClose, "map_dlg"));
+    ScenarioTrigger dialog = trigger("dialog_close", "map_dlg");
+    level.scenario.triggers.push_back(dialog);
+    level.scenario.triggers.push_back(trigger("level_start", ""));
+    level.start();
+    EXPECT_EQ(level.state, kLevelWaitingForOrder);
+    EXPECT_FLOAT_EQ(level.timeLeft, 600.0f);
+    for (unsigned i = 0; i < 5; ++i)
+        EXPECT_EQ(level.stock[i], starting[i]);
+    EXPECT_FALSE(level.lockInput);
+    // start's own update read what was queued; level_start waits.
+    EXPECT_TRUE(level.scenario.triggers[0].fired);
+    EXPECT_FALSE(level.scenario.triggers[1].fired);
+    EXPECT_EQ(kinds(), "2:map_dlg 1: ");
+    level.update(0.04f, nullptr);
+    EXPECT_TRUE(level.scenario.triggers[1].fired);
+}
+
 TEST_F(EventQueue, EventOfTheSimulationWaitsForTheNextFrame)
 {
     Level level;
