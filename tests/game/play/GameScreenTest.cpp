@@ -7,14 +7,18 @@
 #include "engine/windowsystem/WindowSystem.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameWnd.h"
+#include "game/app/SplashShower.h"
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
+#include "platform/d3dgl/Testing.h"
 #include "platform/window/MessageBox.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdlib>
+#include <vector>
 #include <filesystem>
 
 using namespace ruvo;
@@ -48,22 +52,45 @@ protected:
     testsupport::TempFolder data;
 };
 
-TEST_F(GameScreen, TheWindowBecomesActiveAndTheGameReachesTheMainMenu)
+TEST_F(GameScreen, TheLogosAreDrawnOverTheirBackgroundsThenTheMainMenuIsReached)
 {
-    if (!std::filesystem::exists(RUVO_BUILD_DIR "/data.dpak"))
-        GTEST_SKIP() << "the build folder holds no packages";
+    ASSERT_TRUE(std::filesystem::exists(RUVO_BUILD_DIR "/data.dpak")) << "the packages are built with ruvo";
     GameApp app;
     app.versionMajor = 1;
     app.buildNumber = 344;
     ASSERT_TRUE(app.init()) << (platform::scriptedMessageBoxCalls().empty() ? "" : "a box was shown");
     // The chooser's first choice starts over the device layer.
     EXPECT_NE(dynamic_cast<velmara::video::DriverD3D9ExWin32*>(velmara::video::g_driver), nullptr);
+    // Each logo is read back in the middle of its hold time, where the
+    // screen around it shows its background colour.
+    std::vector<uint32_t> backgrounds;
+    int seen = -1;
     for (int i = 0; i < 5000 && g_gameState != 2; ++i) {
         app.step(0.04f);
         velmara::windowsystem::pumpMessages();
+        if (g_gameState != 1 || g_splashShower == nullptr || g_splashShower->logos.empty())
+            continue;
+        const SplashLogo* logo = g_splashShower->logos[g_splashShower->current];
+        int index = static_cast<int>(g_splashShower->current);
+        if (index != seen && logo->time >= logo->duration * 0.5f && logo->time < logo->duration &&
+            g_screenFade->value <= FLT_EPSILON) {
+            seen = index;
+            platform::d3dgl::testing::Pixels shot;
+            ASSERT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
+            ASSERT_GT(shot.width, 40u);
+            backgrounds.push_back(shot.at(8, shot.height / 2) | 0xFF000000u);
+            // The logo itself lies over the middle and is not its background.
+            EXPECT_NE(shot.at(shot.width / 2, shot.height / 2) | 0xFF000000u, logo->backColor)
+                << "logo " << index;
+        }
     }
     EXPECT_EQ(g_mainWindow->active, 1);
     EXPECT_EQ(g_gameState, 2);
+    ASSERT_EQ(backgrounds.size(), 2u);
+    // "studio" is drawn at its size over its background; "engine" is
+    // stretched, which may leave no background at the edge.
+    EXPECT_EQ(backgrounds[0], 0xFF1B3A5Cu);
+    EXPECT_TRUE(backgrounds[1] == 0xFF2E5E3Au || backgrounds[1] != 0xFF000000u);
     app.shutdown();
 }
 

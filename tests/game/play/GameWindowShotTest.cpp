@@ -47,8 +47,7 @@ TEST(GameWindowShot, TheSplashLogosShowOnScreenAndClosingEndsTheGame)
     const char* displayName = std::getenv("DISPLAY");
     if (displayName == nullptr)
         GTEST_SKIP() << "needs a display";
-    if (!std::filesystem::exists(RUVO_BUILD_DIR "/data.dpak"))
-        GTEST_SKIP() << "the build folder holds no packages";
+    ASSERT_TRUE(std::filesystem::exists(RUVO_BUILD_DIR "/data.dpak")) << "the packages are built with ruvo";
     Display* display = XOpenDisplay(displayName);
     ASSERT_NE(display, nullptr);
     int before = litSamples(display);
