@@ -37,6 +37,7 @@
 #include "game/level/CursorState.h"
 #include "game/level/FireworksShow.h"
 #include "game/level/Level.h"
+#include "game/level/ScenarioEvent.h"
 #include "game/ui/AchievementNotices.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
@@ -279,6 +280,7 @@ void GameApp::initGame(const velmara::String& userDataFolder)
     g_dialogBubble = new DialogBubble();
     g_achievementNotices = new AchievementNotices();
     g_achievementNotices->gapTimer = 0.0f;
+    createScenarioEvents();
     g_messageBox = new MessageBoxA();
     g_messageBox->hideAtOnce();
     g_settingsMenu = new SettingsMenu();
@@ -326,7 +328,7 @@ void GameApp::releaseGame()
     g_settingsMenu = nullptr;
     delete g_messageBox;
     g_messageBox = nullptr;
-    clearScenarioQueue();
+    deleteScenarioEvents();
     delete g_achievementNotices;
     g_achievementNotices = nullptr;
     delete g_dialogBubble;

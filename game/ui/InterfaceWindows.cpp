@@ -1,6 +1,8 @@
 // The small behaviours of the game's windows that the game step relies on.
 #include "engine/filesystem/File.h"
 #include "engine/filesystem/Providers.h"
+#include "engine/sound/Sound.h"
+#include "game/level/ScenarioEvent.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/ui/AchievementNotices.h"
@@ -30,6 +32,8 @@ void DialogBubble::close()
 {
     if (open == 0)
         return;
+    velmara::sound::playSound(velmara::String("sound/dialog_close.ogg"), 1.0f, 0.0f, 0.0f);
+    postScenarioEvent(ScenarioEvent(kEventDialogClose, lineKey.c_str()));
     open = 0;
 }
 

@@ -24,6 +24,7 @@
 #include "game/level/CursorState.h"
 #include "game/level/FireworksShow.h"
 #include "game/level/Level.h"
+#include "game/level/ScenarioEvent.h"
 #include "game/ui/AchievementNotices.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/CursorPresenter.h"
@@ -253,6 +254,8 @@ TEST_F(GameLifecycle, StartBuildsTheGameAndShutdownClearsEveryGlobalAndWritesThe
         ASSERT_NE(g_settingsMenu, nullptr);
         EXPECT_FALSE(g_settingsMenu->isVisible());
         EXPECT_NE(g_tooltip, nullptr);
+        ASSERT_NE(g_scenarioEvents, nullptr);
+        EXPECT_TRUE(g_scenarioEvents->empty());
         EXPECT_NE(g_fireworksShow, nullptr);
         EXPECT_NE(g_pauseBanner, nullptr);
         ASSERT_NE(g_cursorState, nullptr);
@@ -286,6 +289,7 @@ TEST_F(GameLifecycle, StartBuildsTheGameAndShutdownClearsEveryGlobalAndWritesThe
     EXPECT_EQ(g_settingsMenu, nullptr);
     EXPECT_EQ(g_tooltip, nullptr);
     EXPECT_EQ(g_fireworksShow, nullptr);
+    EXPECT_EQ(g_scenarioEvents, nullptr);
     EXPECT_EQ(g_pauseBanner, nullptr);
     EXPECT_EQ(g_cursorState, nullptr);
     EXPECT_EQ(g_cursorPresenter, nullptr);
