@@ -9,14 +9,19 @@
 namespace velmara::windowsystem {
 class Widget;
 }
+namespace velmara::video {
+class Sprite;
+class TextureAtlas;
+} // namespace velmara::video
 
 namespace ruvo {
 
 class CursorPresenter : public framework::GameCursorPresenter {
 public:
-    // The cursor atlas and the flash shown on a click.
+    // The cursor atlas (a frame per cursor kind) and the flash shown on a
+    // click, each named with its ".tai"; a missing atlas draws nothing.
     CursorPresenter(const char* cursorsAtlas, const char* flashAtlas);
-    ~CursorPresenter() override = default;
+    ~CursorPresenter() override;
     CursorPresenter(const CursorPresenter&) = delete;
     CursorPresenter& operator=(const CursorPresenter&) = delete;
 
@@ -29,6 +34,10 @@ public:
     velmara::windowsystem::Widget* window = nullptr;
     CursorState last{};
     uint32_t updates = 0;
+
+private:
+    velmara::video::TextureAtlas* m_cursors = nullptr;
+    velmara::video::Sprite* m_sprite = nullptr;
 };
 
 extern CursorPresenter* g_cursorPresenter;

@@ -3,7 +3,9 @@
 #include "engine/filesystem/Providers.h"
 #include "engine/sound/Sound.h"
 #include "game/level/ScenarioEvent.h"
+#include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
+#include "engine/video/Video.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/ui/AchievementNotices.h"
 #include "game/ui/CeremonialAreaScreen.h"
@@ -219,15 +221,43 @@ void Comics::update(float)
         ended = true;
 }
 
-CursorPresenter::CursorPresenter(const char*, const char*) {}
+CursorPresenter::CursorPresenter(const char* cursorsAtlas, const char*)
+{
+    // The atlas is loaded by its base name.
+    velmara::String name(cursorsAtlas != nullptr ? cursorsAtlas : "");
+    int dot = name.find(".tai");
+    if (dot >= 0)
+        name = velmara::String(name.c_str(), static_cast<unsigned>(dot));
+    m_cursors = velmara::video::TextureAtlas::load(name.c_str(), nullptr);
+    if (m_cursors != nullptr)
+        m_sprite = new velmara::video::Sprite(m_cursors);
+}
 
-void CursorPresenter::draw() {}
+CursorPresenter::~CursorPresenter()
+{
+    delete m_sprite;
+    delete m_cursors;
+}
+
+void CursorPresenter::draw()
+{
+    if (systemCursor != 0 || last.shown == 0 || m_sprite == nullptr || velmara::video::g_render2D == nullptr)
+        return;
+    velmara::video::g_render2D->drawSprite(*m_sprite, nullptr);
+}
 
 void CursorPresenter::update(float, CursorState* state)
 {
     if (state != nullptr)
         last = *state;
     ++updates;
+    if (m_sprite == nullptr)
+        return;
+    // One frame per cursor kind; a kind the atlas lacks shows the plain one.
+    if (last.kind < 0 || !m_sprite->setFrame(static_cast<uint32_t>(last.kind)))
+        m_sprite->setFrame(0);
+    m_sprite->x = last.x;
+    m_sprite->y = last.y;
 }
 
 namespace {

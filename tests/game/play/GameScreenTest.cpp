@@ -2,6 +2,7 @@
 // packages of the build folder: the driver it chooses, the splash logos it
 // draws (read back from the back buffer) and the main menu it reaches.
 #include "engine/filesystem/SystemFolders.h"
+#include "engine/input/Input.h"
 #include "engine/video/DriverD3D9ExWin32.h"
 #include "engine/video/IDriver.h"
 #include "engine/windowsystem/WindowSystem.h"
@@ -91,6 +92,17 @@ TEST_F(GameScreen, TheLogosAreDrawnOverTheirBackgroundsThenTheMainMenuIsReached)
     // stretched, which may leave no background at the edge.
     EXPECT_EQ(backgrounds[0], 0xFF1B3A5Cu);
     EXPECT_TRUE(backgrounds[1] == 0xFF2E5E3Au || backgrounds[1] != 0xFF000000u);
+
+    // The drawn cursor: the plain white arrow with its tip at the mouse,
+    // over the menu, which draws no background of its own yet.
+    velmara::input::mouse::setCursorOutside(false);
+    velmara::input::mouse::setPosition(platform::POINT{300, 200});
+    app.step(0.04f);
+    app.step(0.04f);
+    platform::d3dgl::testing::Pixels shot;
+    ASSERT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
+    EXPECT_EQ(shot.at(301, 210) | 0xFF000000u, 0xFFFFFFFFu);
+    EXPECT_NE(shot.at(290, 190) | 0xFF000000u, 0xFFFFFFFFu);
     app.shutdown();
 }
 
