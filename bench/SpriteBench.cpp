@@ -1,6 +1,7 @@
 // Frames per second of a screen full of sprites drawn through the 2D
 // renderer on the driver the video module chooses, under the current X
 // display. Each frame: begin, clear, one drawSprite per tile, present.
+#include "engine/app/Libraries.h"
 #include "engine/video/DriverStub.h"
 #include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
@@ -161,6 +162,8 @@ struct Scene {
 
     bool start()
     {
+        // The library table the Direct3D drivers find their entry points in.
+        app::readOsVersion();
         if (!windowsystem::initialize())
             return false;
         const windowsystem::ScreenSize frame = windowsystem::getWindowFrameSize(false);
@@ -207,10 +210,22 @@ struct Scene {
         video::shutdown();
         window.destroy();
         windowsystem::shutdown();
+        app::freeLibraries();
     }
 };
 
 Scene* g_scene = nullptr;
+
+void drawFrame(const std::vector<Sprite>& sprites)
+{
+    const uint32_t background = 0xFF203040;
+    video::beginScene();
+    video::clear(kClearColour, &background, 1.0f);
+    for (const Sprite& sprite : sprites)
+        g_render2D->drawSprite(sprite, nullptr);
+    video::present();
+    windowsystem::pumpMessages();
+}
 
 // One frame of sprites of size x size tiling the client area.
 void BM_FullScreenOfSprites(benchmark::State& state)
@@ -232,16 +247,12 @@ void BM_FullScreenOfSprites(benchmark::State& state)
         }
     }
 
-    const uint32_t background = 0xFF203040;
+    // The first frames upload the texture and warm the device up.
+    for (int i = 0; i < 3; ++i)
+        drawFrame(sprites);
     const uint64_t drawsBefore = g_scene->counter->draws;
-    for (auto _ : state) {
-        video::beginScene();
-        video::clear(kClearColour, &background, 1.0f);
-        for (const Sprite& sprite : sprites)
-            g_render2D->drawSprite(sprite, nullptr);
-        video::present();
-        windowsystem::pumpMessages();
-    }
+    for (auto _ : state)
+        drawFrame(sprites);
     const double frames = static_cast<double>(state.iterations());
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
     state.counters["draws_per_frame"] =

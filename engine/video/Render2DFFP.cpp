@@ -217,8 +217,8 @@ void Render2DFFP::applyCamera()
                           std::fabs(h - m_camera.viewportHeight) <= math::kEpsilon;
     if (!m_cameraValid || !sameSize) {
         m_cameraValid = 1;
-        // The halves are taken in integers so that the pixel grid stays on
-        // whole numbers for odd sizes too.
+        // Whole-pixel halves, truncated: for an odd size the centre sits
+        // half a pixel left of (above) the target's middle.
         const float halfWidth = static_cast<float>(width / 2);
         const float halfHeight = static_cast<float>(height / 2);
         m_camera.eye[0] = m_camera.target[0] = halfWidth;

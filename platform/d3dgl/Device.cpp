@@ -114,7 +114,7 @@ Device::~Device()
     glDeleteTextures(1, &whiteTexture_);
     // The context goes for good, so a later OpenGL user of the window
     // starts from nothing.
-    SDL_GL_MakeCurrent(window_, nullptr);
+    SDL_GL_MakeCurrent(windowAlive() ? window_ : nullptr, nullptr);
     SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
     std::vector<Device*>& list = devices();
     list.erase(std::remove(list.begin(), list.end(), this), list.end());
@@ -126,9 +126,15 @@ Device* Device::current()
     return devices().empty() ? nullptr : devices().back();
 }
 
+bool Device::windowAlive() const
+{
+    // A window destroyed under the device must not be handed to SDL again.
+    return sdlWindowOf(windowHandle_) == window_;
+}
+
 void Device::makeCurrent()
 {
-    if (SDL_GL_GetCurrentContext() != context_)
+    if (SDL_GL_GetCurrentContext() != context_ && windowAlive())
         SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
 }
 
@@ -136,7 +142,7 @@ bool Device::makeBackBuffer(const PresentSetup& setup)
 {
     UINT width = setup.width;
     UINT height = setup.height;
-    if (width == 0 || height == 0) {
+    if ((width == 0 || height == 0) && windowAlive()) {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window_, &w, &h);
         if (width == 0)
@@ -144,6 +150,8 @@ bool Device::makeBackBuffer(const PresentSetup& setup)
         if (height == 0)
             height = static_cast<UINT>(std::max(h, 1));
     }
+    width = std::max(width, 1u);
+    height = std::max(height, 1u);
     D3DFORMAT format = setup.backBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : setup.backBufferFormat;
     if (!isBackBufferFormat(format) || width > maxTextureSize_ || height > maxTextureSize_)
         return false;
@@ -205,6 +213,18 @@ void Device::resetStates()
     targetsDirty_ = true;
 }
 
+Surface* Device::usableDepth() const
+{
+    // Direct3D needs the depth surface to cover the colour target; OpenGL
+    // would instead cut drawing to the smaller of the two. A depth surface
+    // too small is left out, as if none were set.
+    if (depth_ == nullptr || target_ == nullptr)
+        return nullptr;
+    if (depth_->width() < target_->width() || depth_->height() < target_->height())
+        return nullptr;
+    return depth_;
+}
+
 void Device::bindTargets()
 {
     makeCurrent();
@@ -220,8 +240,9 @@ void Device::bindTargets()
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_->container()->name(),
                                static_cast<GLint>(target_->level()));
     }
+    Surface* depth = usableDepth();
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depth_ != nullptr ? depth_->renderbuffer() : 0);
+                              depth != nullptr ? depth->renderbuffer() : 0);
     // Rows are stored top first, so Direct3D's viewport is OpenGL's as it is.
     glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
                static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
@@ -282,6 +303,8 @@ HRESULT Device::present()
     }
     if (lost_)
         return D3DERR_DEVICELOST;
+    if (!windowAlive())
+        return D3DERR_INVALIDCALL;
     makeCurrent();
     int windowWidth = 0, windowHeight = 0;
     SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
@@ -483,9 +506,9 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     flags &= D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
     if (flags == 0 || (count > 0 && rects == nullptr) || !(z >= 0.0f && z <= 1.0f))
         return D3DERR_INVALIDCALL;
-    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && depth_ == nullptr)
-        return D3DERR_INVALIDCALL;
     if (target_ == nullptr)
+        return D3DERR_INVALIDCALL;
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && usableDepth() == nullptr)
         return D3DERR_INVALIDCALL;
     bindTargets();
     // Direct3D clears with every write mask on and only inside the viewport.

@@ -111,6 +111,8 @@ public:
 
 private:
     Device(SDL_Window* window, void* context);
+    bool windowAlive() const;
+    Surface* usableDepth() const;
     bool makeBackBuffer(const PresentSetup& setup);
     void resetStates();
     void bindTargets();

@@ -2,6 +2,10 @@
 // uploads and targets, blending, alpha test, stage operations, filters.
 #include "DeviceFixture.h"
 
+#include "platform/d3dgl/Gl.h"
+
+#include <cstring>
+
 namespace d3dtest {
 namespace {
 
@@ -15,6 +19,15 @@ protected:
         ASSERT_TRUE(makeDevice(true, 16, 16));
         usePixelSpace(16, 16);
         useUntexturedStates();
+    }
+
+    // Every state the layer turned into OpenGL calls was one OpenGL took.
+    void TearDown() override
+    {
+        if (device_ != nullptr) {
+            EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+        }
+        DeviceFixture::TearDown();
     }
 
     // Draws one opaque quad over a cleared background and reads it back.
@@ -314,6 +327,125 @@ TEST_F(Drawing, LightingWithoutNormalsGivesAmbientOfTheVertexColour)
     // With the material as the ambient source (all zero), the vertex is black.
     device_->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL);
     EXPECT_EQ(blendedOver(0xFFFFFFFFu, 0xFF406080u), 0xFF000000u);
+}
+
+TEST_F(Drawing, DirectionalLightLightsNormalsFacingIt)
+{
+    struct LitVertex {
+        float x, y, z, nx, ny, nz;
+        uint32_t colour;
+    };
+    const uint32_t colour = 0xFF80C040u;
+    const LitVertex quad[4] = {{-0.5f, -0.5f, 0, 0, 0, -1, colour},
+                               {15.5f, -0.5f, 0, 0, 0, -1, colour},
+                               {-0.5f, 15.5f, 0, 0, 0, -1, colour},
+                               {15.5f, 15.5f, 0, 0, 0, -1, colour}};
+    D3DLIGHT9 light{};
+    light.Type = D3DLIGHT_DIRECTIONAL;
+    light.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 1.0f};
+    light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
+    ASSERT_EQ(device_->SetLight(0, &light), D3D_OK);
+    device_->SetRenderState(D3DRS_LIGHTING, TRUE);
+    device_->SetRenderState(D3DRS_AMBIENT, 0);
+    device_->SetFVF(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE);
+    auto draw = [&]() {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0);
+        device_->BeginScene();
+        EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex)), D3D_OK);
+        device_->EndScene();
+        return backBuffer().at(8, 8);
+    };
+    device_->LightEnable(0, TRUE);
+    const uint32_t lit = draw();
+    EXPECT_NEAR(static_cast<int>((lit >> 16) & 0xFF), 0x80, 1);
+    EXPECT_NEAR(static_cast<int>((lit >> 8) & 0xFF), 0xC0, 1);
+    EXPECT_NEAR(static_cast<int>(lit & 0xFF), 0x40, 1);
+    device_->LightEnable(0, FALSE);
+    EXPECT_EQ(draw(), 0xFF000000u);
+}
+
+TEST_F(Drawing, TextureCoordinateIndexChoosesTheSet)
+{
+    struct TwoSets {
+        float x, y, z;
+        uint32_t colour;
+        float u0, v0, u1, v1;
+    };
+    // Left half red, right half green; set 0 samples the left, set 1 the right.
+    IDirect3DTexture9* texture =
+        makeTexture(2, 1, std::vector<uint32_t>{0xFFFF0000u, 0xFF00FF00u});
+    ASSERT_NE(texture, nullptr);
+    const TwoSets quad[4] = {{-0.5f, -0.5f, 0, 0xFFFFFFFFu, 0.25f, 0.5f, 0.75f, 0.5f},
+                             {15.5f, -0.5f, 0, 0xFFFFFFFFu, 0.25f, 0.5f, 0.75f, 0.5f},
+                             {-0.5f, 15.5f, 0, 0xFFFFFFFFu, 0.25f, 0.5f, 0.75f, 0.5f},
+                             {15.5f, 15.5f, 0, 0xFFFFFFFFu, 0.25f, 0.5f, 0.75f, 0.5f}};
+    device_->SetTexture(0, texture);
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX2);
+    for (DWORD set : {0u, 1u}) {
+        device_->SetTextureStageState(0, D3DTSS_TEXCOORDINDEX, set);
+        device_->BeginScene();
+        EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(TwoSets)), D3D_OK);
+        device_->EndScene();
+        EXPECT_EQ(backBuffer().at(8, 8), set == 0 ? 0xFFFF0000u : 0xFF00FF00u);
+    }
+    device_->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+TEST_F(Drawing, EveryUploadFormatIsReadAsDirect3DLaysItOut)
+{
+    struct Case {
+        D3DFORMAT format;
+        std::vector<uint8_t> texel; // one texel (or a 4×4 block), little-endian
+        uint32_t expected;          // colour × alpha over black
+    };
+    const Case cases[] = {
+        {D3DFMT_A8R8G8B8, {0x40, 0x80, 0xC0, 0xFF}, 0xFFC08040u},
+        {D3DFMT_X8R8G8B8, {0x40, 0x80, 0xC0, 0x00}, 0xFFC08040u},
+        {D3DFMT_R5G6B5, {0xE0, 0x07}, 0xFF00FF00u},
+        {D3DFMT_X1R5G5B5, {0x1F, 0x00}, 0xFF0000FFu},
+        {D3DFMT_A1R5G5B5, {0x00, 0x7C}, 0xFF000000u},
+        {D3DFMT_A1R5G5B5, {0x00, 0xFC}, 0xFFFF0000u},
+        {D3DFMT_A4R4G4B4, {0x0F, 0xF0}, 0xFF0000FFu},
+        {D3DFMT_L8, {0x80}, 0xFF808080u},
+        {D3DFMT_A8L8, {0xFF, 0x80}, 0xFF808080u},
+        {D3DFMT_DXT1, {0x00, 0xF8, 0x00, 0xF8, 0, 0, 0, 0}, 0xFFFF0000u},
+    };
+    device_->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1);
+    device_->SetTextureStageState(0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE);
+    device_->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
+    device_->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+    device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    for (const Case& c : cases) {
+        IDirect3DTexture9* texture = nullptr;
+        ASSERT_EQ(device_->CreateTexture(4, 4, 1, D3DUSAGE_DYNAMIC, c.format, D3DPOOL_DEFAULT, &texture, nullptr),
+                  D3D_OK)
+            << c.format;
+        IDirect3DSurface9* level = nullptr;
+        texture->GetSurfaceLevel(0, &level);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(level->LockRect(&locked, nullptr, 0), D3D_OK);
+        const bool block = c.format == D3DFMT_DXT1;
+        const unsigned rows = block ? 1 : 4, perRow = block ? 1 : 4;
+        for (unsigned y = 0; y < rows; ++y) {
+            for (unsigned x = 0; x < perRow; ++x)
+                std::memcpy(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * c.texel.size(),
+                            c.texel.data(), c.texel.size());
+        }
+        level->UnlockRect();
+        level->Release();
+        device_->SetTexture(0, texture);
+        const uint32_t got = blendedOver(0xFF000000u, 0xFFFFFFFFu);
+        for (int shift = 0; shift < 24; shift += 8)
+            EXPECT_NEAR(static_cast<int>((got >> shift) & 0xFF), static_cast<int>((c.expected >> shift) & 0xFF), 1)
+                << "format " << c.format << " shift " << shift;
+        device_->SetTexture(0, nullptr);
+        texture->Release();
+    }
 }
 
 } // namespace

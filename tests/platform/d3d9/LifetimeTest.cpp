@@ -189,5 +189,15 @@ TEST_F(Lifetime, ReleasingABoundTargetFallsBackToTheBackBuffer)
     EXPECT_EQ(backBuffer().at(8, 8), 0xFF00FF00u);
 }
 
+TEST_F(Lifetime, DeviceOutlivingItsWindowReleasesSafely)
+{
+    ASSERT_TRUE(makeDevice(false, 16, 16));
+    ASSERT_TRUE(DestroyWindow(window_));
+    window_ = nullptr;
+    EXPECT_EQ(device_->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_INVALIDCALL);
+    releaseDevice();
+    EXPECT_FALSE(testing::hasDevice());
+}
+
 } // namespace
 } // namespace d3dtest

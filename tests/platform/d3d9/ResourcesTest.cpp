@@ -337,6 +337,26 @@ TEST_F(Resources, DepthSurfacesTestAndClear)
     depth->Release();
 }
 
+TEST_F(Resources, DepthSurfaceSmallerThanTheTargetIsLeftOut)
+{
+    IDirect3DSurface9* depth = nullptr;
+    ASSERT_EQ(device_->CreateDepthStencilSurface(8, 8, D3DFMT_D16, D3DMULTISAMPLE_NONE, 0, FALSE, &depth, nullptr),
+              D3D_OK);
+    device_->SetDepthStencilSurface(depth);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3DERR_INVALIDCALL);
+    // Drawing still covers the whole target, without a depth test.
+    useUntexturedStates();
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_NEVER);
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    device_->BeginScene();
+    drawQuad(0, 0, 16, 16, 0xFFFFFFFFu);
+    device_->EndScene();
+    EXPECT_EQ(backBuffer().at(12, 12), 0xFFFFFFFFu);
+    device_->SetDepthStencilSurface(nullptr);
+    depth->Release();
+}
+
 TEST_F(Resources, SceneCallsFollowTheirOrder)
 {
     EXPECT_EQ(device_->EndScene(), D3DERR_INVALIDCALL);

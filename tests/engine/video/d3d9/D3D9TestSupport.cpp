@@ -104,6 +104,9 @@ void D3D9WindowTest::TearDown()
     // A driver the video module chose is the module's to destroy.
     if (g_driver)
         releaseResources();
+    for (Unknown* object : m_owned)
+        object->release();
+    m_owned.clear();
     if (!m_windowSystem)
         return;
     m_window.destroy();

@@ -74,6 +74,14 @@ protected:
         return driver;
     }
     void adopt(IDriver* driver);
+    // Keeps an engine object until after the driver is gone, so that the
+    // driver never outlives what it holds; the test drops nothing itself.
+    template <class Object>
+    Object& own(Object* object)
+    {
+        m_owned.push_back(object);
+        return *object;
+    }
     // Destroys the kept driver now.
     void destroyDriver();
 
@@ -88,6 +96,7 @@ protected:
 
     windowsystem::MainWindow m_window;
     IDriver* m_driver = nullptr;
+    std::vector<Unknown*> m_owned;
     bool m_windowSystem = false;
 };
 

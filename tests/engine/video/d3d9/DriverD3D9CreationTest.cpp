@@ -122,12 +122,12 @@ TEST_F(Creation, EveryBehaviourFailingLeavesAnUnusableDriverThatDoesNothing)
     EXPECT_FALSE(driver->isReady());
 
     // Without a device every operation is refused or does nothing.
-    PatternTexture texture(16, 16, 1, quarters);
+    PatternTexture& texture = own(new PatternTexture(16, 16, 1, quarters));
     EXPECT_FALSE(driver->registerTexture(&texture));
     EXPECT_EQ(texture.handle(), -1);
     EXPECT_EQ(texture.count(), 1u);
     const int32_t size[2] = {32, 32};
-    RenderTarget target(size);
+    RenderTarget& target = own(new RenderTarget(size));
     EXPECT_FALSE(driver->registerTexture(&target));
     EXPECT_FALSE(driver->beginScene());
     const uint32_t colour = 0xFF00FF00;

@@ -77,7 +77,7 @@ TEST_P(Drawing, FlatQuadLandsWhereItWasPlaced)
 TEST_P(Drawing, TexturedQuadShowsTheTopRowFirst)
 {
     IDriver* driver = start();
-    PatternTexture texture(16, 16, 1, quarters);
+    PatternTexture& texture = own(new PatternTexture(16, 16, 1, quarters));
     ASSERT_TRUE(driver->registerTexture(&texture));
     EXPECT_FALSE(texture.isDirty());
     EXPECT_EQ(texture.reloads, 1u);
@@ -121,7 +121,7 @@ TEST_P(Drawing, EachBlendSetUpMixesAsExpected)
         {"opaque", false, BlendFactor::One, BlendFactor::Zero, BlendOp::Add, 0xFFFF8000},
     };
     IDriver* driver = start();
-    PatternTexture white(16, 16, 1, quarters);
+    PatternTexture& white = own(new PatternTexture(16, 16, 1, quarters));
     white.fill(0xFFFFFFFF);
     ASSERT_TRUE(driver->registerTexture(&white));
     ASSERT_TRUE(driver->beginScene());

@@ -111,7 +111,7 @@ protected:
         EXPECT_TRUE(nearColour(pixels.at(48, 16), 0xFF20A020));
         EXPECT_TRUE(nearColour(pixels.at(16, 48), 0xFF2020A0));
         EXPECT_TRUE(nearColour(pixels.at(48, 48), 0xFFA0A0A0));
-        EXPECT_TRUE(nearColour(pixels.at(100, 80), 0xFF000000));
+        EXPECT_TRUE(nearColour(pixels.at(90, 70), 0xFF000000));
     }
 
     DriverD3D9Base* m_d3d9 = nullptr;

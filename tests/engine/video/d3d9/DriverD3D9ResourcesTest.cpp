@@ -55,7 +55,9 @@ protected:
 TEST_F(Resources, RegistrationSetsHandlesAndUnregistrationSwapsTheLastIn)
 {
     auto* driver = start();
-    PatternTexture a(16, 16, 1, quarters), b(16, 16, 1, quarters), c(16, 16, 1, quarters);
+    PatternTexture& a = own(new PatternTexture(16, 16, 1, quarters));
+    PatternTexture& b = own(new PatternTexture(16, 16, 1, quarters));
+    PatternTexture& c = own(new PatternTexture(16, 16, 1, quarters));
     EXPECT_FALSE(driver->registerTexture(nullptr));
     EXPECT_FALSE(driver->isTextureRegistered(nullptr));
     ASSERT_TRUE(driver->registerTexture(&a));
@@ -116,7 +118,7 @@ TEST_F(Resources, RenderTargetsAndTexturesKeepSeparateTables)
     EXPECT_EQ(extra->handle(), -1);
     EXPECT_EQ(extra->count(), 1u);
     // Textures still register, with handles of their own table.
-    PatternTexture texture(16, 16, 1, quarters);
+    PatternTexture& texture = own(new PatternTexture(16, 16, 1, quarters));
     ASSERT_TRUE(driver->registerTexture(&texture));
     EXPECT_EQ(texture.handle(), 0);
     EXPECT_TRUE(driver->isTextureRegistered(targets[0]));
@@ -158,7 +160,7 @@ TEST_F(Resources, TextureTableIsFullAtItsCapacity)
         ASSERT_TRUE(driver->registerTexture(textures.back())) << i;
         textures.back()->release();
     }
-    PatternTexture extra(1, 1, 1, solidRed);
+    PatternTexture& extra = own(new PatternTexture(1, 1, 1, solidRed));
     EXPECT_FALSE(driver->registerTexture(&extra));
     EXPECT_EQ(extra.reloads, 0u);
     // Freeing one place lets the next in.
@@ -177,21 +179,21 @@ TEST_F(Resources, EveryUploadPathReachesTheDevice)
 
     // One level, dynamic textures: the level itself is locked.
     ASSERT_TRUE(g_dynamicTexturesSupported);
-    PatternTexture locked(16, 16, 1, quarters);
+    PatternTexture& locked = own(new PatternTexture(16, 16, 1, quarters));
     ASSERT_TRUE(driver->registerTexture(&locked));
     EXPECT_EQ(locked.lastLevelCount, 1u);
     EXPECT_TRUE(nearColour(drawnTexel(driver, &locked, 56, 8), 0xFF00FF00));
 
     // One level without dynamic textures: a system-memory surface copied in.
     g_dynamicTexturesSupported = false;
-    PatternTexture staged(16, 16, 1, quarters);
+    PatternTexture& staged = own(new PatternTexture(16, 16, 1, quarters));
     ASSERT_TRUE(driver->registerTexture(&staged));
     EXPECT_FALSE(staged.isDirty());
     EXPECT_TRUE(nearColour(drawnTexel(driver, &staged, 8, 56), 0xFF0000FF));
     g_dynamicTexturesSupported = true;
 
     // Three levels: a system-memory texture copied in whole.
-    PatternTexture mipmapped(16, 16, 3, byLevel);
+    PatternTexture& mipmapped = own(new PatternTexture(16, 16, 3, byLevel));
     ASSERT_TRUE(driver->registerTexture(&mipmapped));
     EXPECT_EQ(mipmapped.lastLevelCount, 3u);
     EXPECT_FALSE(mipmapped.isDirty());
@@ -213,13 +215,13 @@ TEST_F(Resources, TextureWithoutDeviceObjectIsBoundAsNothing)
     auto* driver = start();
     ASSERT_TRUE(driver->beginScene());
     // No Direct3D 9 format: creation fails, the record stays registered.
-    PatternTexture pvrtc(16, 16, 1, quarters, Format::PVRTC2);
+    PatternTexture& pvrtc = own(new PatternTexture(16, 16, 1, quarters, Format::PVRTC2));
     ASSERT_TRUE(driver->registerTexture(&pvrtc));
     EXPECT_TRUE(driver->isTextureRegistered(&pvrtc));
     EXPECT_EQ(pvrtc.reloads, 0u);
     EXPECT_TRUE(pvrtc.isDirty());
     // Binding neither uploads nor crashes; the quad is drawn untextured.
-    PatternTexture red(4, 4, 1, solidRed);
+    PatternTexture& red = own(new PatternTexture(4, 4, 1, solidRed));
     ASSERT_TRUE(driver->registerTexture(&red));
     drawnTexel(driver, &red, 8, 8);
     const uint32_t drawn = drawnTexel(driver, &pvrtc, 8, 8);
@@ -228,7 +230,7 @@ TEST_F(Resources, TextureWithoutDeviceObjectIsBoundAsNothing)
 
     // A render target that cannot be made is not drawn into either.
     const int32_t size[2] = {16, 16};
-    RenderTarget target(size);
+    RenderTarget& target = own(new RenderTarget(size));
     target.imageInfo().format = Format::PVRTC4;
     ASSERT_TRUE(driver->registerTexture(&target));
     driver->setRenderTarget(&target, nullptr);
@@ -243,21 +245,21 @@ TEST_F(Resources, UnregisteredObjectsAreBoundAsNothing)
 {
     auto* driver = start();
     ASSERT_TRUE(driver->beginScene());
-    PatternTexture red(4, 4, 1, solidRed);
+    PatternTexture& red = own(new PatternTexture(4, 4, 1, solidRed));
     ASSERT_TRUE(driver->registerTexture(&red));
     EXPECT_TRUE(nearColour(drawnTexel(driver, &red, 8, 8), 0xFFFF0000));
-    PatternTexture stray(16, 16, 1, quarters);
+    PatternTexture& stray = own(new PatternTexture(16, 16, 1, quarters));
     stray.setHandle(0);  // the handle of another texture of this driver
     EXPECT_FALSE(driver->isTextureRegistered(&stray));
     EXPECT_FALSE(nearColour(drawnTexel(driver, &stray, 8, 8), 0xFFFF0000));
     EXPECT_EQ(stray.reloads, 0u);
     stray.setHandle(5000);
     drawnTexel(driver, &stray, 8, 8);
-    VertexBuffer buffer(4, false);
+    VertexBuffer& buffer = own(new VertexBuffer(4, false));
     buffer.setHandle(3);
     driver->setVertexBuffer(&buffer);
     driver->drawPrimitive(PrimitiveType::TriangleStrip, 0, 2);
-    IndexBuffer indices(6);
+    IndexBuffer& indices = own(new IndexBuffer(6));
     indices.setHandle(0);
     driver->setIndexBuffer(&indices);
     driver->setIndexBuffer(nullptr);
@@ -315,11 +317,11 @@ TEST_F(Resources, IndexBufferDirtyRangesReachTheDevice)
     auto* driver = start();
     ASSERT_TRUE(driver->beginScene());
     prepareFlatDrawing(driver, false);
-    VertexBuffer vertices(8, false);
+    VertexBuffer& vertices = own(new VertexBuffer(8, false));
     quadVertices(vertices.lock(0, 4), 0, 0, 32, 32, kWidth, kHeight, 0xFFFF0000);
     quadVertices(vertices.lock(4, 4), 64, 0, 96, 32, kWidth, kHeight, 0xFF00FF00);
     vertices.unlock();
-    IndexBuffer indices(6);
+    IndexBuffer& indices = own(new IndexBuffer(6));
     const uint16_t first[6] = {0, 1, 2, 2, 1, 3};
     std::memcpy(indices.data(), first, sizeof first);
     ASSERT_TRUE(driver->registerVertexBuffer(&vertices));
