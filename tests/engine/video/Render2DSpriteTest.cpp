@@ -112,6 +112,26 @@ TEST_F(Render2DSpriteTest, TransformedCornersAreFlooredNotTruncated)
     EXPECT_EQ(v[3].y, 0.5f);
 }
 
+TEST_F(Render2DSpriteTest, RotatedCornersUseTheRowVectorTransform)
+{
+    // A quarter turn clockwise on screen: local x runs down, local y left.
+    Sprite s = sprite();
+    s.x = 100;
+    s.y = 100;
+    s.rotation = 1.5707964f;
+    renderer->drawSprite(s, nullptr);
+    const auto v = lastSubmission().vertices<Vertex>();
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0].x, 99.5f);   // (0, 0)
+    EXPECT_EQ(v[0].y, 99.5f);
+    EXPECT_EQ(v[1].x, 99.5f);   // (16, 0)
+    EXPECT_EQ(v[1].y, 115.5f);
+    EXPECT_EQ(v[2].x, 91.5f);   // (0, 8)
+    EXPECT_EQ(v[2].y, 99.5f);
+    EXPECT_EQ(v[3].x, 91.5f);   // (16, 8)
+    EXPECT_EQ(v[3].y, 115.5f);
+}
+
 TEST_F(Render2DSpriteTest, OffsetTextureShiftAndFrameRectangleSize)
 {
     Sprite s = sprite();
