@@ -1,4 +1,4 @@
-// The part every driver-side resource record of the Direct3D 9 drivers shares.
+// What every driver-side resource record of the Direct3D 9 drivers shares.
 #pragma once
 
 #include "platform/d3d9/d3d9.h"

@@ -233,6 +233,32 @@ TEST_P(Drawing, TargetWithoutDepthSurfaceKeepsTheDevicesOwnDepthBuffer)
     target->release();
 }
 
+TEST_P(Drawing, TargetRoundTripsBalanceEveryReference)
+{
+    const unsigned before = platform::d3dgl::testing::liveObjectCount();
+    IDriver* driver = start();
+    const unsigned withDevice = platform::d3dgl::testing::liveObjectCount();
+    const int32_t size[2] = {32, 32};
+    RenderTarget& target = own(new RenderTarget(size));
+    DepthStencilSurface& depth = own(new DepthStencilSurface(size));
+    ASSERT_TRUE(driver->registerTexture(&target));
+    ASSERT_TRUE(driver->registerDepthStencilSurface(&depth));
+    const unsigned withResources = platform::d3dgl::testing::liveObjectCount();
+    for (int i = 0; i < 3; ++i) {
+        driver->setRenderTarget(&target, &depth);
+        driver->setRenderTarget(&target, nullptr);
+        driver->setRenderTarget(&target, &depth);
+        driver->setRenderTarget(nullptr, nullptr);
+        driver->setRenderTarget(nullptr, nullptr);
+    }
+    EXPECT_EQ(platform::d3dgl::testing::liveObjectCount(), withResources);
+    driver->unregisterTexture(&target);
+    driver->unregisterDepthStencilSurface(&depth);
+    EXPECT_EQ(platform::d3dgl::testing::liveObjectCount(), withDevice);
+    destroyDriver();
+    EXPECT_EQ(platform::d3dgl::testing::liveObjectCount(), before);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothDrivers, Drawing, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Ex" : "Plain"; });
 
