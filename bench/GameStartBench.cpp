@@ -11,6 +11,8 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -56,9 +58,17 @@ void BM_StartToMainMenu(benchmark::State& state)
 }
 BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// The menu's frame with vertical sync as the ini says: range(0) 1 on (the
+// default), 0 off.
 void BM_MainMenuFrame(benchmark::State& state)
 {
     useScratchUserFolder();
+    {
+        std::filesystem::path folder = g_dataHome + "/PemdalEntertainment/BriskoInteractive/ruvo";
+        std::filesystem::create_directories(folder);
+        std::ofstream ini(folder / "ruvogame.ini", std::ios::trunc);
+        ini << "scr_vsync\t= " << (state.range(0) != 0 ? "true" : "false") << "\r\n";
+    }
     ruvo::GameApp::s_moduleFolderQuery = buildFolder;
     ruvo::GameApp app;
     if (!app.init()) {
@@ -75,7 +85,7 @@ void BM_MainMenuFrame(benchmark::State& state)
         app.step(0.016f);
     app.shutdown();
 }
-BENCHMARK(BM_MainMenuFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MainMenuFrame)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
