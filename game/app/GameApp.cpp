@@ -2,6 +2,7 @@
 #include "game/app/GameApp.h"
 
 #include "engine/app/IniFile.h"
+#include "engine/app/SingleInstance.h"
 #include "engine/core/Text.h"
 #include "engine/filesystem/Path.h"
 #include "engine/filesystem/StorageFile.h"
@@ -93,7 +94,25 @@ unsigned userDataPathInto(char* buffer, unsigned size)
 
 } // namespace
 
-GameApp::GameApp() : velmara::windowsystem::Application(&GameApp::writeCrashLog) {}
+const char* GameApp::s_instanceName = "ruvo";
+
+GameApp::GameApp()
+    : velmara::windowsystem::Application(&GameApp::writeCrashLog), dataPackage(nullptr),
+      localizationPackage(nullptr), moduleFolder(nullptr), lastFrameTime(0), imageReaders{}, oggReader(nullptr),
+      wavReader(nullptr), instanceMutex(nullptr), otherInstancePid(0)
+{
+    velmara::app::SingleInstance guard = velmara::app::ensureSingleInstance(velmara::String(s_instanceName));
+    instanceMutex = guard.mutex;
+    otherInstancePid = guard.otherPid;
+}
+
+GameApp::~GameApp()
+{
+    if (instanceMutex != nullptr) {
+        platform::CloseHandle(instanceMutex);
+        instanceMutex = nullptr;
+    }
+}
 
 GameApp::WindowSize GameApp::fitWindowed(int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight)
 {

@@ -1,0 +1,408 @@
+// The game's start-up and shutdown, each in its fixed order.
+#include "engine/app/IniFile.h"
+#include "engine/app/Libraries.h"
+#include "engine/app/FatalError.h"
+#include "engine/app/SystemInfo.h"
+#include "engine/core/DateTime.h"
+#include "engine/core/Random.h"
+#include "engine/filesystem/Path.h"
+#include "engine/filesystem/PackageProvider.h"
+#include "engine/filesystem/Providers.h"
+#include "engine/filesystem/StorageFile.h"
+#include "engine/filesystem/StorageProvider.h"
+#include "engine/filesystem/SystemFolders.h"
+#include "engine/input/Input.h"
+#include "engine/sound/OGGSoundReader.h"
+#include "engine/sound/Sound.h"
+#include "engine/sound/WAVSoundReader.h"
+#include "engine/video/DDSImageReader.h"
+#include "engine/video/FontCache.h"
+#include "engine/video/JPGImageReader.h"
+#include "engine/video/PNGImageReader.h"
+#include "engine/video/TGAImageReader.h"
+#include "engine/video/TexturesManager.h"
+#include "engine/video/WEBPImageReader.h"
+#include "engine/windowsystem/WindowSystem.h"
+#include "game/app/FileList.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameSettings.h"
+#include "game/app/GameServices.h"
+#include "game/app/GameVideo.h"
+#include "game/app/GameWnd.h"
+#include "game/app/Profiles.h"
+#include "game/app/ScreenFade.h"
+#include "game/app/ScreenState.h"
+#include "game/app/Settings.h"
+#include "game/app/StringTable.h"
+#include "game/level/CursorState.h"
+#include "game/level/FireworksShow.h"
+#include "game/level/Level.h"
+#include "game/level/ScenarioEvent.h"
+#include "game/ui/AchievementNotices.h"
+#include "game/ui/CeremonialAreaScreen.h"
+#include "game/ui/Comics.h"
+#include "game/ui/CursorPresenter.h"
+#include "game/ui/DialogBubble.h"
+#include "game/ui/LoadingScreen.h"
+#include "game/ui/MessageBoxA.h"
+#include "game/ui/PauseBanner.h"
+#include "game/ui/SettingsMenu.h"
+#include "game/ui/Tooltip.h"
+#include "platform/system/Clock.h"
+#include "platform/system/Process.h"
+#include "platform/window/Cursor.h"
+#include "platform/window/Window.h"
+
+#include <cstdio>
+#include <ctime>
+
+namespace ruvo {
+
+namespace {
+
+velmara::windowsystem::DisplayMode desktopMode()
+{
+    return GameApp::s_displayModeQuery != nullptr ? GameApp::s_displayModeQuery()
+                                                   : velmara::windowsystem::getDisplayMode();
+}
+
+velmara::String executableFolder()
+{
+    if (GameApp::s_moduleFolderQuery != nullptr)
+        return GameApp::s_moduleFolderQuery();
+    velmara::String folder;
+    velmara::filesystem::getModuleDirectory(1, folder);
+    return folder;
+}
+
+// The settings step's hooks on the game's own objects.
+void installGameSettingsServices()
+{
+    g_settingsServices.checkRenderTarget = &GameApp::checkRenderTarget;
+    g_settingsServices.openWarning = [](const char* titleKey, const char* textKey) {
+        if (g_messageBox == nullptr)
+            return;
+        g_messageBox->setup(localize(titleKey), localize(textKey), 0, 0);
+        g_messageBox->openFading();
+    };
+    g_settingsServices.setSystemCursor = [](bool systemCursor) {
+        if (g_cursorPresenter != nullptr)
+            g_cursorPresenter->systemCursor = systemCursor ? 1 : 0;
+    };
+}
+
+} // namespace
+
+GameApp::DisplayModeQuery GameApp::s_displayModeQuery = nullptr;
+GameApp::ModuleFolderQuery GameApp::s_moduleFolderQuery = nullptr;
+
+bool GameApp::init()
+{
+    using namespace velmara;
+    // 1. Another instance runs: it comes forward, this one ends quietly.
+    if (instanceMutex == nullptr) {
+        windowsystem::activateProcessWindow(otherInstancePid);
+        return false;
+    }
+    // 2. The screens are laid out for landscape only.
+    windowsystem::DisplayMode mode = desktopMode();
+    if (mode.orientation == 1 || mode.orientation == 3) {
+        app::showFatalError(String("Error"), 1, 0, String("Game doesn't support portrait mode!"));
+        return false;
+    }
+    // 3.
+    app::readOsVersion();
+    initSystemInfo();
+    // 4.
+    setIniDefaults();
+    // 5.
+    filesystem::getKnownFolderPath();
+    // 6. The time goes through the calendar and back, as the clock reads it.
+    {
+        int64_t now = static_cast<int64_t>(std::time(nullptr));
+        int64_t calendar = dateTimeToTime(timeToDateTime(now));
+        math::setRandomSeed(static_cast<uint32_t>(calendar) ^ static_cast<uint32_t>(platform::GetCurrentProcessId()));
+    }
+    // 7.
+    imageReaders[0] = new video::DDSImageReader();
+    imageReaders[1] = new video::WEBPImageReader();
+    imageReaders[2] = new video::JPGImageReader();
+    imageReaders[3] = new video::PNGImageReader();
+    imageReaders[4] = new video::TGAImageReader();
+    for (video::IImageReader* reader : imageReaders)
+        video::texturesmanager::registerImageReader(reader);
+    oggReader = new sound::OGGSoundReader();
+    wavReader = new sound::WAVSoundReader();
+    sound::addReader(oggReader);
+    sound::addReader(wavReader);
+    // 8., 9. A missing file leaves the defaults.
+    velmara::String userData = getUserDataPath();
+    {
+        velmara::String iniPath = userData;
+        iniPath.append("ruvogame.ini");
+        filesystem::StorageFile file(iniPath, nullptr);
+        app::inifile::load(&file);
+        file.close();
+    }
+    // 10.
+    g_mainWindow = new GameWnd();
+    createMainWindow(iniBool("scr_windowed"));
+    showMainWindow();
+    // 11. The chooser has told the user when no driver starts.
+    gamevideo::installSettingsServices();
+    {
+        video::DriverConfig config{};
+        config.colourBits = 32;
+        config.depthBits = 16;
+        config.stencil = 0;
+        config.vsync = iniBool("scr_vsync") ? 1 : 0;
+        config.windowed = iniBool("scr_windowed") ? 1 : 0;
+        config.refreshRate = desktopMode().refreshRate;
+        config.window = g_mainWindow;
+        if (!gamevideo::start(config)) {
+            delete g_mainWindow;
+            g_mainWindow = nullptr;
+            return false;
+        }
+    }
+    // 12.
+    gamevideo::setSamplerFilters(static_cast<uint32_t>(video::TextureFilter::Linear), true);
+    // 13. Without sound the game runs silent.
+    {
+        sound::DriverConfig config;
+        config.channels = 2;
+        config.samplesPerSecond = 44100;
+        config.bitsPerSample = 16;
+        config.mainWindow = g_mainWindow;
+        sound::initialize(config);
+    }
+    // 14.
+    sound::setVolume(0, app::inifile::getFloat("mus_volume"));
+    sound::setVolume(1, app::inifile::getFloat("snd_volume"));
+    // 15.
+    input::initialize(input::InitParams{nullptr, nullptr, nullptr, g_mainWindow->window});
+    // 16.
+    if (!iniBool("scr_windowed")) {
+        platform::POINT centre{static_cast<platform::LONG>(g_mainWindow->clientSize.width / 2),
+                               static_cast<platform::LONG>(g_mainWindow->clientSize.height / 2)};
+        platform::ClientToScreen(g_mainWindow->window, &centre);
+        platform::SetCursorPos(centre.x, centre.y);
+    }
+    // 17.
+    windowsystem::loadCursors();
+    windowsystem::setCursor(windowsystem::CURSOR_ARROW, g_mainWindow);
+    // 18. Registration order is look-up order: loose files win.
+    if (!registerProviders())
+        return false;
+    // 19.
+    video::FontCache::install();
+    // 20., 21.
+    initGame(userData);
+    applySettings();
+    // 22.
+    lastFrameTime = platform::timeGetTime();
+    return true;
+}
+
+bool GameApp::registerProviders()
+{
+    using namespace velmara::filesystem;
+    velmara::String folder = executableFolder();
+    moduleFolder = new StorageProvider(folder);
+    addProvider(moduleFolder);
+
+    velmara::String dataPath = folder;
+    appendPath(dataPath, velmara::String("data.dpak"));
+    dataPackage = new PackageProvider(dataPath);
+    if (dataPackage->first() == nullptr) {
+        // The provider was never registered; nothing else refers to it.
+        delete dataPackage;
+        dataPackage = nullptr;
+        showFileNotFound("data.dpak");
+        return false;
+    }
+    addProvider(dataPackage);
+
+    velmara::String localizationPath = folder;
+    appendPath(localizationPath, velmara::String("localization.dpak"));
+    localizationPackage = new PackageProvider(localizationPath);
+    if (localizationPackage->first() == nullptr) {
+        delete localizationPackage;
+        localizationPackage = nullptr;
+        showFileNotFound("localization.dpak");
+        return false;
+    }
+    addProvider(localizationPackage);
+    return true;
+}
+
+void GameApp::initGame(const velmara::String& userDataFolder)
+{
+    using namespace velmara;
+    // 1.
+    g_usersFolder = userDataFolder;
+    filesystem::appendPath(g_usersFolder, String("users/"));
+    if (g_usersFolder.empty() || g_usersFolder[g_usersFolder.length() - 1] != '/')
+        g_usersFolder.append('/');
+    // 2.
+    deleteStrings();
+    g_strings = new StringTable("not found");
+    loadLocalizationStrings();
+    Settings::load();
+    // 3. The minor version shows only when it is not 0.
+    if (g_mainWindow != nullptr) {
+        String title = localize("app_name");
+        if (versionMinor != 0) {
+            char major[16];
+            char minor[16];
+            std::snprintf(major, sizeof(major), "%d", versionMajor);
+            std::snprintf(minor, sizeof(minor), "%d", versionMinor);
+            title.append(" v%1.%2");
+            title.arg(major).arg(minor);
+        }
+        g_mainWindow->setTitle(title);
+    }
+    // 4.
+    createRenderTarget();
+    // 5.
+    g_level = nullptr;
+    g_comics = nullptr;
+    loadLevelList();
+    loadComicsList();
+    // 6. The first step switches to the splash logos.
+    g_gameState = 0;
+    g_nextGameState = 1;
+    // 7. Covered, so that switch runs at once.
+    g_screenFade = new ScreenFade{1.0f, 1.0f};
+    // 8.
+    setScreenRects();
+    g_loadingScreen = new LoadingScreen();
+    g_dialogBubble = new DialogBubble();
+    g_achievementNotices = new AchievementNotices();
+    g_achievementNotices->gapTimer = 0.0f;
+    createScenarioEvents();
+    g_messageBox = new MessageBoxA();
+    g_messageBox->hideAtOnce();
+    g_settingsMenu = new SettingsMenu();
+    g_settingsMenu->hideAtOnce();
+    g_tooltip = new Tooltip();
+    g_fireworksShow = new FireworksShow();
+    g_pauseBanner = new PauseBanner();
+    // 9.
+    g_cursorState = new CursorState();
+    g_cursorPresenter = new CursorPresenter("interface/cursors.tai", "interface/cursor_flash.tai");
+    g_cursorPresenter->systemCursor = iniBool("game_cursor") ? 0 : 1;
+    g_cursorPresenter->window = g_mainWindow;
+    if (g_cursorPresenter->systemCursor == 0 && g_mainWindow != nullptr)
+        windowsystem::setCursor(windowsystem::CURSOR_BLANK, g_mainWindow);
+    g_cursorState->presenter = g_cursorPresenter;
+    // 10.
+    g_profiles.clear();
+    g_profiles.reserve(kProfileCapacity);
+    loadProfiles();
+    installGameSettingsServices();
+    // 11.
+    g_running = true;
+}
+
+void GameApp::releaseGame()
+{
+    g_profiles.clear();
+    g_profiles.shrink_to_fit();
+    delete g_fireworksShow;
+    g_fireworksShow = nullptr;
+    if (g_comics != nullptr)
+        g_comics->stop();
+    deleteComics();
+    deleteLevel();
+    delete g_cursorPresenter;
+    g_cursorPresenter = nullptr;
+    delete g_pauseBanner;
+    g_pauseBanner = nullptr;
+    delete g_cursorState;
+    g_cursorState = nullptr;
+    deleteMenuScreens();
+    delete g_tooltip;
+    g_tooltip = nullptr;
+    delete g_settingsMenu;
+    g_settingsMenu = nullptr;
+    delete g_messageBox;
+    g_messageBox = nullptr;
+    deleteScenarioEvents();
+    delete g_achievementNotices;
+    g_achievementNotices = nullptr;
+    delete g_dialogBubble;
+    g_dialogBubble = nullptr;
+    deleteLevelWindows();
+    delete g_loadingScreen;
+    g_loadingScreen = nullptr;
+    delete g_screenFade;
+    g_screenFade = nullptr;
+    deleteSplashShower();
+    clearPathList(g_comicsList);
+    clearPathList(g_levelList);
+    g_selectedLevel = nullptr;
+    g_selectedComics = nullptr;
+    releaseRenderTarget();
+    deleteStrings();
+    g_usersFolder = velmara::String();
+    g_settingsServices = SettingsServices{};
+}
+
+bool GameApp::shutdown()
+{
+    using namespace velmara;
+    // 1.
+    releaseGame();
+    // 2.
+    video::FontCache::clear();
+    // 3., 4.
+    gamevideo::releaseRenderer();
+    gamevideo::releaseResources();
+    // 5.
+    input::shutdown();
+    // 6.
+    sound::shutdown();
+    delete g_mainWindow;
+    g_mainWindow = nullptr;
+    // 7. Written whether or not a value changed.
+    saveIni();
+    // 8.
+    if (localizationPackage != nullptr) {
+        filesystem::removeProvider(localizationPackage);
+        delete localizationPackage;
+        localizationPackage = nullptr;
+    }
+    if (dataPackage != nullptr) {
+        filesystem::removeProvider(dataPackage);
+        delete dataPackage;
+        dataPackage = nullptr;
+    }
+    if (moduleFolder != nullptr) {
+        filesystem::removeProvider(moduleFolder);
+        delete moduleFolder;
+        moduleFolder = nullptr;
+    }
+    // 9.
+    sound::removeReader(wavReader);
+    sound::removeReader(oggReader);
+    delete wavReader;
+    wavReader = nullptr;
+    delete oggReader;
+    oggReader = nullptr;
+    // 10.
+    for (int i = 4; i >= 0; --i)
+        video::texturesmanager::unregisterImageReader(imageReaders[i]);
+    for (int i = 4; i >= 0; --i) {
+        delete imageReaders[i];
+        imageReaders[i] = nullptr;
+    }
+    // 11.-14.
+    filesystem::removeAllProviders();
+    app::inifile::clear();
+    app::freeLibraries();
+    closeGameLog();
+    return true;
+}
+
+} // namespace ruvo

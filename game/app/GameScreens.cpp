@@ -1,0 +1,509 @@
+// The screens' and windows' creation and deletion, level loading, the
+// comics start, the cursor and the window-mode key.
+#include "engine/app/IniFile.h"
+#include "engine/app/UserName.h"
+#include "engine/input/Input.h"
+#include "engine/sound/Sound.h"
+#include "game/app/ActionDesc.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameSettings.h"
+#include "game/app/GameWnd.h"
+#include "game/app/Profiles.h"
+#include "game/app/RenderTargetGlobals.h"
+#include "game/app/ScreenFade.h"
+#include "game/app/ScreenState.h"
+#include "game/app/StringTable.h"
+#include "game/level/CursorState.h"
+#include "game/level/Level.h"
+#include "game/level/LevelBuilding.h"
+#include "game/objects/Lake.h"
+#include "game/objects/LevelAltar.h"
+#include "game/objects/LevelHut.h"
+#include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuestBuildings.h"
+#include "game/objects/LevelRoadBlockers.h"
+#include "game/objects/LevelRockAndStockade.h"
+#include "game/objects/LevelShoppingBuildings.h"
+#include "game/objects/LevelTotem.h"
+#include "game/objects/Tree.h"
+#include "game/ui/AchievementsScreen.h"
+#include "game/ui/ActionMenu.h"
+#include "game/ui/CeremonialAreaScreen.h"
+#include "game/ui/Comics.h"
+#include "game/ui/CreditsScreen.h"
+#include "game/ui/GameCursorPresenter.h"
+#include "game/ui/DialogBubble.h"
+#include "game/ui/DropLabels.h"
+#include "game/ui/InGameMenu.h"
+#include "game/ui/IngameFrame.h"
+#include "game/ui/LevelCompleteImage.h"
+#include "game/ui/LevelStartBanner.h"
+#include "game/ui/LevelStatisticsWindow.h"
+#include "game/ui/LoadingScreen.h"
+#include "game/ui/MainBar.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/ObjectHint.h"
+#include "game/ui/SelectionMarker.h"
+#include "game/ui/TaskPanel.h"
+#include "game/ui/Tooltip.h"
+#include "game/ui/TradePanel.h"
+#include "game/ui/WorldMap.h"
+
+#include <pugixml.hpp>
+
+#include <cfloat>
+#include <cstdio>
+
+namespace ruvo {
+
+namespace {
+
+// The level's loader document between two loading stages.
+pugi::xml_document* s_levelDocument = nullptr;
+// Whether the touch screen was ever used: before that its first slot holds
+// no position worth comparing with the mouse.
+bool s_touchSeen = false;
+
+template <typename T>
+void destroy(T*& pointer)
+{
+    delete pointer;
+    pointer = nullptr;
+}
+
+// After a failed level or comics: the world map from the main menu, else
+// the ceremonial area when it has something to show.
+void requestAfterFailure()
+{
+    if (g_gameState != 2 && statuesCompleted())
+        g_nextGameState = 5;
+    else
+        g_nextGameState = 3;
+}
+
+// "R", "W", "F", "S" and "M" before each amount that is not 0.
+velmara::String costText(const ResourceSet& amounts)
+{
+    static const char kLetters[ResourceSet::kCount] = {'R', 'W', 'F', 'S', 'M'};
+    velmara::String text;
+    for (unsigned i = 0; i < ResourceSet::kCount; ++i) {
+        if (amounts.amounts[i] == 0)
+            continue;
+        if (!text.empty())
+            text.append(' ');
+        text.append(kLetters[i]);
+        text.append(formatNumber(amounts.amounts[i]));
+    }
+    return text;
+}
+
+void showActionText(Tooltip& tooltip, const char* key, const ActionDesc* desc)
+{
+    tooltip.setRichText(localize(key));
+    tooltip.setCostText(desc != nullptr ? costText(desc->cost) : velmara::String());
+}
+
+// The tooltip of an object under the cursor, by the object's class.
+void describeObject(const LevelObject& object, Tooltip& tooltip)
+{
+    bool busy = object.actionRunning;
+    if (const auto* building = dynamic_cast<const LevelBuilding*>(&object);
+        building != nullptr && building->problem != nullptr && !busy) {
+        uint32_t needed = building->problem->neededAction;
+        const ActionDesc* desc = object.getActionDesc(needed);
+        if (dynamic_cast<const LevelBarrier*>(&object) || dynamic_cast<const LevelBridge*>(&object) ||
+            dynamic_cast<const LevelMarket*>(&object) || dynamic_cast<const LevelTemple*>(&object) ||
+            dynamic_cast<const LevelRam*>(&object) || dynamic_cast<const LevelRoad*>(&object) ||
+            dynamic_cast<const LevelStatue*>(&object) || dynamic_cast<const LevelStatue2*>(&object)) {
+            showActionText(tooltip, "tooltip_repair", desc);
+            return;
+        }
+        if (dynamic_cast<const LevelTreeOfLove*>(&object)) {
+            showActionText(tooltip, "tooltip_treeoflove", desc);
+            return;
+        }
+        if (dynamic_cast<const LevelWaterPump*>(&object)) {
+            showActionText(tooltip, "tooltip_waterpump", desc);
+            return;
+        }
+        if (dynamic_cast<const LevelAltar*>(&object) && (needed == 64 || needed == 0x400)) {
+            showActionText(tooltip, needed == 64 ? "tooltip_repair" : "tooltip_cure", desc);
+            return;
+        }
+    }
+    if (const auto* production = dynamic_cast<const LevelProductionBuilding*>(&object)) {
+        if (busy) {
+            tooltip.clear();
+            return;
+        }
+        tooltip.setRichText(localize("tooltip_produces"));
+        tooltip.setCostText(costText(production->getYield()));
+        return;
+    }
+    if (const auto* hut = dynamic_cast<const LevelHut*>(&object)) {
+        if (busy) {
+            tooltip.clear();
+            return;
+        }
+        velmara::String text = localize("tooltip_hut");
+        char number[16];
+        std::snprintf(number, sizeof(number), "%u", hut->grade + 1);
+        text.arg(number);
+        tooltip.setRichText(text);
+        tooltip.setCostText(velmara::String());
+        return;
+    }
+    const char* key = nullptr;
+    if (dynamic_cast<const LevelRock*>(&object) || dynamic_cast<const LevelStoneDam*>(&object))
+        key = "tooltip_rocks";
+    else if (dynamic_cast<const LevelStockade*>(&object))
+        key = "tooltip_stockade";
+    else if (dynamic_cast<const LevelTotem*>(&object))
+        key = "tooltip_totem";
+    else if (dynamic_cast<const Lake*>(&object))
+        key = "tooltip_lake";
+    else if (dynamic_cast<const LevelDryTree*>(&object))
+        key = "tooltip_drytree";
+    else if (dynamic_cast<const Tree*>(&object))
+        key = "tooltip_tree";
+    if (key == nullptr) {
+        tooltip.clear();
+        return;
+    }
+    const ActionDesc* own = (object.getCurrentAction() & 1) != 0 ? object.getActionDesc(1) : nullptr;
+    showActionText(tooltip, key, own);
+    if (const auto* lake = dynamic_cast<const Lake*>(&object))
+        tooltip.setCostText(costText(lake->getCatch()));
+}
+
+} // namespace
+
+void GameApp::createLevelWindows()
+{
+    if (g_mainBar == nullptr)
+        g_mainBar = new MainBar();
+    if (g_taskPanel == nullptr)
+        g_taskPanel = new TaskPanel();
+    if (g_inGameMenu == nullptr)
+        g_inGameMenu = new InGameMenu();
+    if (g_selectionMarker == nullptr)
+        g_selectionMarker = new SelectionMarker();
+    if (g_ingameFrameSprite == nullptr)
+        initIngameFrameSprite();
+    if (g_actionMenu == nullptr)
+        g_actionMenu = new ActionMenu();
+    if (g_tradePanel == nullptr)
+        g_tradePanel = new TradePanel();
+    if (g_objectHint == nullptr)
+        g_objectHint = new ObjectHint();
+    if (g_dropLabels == nullptr)
+        g_dropLabels = new DropLabels();
+    if (g_levelStartBanner == nullptr)
+        g_levelStartBanner = new LevelStartBanner();
+    if (g_levelCompleteImage == nullptr)
+        g_levelCompleteImage = new LevelCompleteImage();
+    if (g_levelStatisticsWindow == nullptr)
+        g_levelStatisticsWindow = new LevelStatisticsWindow();
+    g_levelStatisticsWindow->hideAtOnce();
+}
+
+void GameApp::deleteLevelWindows()
+{
+    destroy(g_mainBar);
+    destroy(g_taskPanel);
+    destroy(g_inGameMenu);
+    destroy(g_selectionMarker);
+    deleteIngameFrameSprite();
+    destroy(g_actionMenu);
+    destroy(g_tradePanel);
+    destroy(g_objectHint);
+    destroy(g_dropLabels);
+    destroy(g_levelStatisticsWindow);
+    destroy(g_levelCompleteImage);
+    destroy(g_levelStartBanner);
+}
+
+void GameApp::createMenuScreens()
+{
+    if (g_cursorState != nullptr)
+        g_cursorState->shown = 0;
+    velmara::sound::stopAll();
+    deleteLevelWindows();
+    if (g_mainMenu == nullptr)
+        g_mainMenu = new MainMenu();
+    if (g_profiles.empty()) {
+        velmara::String user;
+        velmara::String domain;
+        velmara::app::getUserName(user, domain);
+        if (addProfile()) {
+            g_profiles.back().setName(user.c_str());
+            g_mainMenu->newUser.profileIndex = 0;
+            g_mainMenu->newUser.newProfile = true;
+            g_mainMenu->newUser.openFading();
+        }
+    }
+    if (g_worldMap == nullptr)
+        g_worldMap = new WorldMap();
+    if (g_achievementsScreen == nullptr)
+        g_achievementsScreen = new AchievementsScreen();
+    if (g_ceremonialArea == nullptr)
+        g_ceremonialArea = new CeremonialAreaScreen();
+    if (g_creditsScreen == nullptr)
+        g_creditsScreen = new CreditsScreen();
+    if (g_cursorState != nullptr) {
+        g_cursorState->kind = 0;
+        g_cursorState->shown = 1;
+    }
+}
+
+void GameApp::deleteMenuScreens()
+{
+    destroy(g_creditsScreen);
+    destroy(g_ceremonialArea);
+    destroy(g_achievementsScreen);
+    destroy(g_worldMap);
+    destroy(g_mainMenu);
+}
+
+void GameApp::deleteLevel()
+{
+    if (g_level == nullptr)
+        return;
+    delete g_level;
+    g_level = nullptr;
+    // A document left by an unfinished load belongs to the level's loader.
+    destroy(s_levelDocument);
+}
+
+void GameApp::startComics()
+{
+    if (g_selectedComics == nullptr && g_comics != nullptr)
+        return;
+    deleteComics();
+    g_comics = new Comics();
+    if (g_selectedComics == nullptr || !g_comics->load(*g_selectedComics)) {
+        destroy(g_comics);
+        requestAfterFailure();
+    }
+}
+
+void GameApp::deleteComics()
+{
+    if (g_comics == nullptr)
+        return;
+    g_comics->stop();
+    destroy(g_comics);
+}
+
+float GameApp::loadLevel()
+{
+    if (g_selectedLevel == nullptr)
+        return 1.0f;
+    if (g_level != nullptr && s_levelDocument == nullptr) {
+        if (g_actionMenu != nullptr && g_actionMenu->isOpen())
+            g_actionMenu->close();
+        if (g_tradePanel != nullptr && g_tradePanel->isOpen())
+            g_tradePanel->close();
+        if (g_objectHint != nullptr && g_objectHint->effectiveAlpha() > FLT_EPSILON) {
+            g_objectHint->clearTarget();
+            g_objectHint->update(1.0f, &kNoCursor);
+        }
+        createLevelWindows();
+        g_dropLabels->reset();
+        g_inGameMenu->hideAtOnce();
+        return 1.0f;
+    }
+    if (g_level == nullptr)
+        g_level = new Level();
+    float progress = 0.0f;
+    if (!g_level->loadByIterations(g_selectedLevel, &s_levelDocument, &progress)) {
+        destroy(s_levelDocument);
+        destroy(g_level);
+        requestAfterFailure();
+        return 0.0f;
+    }
+    return progress * 0.9f;
+}
+
+void GameApp::setLoadingText()
+{
+    velmara::String text;
+    text.reserve(512);
+    text = localize("load_lvl_handle");
+    Profile* profile = currentProfile();
+    int32_t index = profile != nullptr && profile->lastLevel >= 0 ? profile->lastLevel : 0;
+    char number[16];
+    std::snprintf(number, sizeof(number), "%d", index + 1);
+    int at = text.find("%LEVEL_NUMBER%");
+    if (at >= 0) {
+        text.replace(static_cast<unsigned>(at), 14, "%1");
+        text.arg(number);
+    }
+    at = text.find("%LEVEL_NAME%");
+    if (at >= 0) {
+        velmara::String key("lvl%1_name");
+        key.arg(number, 2, '0');
+        text.replace(static_cast<unsigned>(at), 12, localize(key.c_str()));
+    }
+    if (g_loadingScreen != nullptr) {
+        g_loadingScreen->setText(text);
+        g_loadingScreen->setProgress(0.0f);
+    }
+}
+
+void GameApp::openMapOrCeremonialArea()
+{
+    if (g_gameState == 2) {
+        g_nextGameState = 3;
+        return;
+    }
+    Profile* profile = currentProfile();
+    if (profile != nullptr) {
+        for (unsigned group = 0; group < 4; ++group) {
+            unsigned best = 0;
+            for (unsigned level = group * 16; level < group * 16 + 16; ++level) {
+                if (profile->levelResults[level] == 5)
+                    ++best;
+            }
+            if (best != profile->statueStages[group]) {
+                g_nextGameState = 5;
+                return;
+            }
+        }
+    }
+    g_nextGameState = 3;
+}
+
+void GameApp::quit()
+{
+    saveProfileFiles(true);
+    g_running = false;
+}
+
+int32_t GameApp::menuProfileIndex()
+{
+    if (g_gameState == 2 && g_mainMenu != nullptr)
+        return g_mainMenu->usersList.selectedIndex;
+    return static_cast<int32_t>(g_currentProfileIndex);
+}
+
+void GameApp::updateCursor(float seconds)
+{
+    if (g_cursorState == nullptr)
+        return;
+    using namespace velmara::input;
+    platform::POINT mouse = mouse::getPosition();
+    int32_t width = g_mainWindow != nullptr ? static_cast<int32_t>(g_mainWindow->clientSize.width) : 0;
+    int32_t height = g_mainWindow != nullptr ? static_cast<int32_t>(g_mainWindow->clientSize.height) : 0;
+    bool inside = !mouse::isCursorOutside() && mouse.x >= 0 && mouse.x < width && mouse.y >= 0 && mouse.y < height;
+    const touchscreen::Touch& touch = touchscreen::getTouch(0);
+    if (touch.state != 0) {
+        s_touchSeen = true;
+        g_cursorState->x = touch.x;
+        g_cursorState->y = touch.y;
+        inside = false;
+    } else {
+        g_cursorState->x = inside ? mouse.x : INT32_MIN;
+        g_cursorState->y = inside ? mouse.y : INT32_MIN;
+        if (inside && s_touchSeen) {
+            int64_t dx = mouse.x - touch.x;
+            int64_t dy = mouse.y - touch.y;
+            if (dx * dx + dy * dy < 16)
+                inside = false;
+        }
+    }
+    g_cursorState->shown = inside ? 1 : 0;
+    if (inside) {
+        int32_t kind = 0;
+        bool panelOpen = (g_dialogBubble != nullptr && g_dialogBubble->open != 0) ||
+                         (g_actionMenu != nullptr && g_actionMenu->isOpen()) ||
+                         (g_tradePanel != nullptr && g_tradePanel->isOpen());
+        bool menuVisible = g_inGameMenu != nullptr && g_inGameMenu->isVisible();
+        if (g_gameState == 9 && !menuVisible && !panelOpen && g_level != nullptr)
+            kind = g_level->getCursorKind(LevelPoint{g_cursorState->x, g_cursorState->y});
+        g_cursorState->kind = kind;
+    }
+    if (g_cursorState->presenter != nullptr)
+        g_cursorState->presenter->update(seconds, g_cursorState);
+}
+
+void GameApp::handleWindowModeKey()
+{
+    using namespace velmara::input;
+    constexpr uint32_t kEnterDown = 0x800D;
+    if (!keyboard::isAltDown() || !keyboard::hasKeyEvent(kEnterDown))
+        return;
+    keyboard::removeKeyEvent(kEnterDown);
+    velmara::app::inifile::setValue("scr_windowed", iniBool("scr_windowed") ? "false" : "true");
+    applySettings();
+}
+
+void GameApp::handleLevelInput(float seconds)
+{
+    if (g_tooltip == nullptr)
+        return;
+    Tooltip& tooltip = *g_tooltip;
+    if (g_level == nullptr || (g_level->state != kLevelWaitingForOrder && g_level->state != kLevelRunning)) {
+        tooltip.clear();
+        tooltip.update(seconds);
+        return;
+    }
+    CursorPoint cursor{g_cursorState != nullptr ? g_cursorState->x : INT32_MIN,
+                       g_cursorState != nullptr ? g_cursorState->y : INT32_MIN};
+    CursorPoint anchor = cursor;
+    bool anchored = false;
+    if (g_actionMenu != nullptr && g_actionMenu->isOpen()) {
+        if (g_actionMenu->hoveredAction == 0)
+            tooltip.clear();
+    } else if (g_mainBar != nullptr && g_mainBar->containsPoint(cursor)) {
+        tooltip.setRichText(g_mainBar->tooltipAt(cursor));
+        anchor = g_mainBar->tooltipAnchor(cursor);
+        anchored = true;
+    } else if (g_taskPanel != nullptr && cursor.x >= g_taskPanel->rect[0] + 38 &&
+               cursor.x < g_taskPanel->rect[2] - 16 && cursor.y >= g_taskPanel->rect[1] + 40 &&
+               cursor.y < g_taskPanel->rect[3] - 16) {
+        tooltip.setRichText(localize("tooltip_tasksbar"));
+        anchor = CursorPoint{g_taskPanel->rect[0] + 221 - tooltip.width / 2,
+                             g_taskPanel->rect[1] + 24 - tooltip.height * 5 / 4};
+        anchored = true;
+    } else {
+        const LevelObject* object = g_level->hoveredObject;
+        if (object == nullptr || object->done != 0 || g_level->isObjectEngaged(object)) {
+            tooltip.clear();
+        } else {
+            describeObject(*object, tooltip);
+            LevelRect bounds = object->getScreenBounds();
+            LevelPoint camera = Level::cameraOffset(g_level->camera);
+            anchor = CursorPoint{bounds.left - camera.x + (bounds.right - bounds.left - tooltip.width) / 2,
+                                 bounds.top - camera.y - tooltip.height * 5 / 4};
+            anchored = true;
+        }
+    }
+
+    static const int32_t kOffsetX = 24;
+    static const int32_t kOffsetY = 16;
+    int32_t x = anchor.x;
+    int32_t y = anchor.y;
+    if (!anchored || (anchor.x == cursor.x && anchor.y == cursor.y)) {
+        x = cursor.x + kOffsetX;
+        y = cursor.y + kOffsetY;
+        if (x + tooltip.width >= g_renderTargetWidth)
+            x = cursor.x - tooltip.width;
+        if (y + tooltip.height >= g_renderTargetHeight)
+            y = cursor.y - tooltip.height;
+    }
+    int32_t maxX = g_renderTargetWidth - tooltip.width;
+    int32_t maxY = g_renderTargetHeight - tooltip.height;
+    x = x > maxX ? maxX : x;
+    y = y > maxY ? maxY : y;
+    x = x < 0 ? 0 : x;
+    y = y < 0 ? 0 : y;
+    if (x != tooltip.x || y != tooltip.y) {
+        tooltip.x = x;
+        tooltip.y = y;
+        tooltip.layout();
+    }
+    tooltip.update(seconds);
+}
+
+} // namespace ruvo

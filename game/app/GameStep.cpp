@@ -1,0 +1,533 @@
+// One frame of the game: the update, fade, draw and switch stages of the
+// step, and the screen state machine.
+#include "engine/app/IniFile.h"
+#include "engine/core/FrameCounters.h"
+#include "engine/input/Input.h"
+#include "engine/sound/GroupVolumes.h"
+#include "engine/video/IRender2D.h"
+#include "engine/video/Quad.h"
+#include "engine/video/RenderTarget.h"
+#include "engine/video/Sprite.h"
+#include "engine/video/ToScreenPoint.h"
+#include "engine/windowsystem/WindowSystem.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameServices.h"
+#include "game/app/GameVideo.h"
+#include "game/app/GameWnd.h"
+#include "game/app/Profiles.h"
+#include "game/app/RenderTargetGlobals.h"
+#include "game/app/ScreenFade.h"
+#include "game/app/ScreenState.h"
+#include "game/app/GameSettings.h"
+#include "game/level/CursorState.h"
+#include "game/level/FireworksShow.h"
+#include "game/level/Level.h"
+#include "game/ui/AchievementNotices.h"
+#include "game/ui/AchievementsScreen.h"
+#include "game/ui/ActionMenu.h"
+#include "game/ui/CeremonialAreaScreen.h"
+#include "game/ui/Comics.h"
+#include "game/ui/CreditsScreen.h"
+#include "game/ui/CursorPresenter.h"
+#include "game/ui/DialogBubble.h"
+#include "game/ui/DropLabels.h"
+#include "game/ui/InGameMenu.h"
+#include "game/ui/IngameFrame.h"
+#include "game/ui/LevelCompleteImage.h"
+#include "game/ui/LevelStartBanner.h"
+#include "game/ui/LevelStatisticsWindow.h"
+#include "game/ui/LoadingScreen.h"
+#include "game/ui/MainBar.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/MessageBoxA.h"
+#include "game/ui/ObjectHint.h"
+#include "game/ui/PauseBanner.h"
+#include "game/ui/SelectionMarker.h"
+#include "game/ui/SettingsMenu.h"
+#include "game/ui/TaskPanel.h"
+#include "game/ui/Tooltip.h"
+#include "game/ui/TradePanel.h"
+#include "game/ui/WorldMap.h"
+#include "platform/system/Clock.h"
+
+#include <cfloat>
+
+namespace ruvo {
+
+namespace {
+
+constexpr float kMaxStep = 0.04f;
+constexpr uint32_t kEscapeDown = 0x801B;
+constexpr uint8_t kLeftRelease = 0x00;
+
+bool windowActive()
+{
+    return g_mainWindow != nullptr && g_mainWindow->active != 0 && g_mainWindow->minimised == 0;
+}
+
+float clampUnit(float value)
+{
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+// The cursor in target pixels.
+CursorPoint targetPoint()
+{
+    if (g_cursorState == nullptr)
+        return kNoCursor;
+    CursorPoint point{g_cursorState->x, g_cursorState->y};
+    if (point.x == INT32_MIN && point.y == INT32_MIN)
+        return point;
+    return velmara::video::toScreenPoint(point);
+}
+
+// Opened, or still fading out after closing.
+bool messageBoxVisible()
+{
+    return g_messageBox != nullptr && (g_messageBox->shown || g_messageBox->isVisible());
+}
+
+// Opened: from then on it alone takes the frame, while it fades in too.
+bool settingsMenuShown()
+{
+    return g_settingsMenu != nullptr && g_settingsMenu->shown;
+}
+
+bool inGameMenuShown()
+{
+    return g_inGameMenu != nullptr && g_inGameMenu->shown;
+}
+
+bool bubbleOpen()
+{
+    return g_dialogBubble != nullptr && g_dialogBubble->open != 0;
+}
+
+void updateBubbleAndNotices(float seconds, const CursorPoint* point)
+{
+    if (g_dialogBubble != nullptr)
+        g_dialogBubble->update(seconds, point);
+    if (g_achievementNotices != nullptr)
+        g_achievementNotices->update(seconds);
+}
+
+void updateLevelFrame(float seconds, const CursorPoint* point)
+{
+    if (messageBoxVisible()) {
+        g_messageBox->update(seconds, point);
+        return;
+    }
+    if (settingsMenuShown()) {
+        g_settingsMenu->update(seconds, point);
+        return;
+    }
+    if (inGameMenuShown()) {
+        g_inGameMenu->update(seconds, point);
+        return;
+    }
+    updateBubbleAndNotices(seconds, point);
+    if (g_level != nullptr && g_levelStartBanner != nullptr) {
+        bool bubble = bubbleOpen();
+        bool show = g_level->state == kLevelWaitingForOrder && !bubble;
+        if (show != g_levelStartBanner->shown || bubble)
+            showWindow(g_levelStartBanner, show, seconds, !bubble);
+    }
+    if (g_mainBar != nullptr)
+        g_mainBar->updateFromLevel(seconds, point);
+    if (g_taskPanel != nullptr)
+        g_taskPanel->update(seconds);
+    if (g_selectionMarker != nullptr)
+        g_selectionMarker->update(nullptr, seconds);
+    if (g_actionMenu != nullptr)
+        g_actionMenu->update(seconds, point);
+    if (g_tradePanel != nullptr)
+        g_tradePanel->update(seconds, point);
+    if (g_objectHint != nullptr)
+        g_objectHint->update(seconds, point);
+    if (g_dropLabels != nullptr)
+        g_dropLabels->update(seconds);
+    if (g_level != nullptr && g_level->state == kLevelCompletionImage && g_levelCompleteImage != nullptr) {
+        if (velmara::input::mouse::hasButtonEvent(kLeftRelease)) {
+            velmara::input::mouse::removeButtonEvent(kLeftRelease);
+            g_levelCompleteImage->hurry();
+        }
+        g_levelCompleteImage->update(seconds);
+    }
+    if (g_levelStatisticsWindow != nullptr)
+        g_levelStatisticsWindow->update(seconds, point);
+    GameApp::handleLevelInput(seconds);
+    if (g_level == nullptr)
+        return;
+    LevelPoint cursor{point->x, point->y};
+    g_level->update(seconds, &cursor);
+    // The scenario step at the end of the level's update has read them all.
+    clearScenarioQueue();
+    checkAchievements();
+    if (g_level->simulates())
+        g_level->simulate(seconds);
+    if (g_fireworksShow != nullptr)
+        g_fireworksShow->update(seconds);
+    if (velmara::input::keyboard::hasKeyEvent(kEscapeDown)) {
+        velmara::input::keyboard::removeKeyEvent(kEscapeDown);
+        if (g_inGameMenu != nullptr)
+            g_inGameMenu->openFading();
+    }
+    if (g_nextGameState == g_gameState && g_level->state == kLevelStatisticsClosed) {
+        Profile* profile = currentProfile();
+        unsigned levelIndex = profile != nullptr && profile->lastLevel >= 0 ? static_cast<unsigned>(profile->lastLevel) : 0;
+        if (profile != nullptr) {
+            LevelResult result{};
+            for (unsigned i = 0; i < Level::kResultCount; ++i)
+                result.r[i] = g_level->result[i];
+            profile->addLevelResult(levelIndex, result);
+        }
+        showComicsForLevel(levelIndex + 1);
+        if (g_nextGameState != 7)
+            GameApp::openMapOrCeremonialArea();
+    }
+}
+
+} // namespace
+
+bool GameApp::frame()
+{
+    if (g_mainWindow == nullptr || g_mainWindow->open == 0 || !g_running)
+        return false;
+    uint32_t now = platform::timeGetTime();
+    uint32_t elapsed = now - lastFrameTime;  // unsigned: the wrap is harmless
+    lastFrameTime = now;
+    step(static_cast<float>(elapsed) * 0.001f);
+    velmara::windowsystem::pumpMessages();
+    if (velmara::app::inifile::g_dirty)
+        saveIni();
+    return true;
+}
+
+void GameApp::step(float seconds)
+{
+    if (seconds > kMaxStep)
+        seconds = kMaxStep;
+    bool active = windowActive();
+    if (active) {
+        update(seconds);
+        if (g_screenFade != nullptr)
+            g_screenFade->advance(seconds);
+        velmara::input::update(seconds);
+    }
+    fadeWindow(g_pauseBanner, !active, seconds);
+    float pause = g_pauseBanner != nullptr ? g_pauseBanner->effectiveAlpha() : 0.0f;
+    float fade = g_screenFade != nullptr ? g_screenFade->value : 0.0f;
+    velmara::sound::g_groupVolumes[3] = clampUnit((1.0f - pause) * (1.0f - fade));
+
+    velmara::video::IDriver* driver = velmara::video::g_driver;
+    if (driver != nullptr && driver->isReady() && pause < 1.0f) {
+        if (driver->beginScene()) {
+            draw();
+            driver->present();
+        }
+    } else if (g_mainWindow != nullptr) {
+        velmara::windowsystem::setCursor(velmara::windowsystem::CURSOR_ARROW, g_mainWindow);
+    }
+    velmara::updateFrameCounters();
+    switchState();
+}
+
+void GameApp::switchState()
+{
+    if (g_gameState == g_nextGameState || g_screenFade == nullptr)
+        return;
+    if (g_screenFade->speed <= 0.0f) {
+        g_screenFade->speed = ScreenFade::kOutSpeed;
+        return;
+    }
+    if (static_cast<double>(g_screenFade->value) < ScreenFade::kOutComplete)
+        return;
+
+    int32_t from = g_gameState;
+    int32_t to = g_nextGameState;
+    if (from == 1)
+        deleteSplashShower();
+    else if (from == 9)
+        deleteLevel();
+
+    auto asForMainMenu = [from]() {
+        if (from == 0 || from >= 7) {
+            deleteLevelWindows();
+            deleteLevel();
+            deleteComics();
+            createMenuScreens();
+        }
+    };
+    switch (to) {
+    case 1:
+        createSplashShower();
+        createMenuScreens();
+        break;
+    case 2:
+        asForMainMenu();
+        break;
+    case 3:
+        asForMainMenu();
+        if (g_worldMap != nullptr)
+            g_worldMap->enter();
+        if (g_mainMenu != nullptr)
+            g_mainMenu->playMusic();
+        break;
+    case 4:
+        asForMainMenu();
+        if (g_achievementsScreen != nullptr)
+            g_achievementsScreen->refreshTotals(from == 3 ? 1 : (from == 2 ? 0 : 2));
+        if (g_mainMenu != nullptr)
+            g_mainMenu->playMusic();
+        break;
+    case 5:
+        asForMainMenu();
+        if (g_ceremonialArea != nullptr)
+            g_ceremonialArea->tick((from == 3 || from == 7 || from == 9) ? 2 : (from == 4 ? 1 : 0));
+        if (g_mainMenu != nullptr)
+            g_mainMenu->playMusic();
+        break;
+    case 6:
+        asForMainMenu();
+        if (g_creditsScreen != nullptr)
+            g_creditsScreen->restart();
+        if (g_mainMenu != nullptr)
+            g_mainMenu->playMusic();
+        break;
+    case 7:
+        deleteLevelWindows();
+        deleteLevel();
+        deleteMenuScreens();
+        startComics();
+        if (g_comics != nullptr)
+            g_comics->advance();
+        break;
+    case 8:
+        deleteComics();
+        deleteMenuScreens();
+        setLoadingText();
+        break;
+    case 9:
+        if (g_level != nullptr)
+            g_level->start();
+        break;
+    default:
+        break;
+    }
+    // The state entered, not the request: an entry action that fails (a
+    // comics that does not load) asks for the next state, which must stay
+    // pending so that its own entry actions run.
+    g_gameState = to;
+    g_screenFade->startFadeIn(0.25f);
+}
+
+void GameApp::update(float seconds)
+{
+    updateCursor(seconds);
+    handleWindowModeKey();
+    CursorPoint point = targetPoint();
+    switch (g_gameState) {
+    case 1:
+        updateSplashShower(seconds);
+        break;
+    case 2:
+        if (messageBoxVisible()) {
+            g_messageBox->update(seconds, &point);
+            if (g_mainMenu != nullptr)
+                g_mainMenu->update(seconds, &kCursorTaken);
+        } else if (settingsMenuShown()) {
+            g_settingsMenu->update(seconds, &point);
+            if (g_mainMenu != nullptr)
+                g_mainMenu->update(seconds, &kCursorTaken);
+        } else if (g_mainMenu != nullptr) {
+            g_mainMenu->update(seconds, &point);
+        }
+        break;
+    case 3:
+        updateBubbleAndNotices(seconds, &point);
+        checkAchievements();
+        if (g_worldMap != nullptr)
+            g_worldMap->update(seconds, bubbleOpen() ? &kCursorTaken : &point);
+        break;
+    case 4:
+        if (g_achievementsScreen != nullptr)
+            g_achievementsScreen->update(seconds, &point);
+        break;
+    case 5:
+        updateBubbleAndNotices(seconds, &point);
+        if (g_ceremonialArea != nullptr)
+            g_ceremonialArea->update(seconds, &point);
+        break;
+    case 6:
+        if (g_creditsScreen != nullptr)
+            g_creditsScreen->update(seconds, &point);
+        break;
+    case 7:
+        if (g_comics != nullptr) {
+            g_comics->update(seconds);
+            if (g_comics->ended)
+                openMapOrCeremonialArea();
+        }
+        break;
+    case 8:
+        if (g_screenFade != nullptr && g_screenFade->speed <= 0.0f && g_screenFade->isComplete()) {
+            float progress = loadLevel();
+            if (g_loadingScreen != nullptr)
+                g_loadingScreen->setProgress(progress);
+            if (progress >= 1.0f) {
+                g_selectedLevel = nullptr;
+                g_nextGameState = 9;
+            }
+        }
+        if (g_loadingScreen != nullptr)
+            g_loadingScreen->update(seconds, &kNoCursor);
+        break;
+    case 9:
+        updateLevelFrame(seconds, &point);
+        break;
+    default:
+        break;
+    }
+    saveProfileFiles(false);
+}
+
+void GameApp::draw()
+{
+    using namespace velmara::video;
+    IRender2D* render = gamevideo::renderer();
+    gamevideo::bindTarget(g_renderTarget, g_depthSurface);
+    // Depth only: every screen draws its whole background.
+    gamevideo::clearDepth();
+
+    switch (g_gameState) {
+    case 1:
+        drawSplashShower();
+        break;
+    case 2:
+        if (g_mainMenu != nullptr)
+            g_mainMenu->draw();
+        if (g_settingsMenu != nullptr)
+            g_settingsMenu->draw();
+        if (g_messageBox != nullptr)
+            g_messageBox->draw();
+        break;
+    case 3:
+        if (g_worldMap != nullptr)
+            g_worldMap->draw();
+        if (g_tooltip != nullptr)
+            g_tooltip->draw();
+        if (g_dialogBubble != nullptr)
+            g_dialogBubble->draw();
+        if (g_achievementNotices != nullptr)
+            g_achievementNotices->draw();
+        break;
+    case 4:
+        if (g_achievementsScreen != nullptr)
+            g_achievementsScreen->draw();
+        break;
+    case 5:
+        if (g_ceremonialArea != nullptr)
+            g_ceremonialArea->draw();
+        if (g_tooltip != nullptr)
+            g_tooltip->draw();
+        if (g_dialogBubble != nullptr)
+            g_dialogBubble->draw();
+        break;
+    case 6:
+        if (g_creditsScreen != nullptr)
+            g_creditsScreen->draw();
+        break;
+    case 7:
+        if (g_comics != nullptr) {
+            LevelPoint origin = Level::cameraOffset(g_comics->camera);
+            if (render != nullptr)
+                render->setOrigin(Point{origin.x, origin.y});
+            g_comics->draw();
+            if (render != nullptr)
+                render->resetOrigin();
+        }
+        break;
+    case 8:
+        if (g_loadingScreen != nullptr)
+            g_loadingScreen->draw();
+        break;
+    case 9:
+        drawLevelScene();
+        break;
+    default:
+        break;
+    }
+    if (g_pauseBanner != nullptr)
+        g_pauseBanner->draw();
+    if (render != nullptr && g_screenFade != nullptr) {
+        float alpha = g_screenFade->value * 255.0f;
+        uint32_t a = alpha <= 0.0f ? 0u : (alpha >= 255.0f ? 255u : static_cast<uint32_t>(alpha));
+        if (a > 0)
+            render->drawScreenQuad(a << 24, nullptr);
+    }
+
+    gamevideo::bindTarget(nullptr, nullptr);
+    int32_t backBuffer[2] = {0, 0};
+    gamevideo::backBufferSize(backBuffer);
+    stretchTargetQuad(backBuffer[0], backBuffer[1]);
+    uint32_t filter = static_cast<uint32_t>(backBuffer[1] == g_renderTargetHeight ? TextureFilter::Point
+                                                                                  : TextureFilter::Linear);
+    gamevideo::setSamplerFilters(filter, false);
+    if (render != nullptr && g_targetQuad != nullptr)
+        render->drawQuad(*g_targetQuad);
+    gamevideo::setSamplerFilters(static_cast<uint32_t>(TextureFilter::Linear), false);
+
+    if (g_cursorState != nullptr && g_cursorState->presenter != nullptr)
+        g_cursorState->presenter->draw();
+}
+
+void GameApp::drawLevelScene()
+{
+    using namespace velmara::video;
+    IRender2D* render = gamevideo::renderer();
+    if (g_level != nullptr) {
+        LevelPoint origin = Level::cameraOffset(g_level->camera);
+        if (render != nullptr)
+            render->setOrigin(Point{origin.x, origin.y});
+        g_level->draw(0x0F);
+        if (g_selectionMarker != nullptr)
+            g_selectionMarker->draw();
+        g_level->draw(0x70);
+    }
+    if (g_objectHint != nullptr && g_objectHint->effectiveAlpha() > FLT_EPSILON)
+        g_objectHint->draw();
+    if (render != nullptr)
+        render->resetOrigin();
+    if (g_fireworksShow != nullptr)
+        g_fireworksShow->draw();
+    if (g_mainBar != nullptr)
+        g_mainBar->draw();
+    if (g_dropLabels != nullptr)
+        g_dropLabels->draw();
+    if (g_taskPanel != nullptr)
+        g_taskPanel->draw();
+    if (g_actionMenu != nullptr)
+        g_actionMenu->draw();
+    if (g_tradePanel != nullptr)
+        g_tradePanel->draw();
+    if (g_tooltip != nullptr)
+        g_tooltip->draw();
+    if (g_dialogBubble != nullptr)
+        g_dialogBubble->draw();
+    if (g_achievementNotices != nullptr)
+        g_achievementNotices->draw();
+    if (g_levelStartBanner != nullptr)
+        g_levelStartBanner->draw();
+    if (g_levelCompleteImage != nullptr && g_levelCompleteImage->countdown >= 0.0f)
+        g_levelCompleteImage->draw();
+    if (g_levelStatisticsWindow != nullptr)
+        g_levelStatisticsWindow->draw();
+    if (g_inGameMenu != nullptr)
+        g_inGameMenu->draw();
+    if (g_settingsMenu != nullptr)
+        g_settingsMenu->draw();
+    if (g_messageBox != nullptr)
+        g_messageBox->draw();
+}
+
+} // namespace ruvo

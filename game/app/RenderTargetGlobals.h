@@ -1,0 +1,28 @@
+// The off-screen target every screen draws into, and its quad onto the back
+// buffer.
+#pragma once
+
+#include <cstdint>
+
+namespace velmara::video {
+class RenderTarget;
+class DepthStencilSurface;
+struct Quad;
+} // namespace velmara::video
+
+namespace ruvo {
+
+constexpr int32_t kRenderTargetHeight = 768;
+
+extern velmara::video::RenderTarget* g_renderTarget;
+extern velmara::video::DepthStencilSurface* g_depthSurface;
+extern velmara::video::Quad* g_targetQuad;
+// The size the target was made with.
+extern int32_t g_renderTargetWidth;
+extern int32_t g_renderTargetHeight;
+
+// Puts the quad's corners over the whole back buffer of that size and
+// keeps the cursor mapping in step with it.
+void stretchTargetQuad(int32_t backBufferWidth, int32_t backBufferHeight);
+
+} // namespace ruvo

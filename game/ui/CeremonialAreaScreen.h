@@ -1,0 +1,39 @@
+// The ceremonial area in which the statues are raised.
+#pragma once
+
+#include "game/ui/InterfaceWindow.h"
+
+namespace ruvo {
+
+class CeremonialAreaScreen : public InterfaceWindow {
+public:
+    // from: 0; 1 the achievements; 2 the world map, comics or level.
+    void tick(int32_t from) { lastTickFrom = from; }
+
+    int32_t lastTickFrom = -1;
+};
+
+extern CeremonialAreaScreen* g_ceremonialArea;
+
+} // namespace ruvo
+
+namespace ruvo {
+
+struct AreaRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+
+// Set by the game's start-up: the five statue places of the ceremonial
+// area, and the title strip of the world map.
+extern AreaRect g_ceremonialAreaRects[5];
+extern AreaRect g_worldMapRect;
+void setScreenRects();
+
+// True when the ceremonial area has statues to show for the current
+// profile.
+bool statuesCompleted();
+
+} // namespace ruvo

@@ -1,0 +1,285 @@
+// The small behaviours of the game's windows that the game step relies on.
+#include "engine/filesystem/File.h"
+#include "engine/filesystem/Providers.h"
+#include "engine/sound/Sound.h"
+#include "game/level/ScenarioEvent.h"
+#include "engine/video/IRender2D.h"
+#include "engine/video/Sprite.h"
+#include "engine/video/Video.h"
+#include "engine/video/TextureAtlas.h"
+#include "game/ui/AchievementNotices.h"
+#include "game/ui/CeremonialAreaScreen.h"
+#include "game/ui/Comics.h"
+#include "game/ui/CursorPresenter.h"
+#include "game/ui/DialogBubble.h"
+#include "game/ui/DropLabels.h"
+#include "game/ui/IngameFrame.h"
+#include "game/ui/LevelCompleteImage.h"
+#include "game/ui/LoadingScreen.h"
+#include "game/ui/MainBar.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/MessageBoxA.h"
+#include "game/ui/SelectionMarker.h"
+
+namespace ruvo {
+
+LoadingScreen::LoadingScreen() : text() {}
+
+void LoadingScreen::setProgress(float value)
+{
+    progress = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+void DialogBubble::close()
+{
+    if (open == 0)
+        return;
+    velmara::sound::playSound(velmara::String("sound/dialog_close.ogg"), 1.0f, 0.0f, 0.0f);
+    postScenarioEvent(ScenarioEvent(kEventDialogClose, lineKey.c_str()));
+    open = 0;
+}
+
+void MessageBoxA::setup(const velmara::String& titleText, const velmara::String& bodyText, int32_t firstButton,
+                        int32_t secondButton)
+{
+    title = titleText;
+    body = bodyText;
+    buttons[0] = firstButton;
+    buttons[1] = secondButton;
+}
+
+bool AchievementNotices::allBusy() const
+{
+    for (const AchievementNotice& notice : notices) {
+        if (notice.showTime <= 0.0f)
+            return false;
+    }
+    return true;
+}
+
+bool AchievementNotices::show(int32_t element)
+{
+    for (AchievementNotice& notice : notices) {
+        if (notice.showTime > 0.0f)
+            continue;
+        notice.element = element;
+        notice.showTime = kShowSeconds;
+        notice.alpha = 0.0f;
+        notice.fadeSpeed = 4.0f;
+        notice.onShow(true);
+        gapTimer = kGapSeconds;
+        return true;
+    }
+    return false;
+}
+
+void AchievementNotices::update(float seconds)
+{
+    if (gapTimer > 0.0f) {
+        gapTimer -= seconds;
+        if (gapTimer < 0.0f)
+            gapTimer = 0.0f;
+    }
+    for (AchievementNotice& notice : notices) {
+        if (notice.showTime <= 0.0f)
+            continue;
+        notice.showTime -= seconds;
+        if (notice.showTime <= 0.0f) {
+            notice.showTime = 0.0f;
+            notice.element = -1;
+            notice.fadeSpeed = -4.0f;
+            notice.onShow(false);
+        }
+        notice.update(seconds, &kNoCursor);
+    }
+}
+
+void AchievementNotices::draw()
+{
+    for (AchievementNotice& notice : notices) {
+        if (notice.isVisible())
+            notice.draw();
+    }
+}
+
+void DropLabels::reset()
+{
+    for (DropLabel& label : labels)
+        label = DropLabel{};
+}
+
+void DropLabels::update(float seconds)
+{
+    for (DropLabel& label : labels) {
+        if (label.time <= 0.0f)
+            continue;
+        label.time -= seconds;
+        if (label.time < 0.0f)
+            label.time = 0.0f;
+    }
+}
+
+void SelectionMarker::update(const void* current, float seconds)
+{
+    selection = current;
+    InterfaceWindow::update(seconds, &kNoCursor);
+}
+
+void LevelCompleteImage::update(float seconds)
+{
+    if (countdown < 0.0f)
+        return;
+    countdown -= seconds;
+    alpha = countdown <= 0.0f ? 0.0f : (countdown >= 1.0f ? 1.0f : countdown);
+}
+
+void LevelCompleteImage::hurry()
+{
+    if (countdown > 0.8f)
+        countdown = (countdown - 0.8f) * 0.5f;
+    else if (countdown > 0.1f)
+        countdown = 0.1f;
+}
+
+bool MainBar::containsPoint(const CursorPoint& point) const
+{
+    return point.x >= rect[0] && point.x < rect[2] && point.y >= rect[1] && point.y < rect[3];
+}
+
+velmara::String MainBar::tooltipAt(const CursorPoint&) const
+{
+    return velmara::String();
+}
+
+CursorPoint MainBar::tooltipAnchor(const CursorPoint& point) const
+{
+    return point;
+}
+
+void MainMenu::update(float seconds, const CursorPoint* point)
+{
+    InterfaceWindow::update(seconds, point);
+    usersList.update(seconds, point);
+    newUser.update(seconds, point);
+}
+
+void MainMenu::draw()
+{
+    if (usersList.isVisible())
+        usersList.draw();
+    if (newUser.isVisible())
+        newUser.draw();
+}
+
+void MainMenu::playMusic()
+{
+    ++musicStarts;
+}
+
+void setScreenRects()
+{
+    g_ceremonialAreaRects[0] = AreaRect{230, 270, 400, 670};
+    g_ceremonialAreaRects[1] = AreaRect{400, 200, 580, 670};
+    g_ceremonialAreaRects[2] = AreaRect{820, 250, 980, 670};
+    g_ceremonialAreaRects[3] = AreaRect{980, 180, 1150, 670};
+    g_ceremonialAreaRects[4] = AreaRect{580, 80, 820, 670};
+    g_worldMapRect = AreaRect{180, 0, 530, 60};
+}
+
+bool statuesCompleted()
+{
+    return false;
+}
+
+bool Comics::load(const velmara::String& path)
+{
+    velmara::filesystem::File* file = velmara::filesystem::findFile(path);
+    if (file == nullptr)
+        return false;
+    frameCount = 0;
+    frame = 0;
+    started = false;
+    ended = false;
+    return true;
+}
+
+void Comics::advance()
+{
+    if (!started) {
+        started = true;
+        frame = 0;
+    } else {
+        ++frame;
+    }
+    if (frame >= frameCount)
+        ended = true;
+}
+
+void Comics::update(float)
+{
+    if (frame >= frameCount)
+        ended = true;
+}
+
+CursorPresenter::CursorPresenter(const char* cursorsAtlas, const char*)
+{
+    // The atlas is loaded by its base name.
+    velmara::String name(cursorsAtlas != nullptr ? cursorsAtlas : "");
+    int dot = name.find(".tai");
+    if (dot >= 0)
+        name = velmara::String(name.c_str(), static_cast<unsigned>(dot));
+    m_cursors = velmara::video::TextureAtlas::load(name.c_str(), nullptr);
+    if (m_cursors != nullptr)
+        m_sprite = new velmara::video::Sprite(m_cursors);
+}
+
+CursorPresenter::~CursorPresenter()
+{
+    delete m_sprite;
+    delete m_cursors;
+}
+
+void CursorPresenter::draw()
+{
+    if (systemCursor != 0 || last.shown == 0 || m_sprite == nullptr || velmara::video::g_render2D == nullptr)
+        return;
+    velmara::video::g_render2D->drawSprite(*m_sprite, nullptr);
+}
+
+void CursorPresenter::update(float, CursorState* state)
+{
+    if (state != nullptr)
+        last = *state;
+    ++updates;
+    if (m_sprite == nullptr)
+        return;
+    // One frame per cursor kind; a kind the atlas lacks shows the plain one.
+    if (last.kind < 0 || !m_sprite->setFrame(static_cast<uint32_t>(last.kind)))
+        m_sprite->setFrame(0);
+    m_sprite->x = last.x;
+    m_sprite->y = last.y;
+}
+
+namespace {
+velmara::video::TextureAtlas* s_frameAtlas = nullptr;
+}
+
+velmara::video::Sprite* initIngameFrameSprite()
+{
+    deleteIngameFrameSprite();
+    s_frameAtlas = velmara::video::TextureAtlas::load("interface/ingame_frame", nullptr);
+    if (s_frameAtlas == nullptr)
+        return nullptr;
+    g_ingameFrameSprite = new velmara::video::Sprite(s_frameAtlas);
+    return g_ingameFrameSprite;
+}
+
+void deleteIngameFrameSprite()
+{
+    delete g_ingameFrameSprite;
+    g_ingameFrameSprite = nullptr;
+    delete s_frameAtlas;
+    s_frameAtlas = nullptr;
+}
+
+} // namespace ruvo

@@ -1,0 +1,516 @@
+// The game step and the screen state machine, driven with chosen frame
+// times: the clamp, the fades, the switch and the entry actions of the
+// states, the level frame's Escape and result, the cursor and Alt+Enter.
+#include "engine/app/IniFile.h"
+#include "engine/core/CsvTable.h"
+#include "engine/input/Input.h"
+#include "engine/sound/GroupVolumes.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameServices.h"
+#include "game/app/GameSettings.h"
+#include "game/app/GameWnd.h"
+#include "game/app/Profiles.h"
+#include "game/app/RenderTargetGlobals.h"
+#include "game/app/ScreenFade.h"
+#include "game/app/ScreenState.h"
+#include "game/app/StringTable.h"
+#include "game/level/CursorState.h"
+#include "game/level/Level.h"
+#include "game/level/LevelBuilding.h"
+#include "game/objects/LevelHut.h"
+#include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuestBuildings.h"
+#include "game/objects/Tree.h"
+#include "game/ui/AchievementsScreen.h"
+#include "game/ui/CeremonialAreaScreen.h"
+#include "game/ui/Comics.h"
+#include "game/ui/CreditsScreen.h"
+#include "game/ui/InGameMenu.h"
+#include "game/ui/LevelStatisticsWindow.h"
+#include "game/ui/LoadingScreen.h"
+#include "game/ui/MainBar.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/PauseBanner.h"
+#include "game/ui/Tooltip.h"
+#include "game/ui/WorldMap.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+
+using namespace ruvo;
+
+namespace {
+
+class GameStep : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_mainWindow = new GameWnd();
+        g_mainWindow->active = 1;
+        g_mainWindow->clientSize = {1366, 768};
+        g_screenFade = new ScreenFade{1.0f, 1.0f};
+        g_pauseBanner = new PauseBanner();
+        g_cursorState = new CursorState();
+        g_loadingScreen = new LoadingScreen();
+        g_tooltip = new Tooltip();
+        g_renderTargetWidth = 1366;
+        g_renderTargetHeight = 768;
+        g_gameState = 0;
+        g_nextGameState = 1;
+        g_profiles.clear();
+        g_profiles.reserve(kProfileCapacity);
+        g_currentProfileIndex = 0;
+        velmara::app::inifile::clear();
+        setIniDefaults();
+        velmara::input::keyboard::resetState();
+        velmara::input::mouse::resetState();
+    }
+    void TearDown() override
+    {
+        g_running = false;
+        app.releaseGame();
+        delete g_mainWindow;
+        g_mainWindow = nullptr;
+        g_profiles.clear();
+        velmara::app::inifile::clear();
+    }
+    // Steps until the current state is the requested one; the step count.
+    int stepUntilSwitched(float seconds = 0.04f)
+    {
+        int steps = 0;
+        while (g_gameState != g_nextGameState && steps < 100) {
+            app.step(seconds);
+            ++steps;
+        }
+        return steps;
+    }
+    void stepUntilFadedIn()
+    {
+        for (int i = 0; i < 20 && !(g_screenFade->speed <= 0.0f && g_screenFade->isComplete()); ++i)
+            app.step(0.04f);
+    }
+    void reachMainMenu()
+    {
+        stepUntilSwitched();        // 0 -> 1
+        app.step(0.04f);            // the splash hands over
+        stepUntilSwitched();        // 1 -> 2
+        stepUntilFadedIn();
+        ASSERT_EQ(g_gameState, 2);
+    }
+    void useStrings(const char* csv)
+    {
+        deleteStrings();
+        g_strings = new StringTable("not found");
+        velmara::CsvTable table;
+        ASSERT_TRUE(table.parse(csv, std::strlen(csv)));
+        ASSERT_TRUE(g_strings->fill(table));
+    }
+
+    GameApp app;
+};
+
+TEST(ScreenFadeBounds, CompleteAtTheExactBoundsEachWay)
+{
+    ScreenFade fade{0.99999988f, 4.0f};
+    EXPECT_TRUE(fade.isComplete());
+    fade.value = 0.99999982f;  // the float below 1 - 2^-23
+    EXPECT_FALSE(fade.isComplete());
+    fade.speed = -4.0f;
+    fade.value = FLT_EPSILON;
+    EXPECT_TRUE(fade.isComplete());
+    fade.value = 2 * FLT_EPSILON;
+    EXPECT_FALSE(fade.isComplete());
+    fade.speed = 0.0f;  // standing still counts as coming in
+    fade.value = 0.0f;
+    EXPECT_TRUE(fade.isComplete());
+    fade.startFadeIn(0.0f);
+    EXPECT_EQ(fade.speed, -1e30f);
+    fade.startFadeIn(0.25f);
+    EXPECT_EQ(fade.speed, -4.0f);
+    fade.value = 0.1f;
+    fade.advance(1.0f);
+    EXPECT_EQ(fade.value, 0.0f);
+    fade.speed = 4.0f;
+    fade.advance(1.0f);
+    EXPECT_EQ(fade.value, 1.0f);
+}
+
+TEST(RenderTargetSize, HeightFixedWidthFromTheRatioEvenAndCapped)
+{
+    EXPECT_EQ(GameApp::renderTargetWidthFor(1920, 1080), 1366);  // 1365 is odd
+    EXPECT_EQ(GameApp::renderTargetWidthFor(2560, 1080), 1366);  // 1820 capped
+    EXPECT_EQ(GameApp::renderTargetWidthFor(1440, 900), 1228);   // 1228.8 truncated
+    EXPECT_EQ(GameApp::renderTargetWidthFor(1280, 1024), 1024);  // the minimum
+    EXPECT_EQ(GameApp::renderTargetWidthFor(1024, 768), 1024);
+    EXPECT_EQ(GameApp::renderTargetWidthFor(1366, 768), 1366);
+    // No window yet: no division by zero, the narrowest target.
+    EXPECT_EQ(GameApp::renderTargetWidthFor(0, 0), 1024);
+}
+
+TEST_F(GameStep, FirstStepSwitchesToTheSplashEvenWhileInactive)
+{
+    g_mainWindow->active = 0;
+    app.step(0.04f);
+    EXPECT_EQ(g_gameState, 1);
+    EXPECT_TRUE(hasSplashShower());
+    EXPECT_NE(g_mainMenu, nullptr);
+    EXPECT_NE(g_worldMap, nullptr);
+    EXPECT_NE(g_creditsScreen, nullptr);
+    EXPECT_EQ(g_screenFade->speed, -4.0f);
+    // Inactive: the fade stands still, covered.
+    app.step(0.04f);
+    EXPECT_EQ(g_screenFade->value, 1.0f);
+}
+
+TEST_F(GameStep, ALongFrameIsSteppedAsFortyMilliseconds)
+{
+    app.step(0.04f);
+    ASSERT_EQ(g_gameState, 1);
+    app.step(0.1f);
+    EXPECT_FLOAT_EQ(g_screenFade->value, 1.0f - 4.0f * 0.04f);
+}
+
+TEST_F(GameStep, FadeInTakesAQuarterSecondThenTheSplashHandsOverToTheMenu)
+{
+    reachMainMenu();
+    EXPECT_FALSE(hasSplashShower());
+    EXPECT_LE(g_screenFade->value, FLT_EPSILON);
+}
+
+TEST_F(GameStep, ARequestDuringTheFadeInReversesItAtOnce)
+{
+    reachMainMenu();
+    g_nextGameState = 4;
+    stepUntilSwitched();
+    ASSERT_EQ(g_gameState, 4);
+    app.step(0.04f);
+    app.step(0.04f);  // two frames into the fade-in
+    float value = g_screenFade->value;
+    ASSERT_GT(value, 0.5f);
+    g_nextGameState = 3;
+    app.step(0.04f);
+    // Turned round in the same frame; the fade itself moved before.
+    EXPECT_EQ(g_screenFade->speed, 4.0f);
+    EXPECT_EQ(g_gameState, 4);
+    int steps = stepUntilSwitched();
+    EXPECT_EQ(g_gameState, 3);
+    EXPECT_LE(steps, 3);  // (1 - value) / 4 seconds, at 0.04 s a frame
+    EXPECT_EQ(g_worldMap->enterCount, 1u);
+    EXPECT_EQ(g_mainMenu->musicStarts, 2u);  // entered 4, then 3
+}
+
+TEST_F(GameStep, RequestingTheCurrentStateChangesNothing)
+{
+    reachMainMenu();
+    g_nextGameState = 2;
+    app.step(0.04f);
+    EXPECT_LE(g_screenFade->speed, 0.0f);
+    EXPECT_EQ(g_gameState, 2);
+}
+
+TEST_F(GameStep, AMinimisedWindowFreezesThePendingSwitchUntilActiveAgain)
+{
+    reachMainMenu();
+    g_mainWindow->minimised = 1;
+    g_nextGameState = 6;
+    for (int i = 0; i < 20; ++i)
+        app.step(0.04f);
+    EXPECT_EQ(g_gameState, 2);
+    EXPECT_LE(g_screenFade->value, FLT_EPSILON);
+    // The pause banner covers the game and silences it.
+    EXPECT_NEAR(g_pauseBanner->effectiveAlpha(), 0.8f, 1e-5f);
+    EXPECT_NEAR(velmara::sound::g_groupVolumes[3], 0.2f, 1e-5f);
+    g_mainWindow->minimised = 0;
+    stepUntilSwitched();
+    EXPECT_EQ(g_gameState, 6);
+    EXPECT_EQ(g_creditsScreen->restartCount, 1u);
+}
+
+TEST_F(GameStep, MasterVolumeFollowsTheFade)
+{
+    reachMainMenu();
+    g_nextGameState = 3;
+    app.step(0.04f);  // turns the fade round
+    app.step(0.04f);
+    app.step(0.04f);  // two frames out: 0.32 covered
+    EXPECT_NEAR(velmara::sound::g_groupVolumes[3], 1.0f - g_screenFade->value, 1e-6f);
+    EXPECT_NEAR(g_screenFade->value, 0.32f, 1e-5f);
+}
+
+TEST_F(GameStep, EnteringTheAchievementsAndTheCeremonialAreaTellWhereFrom)
+{
+    reachMainMenu();
+    g_nextGameState = 4;
+    stepUntilSwitched();
+    EXPECT_EQ(g_achievementsScreen->lastRefreshFrom, 0);
+    g_nextGameState = 5;
+    stepUntilSwitched();
+    EXPECT_EQ(g_ceremonialArea->lastTickFrom, 1);
+    g_nextGameState = 3;
+    stepUntilSwitched();
+    g_nextGameState = 4;
+    stepUntilSwitched();
+    EXPECT_EQ(g_achievementsScreen->lastRefreshFrom, 1);
+}
+
+TEST_F(GameStep, FromTheLevelToComicsTearsTheLevelDownAndWithoutComicsGoesToTheMap)
+{
+    reachMainMenu();
+    g_gameState = 9;
+    g_nextGameState = 9;
+    g_level = new Level();
+    GameApp::createLevelWindows();
+    ASSERT_NE(g_mainBar, nullptr);
+    ASSERT_FALSE(g_levelStatisticsWindow->isVisible());
+    g_nextGameState = 7;
+    for (int i = 0; i < 20 && g_gameState != 7; ++i)
+        app.step(0.04f);
+    ASSERT_EQ(g_gameState, 7);
+    EXPECT_EQ(g_level, nullptr);
+    EXPECT_EQ(g_mainBar, nullptr);
+    EXPECT_EQ(g_mainMenu, nullptr);
+    EXPECT_EQ(g_comics, nullptr);
+    // No comics selected: the failure asks for the world map.
+    EXPECT_EQ(g_nextGameState, 3);
+    stepUntilSwitched();
+    EXPECT_EQ(g_gameState, 3);
+    EXPECT_NE(g_mainMenu, nullptr);
+}
+
+TEST_F(GameStep, LoadingTextNamesTheLevelByItsTwoDigitKey)
+{
+    useStrings("load_lvl_handle;Level %LEVEL_NUMBER%: %LEVEL_NAME%\r\nlvl07_name;Seventh\r\n");
+    ASSERT_TRUE(addProfile());
+    g_profiles[0].lastLevel = 6;
+    GameApp::setLoadingText();
+    EXPECT_EQ(g_loadingScreen->text, "Level 7: Seventh");
+    EXPECT_EQ(g_loadingScreen->progress, 0.0f);
+}
+
+TEST_F(GameStep, LevelLoadingWaitsForTheFadeInAndAFailedLevelLeadsToTheMap)
+{
+    reachMainMenu();
+    velmara::String path("levels/lvl01.xml");
+    g_selectedLevel = &path;
+    g_nextGameState = 8;
+    stepUntilSwitched();
+    ASSERT_EQ(g_gameState, 8);
+    EXPECT_EQ(g_mainMenu, nullptr);
+    app.step(0.04f);
+    // Still fading in: no attempt yet.
+    EXPECT_EQ(g_nextGameState, 8);
+    stepUntilFadedIn();
+    app.step(0.04f);
+    // The shell level cannot load: no level, no message, the world map.
+    EXPECT_EQ(g_level, nullptr);
+    EXPECT_EQ(g_nextGameState, 3);
+    g_selectedLevel = nullptr;
+}
+
+TEST_F(GameStep, WithoutASelectedLevelLoadingIsComplete)
+{
+    EXPECT_EQ(GameApp::loadLevel(), 1.0f);
+}
+
+TEST_F(GameStep, EscapeInTheLevelOpensTheInGameMenuWhichThenFreezesTheLevel)
+{
+    reachMainMenu();
+    g_level = new Level();
+    GameApp::createLevelWindows();
+    g_gameState = 9;
+    g_nextGameState = 9;
+    g_level->state = kLevelRunning;
+    ASSERT_FALSE(g_inGameMenu->isVisible());
+    velmara::input::keyboard::addKeyEvent(0x1B, true);
+    app.step(0.04f);
+    EXPECT_EQ(g_inGameMenu->fadeSpeed, 4.0f);
+    EXPECT_TRUE(g_inGameMenu->shown);
+    app.step(0.04f);
+    EXPECT_TRUE(g_inGameMenu->isVisible());
+}
+
+TEST_F(GameStep, AFinishedLevelStoresItsResultOnceAndLeavesForTheCeremonialArea)
+{
+    ASSERT_TRUE(addProfile());
+    g_profiles[0].lastLevel = 0;
+    reachMainMenu();
+    g_level = new Level();
+    GameApp::createLevelWindows();
+    g_gameState = 9;
+    g_nextGameState = 9;
+    g_level->state = kLevelStatisticsClosed;
+    g_level->result[0] = 5;
+    g_level->result[1] = 10000;
+    app.step(0.04f);
+    EXPECT_EQ(g_profiles[0].levelResults[0], 5);
+    EXPECT_EQ(g_profiles[0].counters[0], 10000u);
+    // A best grade the statues have not shown yet.
+    EXPECT_EQ(g_nextGameState, 5);
+    app.step(0.04f);
+    EXPECT_EQ(g_profiles[0].counters[0], 10000u);
+}
+
+int g_warnings = 0;
+
+TEST_F(GameStep, AltEnterRewritesTheWindowModeEachPressAndAppliesIt)
+{
+    using namespace velmara::input;
+    reachMainMenu();
+    SettingsServices saved = g_settingsServices;
+    g_warnings = 0;
+    bool windowed = false;
+    g_settingsServices.openWarning = [](const char*, const char*) { ++g_warnings; };
+    g_settingsServices.videoWindowed = nullptr;
+    ASSERT_FALSE(iniBool("scr_windowed"));
+    keyboard::addKeyEvent(0x12, true);
+    app.step(0.04f);
+    for (int press = 0; press < 2; ++press) {
+        keyboard::addKeyEvent(0x0D, true);
+        app.step(0.04f);
+        keyboard::addKeyEvent(0x0D, false);
+        app.step(0.04f);
+        // The dummy display's work area is too low for a window, so each
+        // press that asks for one is answered with the warning.
+        if (GameApp::computeWindowSize(true).height < 600) {
+            EXPECT_EQ(g_warnings, press + 1);
+            EXPECT_FALSE(iniBool("scr_windowed"));
+        } else {
+            windowed = !windowed;
+            EXPECT_EQ(iniBool("scr_windowed"), windowed);
+        }
+    }
+    int warnings = g_warnings;
+    // Enter without Alt changes nothing.
+    keyboard::addKeyEvent(0x12, false);
+    app.step(0.04f);
+    keyboard::addKeyEvent(0x0D, true);
+    app.step(0.04f);
+    EXPECT_EQ(g_warnings, warnings);
+    EXPECT_EQ(iniBool("scr_windowed"), windowed);
+    g_settingsServices = saved;
+}
+
+TEST_F(GameStep, CursorInsideTheClientAreaShowsEvenInTheTopLeftCornerWithoutTouches)
+{
+    using namespace velmara::input;
+    mouse::setPosition(platform::POINT{1, 2});
+    mouse::setCursorOutside(false);
+    GameApp::updateCursor(0.04f);
+    EXPECT_EQ(g_cursorState->shown, 1);
+    EXPECT_EQ(g_cursorState->x, 1);
+    EXPECT_EQ(g_cursorState->y, 2);
+    mouse::setPosition(platform::POINT{1366, 10});  // one past the width
+    GameApp::updateCursor(0.04f);
+    EXPECT_EQ(g_cursorState->shown, 0);
+    EXPECT_EQ(g_cursorState->x, INT32_MIN);
+    mouse::setPosition(platform::POINT{100, 100});
+    mouse::setCursorOutside(true);
+    GameApp::updateCursor(0.04f);
+    EXPECT_EQ(g_cursorState->shown, 0);
+    EXPECT_EQ(g_cursorState->y, INT32_MIN);
+}
+
+TEST_F(GameStep, TooltipKeepsTheCursorOffsetAndFlipsAtTheTargetEdges)
+{
+    reachMainMenu();
+    g_level = new Level();
+    g_level->state = kLevelRunning;
+    g_tooltip->width = 200;
+    g_tooltip->height = 50;
+    g_cursorState->x = 100;
+    g_cursorState->y = 100;
+    GameApp::handleLevelInput(0.04f);
+    EXPECT_EQ(g_tooltip->x, 124);
+    EXPECT_EQ(g_tooltip->y, 116);
+    uint32_t layouts = g_tooltip->layoutCount;
+    GameApp::handleLevelInput(0.04f);
+    EXPECT_EQ(g_tooltip->layoutCount, layouts);  // unchanged place, no new layout
+    g_cursorState->x = 1366 - 210;
+    g_cursorState->y = 768 - 60;
+    GameApp::handleLevelInput(0.04f);
+    EXPECT_EQ(g_tooltip->x, 1366 - 210 - 200);
+    EXPECT_EQ(g_tooltip->y, 768 - 60 - 50);
+    g_cursorState->x = 5;
+    g_cursorState->y = 900;  // beyond the target: held inside it
+    GameApp::handleLevelInput(0.04f);
+    EXPECT_EQ(g_tooltip->y, 768 - 50);
+    g_level->state = kLevelCompletionImage;
+    g_tooltip->setText(velmara::String("x"));
+    GameApp::handleLevelInput(0.04f);
+    EXPECT_TRUE(g_tooltip->isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class ObjectTooltip : public GameStep {
+protected:
+    void SetUp() override
+    {
+        GameStep::SetUp();
+        useStrings("tooltip_tree;A tree\r\ntooltip_repair;Repair it\r\ntooltip_produces;Makes\r\n"
+                   "tooltip_hut;Houses %1\r\n");
+        g_level = new Level();
+        g_level->state = kLevelRunning;
+        g_tooltip->width = 100;
+        g_tooltip->height = 40;
+        g_cursorState->x = 500;
+        g_cursorState->y = 400;
+    }
+    void TearDown() override
+    {
+        if (g_level != nullptr)
+            g_level->hoveredObject = nullptr;
+        GameStep::TearDown();
+    }
+    void hover(LevelObject* object)
+    {
+        object->position = LevelPoint{400, 300};
+        object->size = LevelPoint{200, 100};
+        g_level->hoveredObject = object;
+        GameApp::handleLevelInput(0.04f);
+        object->release();
+    }
+};
+
+TEST_F(ObjectTooltip, ATreeIsNamedAboveItsBounds)
+{
+    hover(new Tree());
+    EXPECT_EQ(g_tooltip->text, "A tree");
+    // Centred over the object, a tooltip and a quarter above its top.
+    EXPECT_EQ(g_tooltip->x, 400 + (200 - 100) / 2);
+    EXPECT_EQ(g_tooltip->y, 300 - 40 * 5 / 4);
+}
+
+TEST_F(ObjectTooltip, ABridgeWithAProblemAsksForTheRepair)
+{
+    auto* bridge = new LevelBridge();
+    bridge->setProblem(new BuildingProblem(kProblemNone, 64));
+    hover(bridge);
+    EXPECT_EQ(g_tooltip->text, "Repair it");
+}
+
+TEST_F(ObjectTooltip, ABusyProducerAndAnObjectBeingRemovedShowNothing)
+{
+    auto* quarry = new LevelQuarry();
+    quarry->actionRunning = true;
+    hover(quarry);
+    EXPECT_TRUE(g_tooltip->isEmpty());
+    auto* tree = new Tree();
+    tree->done = 1;
+    hover(tree);
+    EXPECT_TRUE(g_tooltip->isEmpty());
+}
+
+TEST_F(ObjectTooltip, AHutCountsItsWorkersFromItsGrade)
+{
+    auto* hut = new LevelHut();
+    hut->grade = 2;
+    hover(hut);
+    EXPECT_EQ(g_tooltip->text, "Houses 3");
+}
+
+} // namespace
