@@ -8,6 +8,7 @@
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/Video.h"
 #include "game/app/ScreenState.h"
+#include "game/ui/InterfaceWindow.h"
 
 #include <pugixml.hpp>
 
@@ -40,23 +41,6 @@ bool readWhole(velmara::filesystem::File* file, std::vector<char>& bytes)
 }
 
 } // namespace
-
-uint32_t blendColor(uint32_t a, uint32_t b, float t)
-{
-    if (t <= 0.0f)
-        return a;
-    if (t >= 1.0f)
-        return b;
-    uint32_t result = 0;
-    for (unsigned shift = 0; shift < 32; shift += 8) {
-        float from = static_cast<float>((a >> shift) & 0xFF);
-        float to = static_cast<float>((b >> shift) & 0xFF);
-        float value = from * (1.0f - t) + to * t;
-        value = value < 0.0f ? 0.0f : (value > 255.0f ? 255.0f : value);
-        result |= static_cast<uint32_t>(value) << shift;
-    }
-    return result;
-}
 
 SplashLogo::SplashLogo(velmara::video::TextureAtlas* atlas) : velmara::video::Sprite(atlas), m_atlas(atlas) {}
 
@@ -100,12 +84,12 @@ void SplashLogo::draw(int32_t screenWidth, int32_t screenHeight)
     uint32_t tint = kOpaqueWhite;
     if (time < 0.0f) {
         float t = time + 1.0f;
-        back = blendColor(kOpaqueBlack, backColor, t);
-        tint = blendColor(kOpaqueBlack, kOpaqueWhite, t);
+        back = lerpColor(kOpaqueBlack, backColor, t);
+        tint = lerpColor(kOpaqueBlack, kOpaqueWhite, t);
     } else if (time > duration) {
         float t = time - duration;
-        back = blendColor(backColor, kOpaqueBlack, t);
-        tint = blendColor(kOpaqueWhite, kOpaqueBlack, t);
+        back = lerpColor(backColor, kOpaqueBlack, t);
+        tint = lerpColor(kOpaqueWhite, kOpaqueBlack, t);
     }
     color = tint;
 

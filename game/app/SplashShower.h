@@ -70,7 +70,4 @@ private:
 
 extern SplashShower* g_splashShower;
 
-// Blends two ARGB colours byte by byte: t <= 0 gives a, t >= 1 gives b.
-uint32_t blendColor(uint32_t a, uint32_t b, float t);
-
 } // namespace ruvo

@@ -13,6 +13,7 @@
 #include "game/app/GameServices.h"
 #include "game/app/ScreenState.h"
 #include "game/app/SplashShower.h"
+#include "game/ui/InterfaceWindow.h"
 #include "tests/support/MemoryProvider.h"
 
 #include <gtest/gtest.h>
@@ -207,7 +208,7 @@ TEST_F(SplashTest, ClickWhileFadingInStartsTheFadeOutAtTheSameOpacity)
     s->draw();
     ASSERT_EQ(render.draws.size(), 2u);
     // 0.25 into the fade-out: three quarters of white, as at -0.25.
-    EXPECT_EQ(render.draws[1].colour, blendColor(0xFFFFFFFF, 0xFF000000, 0.25f));
+    EXPECT_EQ(render.draws[1].colour, lerpColor(0xFFFFFFFF, 0xFF000000, 0.25f));
     EXPECT_EQ(render.draws[1].colour, 0xFFBFBFBFu);
 }
 
@@ -252,7 +253,7 @@ TEST_F(SplashTest, FadeColoursOfBackgroundAndImage)
     s->draw();
     ASSERT_EQ(render.draws.size(), 2u);
     EXPECT_EQ(render.draws[0].what, "fill");
-    EXPECT_EQ(render.draws[0].colour, blendColor(0xFF000000, 0xFF204080, 0.5f));
+    EXPECT_EQ(render.draws[0].colour, lerpColor(0xFF000000, 0xFF204080, 0.5f));
     EXPECT_EQ(render.draws[0].colour, 0xFF102040u);
     EXPECT_EQ(render.draws[1].what, "sprite");
     EXPECT_EQ(render.draws[1].colour, 0xFF7F7F7Fu);
@@ -321,11 +322,11 @@ TEST_F(SplashTest, LogoOperations)
 
 TEST(SplashColour, BlendEnds)
 {
-    EXPECT_EQ(blendColor(0x11223344, 0x55667788, -1.0f), 0x11223344u);
-    EXPECT_EQ(blendColor(0x11223344, 0x55667788, 0.0f), 0x11223344u);
-    EXPECT_EQ(blendColor(0x11223344, 0x55667788, 1.0f), 0x55667788u);
-    EXPECT_EQ(blendColor(0x11223344, 0x55667788, 7.0f), 0x55667788u);
-    EXPECT_EQ(blendColor(0xFF000000, 0xFFFFFFFF, 0.5f), 0xFF7F7F7Fu);
+    EXPECT_EQ(lerpColor(0x11223344, 0x55667788, -1.0f), 0x11223344u);
+    EXPECT_EQ(lerpColor(0x11223344, 0x55667788, 0.0f), 0x11223344u);
+    EXPECT_EQ(lerpColor(0x11223344, 0x55667788, 1.0f), 0x55667788u);
+    EXPECT_EQ(lerpColor(0x11223344, 0x55667788, 7.0f), 0x55667788u);
+    EXPECT_EQ(lerpColor(0xFF000000, 0xFFFFFFFF, 0.5f), 0xFF7F7F7Fu);
 }
 
 } // namespace
