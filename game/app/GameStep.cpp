@@ -56,6 +56,14 @@ namespace ruvo {
 
 namespace {
 
+// Screens and windows that are not made yet are left out of the frame.
+template <class Drawable>
+void drawIfPresent(Drawable* drawable)
+{
+    if (drawable != nullptr)
+        drawable->draw();
+}
+
 constexpr float kMaxStep = 0.04f;
 constexpr uint32_t kEscapeDown = 0x801B;
 constexpr uint8_t kLeftRelease = 0x00;
@@ -404,38 +412,26 @@ void GameApp::draw()
         drawSplashShower();
         break;
     case 2:
-        if (g_mainMenu != nullptr)
-            g_mainMenu->draw();
-        if (g_settingsMenu != nullptr)
-            g_settingsMenu->draw();
-        if (g_messageBox != nullptr)
-            g_messageBox->draw();
+        drawIfPresent(g_mainMenu);
+        drawIfPresent(g_settingsMenu);
+        drawIfPresent(g_messageBox);
         break;
     case 3:
-        if (g_worldMap != nullptr)
-            g_worldMap->draw();
-        if (g_tooltip != nullptr)
-            g_tooltip->draw();
-        if (g_dialogBubble != nullptr)
-            g_dialogBubble->draw();
-        if (g_achievementNotices != nullptr)
-            g_achievementNotices->draw();
+        drawIfPresent(g_worldMap);
+        drawIfPresent(g_tooltip);
+        drawIfPresent(g_dialogBubble);
+        drawIfPresent(g_achievementNotices);
         break;
     case 4:
-        if (g_achievementsScreen != nullptr)
-            g_achievementsScreen->draw();
+        drawIfPresent(g_achievementsScreen);
         break;
     case 5:
-        if (g_ceremonialArea != nullptr)
-            g_ceremonialArea->draw();
-        if (g_tooltip != nullptr)
-            g_tooltip->draw();
-        if (g_dialogBubble != nullptr)
-            g_dialogBubble->draw();
+        drawIfPresent(g_ceremonialArea);
+        drawIfPresent(g_tooltip);
+        drawIfPresent(g_dialogBubble);
         break;
     case 6:
-        if (g_creditsScreen != nullptr)
-            g_creditsScreen->draw();
+        drawIfPresent(g_creditsScreen);
         break;
     case 7:
         if (g_comics != nullptr) {
@@ -448,8 +444,7 @@ void GameApp::draw()
         }
         break;
     case 8:
-        if (g_loadingScreen != nullptr)
-            g_loadingScreen->draw();
+        drawIfPresent(g_loadingScreen);
         break;
     case 9:
         drawLevelScene();
@@ -457,8 +452,7 @@ void GameApp::draw()
     default:
         break;
     }
-    if (g_pauseBanner != nullptr)
-        g_pauseBanner->draw();
+    drawIfPresent(g_pauseBanner);
     if (render != nullptr && g_screenFade != nullptr) {
         float alpha = g_screenFade->value * 255.0f;
         uint32_t a = alpha <= 0.0f ? 0u : (alpha >= 255.0f ? 255u : static_cast<uint32_t>(alpha));
@@ -490,44 +484,29 @@ void GameApp::drawLevelScene()
         if (render != nullptr)
             render->setOrigin(Point{origin.x, origin.y});
         g_level->draw(0x0F);
-        if (g_selectionMarker != nullptr)
-            g_selectionMarker->draw();
+        drawIfPresent(g_selectionMarker);
         g_level->draw(0x70);
     }
     if (g_objectHint != nullptr && g_objectHint->effectiveAlpha() > FLT_EPSILON)
         g_objectHint->draw();
     if (render != nullptr)
         render->resetOrigin();
-    if (g_fireworksShow != nullptr)
-        g_fireworksShow->draw();
-    if (g_mainBar != nullptr)
-        g_mainBar->draw();
-    if (g_dropLabels != nullptr)
-        g_dropLabels->draw();
-    if (g_taskPanel != nullptr)
-        g_taskPanel->draw();
-    if (g_actionMenu != nullptr)
-        g_actionMenu->draw();
-    if (g_tradePanel != nullptr)
-        g_tradePanel->draw();
-    if (g_tooltip != nullptr)
-        g_tooltip->draw();
-    if (g_dialogBubble != nullptr)
-        g_dialogBubble->draw();
-    if (g_achievementNotices != nullptr)
-        g_achievementNotices->draw();
-    if (g_levelStartBanner != nullptr)
-        g_levelStartBanner->draw();
+    drawIfPresent(g_fireworksShow);
+    drawIfPresent(g_mainBar);
+    drawIfPresent(g_dropLabels);
+    drawIfPresent(g_taskPanel);
+    drawIfPresent(g_actionMenu);
+    drawIfPresent(g_tradePanel);
+    drawIfPresent(g_tooltip);
+    drawIfPresent(g_dialogBubble);
+    drawIfPresent(g_achievementNotices);
+    drawIfPresent(g_levelStartBanner);
     if (g_levelCompleteImage != nullptr && g_levelCompleteImage->countdown >= 0.0f)
         g_levelCompleteImage->draw();
-    if (g_levelStatisticsWindow != nullptr)
-        g_levelStatisticsWindow->draw();
-    if (g_inGameMenu != nullptr)
-        g_inGameMenu->draw();
-    if (g_settingsMenu != nullptr)
-        g_settingsMenu->draw();
-    if (g_messageBox != nullptr)
-        g_messageBox->draw();
+    drawIfPresent(g_levelStatisticsWindow);
+    drawIfPresent(g_inGameMenu);
+    drawIfPresent(g_settingsMenu);
+    drawIfPresent(g_messageBox);
 }
 
 } // namespace ruvo
