@@ -1,7 +1,6 @@
 // Vertical scroll bars.
 #include "engine/ui/Scrollbar.h"
 
-#include "engine/input/Mouse.h"
 #include "engine/ui/Drawing.h"
 #include "engine/ui/MouseEvents.h"
 
@@ -39,24 +38,10 @@ void Scrollbar::handleInput(Point cursor)
         const float travel = thumbEnd.y - thumbStart.y;
         if (travel != 0.0f)
             setValue((float(local.y) - thumbStart.y - float(dragOffset.y)) / travel);
-        if (takeButtonEvent(LEFT_RELEASE)) {
-            dragging = 0;
-            onEvent(EVENT_DRAG_ENDED, nullptr);
-        }
+        ThumbDrag{dragging, dragOffset}.end(*this);
         return;
     }
-    if (!input::mouse::hasButtonEvent(LEFT_PRESS))
-        return;
-    const Point screen = parent() ? addPoints(cursor, parent()->getAbsolutePosition()) : cursor;
-    if (thumb.hitTest(screen)) {
-        takeButtonEvent(LEFT_PRESS);
-        dragOffset = subtractPoints(screen, Point{thumb.x, thumb.y});
-        dragging = 1;
-    } else if (isInside(local)) {
-        takeButtonEvent(LEFT_PRESS);
-        dragOffset = Point{0, 0};
-        dragging = 1;
-    }
+    ThumbDrag{dragging, dragOffset}.start(*this, thumb, cursor, local);
 }
 
 void Scrollbar::draw()

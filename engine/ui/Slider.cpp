@@ -1,7 +1,6 @@
 // Horizontal sliders.
 #include "engine/ui/Slider.h"
 
-#include "engine/input/Mouse.h"
 #include "engine/ui/Drawing.h"
 #include "engine/ui/MouseEvents.h"
 #include "engine/video/TextureAtlas.h"
@@ -39,24 +38,10 @@ void Slider::handleInput(Point cursor)
         // A slider of no width has no value under the cursor.
         if (size.width > 0)
             setValue(float(int64_t(local.x) - dragOffset.x) / float(size.width));
-        if (takeButtonEvent(LEFT_RELEASE)) {
-            dragging = 0;
-            onEvent(EVENT_DRAG_ENDED, nullptr);
-        }
+        ThumbDrag{dragging, dragOffset}.end(*this);
         return;
     }
-    if (!input::mouse::hasButtonEvent(LEFT_PRESS))
-        return;
-    const Point screen = parent() ? addPoints(cursor, parent()->getAbsolutePosition()) : cursor;
-    if (thumb.hitTest(screen)) {
-        takeButtonEvent(LEFT_PRESS);
-        dragOffset = subtractPoints(screen, Point{thumb.x, thumb.y});
-        dragging = 1;
-    } else if (isInside(local)) {
-        takeButtonEvent(LEFT_PRESS);
-        dragOffset = Point{0, 0};
-        dragging = 1;
-    }
+    ThumbDrag{dragging, dragOffset}.start(*this, thumb, cursor, local);
 }
 
 void Slider::draw()
