@@ -34,6 +34,7 @@ const char* const kChildVariable = "VELMARA_FOREIGN_WINDOW_CHILD";
 [[noreturn]] void runChild(int readyFd)
 {
     setenv("SDL_VIDEODRIVER", "x11", 1);
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
     if (SDL_Init(SDL_INIT_VIDEO) != 0)
         _exit(2);
     SDL_Window* window = SDL_CreateWindow("other process", 40, 40, 200, 150, SDL_WINDOW_SHOWN);
@@ -150,6 +151,8 @@ protected:
         if (std::getenv("DISPLAY") == nullptr)
             GTEST_SKIP() << "needs an X display";
         setenv("SDL_VIDEODRIVER", "x11", 1);
+        // SDL's D-Bus session keeps allocations the leak checker reports.
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
         WNDCLASSEXW c{};
         c.cbSize = sizeof(c);
         c.lpfnWndProc = plainProcedure;
