@@ -5,6 +5,7 @@
 
 #include "platform/system/LastError.h"
 #include "platform/system/WideText.h"
+#include "platform/window/ForeignWindow.h"
 #include "platform/window/MessageQueue.h"
 #include "platform/window/SdlVideo.h"
 #include "platform/window/VirtualKeys.h"
@@ -479,6 +480,15 @@ BOOL ScreenToClient(HWND window, POINT* point)
 
 BOOL ShowWindow(HWND window, int command)
 {
+    if (ForeignWindow* foreign = liveForeignWindow(window)) {
+        // Another process's window can only be brought into view.
+        if (command == SW_HIDE || command == SW_MINIMIZE || command == SW_SHOWMINIMIZED ||
+            command == SW_SHOWMINNOACTIVE) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        return foreignShow(foreign) ? TRUE : FALSE;
+    }
     WindowRecord* w = liveWindow(window);
     if (w == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -544,6 +554,8 @@ BOOL IsWindow(HWND window)
 
 BOOL IsIconic(HWND window)
 {
+    if (ForeignWindow* foreign = liveForeignWindow(window))
+        return foreignIsIconic(foreign) ? TRUE : FALSE;
     WindowRecord* w = liveWindow(window);
     return w != nullptr && w->minimized ? TRUE : FALSE;
 }
@@ -605,6 +617,13 @@ HWND GetForegroundWindow()
 
 BOOL SetForegroundWindow(HWND window)
 {
+    if (ForeignWindow* foreign = liveForeignWindow(window)) {
+        if (!foreignActivate(foreign)) {
+            SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return FALSE;
+        }
+        return TRUE;
+    }
     WindowRecord* w = liveWindow(window);
     if (w == nullptr || (w->style & WS_CHILD) != 0) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
@@ -649,6 +668,10 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam)
     }
     for (HWND h : tops) {
         if (liveWindow(h) != nullptr && !callback(h, lParam))
+            return TRUE;
+    }
+    for (HWND h : listForeignWindows()) {
+        if (liveForeignWindow(h) != nullptr && !callback(h, lParam))
             break;
     }
     return TRUE;
@@ -656,6 +679,11 @@ BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam)
 
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId)
 {
+    if (ForeignWindow* foreign = liveForeignWindow(window)) {
+        if (processId != nullptr)
+            *processId = foreign->processId;
+        return 0;  // the other process's threads are not known
+    }
     if (liveWindow(window) == nullptr) {
         SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;

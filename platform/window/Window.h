@@ -51,11 +51,17 @@ BOOL SetWindowTextW(HWND window, LPCWSTR text);
 // The title as last set (for tests and drivers).
 const char16_t* windowTitle(HWND window);
 
-// Calls the callback for each top-level window of this process until it
-// returns FALSE. Windows of other processes are out of reach.
+// Calls the callback for each top-level window of this process, then (on
+// SDL's "x11" driver) for each top-level X window of other processes, until
+// it returns FALSE. A handle of another process's window stays valid until
+// the next EnumWindows call (which keeps it if it lists the window again)
+// and at most until this process ends; GetWindowThreadProcessId, IsIconic,
+// ShowWindow (to show it) and SetForegroundWindow take it, every other call
+// treats it as no window.
 using WNDENUMPROC = BOOL (*)(HWND, LPARAM);
 BOOL EnumWindows(WNDENUMPROC callback, LPARAM lParam);
-// The creating thread's id; the process id through processId.
+// The creating thread's id (0 for another process's window); the process
+// id through processId.
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 
 // The SDL window of a top-level window, null for child windows and
