@@ -84,8 +84,7 @@ Device8::Device8(Direct3D8& parent, std::unique_ptr<d3dgl::Device> device)
 
 Device8::~Device8()
 {
-    backBuffer_.reset();
-    autoDepth_.reset();
+    ownFaces_.clear();
     core_.reset();
     parent_.Release();
 }
@@ -107,19 +106,7 @@ ULONG Device8::Release()
 
 Surface8* Device8::faceOf(d3dgl::Surface* surface)
 {
-    if (surface == nullptr)
-        return nullptr;
-    if (surface->owner != nullptr)
-        return static_cast<Surface8*>(surface->owner);
-    if (surface == core_->backBuffer()) {
-        backBuffer_ = std::make_unique<Surface8>(*this, *surface);
-        return backBuffer_.get();
-    }
-    if (surface == core_->autoDepthStencil()) {
-        autoDepth_ = std::make_unique<Surface8>(*this, *surface);
-        return autoDepth_.get();
-    }
-    return nullptr;
+    return ownFaces_.faceOf(*core_, *this, surface);
 }
 
 HRESULT Device8::TestCooperativeLevel()
@@ -154,16 +141,10 @@ HRESULT Device8::Reset(D3DPRESENT_PARAMETERS* parameters)
     d3dgl::PresentSetup setup;
     if (!presentSetupOf(*parameters, core_->window(), setup))
         return D3DERR_INVALIDCALL;
-    const ULONG held = (backBuffer_ != nullptr ? backBuffer_->references() : 0) +
-        (autoDepth_ != nullptr ? autoDepth_->references() : 0);
-    core_->setOwnSurfaceReferences(held);
+    core_->setOwnSurfaceReferences(ownFaces_.references());
     const HRESULT result = core_->reset(setup, true);
     if (SUCCEEDED(result)) {
-        parameters->BackBufferWidth = core_->backBuffer()->width();
-        parameters->BackBufferHeight = core_->backBuffer()->height();
-        parameters->BackBufferFormat = core_->backBuffer()->format();
-        if (parameters->BackBufferCount == 0)
-            parameters->BackBufferCount = 1;
+        d3dgl::reportBackBuffer(*core_, *parameters);
         baseVertex_ = 0;
     }
     return result;

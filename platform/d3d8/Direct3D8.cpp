@@ -2,16 +2,12 @@
 
 #include "platform/d3d8/Device8.h"
 #include "platform/d3dgl/Adapter.h"
+#include "platform/d3dgl/FacadeDevice.h"
 #include "platform/d3dgl/Faults.h"
-
-#include <algorithm>
 
 namespace platform::d3d8 {
 
 namespace {
-
-constexpr DWORD kVertexProcessing =
-    D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING;
 
 // Direct3D 8 lists the modes of every display format in one run, in this
 // order of formats.
@@ -104,22 +100,9 @@ HRESULT Direct3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
     if (device == nullptr)
         return D3DERR_INVALIDCALL;
     *device = nullptr;
-    d3dgl::Faults& faults = d3dgl::faults();
-    ++faults.createDeviceAttempts;
-    if (adapter != D3DADAPTER_DEFAULT || parameters == nullptr)
-        return D3DERR_INVALIDCALL;
-    if (type != D3DDEVTYPE_HAL)
-        return D3DERR_NOTAVAILABLE;
-    // Exactly one kind of vertex processing; a pure device needs hardware.
-    const DWORD processing = behaviourFlags & kVertexProcessing;
-    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-        processing != D3DCREATE_MIXED_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
-    if ((behaviourFlags & D3DCREATE_PUREDEVICE) != 0 && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
-    const std::vector<DWORD>& failing = faults.failingCreateFlags;
-    if (faults.everyCreateDeviceFails || std::find(failing.begin(), failing.end(), behaviourFlags) != failing.end())
-        return D3DERR_NOTAVAILABLE;
+    const HRESULT refused = d3dgl::checkDeviceRequest(adapter, type, behaviourFlags, parameters != nullptr);
+    if (FAILED(refused))
+        return refused;
     d3dgl::PresentSetup setup;
     if (!presentSetupOf(*parameters, focusWindow, setup))
         return D3DERR_INVALIDCALL;
@@ -127,11 +110,7 @@ HRESULT Direct3D8::CreateDevice(UINT adapter, D3DDEVTYPE type, HWND focusWindow,
     HRESULT result = d3dgl::Device::create(setup, core);
     if (FAILED(result))
         return result;
-    parameters->BackBufferWidth = core->backBuffer()->width();
-    parameters->BackBufferHeight = core->backBuffer()->height();
-    parameters->BackBufferFormat = core->backBuffer()->format();
-    if (parameters->BackBufferCount == 0)
-        parameters->BackBufferCount = 1;
+    d3dgl::reportBackBuffer(*core, *parameters);
     *device = new Device8(*this, std::move(core));
     return D3D_OK;
 }

@@ -43,8 +43,7 @@ Device9::Device9(Direct3D9& parent, std::unique_ptr<d3dgl::Device> device, bool 
 
 Device9::~Device9()
 {
-    backBuffer_.reset();
-    autoDepth_.reset();
+    ownFaces_.clear();
     core_.reset();
     parent_.Release();
 }
@@ -66,19 +65,7 @@ ULONG Device9::Release()
 
 Surface9* Device9::faceOf(d3dgl::Surface* surface)
 {
-    if (surface == nullptr)
-        return nullptr;
-    if (surface->owner != nullptr)
-        return static_cast<Surface9*>(surface->owner);
-    if (surface == core_->backBuffer()) {
-        backBuffer_ = std::make_unique<Surface9>(*this, *surface);
-        return backBuffer_.get();
-    }
-    if (surface == core_->autoDepthStencil()) {
-        autoDepth_ = std::make_unique<Surface9>(*this, *surface);
-        return autoDepth_.get();
-    }
-    return nullptr;
+    return ownFaces_.faceOf(*core_, *this, surface);
 }
 
 HRESULT Device9::TestCooperativeLevel()
@@ -113,17 +100,10 @@ HRESULT Device9::resetWith(D3DPRESENT_PARAMETERS* parameters, bool checkResource
     d3dgl::PresentSetup setup;
     if (!presentSetupOf(*parameters, core_->window(), setup))
         return D3DERR_INVALIDCALL;
-    ULONG held = (backBuffer_ != nullptr ? backBuffer_->references() : 0) +
-        (autoDepth_ != nullptr ? autoDepth_->references() : 0);
-    core_->setOwnSurfaceReferences(held);
+    core_->setOwnSurfaceReferences(ownFaces_.references());
     HRESULT result = core_->reset(setup, checkResources);
-    if (SUCCEEDED(result)) {
-        parameters->BackBufferWidth = core_->backBuffer()->width();
-        parameters->BackBufferHeight = core_->backBuffer()->height();
-        parameters->BackBufferFormat = core_->backBuffer()->format();
-        if (parameters->BackBufferCount == 0)
-            parameters->BackBufferCount = 1;
-    }
+    if (SUCCEEDED(result))
+        d3dgl::reportBackBuffer(*core_, *parameters);
     return result;
 }
 

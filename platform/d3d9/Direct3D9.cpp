@@ -2,16 +2,12 @@
 
 #include "platform/d3d9/Device9.h"
 #include "platform/d3dgl/Adapter.h"
+#include "platform/d3dgl/FacadeDevice.h"
 #include "platform/d3dgl/Faults.h"
-
-#include <algorithm>
 
 namespace platform::d3d9 {
 
 namespace {
-
-constexpr DWORD kVertexProcessing =
-    D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING;
 
 bool validModeFilter(const D3DDISPLAYMODEFILTER* filter)
 {
@@ -160,22 +156,9 @@ HRESULT Direct3D9::CreateDeviceEx(UINT adapter, D3DDEVTYPE deviceType, HWND focu
 HRESULT Direct3D9::makeDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviourFlags,
                               D3DPRESENT_PARAMETERS* parameters, bool extended, IDirect3DDevice9Ex** device)
 {
-    d3dgl::Faults& faults = d3dgl::faults();
-    ++faults.createDeviceAttempts;
-    if (adapter != D3DADAPTER_DEFAULT || parameters == nullptr)
-        return D3DERR_INVALIDCALL;
-    if (deviceType != D3DDEVTYPE_HAL)
-        return D3DERR_NOTAVAILABLE;
-    // Exactly one kind of vertex processing; a pure device needs hardware.
-    const DWORD processing = behaviourFlags & kVertexProcessing;
-    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-        processing != D3DCREATE_MIXED_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
-    if ((behaviourFlags & D3DCREATE_PUREDEVICE) != 0 && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
-    const std::vector<DWORD>& failing = faults.failingCreateFlags;
-    if (faults.everyCreateDeviceFails || std::find(failing.begin(), failing.end(), behaviourFlags) != failing.end())
-        return D3DERR_NOTAVAILABLE;
+    const HRESULT refused = d3dgl::checkDeviceRequest(adapter, deviceType, behaviourFlags, parameters != nullptr);
+    if (FAILED(refused))
+        return refused;
     if (!parameters->Windowed)
         return D3DERR_NOTAVAILABLE;
     d3dgl::PresentSetup setup;
@@ -185,11 +168,7 @@ HRESULT Direct3D9::makeDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWin
     HRESULT result = d3dgl::Device::create(setup, core);
     if (FAILED(result))
         return result;
-    parameters->BackBufferWidth = core->backBuffer()->width();
-    parameters->BackBufferHeight = core->backBuffer()->height();
-    parameters->BackBufferFormat = core->backBuffer()->format();
-    if (parameters->BackBufferCount == 0)
-        parameters->BackBufferCount = 1;
+    d3dgl::reportBackBuffer(*core, *parameters);
     *device = new Device9(*this, std::move(core), extended);
     return D3D_OK;
 }
