@@ -118,19 +118,7 @@ HRESULT Device8::GetDeviceCaps(D3DCAPS8* caps)
 {
     if (caps == nullptr)
         return D3DERR_INVALIDCALL;
-    *caps = D3DCAPS8{};
-    caps->DeviceType = D3DDEVTYPE_HAL;
-    caps->AdapterOrdinal = D3DADAPTER_DEFAULT;
-    caps->Caps2 = reportsDynamicTextures() ? D3DCAPS2_DYNAMICTEXTURES : 0;
-    caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
-    // Any size, not only squares or powers of two.
-    caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
-    caps->MaxTextureWidth = core_->maxTextureSize();
-    caps->MaxTextureHeight = core_->maxTextureSize();
-    caps->MaxTextureBlendStages = d3dgl::kStages;
-    caps->MaxSimultaneousTextures = core_->textureUnits();
-    caps->MaxActiveLights = d3dgl::kLights;
-    caps->MaxPointSize = core_->maxPointSize();
+    d3dgl::describeCaps(*core_, reportsDynamicTextures(), *caps);
     return D3D_OK;
 }
 
@@ -344,20 +332,14 @@ HRESULT Device8::SetViewport(const D3DVIEWPORT8* viewport)
 {
     if (viewport == nullptr)
         return D3DERR_INVALIDCALL;
-    const D3DVIEWPORT9 same{viewport->X,      viewport->Y,    viewport->Width,
-                            viewport->Height, viewport->MinZ, viewport->MaxZ};
-    return core_->setViewport(&same);
+    return core_->setViewport(viewport);
 }
 
 HRESULT Device8::SetLight(DWORD index, const D3DLIGHT8* light)
 {
     if (light == nullptr)
         return D3DERR_INVALIDCALL;
-    const D3DLIGHT9 same{light->Type,     light->Diffuse, light->Specular,     light->Ambient,
-                         light->Position, light->Direction, light->Range,      light->Falloff,
-                         light->Attenuation0, light->Attenuation1, light->Attenuation2, light->Theta,
-                         light->Phi};
-    return core_->states().setLight(index, &same);
+    return core_->states().setLight(index, light);
 }
 
 HRESULT Device8::LightEnable(DWORD index, BOOL enable)

@@ -77,19 +77,7 @@ HRESULT Device9::GetDeviceCaps(D3DCAPS9* caps)
 {
     if (caps == nullptr)
         return D3DERR_INVALIDCALL;
-    *caps = D3DCAPS9{};
-    caps->DeviceType = D3DDEVTYPE_HAL;
-    caps->AdapterOrdinal = D3DADAPTER_DEFAULT;
-    caps->Caps2 = D3DCAPS2_DYNAMICTEXTURES;
-    caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
-    // Any size, not only squares or powers of two.
-    caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
-    caps->MaxTextureWidth = core_->maxTextureSize();
-    caps->MaxTextureHeight = core_->maxTextureSize();
-    caps->MaxTextureBlendStages = d3dgl::kStages;
-    caps->MaxSimultaneousTextures = core_->textureUnits();
-    caps->MaxActiveLights = d3dgl::kLights;
-    caps->MaxPointSize = core_->maxPointSize();
+    d3dgl::describeCaps(*core_, true, *caps);
     return D3D_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/d3dgl/FacadeDevice.h"
 
 #include "platform/d3dgl/Faults.h"
+#include "platform/d3dgl/FixedFunction.h"
 
 #include <algorithm>
 
@@ -32,6 +33,23 @@ HRESULT checkDeviceRequest(UINT adapter, D3DDEVTYPE type, DWORD behaviourFlags, 
     if (faults.everyCreateDeviceFails || std::find(failing.begin(), failing.end(), behaviourFlags) != failing.end())
         return D3DERR_NOTAVAILABLE;
     return D3D_OK;
+}
+
+void describeCaps(const Device& core, bool dynamicTextures, D3DCAPS9& caps)
+{
+    caps = D3DCAPS9{};
+    caps.DeviceType = D3DDEVTYPE_HAL;
+    caps.AdapterOrdinal = D3DADAPTER_DEFAULT;
+    caps.Caps2 = dynamicTextures ? D3DCAPS2_DYNAMICTEXTURES : 0;
+    caps.PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
+    // Any size, not only squares or powers of two.
+    caps.TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
+    caps.MaxTextureWidth = core.maxTextureSize();
+    caps.MaxTextureHeight = core.maxTextureSize();
+    caps.MaxTextureBlendStages = kStages;
+    caps.MaxSimultaneousTextures = core.textureUnits();
+    caps.MaxActiveLights = kLights;
+    caps.MaxPointSize = core.maxPointSize();
 }
 
 } // namespace platform::d3dgl

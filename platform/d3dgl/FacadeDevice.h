@@ -17,6 +17,9 @@ namespace platform::d3dgl {
 // processing, and the flags a test has set to fail.
 HRESULT checkDeviceRequest(UINT adapter, D3DDEVTYPE type, DWORD behaviourFlags, bool haveParameters);
 
+// What the device can do; dynamic textures are reported only when asked to.
+void describeCaps(const Device& core, bool dynamicTextures, D3DCAPS9& caps);
+
 // The back buffer the core made, written back into the caller's parameters;
 // a back-buffer count of 0 means one.
 template <class Parameters>
