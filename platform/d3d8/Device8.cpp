@@ -2,6 +2,7 @@
 
 #include "platform/d3d8/Direct3D8.h"
 #include "platform/d3dgl/Formats.h"
+#include "platform/d3dgl/References.h"
 
 namespace platform::d3d8 {
 
@@ -96,12 +97,7 @@ ULONG Device8::AddRef()
 
 ULONG Device8::Release()
 {
-    if (count_ == 0)
-        return 0;
-    const ULONG left = --count_;
-    if (left == 0)
-        delete this;
-    return left;
+    return d3dgl::releaseReference(this, count_);
 }
 
 Surface8* Device8::faceOf(d3dgl::Surface* surface)

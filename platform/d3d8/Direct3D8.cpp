@@ -4,6 +4,7 @@
 #include "platform/d3dgl/Adapter.h"
 #include "platform/d3dgl/FacadeDevice.h"
 #include "platform/d3dgl/Faults.h"
+#include "platform/d3dgl/References.h"
 
 namespace platform::d3d8 {
 
@@ -32,12 +33,7 @@ ULONG Direct3D8::AddRef()
 
 ULONG Direct3D8::Release()
 {
-    if (count_ == 0)
-        return 0;
-    const ULONG left = --count_;
-    if (left == 0)
-        delete this;
-    return left;
+    return d3dgl::releaseReference(this, count_);
 }
 
 HRESULT Direct3D8::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)

@@ -2,6 +2,7 @@
 
 #include "platform/d3d9/Direct3D9.h"
 #include "platform/d3dgl/Formats.h"
+#include "platform/d3dgl/References.h"
 
 namespace platform::d3d9 {
 
@@ -55,12 +56,7 @@ ULONG Device9::AddRef()
 
 ULONG Device9::Release()
 {
-    if (count_ == 0)
-        return 0;
-    const ULONG left = --count_;
-    if (left == 0)
-        delete this;
-    return left;
+    return d3dgl::releaseReference(this, count_);
 }
 
 Surface9* Device9::faceOf(d3dgl::Surface* surface)

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "platform/d3dgl/Buffer.h"
+#include "platform/d3dgl/References.h"
 #include "platform/d3dgl/Surface.h"
 #include "platform/d3dgl/Texture.h"
 #include "platform/d3dgl/Values.h"
@@ -18,17 +19,6 @@
 #include <vector>
 
 namespace platform::d3dgl {
-
-// One reference less on a face that deletes itself when the count reaches
-// 0; a count already at 0 neither wraps nor deletes again.
-inline ULONG dropReference(ULONG& count, bool& last)
-{
-    last = false;
-    if (count == 0)
-        return 0;
-    last = --count == 0;
-    return count;
-}
 
 template <class Interface, class DeviceInterface, class ContainerInterface>
 class FacadeSurface : public Interface {
@@ -155,11 +145,7 @@ public:
 
     ULONG Release() override
     {
-        bool last = false;
-        const ULONG left = dropReference(count_, last);
-        if (last)
-            delete this;
-        return left;
+        return releaseReference(this, count_);
     }
 
     DWORD GetLevelCount() override
@@ -220,11 +206,7 @@ public:
 
     ULONG Release() override
     {
-        bool last = false;
-        const ULONG left = dropReference(count_, last);
-        if (last)
-            delete this;
-        return left;
+        return releaseReference(this, count_);
     }
 
     HRESULT Lock(UINT offset, UINT size, Data** data, DWORD flags) override
