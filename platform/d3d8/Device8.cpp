@@ -58,22 +58,8 @@ bool inside(const RECT& rect, UINT width, UINT height)
 
 bool presentSetupOf(const D3DPRESENT_PARAMETERS& parameters, HWND focusWindow, d3dgl::PresentSetup& setup)
 {
-    if (!parameters.Windowed || parameters.MultiSampleType != D3DMULTISAMPLE_NONE)
-        return false;
-    setup.window = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
-    setup.width = parameters.BackBufferWidth;
-    setup.height = parameters.BackBufferHeight;
-    setup.backBufferFormat =
-        parameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : parameters.BackBufferFormat;
-    if (!d3dgl::isBackBufferFormat(setup.backBufferFormat))
-        return false;
-    setup.autoDepthStencil = parameters.EnableAutoDepthStencil != 0;
-    setup.depthStencilFormat = parameters.AutoDepthStencilFormat;
-    if (setup.autoDepthStencil && !d3dgl::isDepthFormat(setup.depthStencilFormat))
-        return false;
     // A windowed device presents at the default interval whatever is asked.
-    setup.presentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
-    return setup.window != nullptr;
+    return d3dgl::presentSetupFrom(parameters, focusWindow, D3DPRESENT_INTERVAL_DEFAULT, setup);
 }
 
 Device8::Device8(Direct3D8& parent, std::unique_ptr<d3dgl::Device> device)
@@ -283,12 +269,7 @@ HRESULT Device8::GetRenderTarget(IDirect3DSurface8** target)
     if (target == nullptr)
         return D3DERR_INVALIDCALL;
     *target = nullptr;
-    Surface8* face = faceOf(core_->renderTarget());
-    if (face == nullptr)
-        return D3DERR_NOTFOUND;
-    face->AddRef();
-    *target = face;
-    return D3D_OK;
+    return d3dgl::handOutFace(faceOf(core_->renderTarget()), target);
 }
 
 HRESULT Device8::GetDepthStencilSurface(IDirect3DSurface8** surface)
@@ -296,12 +277,7 @@ HRESULT Device8::GetDepthStencilSurface(IDirect3DSurface8** surface)
     if (surface == nullptr)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    Surface8* face = faceOf(core_->depthStencil());
-    if (face == nullptr)
-        return D3DERR_NOTFOUND;
-    face->AddRef();
-    *surface = face;
-    return D3D_OK;
+    return d3dgl::handOutFace(faceOf(core_->depthStencil()), surface);
 }
 
 HRESULT Device8::BeginScene()

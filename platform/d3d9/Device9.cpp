@@ -18,21 +18,7 @@ Face* faceOf(Interface* object)
 
 bool presentSetupOf(const D3DPRESENT_PARAMETERS& parameters, HWND focusWindow, d3dgl::PresentSetup& setup)
 {
-    if (!parameters.Windowed || parameters.MultiSampleType != D3DMULTISAMPLE_NONE)
-        return false;
-    setup.window = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
-    setup.width = parameters.BackBufferWidth;
-    setup.height = parameters.BackBufferHeight;
-    setup.backBufferFormat =
-        parameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : parameters.BackBufferFormat;
-    if (!d3dgl::isBackBufferFormat(setup.backBufferFormat))
-        return false;
-    setup.autoDepthStencil = parameters.EnableAutoDepthStencil != 0;
-    setup.depthStencilFormat = parameters.AutoDepthStencilFormat;
-    if (setup.autoDepthStencil && !d3dgl::isDepthFormat(setup.depthStencilFormat))
-        return false;
-    setup.presentationInterval = parameters.PresentationInterval;
-    return setup.window != nullptr;
+    return d3dgl::presentSetupFrom(parameters, focusWindow, parameters.PresentationInterval, setup);
 }
 
 Device9::Device9(Direct3D9& parent, std::unique_ptr<d3dgl::Device> device, bool extended)
@@ -250,12 +236,7 @@ HRESULT Device9::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
     *surface = nullptr;
     if (index != 0)
         return D3DERR_INVALIDCALL;
-    Surface9* face = faceOf(core_->renderTarget());
-    if (face == nullptr)
-        return D3DERR_NOTFOUND;
-    face->AddRef();
-    *surface = face;
-    return D3D_OK;
+    return d3dgl::handOutFace(faceOf(core_->renderTarget()), surface);
 }
 
 HRESULT Device9::SetDepthStencilSurface(IDirect3DSurface9* surface)
@@ -271,12 +252,7 @@ HRESULT Device9::GetDepthStencilSurface(IDirect3DSurface9** surface)
     if (surface == nullptr)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    Surface9* face = faceOf(core_->depthStencil());
-    if (face == nullptr)
-        return D3DERR_NOTFOUND;
-    face->AddRef();
-    *surface = face;
-    return D3D_OK;
+    return d3dgl::handOutFace(faceOf(core_->depthStencil()), surface);
 }
 
 HRESULT Device9::BeginScene()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/d3dgl/Device.h"
+#include "platform/d3dgl/Formats.h"
 #include "platform/d3dgl/Surface.h"
 #include "platform/d3dgl/Values.h"
 
@@ -19,6 +20,42 @@ HRESULT checkDeviceRequest(UINT adapter, D3DDEVTYPE type, DWORD behaviourFlags, 
 
 // What the device can do; dynamic textures are reported only when asked to.
 void describeCaps(const Device& core, bool dynamicTextures, D3DCAPS9& caps);
+
+// The core's set-up from a facade's presentation parameters, presenting at
+// the given interval; false for parameters the layer cannot present with
+// (full screen, multisampling, unknown formats, no window).
+template <class Parameters>
+bool presentSetupFrom(const Parameters& parameters, HWND focusWindow, DWORD presentationInterval,
+                      PresentSetup& setup)
+{
+    if (!parameters.Windowed || parameters.MultiSampleType != D3DMULTISAMPLE_NONE)
+        return false;
+    setup.window = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
+    setup.width = parameters.BackBufferWidth;
+    setup.height = parameters.BackBufferHeight;
+    setup.backBufferFormat =
+        parameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : parameters.BackBufferFormat;
+    if (!isBackBufferFormat(setup.backBufferFormat))
+        return false;
+    setup.autoDepthStencil = parameters.EnableAutoDepthStencil != 0;
+    setup.depthStencilFormat = parameters.AutoDepthStencilFormat;
+    if (setup.autoDepthStencil && !isDepthFormat(setup.depthStencilFormat))
+        return false;
+    setup.presentationInterval = presentationInterval;
+    return setup.window != nullptr;
+}
+
+// A new reference to a surface face in out; D3DERR_NOTFOUND when there is
+// no face.
+template <class Face, class Interface>
+HRESULT handOutFace(Face* face, Interface** out)
+{
+    if (face == nullptr)
+        return D3DERR_NOTFOUND;
+    face->AddRef();
+    *out = face;
+    return D3D_OK;
+}
 
 // The back buffer the core made, written back into the caller's parameters;
 // a back-buffer count of 0 means one.
