@@ -3,8 +3,6 @@
 #include "platform/d3d9/Device9.h"
 #include "platform/d3dgl/Adapter.h"
 #include "platform/d3dgl/FacadeDevice.h"
-#include "platform/d3dgl/Faults.h"
-#include "platform/d3dgl/References.h"
 
 namespace platform::d3d9 {
 
@@ -29,53 +27,6 @@ void extend(const D3DDISPLAYMODE& mode, D3DDISPLAYMODEEX* out)
 
 Direct3D9::Direct3D9(bool extended) : extended_(extended)
 {
-    d3dgl::countObject(1);
-}
-
-Direct3D9::~Direct3D9()
-{
-    d3dgl::countObject(-1);
-}
-
-ULONG Direct3D9::AddRef()
-{
-    return ++count_;
-}
-
-ULONG Direct3D9::Release()
-{
-    return d3dgl::releaseReference(this, count_);
-}
-
-HRESULT Direct3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
-{
-    if (adapter != D3DADAPTER_DEFAULT)
-        return D3DERR_INVALIDCALL;
-    return d3dgl::currentDisplayMode(mode);
-}
-
-HRESULT Direct3D9::CheckDeviceType(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat,
-                                   D3DFORMAT backBufferFormat, BOOL)
-{
-    if (adapter != D3DADAPTER_DEFAULT)
-        return D3DERR_INVALIDCALL;
-    return d3dgl::checkDeviceType(deviceType, adapterFormat, backBufferFormat);
-}
-
-HRESULT Direct3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat, DWORD usage,
-                                     D3DRESOURCETYPE resourceType, D3DFORMAT format)
-{
-    if (adapter != D3DADAPTER_DEFAULT)
-        return D3DERR_INVALIDCALL;
-    return d3dgl::checkDeviceFormat(deviceType, adapterFormat, usage, resourceType, format);
-}
-
-HRESULT Direct3D9::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat,
-                                          D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat)
-{
-    if (adapter != D3DADAPTER_DEFAULT)
-        return D3DERR_INVALIDCALL;
-    return d3dgl::checkDepthStencilMatch(deviceType, adapterFormat, renderTargetFormat, depthStencilFormat);
 }
 
 UINT Direct3D9::GetAdapterModeCount(UINT adapter, D3DFORMAT format)
