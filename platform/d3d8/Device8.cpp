@@ -2,6 +2,7 @@
 
 #include "platform/d3d8/Direct3D8.h"
 #include "platform/d3dgl/Formats.h"
+#include "platform/d3dgl/References.h"
 
 namespace platform::d3d8 {
 
@@ -57,22 +58,8 @@ bool inside(const RECT& rect, UINT width, UINT height)
 
 bool presentSetupOf(const D3DPRESENT_PARAMETERS& parameters, HWND focusWindow, d3dgl::PresentSetup& setup)
 {
-    if (!parameters.Windowed || parameters.MultiSampleType != D3DMULTISAMPLE_NONE)
-        return false;
-    setup.window = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
-    setup.width = parameters.BackBufferWidth;
-    setup.height = parameters.BackBufferHeight;
-    setup.backBufferFormat =
-        parameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : parameters.BackBufferFormat;
-    if (!d3dgl::isBackBufferFormat(setup.backBufferFormat))
-        return false;
-    setup.autoDepthStencil = parameters.EnableAutoDepthStencil != 0;
-    setup.depthStencilFormat = parameters.AutoDepthStencilFormat;
-    if (setup.autoDepthStencil && !d3dgl::isDepthFormat(setup.depthStencilFormat))
-        return false;
     // A windowed device presents at the default interval whatever is asked.
-    setup.presentationInterval = D3DPRESENT_INTERVAL_DEFAULT;
-    return setup.window != nullptr;
+    return d3dgl::presentSetupFrom(parameters, focusWindow, D3DPRESENT_INTERVAL_DEFAULT, setup);
 }
 
 Device8::Device8(Direct3D8& parent, std::unique_ptr<d3dgl::Device> device)
@@ -84,8 +71,7 @@ Device8::Device8(Direct3D8& parent, std::unique_ptr<d3dgl::Device> device)
 
 Device8::~Device8()
 {
-    backBuffer_.reset();
-    autoDepth_.reset();
+    ownFaces_.clear();
     core_.reset();
     parent_.Release();
 }
@@ -97,29 +83,12 @@ ULONG Device8::AddRef()
 
 ULONG Device8::Release()
 {
-    if (count_ == 0)
-        return 0;
-    const ULONG left = --count_;
-    if (left == 0)
-        delete this;
-    return left;
+    return d3dgl::releaseReference(this, count_);
 }
 
 Surface8* Device8::faceOf(d3dgl::Surface* surface)
 {
-    if (surface == nullptr)
-        return nullptr;
-    if (surface->owner != nullptr)
-        return static_cast<Surface8*>(surface->owner);
-    if (surface == core_->backBuffer()) {
-        backBuffer_ = std::make_unique<Surface8>(*this, *surface);
-        return backBuffer_.get();
-    }
-    if (surface == core_->autoDepthStencil()) {
-        autoDepth_ = std::make_unique<Surface8>(*this, *surface);
-        return autoDepth_.get();
-    }
-    return nullptr;
+    return ownFaces_.faceOf(*core_, *this, surface);
 }
 
 HRESULT Device8::TestCooperativeLevel()
@@ -131,19 +100,7 @@ HRESULT Device8::GetDeviceCaps(D3DCAPS8* caps)
 {
     if (caps == nullptr)
         return D3DERR_INVALIDCALL;
-    *caps = D3DCAPS8{};
-    caps->DeviceType = D3DDEVTYPE_HAL;
-    caps->AdapterOrdinal = D3DADAPTER_DEFAULT;
-    caps->Caps2 = reportsDynamicTextures() ? D3DCAPS2_DYNAMICTEXTURES : 0;
-    caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
-    // Any size, not only squares or powers of two.
-    caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
-    caps->MaxTextureWidth = core_->maxTextureSize();
-    caps->MaxTextureHeight = core_->maxTextureSize();
-    caps->MaxTextureBlendStages = d3dgl::kStages;
-    caps->MaxSimultaneousTextures = core_->textureUnits();
-    caps->MaxActiveLights = d3dgl::kLights;
-    caps->MaxPointSize = core_->maxPointSize();
+    d3dgl::describeCaps(*core_, reportsDynamicTextures(), *caps);
     return D3D_OK;
 }
 
@@ -154,16 +111,10 @@ HRESULT Device8::Reset(D3DPRESENT_PARAMETERS* parameters)
     d3dgl::PresentSetup setup;
     if (!presentSetupOf(*parameters, core_->window(), setup))
         return D3DERR_INVALIDCALL;
-    const ULONG held = (backBuffer_ != nullptr ? backBuffer_->references() : 0) +
-        (autoDepth_ != nullptr ? autoDepth_->references() : 0);
-    core_->setOwnSurfaceReferences(held);
+    core_->setOwnSurfaceReferences(ownFaces_.references());
     const HRESULT result = core_->reset(setup, true);
     if (SUCCEEDED(result)) {
-        parameters->BackBufferWidth = core_->backBuffer()->width();
-        parameters->BackBufferHeight = core_->backBuffer()->height();
-        parameters->BackBufferFormat = core_->backBuffer()->format();
-        if (parameters->BackBufferCount == 0)
-            parameters->BackBufferCount = 1;
+        d3dgl::reportBackBuffer(*core_, *parameters);
         baseVertex_ = 0;
     }
     return result;
@@ -318,12 +269,7 @@ HRESULT Device8::GetRenderTarget(IDirect3DSurface8** target)
     if (target == nullptr)
         return D3DERR_INVALIDCALL;
     *target = nullptr;
-    Surface8* face = faceOf(core_->renderTarget());
-    if (face == nullptr)
-        return D3DERR_NOTFOUND;
-    face->AddRef();
-    *target = face;
-    return D3D_OK;
+    return d3dgl::handOutFace(faceOf(core_->renderTarget()), target);
 }
 
 HRESULT Device8::GetDepthStencilSurface(IDirect3DSurface8** surface)
@@ -331,12 +277,7 @@ HRESULT Device8::GetDepthStencilSurface(IDirect3DSurface8** surface)
     if (surface == nullptr)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    Surface8* face = faceOf(core_->depthStencil());
-    if (face == nullptr)
-        return D3DERR_NOTFOUND;
-    face->AddRef();
-    *surface = face;
-    return D3D_OK;
+    return d3dgl::handOutFace(faceOf(core_->depthStencil()), surface);
 }
 
 HRESULT Device8::BeginScene()
@@ -363,20 +304,14 @@ HRESULT Device8::SetViewport(const D3DVIEWPORT8* viewport)
 {
     if (viewport == nullptr)
         return D3DERR_INVALIDCALL;
-    const D3DVIEWPORT9 same{viewport->X,      viewport->Y,    viewport->Width,
-                            viewport->Height, viewport->MinZ, viewport->MaxZ};
-    return core_->setViewport(&same);
+    return core_->setViewport(viewport);
 }
 
 HRESULT Device8::SetLight(DWORD index, const D3DLIGHT8* light)
 {
     if (light == nullptr)
         return D3DERR_INVALIDCALL;
-    const D3DLIGHT9 same{light->Type,     light->Diffuse, light->Specular,     light->Ambient,
-                         light->Position, light->Direction, light->Range,      light->Falloff,
-                         light->Attenuation0, light->Attenuation1, light->Attenuation2, light->Theta,
-                         light->Phi};
-    return core_->states().setLight(index, &same);
+    return core_->states().setLight(index, light);
 }
 
 HRESULT Device8::LightEnable(DWORD index, BOOL enable)

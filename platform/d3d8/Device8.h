@@ -8,6 +8,7 @@
 #include "platform/d3d8/Resources8.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dgl/Device.h"
+#include "platform/d3dgl/FacadeDevice.h"
 
 #include <memory>
 
@@ -68,8 +69,7 @@ public:
 private:
     Direct3D8& parent_;
     std::unique_ptr<d3dgl::Device> core_;
-    std::unique_ptr<Surface8> backBuffer_;
-    std::unique_ptr<Surface8> autoDepth_;
+    d3dgl::OwnSurfaceFaces<Surface8> ownFaces_;
     UINT baseVertex_ = 0;
     ULONG count_ = 1;
 };

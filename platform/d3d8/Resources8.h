@@ -6,107 +6,39 @@
 #pragma once
 
 #include "platform/d3d8/d3d8.h"
-#include "platform/d3dgl/Buffer.h"
-#include "platform/d3dgl/Surface.h"
-#include "platform/d3dgl/Texture.h"
-
-#include <memory>
-#include <vector>
+#include "platform/d3dgl/FacadeResources.h"
 
 namespace platform::d3d8 {
 
 class Device8;
 class Texture8;
 
-class Surface8 final : public IDirect3DSurface8 {
+// Made three ways: a surface of its own (depth-stencil or image surface)
+// from the device and a core surface it takes; a level of a texture from the
+// texture and the level; one of the device's own surfaces from the device
+// and the surface it keeps.
+class Surface8 final : public d3dgl::FacadeSurface<IDirect3DSurface8, IDirect3DDevice8, IDirect3DTexture8> {
 public:
-    // A surface of its own (depth-stencil or image surface).
-    Surface8(Device8& device, std::unique_ptr<d3dgl::Surface> surface);
-    // A level of a texture.
-    Surface8(Texture8& container, d3dgl::Surface& level);
-    // One of the device's own surfaces.
-    Surface8(Device8& owner, d3dgl::Surface& surface);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
-    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
-    HRESULT UnlockRect() override;
-
-    d3dgl::Surface& core() { return *core_; }
-    // Outside references to one of the device's own surfaces.
-    ULONG references() const { return count_; }
-
-    ~Surface8() override;
-
-private:
-    enum class Holder { Self, Texture, Device };
-    Holder holder_;
-    Device8* device_ = nullptr;
-    Texture8* container_ = nullptr;
-    std::unique_ptr<d3dgl::Surface> owned_;
-    d3dgl::Surface* core_;
-    ULONG count_;
+    using FacadeSurface::FacadeSurface;
 };
 
-class Texture8 final : public IDirect3DTexture8 {
+// Direct3D 8 also locks a texture's levels through the texture.
+class Texture8 final : public d3dgl::FacadeTexture<IDirect3DTexture8, IDirect3DSurface8, Surface8, IDirect3DDevice8> {
 public:
-    Texture8(Device8& device, std::unique_ptr<d3dgl::Texture> texture);
+    using FacadeTexture::FacadeTexture;
 
-    ULONG AddRef() override;
-    ULONG Release() override;
-    DWORD GetLevelCount() override;
-    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface8** surface) override;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
     HRESULT UnlockRect(UINT level) override;
-
-    d3dgl::Texture& core() { return *core_; }
-
-    ~Texture8() override;
-
-private:
-    Device8& device_;
-    std::unique_ptr<d3dgl::Texture> core_;
-    std::vector<std::unique_ptr<Surface8>> levels_;
-    ULONG count_ = 1;
 };
 
-class VertexBuffer8 final : public IDirect3DVertexBuffer8 {
+class VertexBuffer8 final : public d3dgl::FacadeBuffer<IDirect3DVertexBuffer8, BYTE, IDirect3DDevice8> {
 public:
-    VertexBuffer8(Device8& device, std::unique_ptr<d3dgl::Buffer> buffer);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
-    HRESULT Unlock() override;
-
-    d3dgl::Buffer& core() { return *core_; }
-
-    ~VertexBuffer8() override;
-
-private:
-    Device8& device_;
-    std::unique_ptr<d3dgl::Buffer> core_;
-    ULONG count_ = 1;
+    using FacadeBuffer::FacadeBuffer;
 };
 
-class IndexBuffer8 final : public IDirect3DIndexBuffer8 {
+class IndexBuffer8 final : public d3dgl::FacadeBuffer<IDirect3DIndexBuffer8, BYTE, IDirect3DDevice8> {
 public:
-    IndexBuffer8(Device8& device, std::unique_ptr<d3dgl::Buffer> buffer);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
-    HRESULT Unlock() override;
-
-    d3dgl::Buffer& core() { return *core_; }
-
-    ~IndexBuffer8() override;
-
-private:
-    Device8& device_;
-    std::unique_ptr<d3dgl::Buffer> core_;
-    ULONG count_ = 1;
+    using FacadeBuffer::FacadeBuffer;
 };
 
 } // namespace platform::d3d8

@@ -56,47 +56,11 @@ struct D3DPRESENT_PARAMETERS {
     UINT FullScreen_PresentationInterval;
 };
 
-// The device capabilities the driver reads.
-struct D3DCAPS8 {
-    D3DDEVTYPE DeviceType;
-    UINT AdapterOrdinal;
-    DWORD Caps;
-    DWORD Caps2;
-    DWORD Caps3;
-    DWORD PresentationIntervals;
-    DWORD TextureCaps;
-    DWORD MaxTextureWidth;
-    DWORD MaxTextureHeight;
-    DWORD MaxTextureBlendStages;
-    DWORD MaxSimultaneousTextures;
-    DWORD MaxActiveLights;
-    float MaxPointSize;
-};
-
-struct D3DVIEWPORT8 {
-    DWORD X;
-    DWORD Y;
-    DWORD Width;
-    DWORD Height;
-    float MinZ;
-    float MaxZ;
-};
-
-struct D3DLIGHT8 {
-    D3DLIGHTTYPE Type;
-    D3DCOLORVALUE Diffuse;
-    D3DCOLORVALUE Specular;
-    D3DCOLORVALUE Ambient;
-    D3DVECTOR Position;
-    D3DVECTOR Direction;
-    float Range;
-    float Falloff;
-    float Attenuation0;
-    float Attenuation1;
-    float Attenuation2;
-    float Theta;
-    float Phi;
-};
+// The device capabilities, viewport and light records are those of
+// Direct3D 9 under their Direct3D 8 names.
+using D3DCAPS8 = D3DCAPS9;
+using D3DVIEWPORT8 = D3DVIEWPORT9;
+using D3DLIGHT8 = D3DLIGHT9;
 
 class IDirect3DDevice8;
 

@@ -2,6 +2,7 @@
 
 #include "platform/d3d9/Direct3D9.h"
 #include "platform/d3dgl/Formats.h"
+#include "platform/d3dgl/References.h"
 
 namespace platform::d3d9 {
 
@@ -17,21 +18,7 @@ Face* faceOf(Interface* object)
 
 bool presentSetupOf(const D3DPRESENT_PARAMETERS& parameters, HWND focusWindow, d3dgl::PresentSetup& setup)
 {
-    if (!parameters.Windowed || parameters.MultiSampleType != D3DMULTISAMPLE_NONE)
-        return false;
-    setup.window = parameters.hDeviceWindow != nullptr ? parameters.hDeviceWindow : focusWindow;
-    setup.width = parameters.BackBufferWidth;
-    setup.height = parameters.BackBufferHeight;
-    setup.backBufferFormat =
-        parameters.BackBufferFormat == D3DFMT_UNKNOWN ? D3DFMT_X8R8G8B8 : parameters.BackBufferFormat;
-    if (!d3dgl::isBackBufferFormat(setup.backBufferFormat))
-        return false;
-    setup.autoDepthStencil = parameters.EnableAutoDepthStencil != 0;
-    setup.depthStencilFormat = parameters.AutoDepthStencilFormat;
-    if (setup.autoDepthStencil && !d3dgl::isDepthFormat(setup.depthStencilFormat))
-        return false;
-    setup.presentationInterval = parameters.PresentationInterval;
-    return setup.window != nullptr;
+    return d3dgl::presentSetupFrom(parameters, focusWindow, parameters.PresentationInterval, setup);
 }
 
 Device9::Device9(Direct3D9& parent, std::unique_ptr<d3dgl::Device> device, bool extended)
@@ -43,8 +30,7 @@ Device9::Device9(Direct3D9& parent, std::unique_ptr<d3dgl::Device> device, bool 
 
 Device9::~Device9()
 {
-    backBuffer_.reset();
-    autoDepth_.reset();
+    ownFaces_.clear();
     core_.reset();
     parent_.Release();
 }
@@ -56,29 +42,12 @@ ULONG Device9::AddRef()
 
 ULONG Device9::Release()
 {
-    if (count_ == 0)
-        return 0;
-    const ULONG left = --count_;
-    if (left == 0)
-        delete this;
-    return left;
+    return d3dgl::releaseReference(this, count_);
 }
 
 Surface9* Device9::faceOf(d3dgl::Surface* surface)
 {
-    if (surface == nullptr)
-        return nullptr;
-    if (surface->owner != nullptr)
-        return static_cast<Surface9*>(surface->owner);
-    if (surface == core_->backBuffer()) {
-        backBuffer_ = std::make_unique<Surface9>(*this, *surface);
-        return backBuffer_.get();
-    }
-    if (surface == core_->autoDepthStencil()) {
-        autoDepth_ = std::make_unique<Surface9>(*this, *surface);
-        return autoDepth_.get();
-    }
-    return nullptr;
+    return ownFaces_.faceOf(*core_, *this, surface);
 }
 
 HRESULT Device9::TestCooperativeLevel()
@@ -90,19 +59,7 @@ HRESULT Device9::GetDeviceCaps(D3DCAPS9* caps)
 {
     if (caps == nullptr)
         return D3DERR_INVALIDCALL;
-    *caps = D3DCAPS9{};
-    caps->DeviceType = D3DDEVTYPE_HAL;
-    caps->AdapterOrdinal = D3DADAPTER_DEFAULT;
-    caps->Caps2 = D3DCAPS2_DYNAMICTEXTURES;
-    caps->PresentationIntervals = D3DPRESENT_INTERVAL_ONE | D3DPRESENT_INTERVAL_IMMEDIATE;
-    // Any size, not only squares or powers of two.
-    caps->TextureCaps = D3DPTEXTURECAPS_ALPHA | D3DPTEXTURECAPS_MIPMAP;
-    caps->MaxTextureWidth = core_->maxTextureSize();
-    caps->MaxTextureHeight = core_->maxTextureSize();
-    caps->MaxTextureBlendStages = d3dgl::kStages;
-    caps->MaxSimultaneousTextures = core_->textureUnits();
-    caps->MaxActiveLights = d3dgl::kLights;
-    caps->MaxPointSize = core_->maxPointSize();
+    d3dgl::describeCaps(*core_, true, *caps);
     return D3D_OK;
 }
 
@@ -113,17 +70,10 @@ HRESULT Device9::resetWith(D3DPRESENT_PARAMETERS* parameters, bool checkResource
     d3dgl::PresentSetup setup;
     if (!presentSetupOf(*parameters, core_->window(), setup))
         return D3DERR_INVALIDCALL;
-    ULONG held = (backBuffer_ != nullptr ? backBuffer_->references() : 0) +
-        (autoDepth_ != nullptr ? autoDepth_->references() : 0);
-    core_->setOwnSurfaceReferences(held);
+    core_->setOwnSurfaceReferences(ownFaces_.references());
     HRESULT result = core_->reset(setup, checkResources);
-    if (SUCCEEDED(result)) {
-        parameters->BackBufferWidth = core_->backBuffer()->width();
-        parameters->BackBufferHeight = core_->backBuffer()->height();
-        parameters->BackBufferFormat = core_->backBuffer()->format();
-        if (parameters->BackBufferCount == 0)
-            parameters->BackBufferCount = 1;
-    }
+    if (SUCCEEDED(result))
+        d3dgl::reportBackBuffer(*core_, *parameters);
     return result;
 }
 
@@ -286,12 +236,7 @@ HRESULT Device9::GetRenderTarget(DWORD index, IDirect3DSurface9** surface)
     *surface = nullptr;
     if (index != 0)
         return D3DERR_INVALIDCALL;
-    Surface9* face = faceOf(core_->renderTarget());
-    if (face == nullptr)
-        return D3DERR_NOTFOUND;
-    face->AddRef();
-    *surface = face;
-    return D3D_OK;
+    return d3dgl::handOutFace(faceOf(core_->renderTarget()), surface);
 }
 
 HRESULT Device9::SetDepthStencilSurface(IDirect3DSurface9* surface)
@@ -307,12 +252,7 @@ HRESULT Device9::GetDepthStencilSurface(IDirect3DSurface9** surface)
     if (surface == nullptr)
         return D3DERR_INVALIDCALL;
     *surface = nullptr;
-    Surface9* face = faceOf(core_->depthStencil());
-    if (face == nullptr)
-        return D3DERR_NOTFOUND;
-    face->AddRef();
-    *surface = face;
-    return D3D_OK;
+    return d3dgl::handOutFace(faceOf(core_->depthStencil()), surface);
 }
 
 HRESULT Device9::BeginScene()

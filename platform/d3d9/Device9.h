@@ -6,6 +6,7 @@
 #include "platform/d3d9/Resources9.h"
 #include "platform/d3d9/d3d9.h"
 #include "platform/d3dgl/Device.h"
+#include "platform/d3dgl/FacadeDevice.h"
 
 #include <memory>
 
@@ -84,8 +85,7 @@ private:
     Direct3D9& parent_;
     std::unique_ptr<d3dgl::Device> core_;
     bool extended_;
-    std::unique_ptr<Surface9> backBuffer_;
-    std::unique_ptr<Surface9> autoDepth_;
+    d3dgl::OwnSurfaceFaces<Surface9> ownFaces_;
     ULONG count_ = 1;
 };
 

@@ -2,16 +2,11 @@
 
 #include "platform/d3d9/Device9.h"
 #include "platform/d3dgl/Adapter.h"
-#include "platform/d3dgl/Faults.h"
-
-#include <algorithm>
+#include "platform/d3dgl/FacadeDevice.h"
 
 namespace platform::d3d9 {
 
 namespace {
-
-constexpr DWORD kVertexProcessing =
-    D3DCREATE_SOFTWARE_VERTEXPROCESSING | D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING;
 
 bool validModeFilter(const D3DDISPLAYMODEFILTER* filter)
 {
@@ -32,58 +27,6 @@ void extend(const D3DDISPLAYMODE& mode, D3DDISPLAYMODEEX* out)
 
 Direct3D9::Direct3D9(bool extended) : extended_(extended)
 {
-    d3dgl::countObject(1);
-}
-
-Direct3D9::~Direct3D9()
-{
-    d3dgl::countObject(-1);
-}
-
-ULONG Direct3D9::AddRef()
-{
-    return ++count_;
-}
-
-ULONG Direct3D9::Release()
-{
-    if (count_ == 0)
-        return 0;
-    const ULONG left = --count_;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
-HRESULT Direct3D9::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* mode)
-{
-    if (adapter != D3DADAPTER_DEFAULT)
-        return D3DERR_INVALIDCALL;
-    return d3dgl::currentDisplayMode(mode);
-}
-
-HRESULT Direct3D9::CheckDeviceType(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat,
-                                   D3DFORMAT backBufferFormat, BOOL)
-{
-    if (adapter != D3DADAPTER_DEFAULT)
-        return D3DERR_INVALIDCALL;
-    return d3dgl::checkDeviceType(deviceType, adapterFormat, backBufferFormat);
-}
-
-HRESULT Direct3D9::CheckDeviceFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat, DWORD usage,
-                                     D3DRESOURCETYPE resourceType, D3DFORMAT format)
-{
-    if (adapter != D3DADAPTER_DEFAULT)
-        return D3DERR_INVALIDCALL;
-    return d3dgl::checkDeviceFormat(deviceType, adapterFormat, usage, resourceType, format);
-}
-
-HRESULT Direct3D9::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat,
-                                          D3DFORMAT renderTargetFormat, D3DFORMAT depthStencilFormat)
-{
-    if (adapter != D3DADAPTER_DEFAULT)
-        return D3DERR_INVALIDCALL;
-    return d3dgl::checkDepthStencilMatch(deviceType, adapterFormat, renderTargetFormat, depthStencilFormat);
 }
 
 UINT Direct3D9::GetAdapterModeCount(UINT adapter, D3DFORMAT format)
@@ -160,22 +103,9 @@ HRESULT Direct3D9::CreateDeviceEx(UINT adapter, D3DDEVTYPE deviceType, HWND focu
 HRESULT Direct3D9::makeDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviourFlags,
                               D3DPRESENT_PARAMETERS* parameters, bool extended, IDirect3DDevice9Ex** device)
 {
-    d3dgl::Faults& faults = d3dgl::faults();
-    ++faults.createDeviceAttempts;
-    if (adapter != D3DADAPTER_DEFAULT || parameters == nullptr)
-        return D3DERR_INVALIDCALL;
-    if (deviceType != D3DDEVTYPE_HAL)
-        return D3DERR_NOTAVAILABLE;
-    // Exactly one kind of vertex processing; a pure device needs hardware.
-    const DWORD processing = behaviourFlags & kVertexProcessing;
-    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-        processing != D3DCREATE_MIXED_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
-    if ((behaviourFlags & D3DCREATE_PUREDEVICE) != 0 && processing != D3DCREATE_HARDWARE_VERTEXPROCESSING)
-        return D3DERR_INVALIDCALL;
-    const std::vector<DWORD>& failing = faults.failingCreateFlags;
-    if (faults.everyCreateDeviceFails || std::find(failing.begin(), failing.end(), behaviourFlags) != failing.end())
-        return D3DERR_NOTAVAILABLE;
+    const HRESULT refused = d3dgl::checkDeviceRequest(adapter, deviceType, behaviourFlags, parameters != nullptr);
+    if (FAILED(refused))
+        return refused;
     if (!parameters->Windowed)
         return D3DERR_NOTAVAILABLE;
     d3dgl::PresentSetup setup;
@@ -185,11 +115,7 @@ HRESULT Direct3D9::makeDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWin
     HRESULT result = d3dgl::Device::create(setup, core);
     if (FAILED(result))
         return result;
-    parameters->BackBufferWidth = core->backBuffer()->width();
-    parameters->BackBufferHeight = core->backBuffer()->height();
-    parameters->BackBufferFormat = core->backBuffer()->format();
-    if (parameters->BackBufferCount == 0)
-        parameters->BackBufferCount = 1;
+    d3dgl::reportBackBuffer(*core, *parameters);
     *device = new Device9(*this, std::move(core), extended);
     return D3D_OK;
 }

@@ -6,105 +6,35 @@
 #pragma once
 
 #include "platform/d3d9/d3d9.h"
-#include "platform/d3dgl/Buffer.h"
-#include "platform/d3dgl/Surface.h"
-#include "platform/d3dgl/Texture.h"
-
-#include <memory>
-#include <vector>
+#include "platform/d3dgl/FacadeResources.h"
 
 namespace platform::d3d9 {
 
 class Device9;
 class Texture9;
 
-class Surface9 final : public IDirect3DSurface9 {
+// Made three ways: a surface of its own (depth-stencil or system memory)
+// from the device and a core surface it takes; a level of a texture from the
+// texture and the level; one of the device's own surfaces from the device
+// and the surface it keeps.
+class Surface9 final : public d3dgl::FacadeSurface<IDirect3DSurface9, IDirect3DDevice9, IDirect3DTexture9> {
 public:
-    // A surface of its own (depth-stencil or system memory).
-    Surface9(Device9& device, std::unique_ptr<d3dgl::Surface> surface);
-    // A level of a texture.
-    Surface9(Texture9& container, d3dgl::Surface& level);
-    // One of the device's own surfaces.
-    Surface9(Device9& owner, d3dgl::Surface& surface);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT GetDesc(D3DSURFACE_DESC* desc) override;
-    HRESULT LockRect(D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags) override;
-    HRESULT UnlockRect() override;
-
-    d3dgl::Surface& core() { return *core_; }
-    // Outside references to one of the device's own surfaces.
-    ULONG references() const { return count_; }
-
-    ~Surface9() override;
-
-private:
-    enum class Holder { Self, Texture, Device };
-    Holder holder_;
-    Device9* device_ = nullptr;
-    Texture9* container_ = nullptr;
-    std::unique_ptr<d3dgl::Surface> owned_;
-    d3dgl::Surface* core_;
-    ULONG count_;
+    using FacadeSurface::FacadeSurface;
 };
 
-class Texture9 final : public IDirect3DTexture9 {
+class Texture9 final : public d3dgl::FacadeTexture<IDirect3DTexture9, IDirect3DSurface9, Surface9, IDirect3DDevice9> {
 public:
-    Texture9(Device9& device, std::unique_ptr<d3dgl::Texture> texture);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
-    DWORD GetLevelCount() override;
-    HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface9** surface) override;
-
-    d3dgl::Texture& core() { return *core_; }
-
-    ~Texture9() override;
-
-private:
-    Device9& device_;
-    std::unique_ptr<d3dgl::Texture> core_;
-    std::vector<std::unique_ptr<Surface9>> levels_;
-    ULONG count_ = 1;
+    using FacadeTexture::FacadeTexture;
 };
 
-class VertexBuffer9 final : public IDirect3DVertexBuffer9 {
+class VertexBuffer9 final : public d3dgl::FacadeBuffer<IDirect3DVertexBuffer9, void, IDirect3DDevice9> {
 public:
-    VertexBuffer9(Device9& device, std::unique_ptr<d3dgl::Buffer> buffer);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-    HRESULT Unlock() override;
-
-    d3dgl::Buffer& core() { return *core_; }
-
-    ~VertexBuffer9() override;
-
-private:
-    Device9& device_;
-    std::unique_ptr<d3dgl::Buffer> core_;
-    ULONG count_ = 1;
+    using FacadeBuffer::FacadeBuffer;
 };
 
-class IndexBuffer9 final : public IDirect3DIndexBuffer9 {
+class IndexBuffer9 final : public d3dgl::FacadeBuffer<IDirect3DIndexBuffer9, void, IDirect3DDevice9> {
 public:
-    IndexBuffer9(Device9& device, std::unique_ptr<d3dgl::Buffer> buffer);
-
-    ULONG AddRef() override;
-    ULONG Release() override;
-    HRESULT Lock(UINT offset, UINT size, void** data, DWORD flags) override;
-    HRESULT Unlock() override;
-
-    d3dgl::Buffer& core() { return *core_; }
-
-    ~IndexBuffer9() override;
-
-private:
-    Device9& device_;
-    std::unique_ptr<d3dgl::Buffer> core_;
-    ULONG count_ = 1;
+    using FacadeBuffer::FacadeBuffer;
 };
 
 } // namespace platform::d3d9

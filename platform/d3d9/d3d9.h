@@ -45,23 +45,6 @@ struct D3DDISPLAYMODEFILTER {
     D3DSCANLINEORDERING ScanLineOrdering;
 };
 
-// The device capabilities the drivers read.
-struct D3DCAPS9 {
-    D3DDEVTYPE DeviceType;
-    UINT AdapterOrdinal;
-    DWORD Caps;
-    DWORD Caps2;
-    DWORD Caps3;
-    DWORD PresentationIntervals;
-    DWORD TextureCaps;
-    DWORD MaxTextureWidth;
-    DWORD MaxTextureHeight;
-    DWORD MaxTextureBlendStages;
-    DWORD MaxSimultaneousTextures;
-    DWORD MaxActiveLights;
-    float MaxPointSize;
-};
-
 class IDirect3DDevice9;
 class IDirect3DDevice9Ex;
 

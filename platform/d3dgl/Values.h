@@ -493,6 +493,25 @@ struct D3DRECT {
     LONG x1, y1, x2, y2;
 };
 
+// The device capabilities the drivers read; Direct3D 8 names the same
+// record D3DCAPS8.
+struct D3DCAPS9 {
+    D3DDEVTYPE DeviceType;
+    UINT AdapterOrdinal;
+    DWORD Caps;
+    DWORD Caps2;
+    DWORD Caps3;
+    DWORD PresentationIntervals;
+    DWORD TextureCaps;
+    DWORD MaxTextureWidth;
+    DWORD MaxTextureHeight;
+    DWORD MaxTextureBlendStages;
+    DWORD MaxSimultaneousTextures;
+    DWORD MaxActiveLights;
+    float MaxPointSize;
+};
+
+// Direct3D 8 names the viewport and light records D3DVIEWPORT8 and D3DLIGHT8.
 struct D3DVIEWPORT9 {
     DWORD X;
     DWORD Y;
