@@ -34,22 +34,31 @@ function(velmara_library name)
   endif()
 endfunction()
 
-# velmara_test_folder(<folder below tests/> <targets...>)
+# velmara_test_folder(<folder below tests/> [SERIAL] [TIMEOUT <s>] <targets...>)
 # One GoogleTest program of every test source in tests/<folder>, named after
-# the folder (tests/engine/core gives test_engine_core).
+# the folder (tests/engine/core gives test_engine_core). SERIAL runs its tests
+# alone, for tests that need the whole display or machine to themselves.
 function(velmara_test_folder folder)
+  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
     return()
+  endif()
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 120)
   endif()
   string(REPLACE "/" "_" name "test_${folder}")
   add_executable(${name} ${sources})
   target_compile_options(${name} PRIVATE ${VELMARA_WARNINGS})
   target_compile_definitions(${name} PRIVATE VELMARA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-  target_link_libraries(${name} PRIVATE ${ARGN} test_support GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   # Symbols of the program itself show up in call stacks.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+  if(ARG_SERIAL)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL TRUE)
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
 endfunction()
 
 # velmara_fuzzer(<target> SOURCES <files...> DEPS <targets...>)
