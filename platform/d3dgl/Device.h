@@ -53,7 +53,6 @@ public:
     HRESULT reset(const PresentSetup& setup, bool checkResources);
     HRESULT present();
     void loseNow() { lost_ = true; }
-    bool isLost() const { return lost_; }
     unsigned presentCount() const { return presents_; }
     unsigned resetCount() const { return resets_; }
     HWND window() const { return windowHandle_; }
@@ -97,7 +96,6 @@ public:
     FixedFunction& states() { return states_; }
     HRESULT setTexture(DWORD stage, Texture* texture);
     HRESULT setFvf(DWORD fvf);
-    DWORD fvf() const { return fvf_; }
     HRESULT setStreamSource(UINT stream, Buffer* buffer, UINT offset, UINT stride);
     HRESULT setIndices(Buffer* buffer);
 

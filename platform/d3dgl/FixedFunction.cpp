@@ -351,7 +351,8 @@ HRESULT FixedFunction::setRenderState(D3DRENDERSTATETYPE state, DWORD value)
         return D3DERR_INVALIDCALL;
     render_[state] = value;
     renderDirty_ = true;
-    stagesDirty_ = true; // the texture factor feeds the stages
+    if (state == D3DRS_TEXTUREFACTOR)
+        stagesDirty_ = true; // the texture factor feeds the stages
     return D3D_OK;
 }
 
@@ -398,7 +399,9 @@ HRESULT FixedFunction::setTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX*
     else
         return D3DERR_INVALIDCALL;
     transformsDirty_ = true;
-    stagesDirty_ = true;
+    // Only the texture matrices are part of the stages.
+    if (kind >= D3DTS_TEXTURE0)
+        stagesDirty_ = true;
     return D3D_OK;
 }
 
