@@ -1,5 +1,6 @@
 // The loader of the balance file "settings.xml".
 #include "game/app/Settings.h"
+#include "game/app/ReadWholeFile.h"
 
 #include "engine/filesystem/File.h"
 #include "engine/filesystem/Path.h"
@@ -138,17 +139,6 @@ void readTempleTrade(const xml_node& trade, TempleKind& temple)
         action.cost.scale(bets[i]);
         action.income.scale(bets[i]);
     }
-}
-
-bool readWhole(velmara::filesystem::File* file, std::vector<char>& bytes)
-{
-    if (!file || !file->open())
-        return false;
-    bytes.resize(file->size());
-    const bool done = file->seek(0) && (bytes.empty() || file->read(bytes.data(), uint32_t(bytes.size())))
-        && file->position() == bytes.size();
-    file->close();
-    return done;
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "game/app/SplashShower.h"
+#include "game/app/ReadWholeFile.h"
 
 #include "engine/filesystem/File.h"
 #include "engine/filesystem/Providers.h"
@@ -28,17 +29,6 @@ constexpr uint32_t kOpaqueBlack = 0xFF000000;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
 constexpr uint32_t kEscapeDown = 0x801B;
 constexpr uint8_t kLeftPress = 0x10;
-
-bool readWhole(velmara::filesystem::File* file, std::vector<char>& bytes)
-{
-    if (file == nullptr || !file->open())
-        return false;
-    bytes.resize(file->size());
-    bool done = file->seek(0) && (bytes.empty() || file->read(bytes.data(), static_cast<uint32_t>(bytes.size()))) &&
-                file->position() == bytes.size();
-    file->close();
-    return done;
-}
 
 } // namespace
 

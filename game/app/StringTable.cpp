@@ -1,5 +1,6 @@
 // The localised texts of "localized/strings.csv" and the attribute readers.
 #include "game/app/StringTable.h"
+#include "game/app/ReadWholeFile.h"
 
 #include "engine/core/CsvTable.h"
 #include "engine/core/Text.h"
@@ -21,18 +22,6 @@ namespace {
 
 const char kNotLocalized[] = "< NOT LOCALIZED >";
 const char kSeparatorKey[] = "numbers_magnitude_separator";
-
-// The whole content of a provider's file; false when it cannot be read.
-bool readWhole(velmara::filesystem::File* file, std::vector<char>& bytes)
-{
-    if (!file || !file->open())
-        return false;
-    bytes.resize(file->size());
-    const bool done = file->seek(0) && (bytes.empty() || file->read(bytes.data(), uint32_t(bytes.size())))
-        && file->position() == bytes.size();
-    file->close();
-    return done;
-}
 
 } // namespace
 
