@@ -311,8 +311,6 @@ void GameApp::releaseGame()
     g_profiles.shrink_to_fit();
     delete g_fireworksShow;
     g_fireworksShow = nullptr;
-    if (g_comics != nullptr)
-        g_comics->stop();
     deleteComics();
     deleteLevel();
     delete g_cursorPresenter;

@@ -51,7 +51,6 @@
 
 #include <pugixml.hpp>
 
-#include <cfloat>
 #include <cstdio>
 
 namespace ruvo {
@@ -304,7 +303,7 @@ float GameApp::loadLevel()
             g_actionMenu->close();
         if (g_tradePanel != nullptr && g_tradePanel->isOpen())
             g_tradePanel->close();
-        if (g_objectHint != nullptr && g_objectHint->effectiveAlpha() > FLT_EPSILON) {
+        if (g_objectHint != nullptr && g_objectHint->isVisible()) {
             g_objectHint->clearTarget();
             g_objectHint->update(1.0f, &kNoCursor);
         }

@@ -5,11 +5,7 @@
 #include "game/app/Achievements.h"
 #include "game/app/SplashShower.h"
 #include "game/level/ScenarioEvent.h"
-
-#if __has_include("game/ui/AchievementNotices.h")
 #include "game/ui/AchievementNotices.h"
-#define RUVO_HAVE_ACHIEVEMENT_NOTICES 1
-#endif
 
 namespace ruvo {
 
@@ -49,7 +45,6 @@ void clearScenarioQueue()
 
 void checkAchievements()
 {
-#ifdef RUVO_HAVE_ACHIEVEMENT_NOTICES
     // Without the notices nothing could show what is earned: nothing is.
     if (g_achievementNotices == nullptr)
         return;
@@ -60,7 +55,6 @@ void checkAchievements()
     int element = updateAchievements(state);
     if (element >= 0)
         g_achievementNotices->show(element);
-#endif
 }
 
 } // namespace ruvo

@@ -50,7 +50,6 @@
 #include "game/ui/WorldMap.h"
 #include "platform/system/Clock.h"
 
-#include <cfloat>
 
 namespace ruvo {
 
@@ -487,7 +486,7 @@ void GameApp::drawLevelScene()
         drawIfPresent(g_selectionMarker);
         g_level->draw(0x70);
     }
-    if (g_objectHint != nullptr && g_objectHint->effectiveAlpha() > FLT_EPSILON)
+    if (g_objectHint != nullptr && g_objectHint->isVisible())
         g_objectHint->draw();
     if (render != nullptr)
         render->resetOrigin();
