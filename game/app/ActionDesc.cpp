@@ -1,4 +1,4 @@
-// Actions of object kinds.
+// Action records.
 #include "game/app/ActionDesc.h"
 
 #include <cfloat>
@@ -6,29 +6,34 @@
 
 namespace ruvo {
 
-void ResourceSet::scale(uint32_t factor)
-{
-    for (uint32_t& amount : amounts)
-        amount *= factor;
-}
-
 void ActionDesc::reset()
 {
-    rate = 0.0f;
-    units = 1;
-    cost = ResourceSet{};
-    income = ResourceSet{};
+    *this = ActionDesc{};
 }
 
 bool ActionDesc::isDefault() const
 {
-    if (units != 1 || std::fabs(rate) > FLT_EPSILON)
+    if (workers != 1 || std::fabs(rate) > FLT_EPSILON)
         return false;
-    for (int i = 0; i < ResourceSet::kCount; ++i) {
-        if (cost.amounts[i] || income.amounts[i])
+    for (uint32_t i = 0; i < kResourceCount; ++i) {
+        if (cost[i] != 0 || yield[i] != 0)
             return false;
     }
     return true;
+}
+
+void ActionDesc::scale(uint32_t factor)
+{
+    for (uint32_t i = 0; i < kResourceCount; ++i) {
+        cost[i] *= factor;
+        yield[i] *= factor;
+    }
+}
+
+const ActionDesc* defaultActionDesc()
+{
+    static const ActionDesc record;
+    return &record;
 }
 
 } // namespace ruvo

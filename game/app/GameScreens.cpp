@@ -81,17 +81,17 @@ void requestAfterFailure()
 }
 
 // "R", "W", "F", "S" and "M" before each amount that is not 0.
-velmara::String costText(const ResourceSet& amounts)
+velmara::String costText(const uint32_t* amounts)
 {
-    static const char kLetters[ResourceSet::kCount] = {'R', 'W', 'F', 'S', 'M'};
+    static const char kLetters[kResourceCount] = {'R', 'W', 'F', 'S', 'M'};
     velmara::String text;
-    for (unsigned i = 0; i < ResourceSet::kCount; ++i) {
-        if (amounts.amounts[i] == 0)
+    for (unsigned i = 0; i < kResourceCount; ++i) {
+        if (amounts[i] == 0)
             continue;
         if (!text.empty())
             text.append(' ');
         text.append(kLetters[i]);
-        text.append(formatNumber(amounts.amounts[i]));
+        text.append(formatNumber(amounts[i]));
     }
     return text;
 }
@@ -107,8 +107,8 @@ void describeObject(const LevelObject& object, Tooltip& tooltip)
 {
     bool busy = object.actionRunning;
     if (const auto* building = dynamic_cast<const LevelBuilding*>(&object);
-        building != nullptr && building->problem != nullptr && !busy) {
-        uint32_t needed = building->problem->neededAction;
+        building != nullptr && building->ruined && !busy) {
+        uint32_t needed = 64;
         const ActionDesc* desc = object.getActionDesc(needed);
         if (dynamic_cast<const LevelBarrier*>(&object) || dynamic_cast<const LevelBridge*>(&object) ||
             dynamic_cast<const LevelMarket*>(&object) || dynamic_cast<const LevelTemple*>(&object) ||
@@ -125,10 +125,13 @@ void describeObject(const LevelObject& object, Tooltip& tooltip)
             showActionText(tooltip, "tooltip_waterpump", desc);
             return;
         }
-        if (dynamic_cast<const LevelAltar*>(&object) && (needed == 64 || needed == 0x400)) {
-            showActionText(tooltip, needed == 64 ? "tooltip_repair" : "tooltip_cure", desc);
+        if (dynamic_cast<const LevelAltar*>(&object)) {
+            showActionText(tooltip, "tooltip_repair", desc);
             return;
         }
+    } else if (dynamic_cast<const LevelAltar*>(&object) != nullptr && !busy) {
+        showActionText(tooltip, "tooltip_cure", object.getActionDesc(0x400));
+        return;
     }
     if (const auto* production = dynamic_cast<const LevelProductionBuilding*>(&object)) {
         if (busy) {
@@ -467,7 +470,7 @@ void GameApp::handleLevelInput(float seconds)
         anchored = true;
     } else {
         const LevelObject* object = g_level->hoveredObject;
-        if (object == nullptr || object->done != 0 || g_level->isObjectEngaged(object)) {
+        if (object == nullptr || object->replaced || g_level->isObjectEngaged(object)) {
             tooltip.clear();
         } else {
             describeObject(*object, tooltip);

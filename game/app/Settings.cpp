@@ -34,13 +34,13 @@ uint32_t readUint(const xml_node& node, const char* name, uint32_t fallback)
 // 1 / (units x time). The values come from a data file: a count of no
 // workers or a duration that is not positive would give an endless or
 // negative rate, so such values count as one worker and one second.
-float rateOf(uint32_t& units, float time)
+float rateOf(uint32_t& workers, float time)
 {
-    if (units == 0)
-        units = 1;
+    if (workers == 0)
+        workers = 1;
     if (!(time > 0.0f))
         time = 1.0f;
-    return 1.0f / (float(units) * time);
+    return 1.0f / (float(workers) * time);
 }
 
 void readUi(const xml_node& kind, ObjectUi& ui)
@@ -96,8 +96,10 @@ void readRepairable(const xml_node& kind, RepairableKind<Points>& record)
 void splitYield(ActionDesc& action, ActionDesc& second)
 {
     second.reset();
-    second.income = action.income;
-    action.income = ResourceSet{};
+    for (uint32_t i = 0; i < kResourceCount; ++i) {
+        second.yield[i] = action.yield[i];
+        action.yield[i] = 0;
+    }
 }
 
 void readMarketTrade(const xml_node& trade, MarketKind& market)
@@ -107,19 +109,22 @@ void readMarketTrade(const xml_node& trade, MarketKind& market)
     const uint32_t bets[] = {readUint(trade, "minbet", 1), readUint(trade, "maxbet", 1)};
     const struct {
         const char* name;
-        int resource;
-    } goods[] = {{"food", ResourceSet::kFood}, {"rocks", ResourceSet::kRock}, {"sandal", ResourceSet::kSandal}};
+        ResourceIndex resource;
+    } goods[] = {{"food", kResourceFood}, {"rocks", kResourceRock}, {"sandal", kResourceSandal}};
+    uint32_t prices[3];
+    for (unsigned i = 0; i < 3; ++i)
+        prices[i] = readUint(trade, goods[i].name, 1);
+    // Offer bit 1 << index: the goods in turn at the minimum bet, then again
+    // at the maximum bet.
     unsigned index = 0;
-    for (const auto& good : goods) {
-        const uint32_t amount = readUint(trade, good.name, 1);
-        for (uint32_t bet : bets) {
+    for (uint32_t bet : bets) {
+        for (unsigned i = 0; i < 3; ++i) {
             ActionDesc& action = market.trades[index++];
             action.reset();
-            action.rate = rateOf(action.units, time);
-            action.cost.amounts[good.resource] = amount;
-            action.income.amounts[ResourceSet::kWood] = 1;
-            action.cost.scale(bet);
-            action.income.scale(bet);
+            action.rate = rateOf(action.workers, time);
+            action.cost[goods[i].resource] = prices[i];
+            action.yield[kResourceWood] = 1;
+            action.scale(bet);
         }
     }
 }
@@ -133,11 +138,10 @@ void readTempleTrade(const xml_node& trade, TempleKind& temple)
     for (unsigned i = 0; i < 3; ++i) {
         ActionDesc& action = temple.trades[i];
         action.reset();
-        action.rate = rateOf(action.units, time);
-        action.cost.amounts[ResourceSet::kSandal] = 1;
-        action.income.amounts[ResourceSet::kMana] = mana;
-        action.cost.scale(bets[i]);
-        action.income.scale(bets[i]);
+        action.rate = rateOf(action.workers, time);
+        action.cost[kResourceSandal] = 1;
+        action.yield[kResourceMana] = mana;
+        action.scale(bets[i]);
     }
 }
 
@@ -148,24 +152,19 @@ bool Settings::readAction(const xml_node& element, ActionDesc& desc)
     desc.reset();
     if (!element)
         return false;
-    desc.units = readUint(element, "units", 1);
-    desc.rate = rateOf(desc.units, readFloat(element, "time", 1.0f));
+    desc.workers = readUint(element, "units", 1);
+    desc.rate = rateOf(desc.workers, readFloat(element, "time", 1.0f));
     readResources(element.child("cost"), desc.cost);
-    readResources(element.child("income"), desc.income);
+    readResources(element.child("income"), desc.yield);
     return true;
 }
 
-bool Settings::readResources(const xml_node& element, ResourceSet& set)
+bool Settings::readResources(const xml_node& element, uint32_t (&amounts)[kResourceCount])
 {
-    set = ResourceSet{};
-    if (!element)
-        return false;
-    set.amounts[ResourceSet::kRock] = readUint(element, "rocks", 0);
-    set.amounts[ResourceSet::kWood] = readUint(element, "woods", 0);
-    set.amounts[ResourceSet::kFood] = readUint(element, "food", 0);
-    set.amounts[ResourceSet::kSandal] = readUint(element, "sandal", 0);
-    set.amounts[ResourceSet::kMana] = readUint(element, "mana", 0);
-    return true;
+    static const char* const kNames[kResourceCount] = {"rocks", "woods", "food", "sandal", "mana"};
+    for (uint32_t i = 0; i < kResourceCount; ++i)
+        amounts[i] = element ? readUint(element, kNames[i], 0) : 0;
+    return bool(element);
 }
 
 bool Settings::readProblem(const xml_node& element, ProblemRecord& record)
@@ -516,8 +515,10 @@ bool Settings::readObjects(const xml_node& objects)
     o.lake.ui.progress_shift = parseIntPoint(kind.child("ui").attribute("progress_shift"));
     o.lake.ui.central_point = parseIntPoint(kind.child("ui").attribute("central_point"));
     readAction(kind.child("default"), o.lake.action);
-    o.lake.yield = o.lake.action.income;
-    o.lake.action.income = ResourceSet{};
+    for (uint32_t i = 0; i < kResourceCount; ++i) {
+        o.lake.yield[i] = o.lake.action.yield[i];
+        o.lake.action.yield[i] = 0;
+    }
     readPointGroup(kind.child("points"), o.lake.points);
 
     if (!next("placeunderconstruction"))

@@ -98,8 +98,8 @@ struct BridgeKind {
     WorkCellList<2> points_vertical{};
 };
 
-// The market's trades: for food, rocks and sandal in turn the minimum bet
-// and then the maximum bet.
+// The market's trades by offer bit: 1, 2, 4 are food, rocks and sandal at
+// the minimum bet, 8, 16, 32 the same three at the maximum bet.
 struct MarketKind {
     ObjectUi ui;
     GradeRecord normal;
@@ -109,7 +109,8 @@ struct MarketKind {
     ActionDesc trades[6]{};
 };
 
-// The temple's trades: minimum, middle and maximum bet.
+// The temple's trades, offer bits 64, 128, 256: minimum, middle and
+// maximum bet.
 struct TempleKind {
     ObjectUi ui;
     IntPoint destroyed_central_point{0, 0};
@@ -168,7 +169,7 @@ struct DryTreeKind {
 struct LakeKind {
     ObjectUi ui;
     ActionDesc action{};
-    ResourceSet yield{};
+    uint32_t yield[kResourceCount] = {};
     WorkCellList<8> points{};
 };
 
@@ -185,6 +186,8 @@ struct ExchangerKind {
 };
 
 struct BalanceData {
+    // The coin marks: shares (0..1) of the play time still left; gold is
+    // the higher mark, tested first.
     struct {
         float gold = 0.0f, silver = 0.0f;
     } time;
@@ -225,7 +228,7 @@ struct BalanceData {
         struct {
             float time = 0.0f, run_speed = 0.0f, work_speed = 0.0f;
         } sandals;
-        ResourceSet cup_of_fertility{};
+        uint32_t cup_of_fertility[kResourceCount] = {};
         struct {
             float time = 0.0f, benefit = 0.0f;
         } scales, horn_of_plenty;
@@ -292,7 +295,9 @@ public:
 
     // Resets the desc, also for an absent element; false when absent.
     static bool readAction(const pugi::xml_node& element, ActionDesc& desc);
-    static bool readResources(const pugi::xml_node& element, ResourceSet& set);
+    // The five amounts "rocks", "woods", "food", "sandal", "mana"; all 0
+    // for an absent element.
+    static bool readResources(const pugi::xml_node& element, uint32_t (&amounts)[kResourceCount]);
     // These leave the record as it was when the element is absent.
     static bool readProblem(const pugi::xml_node& element, ProblemRecord& record);
     static bool readGhostKind(const pugi::xml_node& element, GhostKindRecord& record);

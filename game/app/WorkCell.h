@@ -1,4 +1,5 @@
-// The work points of an object kind, in lists of fixed capacity.
+// A standing place of a worker at a map object, and the fixed-capacity
+// lists in which the balance data keeps an object kind's places.
 #pragma once
 
 #include "engine/core/Vector2.h"
@@ -9,10 +10,11 @@
 namespace ruvo {
 
 struct WorkCell {
-    IntPoint shift;                 // cell offset from the object
-    velmara::Vector2 internalShift; // offset inside the cell
-    IntPoint direction;
-    uint32_t priority;              // 1 for a point that names none
+    IntPoint shift{0, 0};                  // column and row from the object's reference cell
+    velmara::Vector2 internalShift{0, 0};  // standing point inside that cell
+    IntPoint direction{0, 0};              // facing step of a worker standing there
+    uint32_t priority = 1;                 // the point's "priority" plus 1
+    uint32_t gridIndex = 0;                // linear cell, 0 outside the map; set by the object
 };
 
 // Points beyond the capacity are not kept.

@@ -6,6 +6,7 @@
 #include "game/level/FireworksShow.h"
 #include "game/level/LevelObject.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/objects/LevelPlaceUnderConstruction.h"
 
 namespace ruvo {
 
@@ -95,6 +96,15 @@ void Level::addObject(LevelObject* object)
 
 LevelObject* Level::objectAtCell(uint32_t cell) const
 {
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        if ((*it)->coversCell(cell))
+            return *it;
+    }
+    return nullptr;
+}
+
+LevelObject* Level::objectByEntranceCell(uint32_t cell) const
+{
     for (LevelObject* object : objects) {
         if (object->entranceCell() == cell)
             return object;
@@ -106,7 +116,7 @@ unsigned Level::countPlacesUnderConstruction() const
 {
     unsigned count = 0;
     for (const LevelObject* object : objects) {
-        if (object->isPlaceUnderConstruction() && !object->decoration)
+        if (dynamic_cast<const LevelPlaceUnderConstruction*>(object) != nullptr && !object->decoration)
             ++count;
     }
     return count;
@@ -116,7 +126,7 @@ void Level::removeFinishedObjects()
 {
     for (size_t i = 0; i < objects.size();) {
         LevelObject* object = objects[i];
-        if (!object->isReadyForRemoval()) {
+        if (!hasOnlyMainFlag(*object)) {
             ++i;
             continue;
         }
@@ -142,7 +152,7 @@ void Level::addResources(const uint32_t amounts[kStockCount])
 
 void Level::spawnDrop(const LevelObject* source)
 {
-    postScenarioEvent(ScenarioEvent(kEventDropSpawn, source != nullptr ? source->getPositionIndex() : 0u));
+    postScenarioEvent(ScenarioEvent(kEventDropSpawn, source != nullptr ? source->cellIndex : 0u));
 }
 
 void Level::onDropTaken(const uint32_t content[6])

@@ -63,9 +63,12 @@ public:
 
     // Takes over the reference the caller holds.
     void addObject(LevelObject* object);
-    // The object whose entrance cell that is; null when none.
+    // The object whose own cell or footprint covers the cell; the later
+    // one in the list when two do; null when none.
     LevelObject* objectAtCell(uint32_t cell) const;
-    // Takes out every object that is done and holds no stored output;
+    // The object whose entrance cell that is; null when none.
+    LevelObject* objectByEntranceCell(uint32_t cell) const;
+    // Takes out every object that is replaced and holds no stored output;
     // "all_places_builded" follows each removal after which no building
     // site is left.
     void removeFinishedObjects();

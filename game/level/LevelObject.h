@@ -1,12 +1,24 @@
-// The base of everything that stands on a level's map, with the queries
-// the game's tooltips and frame sprites use and the action state the
-// workers drive.
+// The base of everything that stands on a level's map: its cell and
+// footprint, its sprites, the running action, its work cells and the
+// stored output it releases as drops. The level drives its objects only
+// through the virtual operations below.
 #pragma once
 
 #include "engine/core/Unknown.h"
+#include "game/app/ActionDesc.h"
+#include "game/app/WorkCell.h"
 #include "game/level/Level.h"
 
 #include <cstdint>
+#include <vector>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace velmara::video {
+class Sprite;
+}
 
 namespace ruvo {
 
@@ -17,57 +29,109 @@ struct LevelRect {
     int32_t bottom;
 };
 
+// Width and height in cells.
+struct Footprint {
+    uint32_t width;
+    uint32_t height;
+};
+
 class LevelObject : public velmara::Unknown {
 public:
-    LevelObject();
-    explicit LevelObject(uint32_t cell);
-    // Releases the replacement it still holds.
+    LevelObject(uint32_t cell, Footprint size);
+    // Releases the replacement, deletes the sprites and the work cells.
     ~LevelObject() override;
+    LevelObject(const LevelObject&) = delete;
+    LevelObject& operator=(const LevelObject&) = delete;
 
-    LevelPoint getCenter() const;
-    LevelRect getScreenBounds() const;
-    // 0 for a decoration or a disabled object; the running action while one
-    // runs; else what the object offers now.
-    uint32_t getCurrentAction() const;
-    // The description of an action; null for an action the object lacks.
-    virtual const ActionDesc* getActionDesc(uint32_t action) const;
+    // Appends "position" and, for a decoration, "decoration" to an element.
+    virtual bool save(pugi::xml_node& node) const;
+    virtual void update(float seconds);
+    virtual void simulate(float seconds);
+    // Layer 2 the shadow sprite, 4 the extra sprite, 8 the main sprite.
+    virtual void draw(uint32_t layer);
+    // Whether the cell (column - dx, row - dy) of the reference cell is
+    // covered; every cell of the rectangle in the base.
+    virtual bool isFootprintCell(uint32_t dx, uint32_t dy) const;
+    // The record of an action; the default record for a bit the object
+    // does not describe.
+    virtual const ActionDesc* getActionDesc(uint32_t bit) const = 0;
     // True when no action runs; false while another action runs; else the
     // progress grows by seconds and the answer is whether it reached 1.
-    virtual bool progressAction(uint32_t action, float seconds);
-    virtual void startAction(uint32_t action);
+    virtual bool progressAction(uint32_t bit, float seconds);
+    virtual void startAction(uint32_t bit);
     virtual void cancelAction();
     // The action's yields go into the stored output, the action ends, and
     // "worker_finish_work" is posted with the object's cell.
     virtual void completeAction();
-    virtual uint32_t getActionMask() const { return 0; }
-    virtual uint32_t getPositionIndex() const { return cellIndex; }
-    // Done and holding no stored output: the level may remove it.
-    bool isReadyForRemoval() const;
+    virtual const std::vector<WorkCell>& getCells(uint32_t bit) const;
+    // Takes lives; true when the object is destroyed. The base cannot be.
+    virtual bool destroy(uint32_t damage);
+    // The action bits the object offers now.
+    virtual uint32_t getActionMask() const = 0;
+    // Puts the sprites at a map point.
+    virtual void setPosition(const LevelPoint& point);
+    virtual void refreshSprites();
+    virtual void refreshFlags();
+    // The grid index of every work cell from the reference cell.
+    virtual void updateCellIndices();
+    virtual uint32_t getPositionIndex() const;
 
-    // The kinds that the level's own rules single out; the level cannot
-    // name the object classes built on it, so they answer for themselves.
-    virtual bool isQuarry() const { return false; }
-    virtual bool isPlaceUnderConstruction() const { return false; }
+    // The anchor when one is set, else the centre of the main sprite's frame.
+    LevelPoint getCenter() const;
+    // Around the current frames of the sprites there are; empty (minimum
+    // above maximum) without sprites.
+    LevelRect getScreenBounds() const;
+    // 0 for a decoration or a disabled object; the running action while one
+    // runs; else what the object offers now.
+    uint32_t getCurrentAction() const;
+    void clearCells();
+    void insertCells(const WorkCell* cells, uint32_t count);
+    // Stores the cell, places the sprites on its map point and recomputes
+    // the work cells.
+    void moveToCell(uint32_t cell);
+    void addOutput(const uint32_t amounts[kResourceCount]);
+    void setOutput(uint32_t item, const uint32_t amounts[kResourceCount]);
+    bool hasStoredOutput() const;
 
-    // The cell by which the level finds the object.
+    // The entrance cell, also the reference cell of the footprint.
     uint32_t entranceCell() const { return cellIndex + cellShift; }
+    // Whether the footprint holds the cell, or the cell is the object's own.
+    bool coversCell(uint32_t cell) const;
 
-    Level* level = nullptr;
     // What takes the object's place once it leaves the map; the level takes
     // over this reference when it swaps the two.
     LevelObject* replacement = nullptr;
     uint32_t actionBit = 1;
+    // Owned; a concrete kind makes the main sprite, the others may stay null.
+    velmara::video::Sprite* shadowSprite = nullptr;
+    velmara::video::Sprite* mainSprite = nullptr;
+    velmara::video::Sprite* extraSprite = nullptr;
     float actionProgress = 0.0f;
+    // To be swapped for the replacement (or removed) once the stored
+    // output is released.
+    bool replaced = false;
+    float highlight = 0.0f;  // hover glow, 0..1
     bool actionRunning = false;
-    bool decoration = false;
-    bool disabled = false;
-    uint32_t cellIndex = 0;
+    Level* level = nullptr;
+    uint32_t cellIndex;
     uint32_t cellShift = 0;
-    LevelPoint position{0, 0};
-    LevelPoint size{0, 0};
-    uint8_t done = 0;
-    // The word before the five resource amounts, then the amounts.
-    uint32_t storedOutput[6] = {};
+    bool decoration = false;  // offers no action
+    bool visible = true;      // occupies its cells
+    bool lit = false;         // a totem that clears the fog
+    bool hideContextButton = false;
+    bool disabled = false;  // offers no action
+    Footprint footprint;
+    LevelPoint panelOffset{0, 0};
+    LevelPoint anchor{0, 0};
+    std::vector<WorkCell> workCells;
+    // Stored output: the kind of a drop item (0 none) and the five amounts.
+    uint32_t specialItem = 0;
+    uint32_t output[kResourceCount] = {};
+    uint32_t batchSize = 0;  // 0 until a filling chooses one
+    float dropTimer = 0.0f;
 };
+
+// Marked replaced and holding no stored output: about to be removed.
+bool hasOnlyMainFlag(const LevelObject& object);
 
 } // namespace ruvo

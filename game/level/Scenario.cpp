@@ -2,6 +2,7 @@
 
 #include "game/level/Level.h"
 #include "game/level/LevelObject.h"
+#include "game/objects/LevelProductionBuildings.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -99,7 +100,7 @@ bool Scenario::matches(const ScenarioTrigger& trigger, const ScenarioEvent& even
         if (level == nullptr || !parseCell(event.parameter.c_str(), &cell))
             return false;
         const LevelObject* object = level->objectAtCell(cell);
-        return object != nullptr && object->isQuarry();
+        return dynamic_cast<const LevelQuarry*>(object) != nullptr;
     }
     return trigger.params.length() == event.parameter.length() &&
            std::memcmp(trigger.params.c_str(), event.parameter.c_str(), event.parameter.length()) == 0;

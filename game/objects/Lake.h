@@ -12,12 +12,14 @@ public:
     // Sizes above 2 become 2.
     explicit Lake(uint32_t cell = 0, uint32_t type = 0, uint32_t fishes = 0);
 
+    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
     uint32_t getActionMask() const override { return fishes != 0 ? 1u : 0u; }
-    const ResourceSet& getCatch() const { return catchAmounts; }
+    // One catch, rock first.
+    const uint32_t* getCatch() const { return catchAmounts; }
 
     uint32_t type;
     uint32_t fishes;
-    ResourceSet catchAmounts{};
+    uint32_t catchAmounts[kResourceCount] = {};
 };
 
 } // namespace ruvo

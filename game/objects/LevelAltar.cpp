@@ -2,6 +2,6 @@
 
 namespace ruvo {
 
-LevelAltar::LevelAltar(uint32_t cell) : LevelBuilding(cell, 1, false) {}
+LevelAltar::LevelAltar(uint32_t cell) : LevelBuilding(cell, Footprint{1, 1}, 1, false) {}
 
 } // namespace ruvo

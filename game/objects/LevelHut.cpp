@@ -2,6 +2,6 @@
 
 namespace ruvo {
 
-LevelHut::LevelHut(uint32_t cell) : LevelBuilding(cell, 0, false) {}
+LevelHut::LevelHut(uint32_t cell) : LevelBuilding(cell, Footprint{1, 1}, 0, false) {}
 
 } // namespace ruvo

@@ -6,7 +6,7 @@
 
 namespace ruvo {
 
-LevelPlaceUnderConstruction::LevelPlaceUnderConstruction(uint32_t cell) : LevelObject(cell) {}
+LevelPlaceUnderConstruction::LevelPlaceUnderConstruction(uint32_t cell) : LevelObject(cell, Footprint{1, 1}) {}
 
 LevelPlaceUnderConstruction::~LevelPlaceUnderConstruction()
 {
@@ -61,8 +61,8 @@ void LevelPlaceUnderConstruction::completeAction()
         replacement = building;
         building = nullptr;
     }
-    done = 1;
-    postScenarioEvent(ScenarioEvent(kEventConstructNewObject, getPositionIndex()));
+    replaced = true;
+    postScenarioEvent(ScenarioEvent(kEventConstructNewObject, cellIndex));
 }
 
 } // namespace ruvo

@@ -13,7 +13,8 @@ public:
     explicit LevelPlaceUnderConstruction(uint32_t cell = 0);
     ~LevelPlaceUnderConstruction() override;
 
-    bool isPlaceUnderConstruction() const override { return true; }
+    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
+    uint32_t getActionMask() const override { return 0; }
     // The building of a build bit (2 hut, 4 quarry, 8 arable field, 16
     // grove) is created at the site; any other bit hosts none.
     void startAction(uint32_t action) override;
@@ -21,7 +22,7 @@ public:
     void cancelAction() override;
     // The hosted building completes first, then the site ("worker_finish_work"
     // with the site's cell), then "construct_new_object" with the site's cell.
-    // The site is then done and its building is its replacement.
+    // The site is then replaced by its building.
     void completeAction() override;
 
     // Owned through its reference count; null while no build runs.

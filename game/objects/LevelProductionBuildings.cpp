@@ -3,7 +3,7 @@
 namespace ruvo {
 
 LevelProductionBuilding::LevelProductionBuilding(uint32_t cell, uint32_t grade_, bool ruined_)
-    : LevelBuilding(cell, grade_, ruined_)
+    : LevelBuilding(cell, Footprint{1, 1}, grade_, ruined_)
 {
 }
 

@@ -11,26 +11,31 @@ class LevelProductionBuilding : public LevelBuilding {
 public:
     LevelProductionBuilding(uint32_t cell, uint32_t grade, bool ruined);
 
-    // The amounts of one production cycle.
-    ResourceSet getYield() const { return yield; }
+    // The amounts of one production cycle, rock first.
+    const uint32_t* getYield() const { return yield; }
 
-    ResourceSet yield{};
+    uint32_t yield[kResourceCount] = {};
 };
 
 class LevelQuarry : public LevelProductionBuilding {
 public:
     explicit LevelQuarry(uint32_t cell = 0);
-    bool isQuarry() const override { return true; }
+    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
+    uint32_t getActionMask() const override { return 0; }
 };
 
 class LevelGrove : public LevelProductionBuilding {
 public:
     explicit LevelGrove(uint32_t cell = 0);
+    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
+    uint32_t getActionMask() const override { return 0; }
 };
 
 class LevelArable : public LevelProductionBuilding {
 public:
     explicit LevelArable(uint32_t cell = 0);
+    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
+    uint32_t getActionMask() const override { return 0; }
 };
 
 } // namespace ruvo

@@ -2,7 +2,7 @@
 
 namespace ruvo {
 
-LevelMarket::LevelMarket(uint32_t cell) : LevelBuilding(cell, 1, false) {}
-LevelTemple::LevelTemple(uint32_t cell) : LevelBuilding(cell, 1, false) {}
+LevelMarket::LevelMarket(uint32_t cell) : LevelBuilding(cell, Footprint{1, 1}, 1, false) {}
+LevelTemple::LevelTemple(uint32_t cell) : LevelBuilding(cell, Footprint{1, 1}, 1, false) {}
 
 } // namespace ruvo

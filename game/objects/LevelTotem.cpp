@@ -2,6 +2,6 @@
 
 namespace ruvo {
 
-LevelTotem::LevelTotem(uint32_t cell) : LevelObject(cell) {}
+LevelTotem::LevelTotem(uint32_t cell) : LevelObject(cell, Footprint{1, 1}) {}
 
 } // namespace ruvo

@@ -8,8 +8,11 @@ namespace ruvo {
 class LevelTotem : public LevelObject {
 public:
     explicit LevelTotem(uint32_t cell = 0);
+    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
+    uint32_t getActionMask() const override { return 0; }
 
-    bool lit = false;
+    // Lit once its action completed; the base's lit flag is set with it.
+    bool active = false;
 };
 
 } // namespace ruvo

@@ -12,7 +12,7 @@ void LevelWorker::startWork()
     if (jobTarget == nullptr)
         return;
     state = kWorkerWorking;
-    postScenarioEvent(ScenarioEvent(kEventWorkerStartWork, jobTarget->getPositionIndex()));
+    postScenarioEvent(ScenarioEvent(kEventWorkerStartWork, jobTarget->cellIndex));
 }
 
 } // namespace ruvo

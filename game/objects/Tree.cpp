@@ -2,6 +2,6 @@
 
 namespace ruvo {
 
-Tree::Tree(uint32_t cell) : LevelObject(cell) {}
+Tree::Tree(uint32_t cell) : LevelObject(cell, Footprint{1, 1}) {}
 
 } // namespace ruvo

@@ -112,6 +112,10 @@ TEST_F(DataSet, HoldsWhatTheGameOpens)
 TEST_F(DataSet, BalanceAndTextsLoad)
 {
     EXPECT_TRUE(Settings::load());
+    // The coin marks are shares of the play time left, gold the higher one.
+    EXPECT_GT(g_balance.time.gold, g_balance.time.silver);
+    EXPECT_GT(g_balance.time.silver, 0.0f);
+    EXPECT_LE(g_balance.time.gold, 1.0f);
     ASSERT_TRUE(loadLocalizationStrings());
     EXPECT_STREQ(localize("app_name").c_str(), "Ruvo");
     EXPECT_STREQ(localize("lvl02_name").c_str(), "Stones by the River");

@@ -5,6 +5,8 @@
 #include "engine/core/CsvTable.h"
 #include "engine/input/Input.h"
 #include "engine/sound/GroupVolumes.h"
+#include "engine/video/Sprite.h"
+#include "engine/video/TextureAtlas.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameServices.h"
 #include "game/app/GameSettings.h"
@@ -466,14 +468,24 @@ protected:
             g_level->hoveredObject = nullptr;
         GameStep::TearDown();
     }
+    // The object's main sprite shows a 200 x 100 frame whose corner lies
+    // at (400, 300): the sprite at (390, 320), the frame offset (10, -20).
     void hover(LevelObject* object)
     {
-        object->position = LevelPoint{400, 300};
-        object->size = LevelPoint{200, 100};
+        velmara::video::AtlasFrame& frame = m_atlas.frames()[0];
+        frame.width = 200;
+        frame.height = 100;
+        frame.offsetX = 10;
+        frame.offsetY = -20;
+        object->mainSprite = new velmara::video::Sprite(&m_atlas);
+        object->setPosition(LevelPoint{390, 320});
         g_level->hoveredObject = object;
         GameApp::handleLevelInput(0.04f);
         object->release();
     }
+
+private:
+    velmara::video::TextureAtlas m_atlas{nullptr, nullptr, nullptr};
 };
 
 TEST_F(ObjectTooltip, ATreeIsNamedAboveItsBounds)
@@ -485,10 +497,10 @@ TEST_F(ObjectTooltip, ATreeIsNamedAboveItsBounds)
     EXPECT_EQ(g_tooltip->y, 300 - 40 * 5 / 4);
 }
 
-TEST_F(ObjectTooltip, ABridgeWithAProblemAsksForTheRepair)
+TEST_F(ObjectTooltip, ARuinedBridgeAsksForTheRepair)
 {
     auto* bridge = new LevelBridge();
-    bridge->setProblem(new BuildingProblem(kProblemNone, 64));
+    ASSERT_TRUE(bridge->ruined);
     hover(bridge);
     EXPECT_EQ(g_tooltip->text, "Repair it");
 }
@@ -500,7 +512,7 @@ TEST_F(ObjectTooltip, ABusyProducerAndAnObjectBeingRemovedShowNothing)
     hover(quarry);
     EXPECT_TRUE(g_tooltip->isEmpty());
     auto* tree = new Tree();
-    tree->done = 1;
+    tree->replaced = true;
     hover(tree);
     EXPECT_TRUE(g_tooltip->isEmpty());
 }

@@ -13,7 +13,11 @@
 namespace {
 
 using ruvo::g_balance;
-using ruvo::ResourceSet;
+using ruvo::kResourceFood;
+using ruvo::kResourceMana;
+using ruvo::kResourceRock;
+using ruvo::kResourceSandal;
+using ruvo::kResourceWood;
 
 const char kKinds[] = "<altar/><arable/><barrier/><bridge/><market/><temple/><grove/><hut/><ram/><road/>"
                       "<statue/><statue2/><treeoflove/><rock/><stockade/><ruvo/><quarry/><drop/><drytree/>"
@@ -22,7 +26,7 @@ const char kKinds[] = "<altar/><arable/><barrier/><bridge/><market/><temple/><gr
 // The smallest file that loads, with ui, bandit and the kinds replaceable.
 std::string settingsXml(const std::string& ui = "", const std::string& bandit = "", std::string kinds = kKinds)
 {
-    return "<settings><time gold='120.5' silver='300'/><ui>" + ui
+    return "<settings><time gold='0.625' silver='0.25'/><ui>" + ui
         + "</ui><problems><sick/></problems><drops/><unit/><ghosts/><bandit>" + bandit
         + "</bandit><chest/><indus/><objects>" + kinds + "</objects></settings>";
 }
@@ -44,8 +48,8 @@ bool load(const std::string& xml)
 TEST(Settings, SmallestFileLoadsAndKeepsBuiltInValues)
 {
     ASSERT_TRUE(load(settingsXml()));
-    EXPECT_FLOAT_EQ(g_balance.time.gold, 120.5f);
-    EXPECT_FLOAT_EQ(g_balance.time.silver, 300.0f);
+    EXPECT_FLOAT_EQ(g_balance.time.gold, 0.625f);
+    EXPECT_FLOAT_EQ(g_balance.time.silver, 0.25f);
     EXPECT_EQ(g_balance.ui.level_camera.border_area_size, 5u);
     EXPECT_FLOAT_EQ(g_balance.ui.level_camera.shift_speed, 0.5f);
     EXPECT_EQ(g_balance.ui.object_selector.active_color, 0xFF00FF00u);
@@ -95,19 +99,19 @@ TEST(Settings, ActionRatesAndBadDurations)
         "<altar><repair units='2' time='5'><cost rocks='3' mana='7'/></repair><cure/></altar>"))));
     const ruvo::ActionDesc& repair = g_balance.objects.altar.repair;
     EXPECT_FLOAT_EQ(repair.rate, 0.1f);
-    EXPECT_EQ(repair.units, 2u);
-    EXPECT_EQ(repair.cost.amounts[ResourceSet::kRock], 3u);
-    EXPECT_EQ(repair.cost.amounts[ResourceSet::kMana], 7u);
-    EXPECT_EQ(repair.income.amounts[ResourceSet::kRock], 0u);
+    EXPECT_EQ(repair.workers, 2u);
+    EXPECT_EQ(repair.cost[kResourceRock], 3u);
+    EXPECT_EQ(repair.cost[kResourceMana], 7u);
+    EXPECT_EQ(repair.yield[kResourceRock], 0u);
     EXPECT_FLOAT_EQ(g_balance.objects.altar.cure.rate, 1.0f);
-    EXPECT_EQ(g_balance.objects.altar.cure.units, 1u);
+    EXPECT_EQ(g_balance.objects.altar.cure.workers, 1u);
 
     // A data file asking for no workers or no time must not give an
     // endless or negative rate.
     ASSERT_TRUE(load(settingsXml("", "", replaceKind("altar",
         "<altar><repair units='0' time='2'/><cure time='-4'/></altar>"))));
     EXPECT_FLOAT_EQ(g_balance.objects.altar.repair.rate, 0.5f);
-    EXPECT_EQ(g_balance.objects.altar.repair.units, 1u);
+    EXPECT_EQ(g_balance.objects.altar.repair.workers, 1u);
     EXPECT_FLOAT_EQ(g_balance.objects.altar.cure.rate, 1.0f);
 }
 
@@ -120,19 +124,45 @@ TEST(Settings, MarketAndTempleTrades)
     ASSERT_TRUE(load(settingsXml("", "", kinds)));
     const auto& market = g_balance.objects.market;
     EXPECT_EQ(market.tradePoints.count, 2u);
-    // food min, food max, rocks min, rocks max, sandal min, sandal max
-    EXPECT_EQ(market.trades[0].cost.amounts[ResourceSet::kFood], 6u);
-    EXPECT_EQ(market.trades[0].income.amounts[ResourceSet::kWood], 2u);
-    EXPECT_FLOAT_EQ(market.trades[0].rate, 0.25f);
-    EXPECT_EQ(market.trades[1].cost.amounts[ResourceSet::kFood], 15u);
-    EXPECT_EQ(market.trades[2].cost.amounts[ResourceSet::kRock], 4u);
-    EXPECT_EQ(market.trades[5].cost.amounts[ResourceSet::kSandal], 5u);
-    EXPECT_EQ(market.trades[5].income.amounts[ResourceSet::kWood], 5u);
+    // Offer bit 1 << i: food, rocks, sandal at the minimum bet, then the
+    // same three at the maximum bet; each yields as much wood as its bet.
+    const struct {
+        uint32_t resource, price, bet;
+    } offers[6] = {{kResourceFood, 3, 2}, {kResourceRock, 2, 2}, {kResourceSandal, 1, 2},
+                   {kResourceFood, 3, 5}, {kResourceRock, 2, 5}, {kResourceSandal, 1, 5}};
+    for (unsigned i = 0; i < 6; ++i) {
+        const ruvo::ActionDesc& offer = market.trades[i];
+        for (uint32_t r = 0; r < ruvo::kResourceCount; ++r) {
+            EXPECT_EQ(offer.cost[r], r == offers[i].resource ? offers[i].price * offers[i].bet : 0u) << i << " " << r;
+            EXPECT_EQ(offer.yield[r], r == kResourceWood ? offers[i].bet : 0u) << i << " " << r;
+        }
+        EXPECT_EQ(offer.workers, 1u);
+        EXPECT_FLOAT_EQ(offer.rate, 0.25f);
+    }
     const auto& trades = g_balance.objects.temple.trades;
-    EXPECT_EQ(trades[1].cost.amounts[ResourceSet::kSandal], 2u);
-    EXPECT_EQ(trades[1].income.amounts[ResourceSet::kMana], 20u);
-    EXPECT_EQ(trades[2].income.amounts[ResourceSet::kMana], 30u);
+    EXPECT_EQ(trades[1].cost[kResourceSandal], 2u);
+    EXPECT_EQ(trades[1].yield[kResourceMana], 20u);
+    EXPECT_EQ(trades[2].yield[kResourceMana], 30u);
     EXPECT_FLOAT_EQ(trades[2].rate, 0.5f);
+}
+
+TEST(Settings, RecordsNeverReadAreDefaultRecords)
+{
+    // No "trade" elements and no second action for the stockade and totem.
+    ASSERT_TRUE(load(settingsXml()));
+    for (const ruvo::ActionDesc& offer : g_balance.objects.market.trades)
+        EXPECT_TRUE(offer.isDefault());
+    for (const ruvo::ActionDesc& offer : g_balance.objects.temple.trades)
+        EXPECT_TRUE(offer.isDefault());
+    EXPECT_TRUE(g_balance.objects.stockade.second.isDefault());
+    EXPECT_TRUE(g_balance.objects.totem.second.isDefault());
+    EXPECT_EQ(g_balance.objects.totem.second.workers, 1u);
+    ruvo::ActionDesc changed;
+    changed.cost[kResourceMana] = 1;
+    EXPECT_FALSE(changed.isDefault());
+    changed.reset();
+    EXPECT_TRUE(changed.isDefault());
+    EXPECT_TRUE(ruvo::defaultActionDesc()->isDefault());
 }
 
 TEST(Settings, ClearingCostsAreKeptApartFromTheYield)
@@ -144,13 +174,13 @@ TEST(Settings, ClearingCostsAreKeptApartFromTheYield)
         "<drytree><points><horizontal><point/></horizontal><vertical><point/><point/></vertical></points></drytree>");
     ASSERT_TRUE(load(settingsXml("", "", kinds)));
     const auto& tree = g_balance.objects.tree;
-    EXPECT_EQ(tree.action.cost.amounts[ResourceSet::kWood], 1u);
-    EXPECT_EQ(tree.action.income.amounts[ResourceSet::kWood], 0u);
-    EXPECT_EQ(tree.second.income.amounts[ResourceSet::kWood], 4u);
-    EXPECT_EQ(tree.second.units, 1u);
+    EXPECT_EQ(tree.action.cost[kResourceWood], 1u);
+    EXPECT_EQ(tree.action.yield[kResourceWood], 0u);
+    EXPECT_EQ(tree.second.yield[kResourceWood], 4u);
+    EXPECT_EQ(tree.second.workers, 1u);
     EXPECT_EQ(tree.second.rate, 0.0f);
-    EXPECT_EQ(g_balance.objects.lake.yield.amounts[ResourceSet::kFood], 6u);
-    EXPECT_EQ(g_balance.objects.lake.action.income.amounts[ResourceSet::kFood], 0u);
+    EXPECT_EQ(g_balance.objects.lake.yield[kResourceFood], 6u);
+    EXPECT_EQ(g_balance.objects.lake.action.yield[kResourceFood], 0u);
     EXPECT_EQ(g_balance.objects.drytree.horizontal.count, 1u);
     EXPECT_EQ(g_balance.objects.drytree.vertical.count, 2u);
 }
@@ -158,7 +188,7 @@ TEST(Settings, ClearingCostsAreKeptApartFromTheYield)
 TEST(Settings, MissingRequiredElementsStopTheLoadKeepingWhatWasRead)
 {
     EXPECT_FALSE(load(settingsXml("", "", replaceKind("tree", ""))));
-    EXPECT_FLOAT_EQ(g_balance.time.gold, 120.5f);
+    EXPECT_FLOAT_EQ(g_balance.time.gold, 0.625f);
     EXPECT_FALSE(load("<settings><ui/></settings>"));
     EXPECT_FALSE(load("<other/>"));
     EXPECT_FALSE(load("<settings><time"));

@@ -2,6 +2,9 @@
 #include "game/level/LevelObject.h"
 #include "game/level/Scenario.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/objects/LevelPlaceUnderConstruction.h"
+#include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelWorker.h"
 
 #include <gtest/gtest.h>
 
@@ -27,16 +30,12 @@ protected:
     }
 };
 
-class Quarry : public LevelObject {
+// A one-cell object that offers nothing.
+class Plain : public LevelObject {
 public:
-    explicit Quarry(uint32_t cell) : LevelObject(cell) {}
-    bool isQuarry() const override { return true; }
-};
-
-class Site : public LevelObject {
-public:
-    explicit Site(uint32_t cell) : LevelObject(cell) {}
-    bool isPlaceUnderConstruction() const override { return true; }
+    explicit Plain(uint32_t cell) : LevelObject(cell, Footprint{1, 1}) {}
+    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
+    uint32_t getActionMask() const override { return 0; }
 };
 
 ScenarioTrigger trigger(const char* event, const char* params)
@@ -121,7 +120,8 @@ TEST_F(EventQueue, LevelPostsItsEvents)
     uint32_t amounts[5] = {1, 2, 3, 4, 5};
     level.addResources(amounts);
     EXPECT_EQ(level.stock[4], 5u);
-    LevelObject* source = new LevelObject(77);
+    LevelObject* source = new Plain(77);
+    source->cellShift = 3;  // the event names the object's own cell, not its entrance
     level.spawnDrop(source);
     level.spawnDrop(nullptr);
     uint32_t content[6] = {0, 10, 0, 4294967295u, 3, 0};
@@ -145,7 +145,7 @@ TEST_F(EventQueue, DropTextLeavesAMarkerThatWouldNotFitUnfilled)
 
 TEST_F(EventQueue, CompletedActionPaysNothingWithoutARecordAndPostsFinishWork)
 {
-    LevelObject* object = new LevelObject(123);
+    LevelObject* object = new Plain(123);
     object->startAction(2);
     EXPECT_FALSE(object->progressAction(4, 0.5f));
     EXPECT_FLOAT_EQ(object->actionProgress, 0.0f);
@@ -161,26 +161,30 @@ TEST_F(EventQueue, CompletedActionPaysNothingWithoutARecordAndPostsFinishWork)
 TEST_F(EventQueue, RemovalOfTheLastSiteSwapsInItsReplacementAndPostsAllBuilded)
 {
     Level level;
-    Site* first = new Site(5);
-    Site* second = new Site(9);
-    LevelObject* other = new LevelObject(11);
+    auto* first = new LevelPlaceUnderConstruction(5);
+    auto* second = new LevelPlaceUnderConstruction(9);
+    LevelObject* other = new Plain(11);
     level.addObject(first);
     level.addObject(second);
     level.addObject(other);
-    other->done = 1;  // not a site: leaves, but one site stays
+    other->replaced = true;  // not a site: leaves, but one site stays
     level.hoveredObject = other;
     level.removeFinishedObjects();
     EXPECT_EQ(level.objects.size(), 2u);
     EXPECT_EQ(level.hoveredObject, nullptr);
     EXPECT_EQ(kinds(), "");
 
-    first->done = 1;
-    first->storedOutput[3] = 1;  // output still to release: it stays
+    first->replaced = true;
+    first->output[kResourceSandal] = 1;  // output still to release: it stays
+    level.removeFinishedObjects();
+    EXPECT_EQ(level.objects.size(), 2u);
+    first->output[kResourceSandal] = 0;
+    first->specialItem = 4;  // so does a drop item
     level.removeFinishedObjects();
     EXPECT_EQ(level.objects.size(), 2u);
 
-    first->storedOutput[3] = 0;
-    LevelObject* building = new LevelObject(5);
+    first->specialItem = 0;
+    LevelObject* building = new Plain(5);
     first->replacement = building;
     level.removeFinishedObjects();
     EXPECT_EQ(kinds(), "");
@@ -188,7 +192,7 @@ TEST_F(EventQueue, RemovalOfTheLastSiteSwapsInItsReplacementAndPostsAllBuilded)
     EXPECT_EQ(level.objects[1], building);
     EXPECT_EQ(building->level, &level);
 
-    second->done = 1;
+    second->replaced = true;
     level.removeFinishedObjects();
     EXPECT_EQ(kinds(), "9: ");
     EXPECT_EQ(level.objects.size(), 1u);
@@ -236,20 +240,42 @@ TEST_F(EventQueue, ResourceTriggerComparesTheStockNotTheParameter)
     EXPECT_TRUE(level.scenario.triggers[0].fired);
 }
 
-TEST_F(EventQueue, QuarryTriggerLooksAtTheObjectOfTheEventCell)
+TEST_F(EventQueue, QuarryTriggerLooksAtTheObjectCoveringTheEventCell)
 {
     Level level;
-    level.addObject(new LevelObject(40));
-    level.addObject(new Quarry(41));
+    level.addObject(new Plain(40));
+    // A quarry whose 2 x 2 footprint reaches up and left from cell 151
+    // (column 23, row 9): cells 150, 151 and, a row up, 126, 127.
+    auto* quarry = new LevelQuarry(151);
+    quarry->footprint = Footprint{2, 2};
+    level.addObject(quarry);
     level.scenario.triggers.push_back(trigger("worker_start_work", "quarry"));
     postScenarioEvent(ScenarioEvent(kEventWorkerStartWork, 40u));
-    postScenarioEvent(ScenarioEvent(kEventWorkerStartWork, "41x"));
+    postScenarioEvent(ScenarioEvent(kEventWorkerStartWork, "151x"));
     postScenarioEvent(ScenarioEvent(kEventWorkerStartWork, "99999999999"));
+    postScenarioEvent(ScenarioEvent(kEventWorkerStartWork, 152u));
     level.scenario.step(g_scenarioEvents);
     EXPECT_FALSE(level.scenario.triggers[0].fired);
-    postScenarioEvent(ScenarioEvent(kEventWorkerStartWork, 41u));
+    postScenarioEvent(ScenarioEvent(kEventWorkerStartWork, 126u));
     level.scenario.step(g_scenarioEvents);
     EXPECT_TRUE(level.scenario.triggers[0].fired);
+}
+
+TEST_F(EventQueue, QuarryTriggerFiresForTheCellItsWorkerPosts)
+{
+    Level level;
+    auto* quarry = new LevelQuarry(151);
+    quarry->footprint = Footprint{2, 2};
+    quarry->cellShift = 1;
+    level.addObject(quarry);
+    level.scenario.triggers.push_back(trigger("worker_start_work", "quarry"));
+    LevelWorker worker(3);
+    worker.setJobTarget(quarry, 4);
+    worker.startWork();
+    EXPECT_EQ(kinds(), "3:151 ");
+    level.scenario.step(g_scenarioEvents);
+    EXPECT_TRUE(level.scenario.triggers[0].fired);
+    worker.setJobTarget(nullptr, 0);
 }
 
 int g_dialogs = 0;
@@ -344,7 +370,7 @@ TEST_F(EventQueue, EventOfTheSimulationWaitsForTheNextFrame)
     // finishes an action, then the game step empties... after the update.
     level.update(0.04f, nullptr);
     clearScenarioEvents();
-    LevelObject* object = new LevelObject(3);
+    LevelObject* object = new Plain(3);
     level.addObject(object);
     object->completeAction();
     EXPECT_FALSE(level.scenario.triggers[0].fired);

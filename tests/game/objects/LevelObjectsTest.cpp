@@ -1,3 +1,5 @@
+#include "engine/core/Random.h"
+#include "game/app/Settings.h"
 #include "game/level/Level.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/Lake.h"
@@ -14,6 +16,8 @@
 #include "game/objects/Tree.h"
 
 #include <gtest/gtest.h>
+
+#include <pugixml.hpp>
 
 #include <string>
 
@@ -42,7 +46,7 @@ TEST_F(Objects, SiteWithoutABuildingPostsFinishThenConstructWithItsCell)
     EXPECT_EQ(site->building, nullptr);
     site->completeAction();
     EXPECT_EQ(events(), "4:208 7:208 ");
-    EXPECT_TRUE(site->isReadyForRemoval());
+    EXPECT_TRUE(hasOnlyMainFlag(*site));
     EXPECT_EQ(site->replacement, nullptr);
     site->release();
 }
@@ -54,7 +58,7 @@ TEST_F(Objects, SiteHostsTheBuildingAndHandsItOnWhenDone)
     level.addObject(site);
     site->startAction(4);
     ASSERT_NE(site->building, nullptr);
-    EXPECT_TRUE(site->building->isQuarry());
+    EXPECT_NE(dynamic_cast<LevelQuarry*>(site->building), nullptr);
     EXPECT_EQ(site->building->level, &level);
     EXPECT_TRUE(site->building->isConstructionRunning());
     EXPECT_FALSE(site->progressAction(4, 0.5f));
@@ -68,7 +72,7 @@ TEST_F(Objects, SiteHostsTheBuildingAndHandsItOnWhenDone)
     clearScenarioEvents();
     level.removeFinishedObjects();
     ASSERT_EQ(level.objects.size(), 1u);
-    EXPECT_TRUE(level.objects[0]->isQuarry());
+    EXPECT_NE(dynamic_cast<LevelQuarry*>(level.objects[0]), nullptr);
     EXPECT_EQ(events(), "9: ");
 }
 
@@ -118,7 +122,7 @@ TEST(ObjectKinds, TheTooltipClassesAreToldApartByCast)
     unsigned quarries = 0;
     for (LevelObject* object : objects) {
         buildings += dynamic_cast<LevelBuilding*>(object) != nullptr;
-        quarries += object->isQuarry();
+        quarries += dynamic_cast<LevelQuarry*>(object) != nullptr;
     }
     EXPECT_EQ(buildings, 17u);
     EXPECT_EQ(quarries, 1u);
@@ -129,12 +133,157 @@ TEST(ObjectKinds, TheTooltipClassesAreToldApartByCast)
     EXPECT_EQ(lake->getActionMask(), 1u);
     lake->fishes = 0;
     EXPECT_EQ(lake->getActionMask(), 0u);
-    LevelBuilding* altar = static_cast<LevelBuilding*>(objects[0]);
-    altar->setProblem(new BuildingProblem(kProblemDrought, 64));
-    altar->setProblem(new BuildingProblem(kProblemFlood, 64));
-    EXPECT_EQ(altar->problem->kind, kProblemFlood);
+    for (LevelObject* object : objects)
+        EXPECT_TRUE(object->getActionDesc(512)->isDefault());
     for (LevelObject* object : objects)
         object->release();
+}
+
+TEST_F(Objects, TearingDownLeavesASiteOnTheBuildingsCell)
+{
+    Level level;
+    LevelHut* hut = new LevelHut(64);
+    level.addObject(hut);
+    hut->setGrade(2);
+    hut->startAction(256);
+    EXPECT_TRUE(hut->isConstructionRunning());
+    hut->completeAction();
+    EXPECT_TRUE(hut->replaced);
+    ASSERT_NE(dynamic_cast<LevelPlaceUnderConstruction*>(hut->replacement), nullptr);
+    EXPECT_EQ(hut->replacement->cellIndex, 64u);
+    EXPECT_EQ(events(), "4:64 ");
+    // A finished build is no tear-down: the building stays.
+    LevelHut* other = new LevelHut(70);
+    other->startAction(128);
+    other->completeAction();
+    EXPECT_FALSE(other->replaced);
+    EXPECT_EQ(other->replacement, nullptr);
+    other->release();
+    level.removeFinishedObjects();
+    ASSERT_EQ(level.objects.size(), 1u);
+    EXPECT_NE(dynamic_cast<LevelPlaceUnderConstruction*>(level.objects[0]), nullptr);
+}
+
+TEST(Buildings, DamageRuinsAtNoLivesAndRestartsTheRegrowthDelay)
+{
+    LevelAltar altar;
+    altar.setRepairSettings(20, 3.0f, 2.0f);
+    EXPECT_FLOAT_EQ(altar.lives, 20.0f);
+    EXPECT_FALSE(altar.destroy(15));
+    EXPECT_FLOAT_EQ(altar.lives, 5.0f);
+    EXPECT_FLOAT_EQ(altar.repairTimer, 3.0f);
+    // Regrowth waits for the delay, then adds its speed per second.
+    altar.simulate(2.0f);
+    EXPECT_FLOAT_EQ(altar.lives, 5.0f);
+    altar.simulate(1.0f);
+    EXPECT_FLOAT_EQ(altar.lives, 7.0f);
+    altar.startAction(64);
+    EXPECT_TRUE(altar.destroy(100));
+    EXPECT_TRUE(altar.ruined);
+    EXPECT_FLOAT_EQ(altar.lives, 0.0f);
+    EXPECT_FALSE(altar.actionRunning);
+    // Ruined: more damage changes nothing but the delay, and nothing regrows.
+    altar.repairTimer = 0.0f;
+    EXPECT_TRUE(altar.destroy(1));
+    EXPECT_FLOAT_EQ(altar.repairTimer, 3.0f);
+    altar.simulate(10.0f);
+    EXPECT_FLOAT_EQ(altar.lives, 0.0f);
+}
+
+TEST(Buildings, SaveNamesTheElementAndWritesTheGradeOnlyWhenIntact)
+{
+    pugi::xml_document document;
+    LevelHut hut(33);
+    hut.setGrade(3);
+    pugi::xml_node intact = document.append_child("x");
+    EXPECT_TRUE(hut.save(intact));
+    EXPECT_STREQ(intact.name(), "building");
+    EXPECT_STREQ(intact.attribute("grade").value(), "3");
+    EXPECT_FALSE(intact.attribute("destroyed"));
+    EXPECT_STREQ(intact.attribute("position").value(), "33");
+    hut.setRuined(true);
+    pugi::xml_node ruined = document.append_child("x");
+    hut.save(ruined);
+    EXPECT_FALSE(ruined.attribute("grade"));
+    EXPECT_STREQ(ruined.attribute("destroyed").value(), "true");
+    LevelHut unbuilt;
+    pugi::xml_node empty = document.append_child("x");
+    unbuilt.save(empty);
+    EXPECT_FALSE(empty.attribute("grade"));
+    EXPECT_FLOAT_EQ(unbuilt.lives, 10.0f);
+    unbuilt.setGrade(0);
+    EXPECT_FLOAT_EQ(unbuilt.lives, 0.0f);
+}
+
+class Problems : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_saved = g_balance.problems;
+        g_balance.problems.drought = ProblemRecord{0xFF884400u, 0.5f, 2.0f, 6.0f, 3, 3};
+    }
+    void TearDown() override { g_balance.problems = m_saved; }
+
+private:
+    decltype(BalanceData::problems) m_saved;
+};
+
+TEST_F(Problems, WithEqualRoundsTheProblemComesAfterTheSameCyclesEachTime)
+{
+    BuildingProblem problem;
+    problem.init(kProblemDrought);
+    EXPECT_EQ(problem.color, 0xFF884400u);
+    EXPECT_EQ(problem.tint, 0xFFFFFFFFu);
+    EXPECT_FLOAT_EQ(problem.timer, -0.1f);
+    for (int round = 0; round < 2; ++round) {
+        for (int cycle = 0; cycle < 4; ++cycle) {
+            ASSERT_TRUE(problem.canWork()) << round << " " << cycle;
+            problem.completeCycle();
+        }
+        EXPECT_FALSE(problem.canWork());
+        EXPECT_EQ(problem.state, kProblemStateRaised);
+        problem.start();
+        EXPECT_EQ(problem.state, kProblemStateFixing);
+        problem.state = kProblemStateNone;
+    }
+}
+
+TEST_F(Problems, AFixEncouragesTheNextCycleOnlyAndTheOneAfterRunsPlain)
+{
+    BuildingProblem problem;
+    problem.init(kProblemDrought);
+    problem.start();  // nothing to fix yet
+    EXPECT_EQ(problem.state, kProblemStateNone);
+    EXPECT_FLOAT_EQ(problem.nextFactor, 1.0f);
+    problem.cyclesLeft = 0;
+    EXPECT_FALSE(problem.canWork());
+    problem.start();
+    EXPECT_FLOAT_EQ(problem.nextFactor, 2.0f);
+    EXPECT_EQ(problem.cyclesLeft, 4);
+    problem.completeCycle();
+    EXPECT_FLOAT_EQ(problem.cycleFactor, 2.0f);
+    problem.completeCycle();
+    EXPECT_FLOAT_EQ(problem.cycleFactor, 1.0f);
+}
+
+TEST_F(Problems, AMaximumBelowTheMinimumCountsAsTheMinimum)
+{
+    g_balance.problems.flood = ProblemRecord{0xFFFFFFFFu, 1.0f, 1.0f, 1.0f, 5, 4};
+    BuildingProblem problem;
+    for (uint32_t seed : {1u, 77u, 123456u}) {
+        velmara::math::setRandomSeed(seed);
+        problem.init(kProblemFlood);
+        EXPECT_EQ(problem.cyclesLeft, 6);
+    }
+    g_balance.problems.flood.max_rounds = 9;
+    for (uint32_t seed = 0; seed < 50; ++seed) {
+        velmara::math::setRandomSeed(seed);
+        problem.init(kProblemFlood);
+        EXPECT_GE(problem.cyclesLeft, 6);
+        EXPECT_LE(problem.cyclesLeft, 10);
+    }
+    EXPECT_EQ(problemRecordOf(0), nullptr);
+    EXPECT_EQ(problemRecordOf(kProblemFreezing), &g_balance.problems.freezing);
 }
 
 } // namespace
