@@ -42,6 +42,9 @@ public:
     Point getAlignedPosition() const;
 
     const std::vector<Event>& events() const { return m_events; }
+    // Forgets what the descendants emitted, so that nothing of it is read
+    // as if it had happened in the next update.
+    void clearEvents() { m_events.clear(); }
 
     Point anchor{0, 0};
     uint32_t alignment = 0;

@@ -54,6 +54,16 @@ Sprite::Sprite(uint32_t count, TextureAtlas* const* list)
     setFrame(0);
 }
 
+void Sprite::init(TextureAtlas* atlas)
+{
+    *this = Sprite(atlas);
+}
+
+void Sprite::assign(uint32_t count, TextureAtlas* const* list)
+{
+    *this = Sprite(count, list);
+}
+
 bool Sprite::setFrame(uint32_t index)
 {
     for (uint32_t i = 0; i < atlases.size(); ++i) {
@@ -178,8 +188,8 @@ void Sprite::getTransform(Matrix3& out) const
         out.at(0, c) *= scaleX;
         out.at(1, c) *= scaleY;
     }
-    float tx = static_cast<float>(x);
-    float ty = static_cast<float>(y);
+    float tx = static_cast<float>(int64_t(x) + offsetX);
+    float ty = static_cast<float>(int64_t(y) + offsetY);
     if (pivotX != 0 || pivotY != 0) {
         const float px = static_cast<float>(pivotX);
         const float py = static_cast<float>(pivotY);
@@ -228,6 +238,13 @@ const AtlasFrame* Sprite::currentFrame() const
     if (!atlas || frameIndex >= atlas->frameCount())
         return nullptr;
     return atlas->frames() + frameIndex;
+}
+
+void deleteSprites(std::vector<Sprite*>& sprites)
+{
+    for (Sprite* sprite : sprites)
+        delete sprite;
+    std::vector<Sprite*>().swap(sprites);
 }
 
 void modulateColor(uint32_t& color, uint8_t factor)

@@ -31,9 +31,18 @@ public:
     static constexpr uint32_t kFlipHorizontal = 1;
     static constexpr uint32_t kFlipVertical = 2;
     static constexpr uint32_t kMaxEvents = 4;
+    // Mode values: owners mark the sprites they draw in a pass of their own.
+    static constexpr uint32_t kModeNormal = 0;
+    static constexpr uint32_t kModeShadow = 1;
 
     explicit Sprite(TextureAtlas* atlas);
     Sprite(uint32_t count, TextureAtlas* const* atlases);
+
+    // Starts over on the one atlas, every field back to its default, as a
+    // newly built sprite.
+    void init(TextureAtlas* atlas);
+    // Starts over on the atlases in that order, as a newly built sprite.
+    void assign(uint32_t count, TextureAtlas* const* atlases);
 
     // Frame index counted across the atlases in list order; stops the
     // animation. False, with nothing changed, beyond the last frame.
@@ -61,10 +70,14 @@ public:
     TextureAtlas* currentAtlas() const;
     const AtlasFrame* currentFrame() const;
     bool isPlaying() const { return animation != nullptr; }
+    // The horizontal flip: a sprite facing the other way.
+    bool isMirrored() const { return (flipFlags & kFlipHorizontal) != 0; }
+    void setMirrored(bool on) { flipFlags = on ? (flipFlags | kFlipHorizontal) : (flipFlags & ~kFlipHorizontal); }
 
     std::vector<TextureAtlas*> atlases;
     uint32_t flipFlags = 0;
     uint32_t blendMode = 0;
+    uint32_t mode = kModeNormal;
     uint32_t color = 0xFFFFFFFF;  // ARGB
     uint8_t alpha = 255;          // 0: not drawn
     int32_t pivotX = 0;
@@ -74,6 +87,10 @@ public:
     float rotation = 0.0f;  // radians
     int32_t x = 0;
     int32_t y = 0;
+    // Added to the position: where the owner draws the sprite relative to
+    // the point it places it at.
+    int32_t offsetX = 0;
+    int32_t offsetY = 0;
     float textureShiftU = 0.0f;
     float textureShiftV = 0.0f;
     uint32_t atlasIndex = 0;
@@ -88,6 +105,10 @@ private:
     // Shows the animation's listed frame when the current atlas has it.
     void showListedFrame(uint32_t position);
 };
+
+// Deletes each sprite of the list and leaves the list empty, its storage
+// freed.
+void deleteSprites(std::vector<Sprite*>& sprites);
 
 // Scales the four 8-bit channels of colour by factor: 255 keeps it, 0
 // makes it 0.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/core/String.h"
+#include "engine/ui/Geometry.h"
 #include "engine/windowsystem/Application.h"
 #include "engine/windowsystem/WindowSystem.h"
 #include "platform/system/SystemTypes.h"
@@ -91,6 +92,9 @@ public:
 
     static void handleLevelInput(float seconds);
     static void updateCursor(float seconds);
+    // The cursor in pixels of the off-screen target, which every screen is
+    // drawn into; (INT_MIN, INT_MIN) while it is outside the window.
+    static velmara::ui::Point cursorTargetPoint();
     static void handleWindowModeKey();
 
     // The name the single-instance guard looks for ("ruvo"); test programs

@@ -83,7 +83,7 @@ void installGameSettingsServices()
         if (g_messageBox == nullptr)
             return;
         g_messageBox->setup(localize(titleKey), localize(textKey), 0, 0);
-        g_messageBox->openFading();
+        g_messageBox->fade(true, 0.25f);
     };
     g_settingsServices.setSystemCursor = [](bool systemCursor) {
         if (g_cursorPresenter != nullptr)
@@ -282,9 +282,9 @@ void GameApp::initGame(const velmara::String& userDataFolder)
     g_achievementNotices->gapTimer = 0.0f;
     createScenarioEvents();
     g_messageBox = new MessageBoxA();
-    g_messageBox->hideAtOnce();
+    g_messageBox->fade(false, 0.0f);
     g_settingsMenu = new SettingsMenu();
-    g_settingsMenu->hideAtOnce();
+    g_settingsMenu->fade(false, 0.0f);
     g_tooltip = new Tooltip();
     g_fireworksShow = new FireworksShow();
     g_pauseBanner = new PauseBanner();
@@ -315,25 +315,20 @@ void GameApp::releaseGame()
     deleteLevel();
     delete g_cursorPresenter;
     g_cursorPresenter = nullptr;
-    delete g_pauseBanner;
-    g_pauseBanner = nullptr;
+    velmara::releaseReference(g_pauseBanner);
     delete g_cursorState;
     g_cursorState = nullptr;
     deleteMenuScreens();
     delete g_tooltip;
     g_tooltip = nullptr;
-    delete g_settingsMenu;
-    g_settingsMenu = nullptr;
-    delete g_messageBox;
-    g_messageBox = nullptr;
+    velmara::releaseReference(g_settingsMenu);
+    velmara::releaseReference(g_messageBox);
     deleteScenarioEvents();
     delete g_achievementNotices;
     g_achievementNotices = nullptr;
-    delete g_dialogBubble;
-    g_dialogBubble = nullptr;
+    velmara::releaseReference(g_dialogBubble);
     deleteLevelWindows();
-    delete g_loadingScreen;
-    g_loadingScreen = nullptr;
+    velmara::releaseReference(g_loadingScreen);
     delete g_screenFade;
     g_screenFade = nullptr;
     deleteSplashShower();

@@ -3,7 +3,9 @@
 #include "engine/app/IniFile.h"
 #include "engine/app/UserName.h"
 #include "engine/input/Input.h"
+#include "engine/core/Unknown.h"
 #include "engine/sound/Sound.h"
+#include "engine/video/ToScreenPoint.h"
 #include "game/app/ActionDesc.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameSettings.h"
@@ -63,11 +65,20 @@ pugi::xml_document* s_levelDocument = nullptr;
 // no position worth comparing with the mouse.
 bool s_touchSeen = false;
 
+using CursorPoint = velmara::ui::Point;
+
 template <typename T>
 void destroy(T*& pointer)
 {
     delete pointer;
     pointer = nullptr;
+}
+
+// Windows go with their creator's reference.
+template <typename T>
+void releaseWindow(T*& window)
+{
+    velmara::releaseReference(window);
 }
 
 // After a failed level or comics: the world map from the main menu, else
@@ -206,23 +217,23 @@ void GameApp::createLevelWindows()
         g_levelCompleteImage = new LevelCompleteImage();
     if (g_levelStatisticsWindow == nullptr)
         g_levelStatisticsWindow = new LevelStatisticsWindow();
-    g_levelStatisticsWindow->hideAtOnce();
+    g_levelStatisticsWindow->fade(false, 0.0f);
 }
 
 void GameApp::deleteLevelWindows()
 {
-    destroy(g_mainBar);
-    destroy(g_taskPanel);
-    destroy(g_inGameMenu);
+    releaseWindow(g_mainBar);
+    releaseWindow(g_taskPanel);
+    releaseWindow(g_inGameMenu);
     destroy(g_selectionMarker);
     deleteIngameFrameSprite();
     destroy(g_actionMenu);
     destroy(g_tradePanel);
     destroy(g_objectHint);
     destroy(g_dropLabels);
-    destroy(g_levelStatisticsWindow);
+    releaseWindow(g_levelStatisticsWindow);
     destroy(g_levelCompleteImage);
-    destroy(g_levelStartBanner);
+    releaseWindow(g_levelStartBanner);
 }
 
 void GameApp::createMenuScreens()
@@ -239,9 +250,9 @@ void GameApp::createMenuScreens()
         velmara::app::getUserName(user, domain);
         if (addProfile()) {
             g_profiles.back().setName(user.c_str());
-            g_mainMenu->newUser.profileIndex = 0;
-            g_mainMenu->newUser.newProfile = true;
-            g_mainMenu->newUser.openFading();
+            g_mainMenu->newUser->profileIndex = 0;
+            g_mainMenu->newUser->newProfile = true;
+            g_mainMenu->newUser->fade(true, 0.25f);
         }
     }
     if (g_worldMap == nullptr)
@@ -260,11 +271,11 @@ void GameApp::createMenuScreens()
 
 void GameApp::deleteMenuScreens()
 {
-    destroy(g_creditsScreen);
-    destroy(g_ceremonialArea);
-    destroy(g_achievementsScreen);
-    destroy(g_worldMap);
-    destroy(g_mainMenu);
+    releaseWindow(g_creditsScreen);
+    releaseWindow(g_ceremonialArea);
+    releaseWindow(g_achievementsScreen);
+    releaseWindow(g_worldMap);
+    releaseWindow(g_mainMenu);
 }
 
 void GameApp::deleteLevel()
@@ -301,22 +312,25 @@ float GameApp::loadLevel()
 {
     if (g_selectedLevel == nullptr)
         return 1.0f;
-    if (g_level != nullptr && s_levelDocument == nullptr) {
+    // The loader has finished with the level.
+    if (g_level != nullptr && s_levelDocument == nullptr)
+        return 1.0f;
+    if (g_level == nullptr) {
+        // The level's windows exist from its first loading frame on; those
+        // kept from the level before forget what they showed of it.
         if (g_actionMenu != nullptr && g_actionMenu->isOpen())
             g_actionMenu->close();
         if (g_tradePanel != nullptr && g_tradePanel->isOpen())
             g_tradePanel->close();
-        if (g_objectHint != nullptr && g_objectHint->isVisible()) {
-            g_objectHint->clearTarget();
-            g_objectHint->update(1.0f, &kNoCursor);
+        if (g_objectHint != nullptr && g_objectHint->isDrawn()) {
+            g_objectHint->hide();
+            g_objectHint->update(1.0f);
         }
         createLevelWindows();
         g_dropLabels->reset();
-        g_inGameMenu->hideAtOnce();
-        return 1.0f;
-    }
-    if (g_level == nullptr)
+        g_inGameMenu->fade(false, 0.0f);
         g_level = new Level();
+    }
     float progress = 0.0f;
     if (!g_level->loadByIterations(g_selectedLevel, &s_levelDocument, &progress)) {
         destroy(s_levelDocument);
@@ -359,21 +373,7 @@ void GameApp::openMapOrCeremonialArea()
         g_nextGameState = 3;
         return;
     }
-    Profile* profile = currentProfile();
-    if (profile != nullptr) {
-        for (unsigned group = 0; group < 4; ++group) {
-            unsigned best = 0;
-            for (unsigned level = group * 16; level < group * 16 + 16; ++level) {
-                if (profile->levelResults[level] == 5)
-                    ++best;
-            }
-            if (best != profile->statueStages[group]) {
-                g_nextGameState = 5;
-                return;
-            }
-        }
-    }
-    g_nextGameState = 3;
+    g_nextGameState = statuesCompleted() ? 5 : 3;
 }
 
 void GameApp::quit()
@@ -385,7 +385,7 @@ void GameApp::quit()
 int32_t GameApp::menuProfileIndex()
 {
     if (g_gameState == 2 && g_mainMenu != nullptr)
-        return g_mainMenu->usersList.selectedIndex;
+        return g_mainMenu->usersList->selectedIndex;
     return static_cast<int32_t>(g_currentProfileIndex);
 }
 
@@ -420,13 +420,25 @@ void GameApp::updateCursor(float seconds)
         bool panelOpen = (g_dialogBubble != nullptr && g_dialogBubble->open != 0) ||
                          (g_actionMenu != nullptr && g_actionMenu->isOpen()) ||
                          (g_tradePanel != nullptr && g_tradePanel->isOpen());
-        bool menuVisible = g_inGameMenu != nullptr && g_inGameMenu->isVisible();
-        if (g_gameState == 9 && !menuVisible && !panelOpen && g_level != nullptr)
-            kind = g_level->getCursorKind(LevelPoint{g_cursorState->x, g_cursorState->y});
+        bool menuShown = g_inGameMenu != nullptr && velmara::ui::Widget::isShownWithParents(g_inGameMenu);
+        if (g_gameState == 9 && !menuShown && !panelOpen && g_level != nullptr) {
+            const velmara::ui::Point point = cursorTargetPoint();
+            kind = g_level->getCursorKind(LevelPoint{point.x, point.y});
+        }
         g_cursorState->kind = kind;
     }
     if (g_cursorState->presenter != nullptr)
         g_cursorState->presenter->update(seconds, g_cursorState);
+}
+
+velmara::ui::Point GameApp::cursorTargetPoint()
+{
+    if (g_cursorState == nullptr)
+        return velmara::ui::NO_CURSOR;
+    velmara::ui::Point point{g_cursorState->x, g_cursorState->y};
+    if (point.x == INT32_MIN && point.y == INT32_MIN)
+        return point;
+    return velmara::video::toScreenPoint(point);
 }
 
 void GameApp::handleWindowModeKey()
@@ -450,8 +462,7 @@ void GameApp::handleLevelInput(float seconds)
         tooltip.update(seconds);
         return;
     }
-    CursorPoint cursor{g_cursorState != nullptr ? g_cursorState->x : INT32_MIN,
-                       g_cursorState != nullptr ? g_cursorState->y : INT32_MIN};
+    CursorPoint cursor = cursorTargetPoint();
     CursorPoint anchor = cursor;
     bool anchored = false;
     if (g_actionMenu != nullptr && g_actionMenu->isOpen()) {

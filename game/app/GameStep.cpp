@@ -8,7 +8,6 @@
 #include "engine/video/Quad.h"
 #include "engine/video/RenderTarget.h"
 #include "engine/video/Sprite.h"
-#include "engine/video/ToScreenPoint.h"
 #include "engine/windowsystem/WindowSystem.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameServices.h"
@@ -47,6 +46,7 @@
 #include "game/ui/TaskPanel.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/TradePanel.h"
+#include "game/ui/WindowFade.h"
 #include "game/ui/WorldMap.h"
 #include "platform/system/Clock.h"
 
@@ -77,32 +77,24 @@ float clampUnit(float value)
     return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
-// The cursor in target pixels.
-CursorPoint targetPoint()
+using velmara::ui::Point;
+using velmara::ui::Widget;
+
+// Shown (fading in, or not yet faded out) under shown parents: from then
+// on it alone takes the frame.
+bool messageBoxShown()
 {
-    if (g_cursorState == nullptr)
-        return kNoCursor;
-    CursorPoint point{g_cursorState->x, g_cursorState->y};
-    if (point.x == INT32_MIN && point.y == INT32_MIN)
-        return point;
-    return velmara::video::toScreenPoint(point);
+    return g_messageBox != nullptr && Widget::isShownWithParents(g_messageBox);
 }
 
-// Opened, or still fading out after closing.
-bool messageBoxVisible()
-{
-    return g_messageBox != nullptr && (g_messageBox->shown || g_messageBox->isVisible());
-}
-
-// Opened: from then on it alone takes the frame, while it fades in too.
 bool settingsMenuShown()
 {
-    return g_settingsMenu != nullptr && g_settingsMenu->shown;
+    return g_settingsMenu != nullptr && Widget::isShownWithParents(g_settingsMenu);
 }
 
 bool inGameMenuShown()
 {
-    return g_inGameMenu != nullptr && g_inGameMenu->shown;
+    return g_inGameMenu != nullptr && Widget::isShownWithParents(g_inGameMenu);
 }
 
 bool bubbleOpen()
@@ -110,7 +102,7 @@ bool bubbleOpen()
     return g_dialogBubble != nullptr && g_dialogBubble->open != 0;
 }
 
-void updateBubbleAndNotices(float seconds, const CursorPoint* point)
+void updateBubbleAndNotices(float seconds, Point point)
 {
     if (g_dialogBubble != nullptr)
         g_dialogBubble->update(seconds, point);
@@ -118,9 +110,9 @@ void updateBubbleAndNotices(float seconds, const CursorPoint* point)
         g_achievementNotices->update(seconds);
 }
 
-void updateLevelFrame(float seconds, const CursorPoint* point)
+void updateLevelFrame(float seconds, Point point)
 {
-    if (messageBoxVisible()) {
+    if (messageBoxShown()) {
         g_messageBox->update(seconds, point);
         return;
     }
@@ -135,22 +127,20 @@ void updateLevelFrame(float seconds, const CursorPoint* point)
     updateBubbleAndNotices(seconds, point);
     if (g_level != nullptr && g_levelStartBanner != nullptr) {
         bool bubble = bubbleOpen();
-        bool show = g_level->state == kLevelWaitingForOrder && !bubble;
-        if (show != g_levelStartBanner->shown || bubble)
-            showWindow(g_levelStartBanner, show, seconds, !bubble);
+        showWindow(g_level->state == kLevelWaitingForOrder && !bubble, seconds, !bubble, g_levelStartBanner);
     }
     if (g_mainBar != nullptr)
         g_mainBar->updateFromLevel(seconds, point);
     if (g_taskPanel != nullptr)
         g_taskPanel->update(seconds);
     if (g_selectionMarker != nullptr)
-        g_selectionMarker->update(nullptr, seconds);
+        g_selectionMarker->update(nullptr, 0, seconds);
     if (g_actionMenu != nullptr)
-        g_actionMenu->update(seconds, point);
+        g_actionMenu->update(seconds);
     if (g_tradePanel != nullptr)
-        g_tradePanel->update(seconds, point);
+        g_tradePanel->update(seconds);
     if (g_objectHint != nullptr)
-        g_objectHint->update(seconds, point);
+        g_objectHint->update(seconds);
     if (g_dropLabels != nullptr)
         g_dropLabels->update(seconds);
     if (g_level != nullptr && g_level->state == kLevelCompletionImage && g_levelCompleteImage != nullptr) {
@@ -165,7 +155,7 @@ void updateLevelFrame(float seconds, const CursorPoint* point)
     GameApp::handleLevelInput(seconds);
     if (g_level == nullptr)
         return;
-    LevelPoint cursor{point->x, point->y};
+    LevelPoint cursor{point.x, point.y};
     g_level->update(seconds, &cursor);
     // The scenario step at the end of the level's update has read them all.
     clearScenarioQueue();
@@ -177,7 +167,7 @@ void updateLevelFrame(float seconds, const CursorPoint* point)
     if (velmara::input::keyboard::hasKeyEvent(kEscapeDown)) {
         velmara::input::keyboard::removeKeyEvent(kEscapeDown);
         if (g_inGameMenu != nullptr)
-            g_inGameMenu->openFading();
+            g_inGameMenu->fade(true, 0.25f);
     }
     if (g_nextGameState == g_gameState && g_level->state == kLevelStatisticsClosed) {
         Profile* profile = currentProfile();
@@ -221,8 +211,8 @@ void GameApp::step(float seconds)
             g_screenFade->advance(seconds);
         velmara::input::update(seconds);
     }
-    fadeWindow(g_pauseBanner, !active, seconds);
-    float pause = g_pauseBanner != nullptr ? g_pauseBanner->effectiveAlpha() : 0.0f;
+    fadeWindow(!active, seconds, g_pauseBanner);
+    float pause = g_pauseBanner != nullptr ? g_pauseBanner->getEffectiveAlpha() : 0.0f;
     float fade = g_screenFade != nullptr ? g_screenFade->value : 0.0f;
     velmara::sound::g_groupVolumes[3] = clampUnit((1.0f - pause) * (1.0f - fade));
 
@@ -332,42 +322,42 @@ void GameApp::update(float seconds)
 {
     updateCursor(seconds);
     handleWindowModeKey();
-    CursorPoint point = targetPoint();
+    const Point point = cursorTargetPoint();
     switch (g_gameState) {
     case 1:
         updateSplashShower(seconds);
         break;
     case 2:
-        if (messageBoxVisible()) {
-            g_messageBox->update(seconds, &point);
+        if (messageBoxShown()) {
+            g_messageBox->update(seconds, point);
             if (g_mainMenu != nullptr)
-                g_mainMenu->update(seconds, &kCursorTaken);
+                g_mainMenu->update(seconds, kCursorTaken);
         } else if (settingsMenuShown()) {
-            g_settingsMenu->update(seconds, &point);
+            g_settingsMenu->update(seconds, point);
             if (g_mainMenu != nullptr)
-                g_mainMenu->update(seconds, &kCursorTaken);
+                g_mainMenu->update(seconds, kCursorTaken);
         } else if (g_mainMenu != nullptr) {
-            g_mainMenu->update(seconds, &point);
+            g_mainMenu->update(seconds, point);
         }
         break;
     case 3:
-        updateBubbleAndNotices(seconds, &point);
+        updateBubbleAndNotices(seconds, point);
         checkAchievements();
         if (g_worldMap != nullptr)
-            g_worldMap->update(seconds, bubbleOpen() ? &kCursorTaken : &point);
+            g_worldMap->update(seconds, bubbleOpen() ? kCursorTaken : point);
         break;
     case 4:
         if (g_achievementsScreen != nullptr)
-            g_achievementsScreen->update(seconds, &point);
+            g_achievementsScreen->update(seconds, point);
         break;
     case 5:
-        updateBubbleAndNotices(seconds, &point);
+        updateBubbleAndNotices(seconds, point);
         if (g_ceremonialArea != nullptr)
-            g_ceremonialArea->update(seconds, &point);
+            g_ceremonialArea->update(seconds, point);
         break;
     case 6:
         if (g_creditsScreen != nullptr)
-            g_creditsScreen->update(seconds, &point);
+            g_creditsScreen->update(seconds, point);
         break;
     case 7:
         if (g_comics != nullptr) {
@@ -387,10 +377,10 @@ void GameApp::update(float seconds)
             }
         }
         if (g_loadingScreen != nullptr)
-            g_loadingScreen->update(seconds, &kNoCursor);
+            g_loadingScreen->update(seconds, velmara::ui::NO_CURSOR);
         break;
     case 9:
-        updateLevelFrame(seconds, &point);
+        updateLevelFrame(seconds, point);
         break;
     default:
         break;
@@ -486,7 +476,7 @@ void GameApp::drawLevelScene()
         drawIfPresent(g_selectionMarker);
         g_level->draw(0x70);
     }
-    if (g_objectHint != nullptr && g_objectHint->isVisible())
+    if (g_objectHint != nullptr && g_objectHint->isDrawn())
         g_objectHint->draw();
     if (render != nullptr)
         render->resetOrigin();
@@ -500,7 +490,7 @@ void GameApp::drawLevelScene()
     drawIfPresent(g_dialogBubble);
     drawIfPresent(g_achievementNotices);
     drawIfPresent(g_levelStartBanner);
-    if (g_levelCompleteImage != nullptr && g_levelCompleteImage->countdown >= 0.0f)
+    if (g_levelCompleteImage != nullptr && g_levelCompleteImage->timer >= 0.0f)
         g_levelCompleteImage->draw();
     drawIfPresent(g_levelStatisticsWindow);
     drawIfPresent(g_inGameMenu);

@@ -9,7 +9,7 @@
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/Video.h"
 #include "game/app/ScreenState.h"
-#include "game/ui/InterfaceWindow.h"
+#include "game/ui/WindowFade.h"
 
 #include <pugixml.hpp>
 

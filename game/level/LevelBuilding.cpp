@@ -134,7 +134,7 @@ bool LevelBuilding::destroy(uint32_t damage)
                 cancelAction();
             if (g_actionMenu != nullptr && g_actionMenu->object == this)
                 g_actionMenu->close();
-            if (g_tradePanel != nullptr && g_tradePanel->object == this)
+            if (g_tradePanel != nullptr && g_tradePanel->building == this)
                 g_tradePanel->close();
             actionProgress = 0.0f;
             setRuined(true);

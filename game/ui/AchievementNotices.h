@@ -2,13 +2,13 @@
 // gap that keeps two notices from starting at once.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 
 #include <cstdint>
 
 namespace ruvo {
 
-class AchievementNotice : public InterfaceWindow {
+class AchievementNotice : public velmara::ui::Window {
 public:
     AchievementNotice() { alpha = 0.0f; }
 

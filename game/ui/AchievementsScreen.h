@@ -1,11 +1,13 @@
 // The screen of the player's achievements.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
+
+#include <cstdint>
 
 namespace ruvo {
 
-class AchievementsScreen : public InterfaceWindow {
+class AchievementsScreen : public velmara::ui::Window {
 public:
     // from: 0 the main menu, 1 the world map, 2 anywhere else.
     void refreshTotals(int32_t from) { lastRefreshFrom = from; }

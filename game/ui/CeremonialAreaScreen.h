@@ -1,11 +1,11 @@
 // The ceremonial area in which the statues are raised.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 
 namespace ruvo {
 
-class CeremonialAreaScreen : public InterfaceWindow {
+class CeremonialAreaScreen : public velmara::ui::Window {
 public:
     // from: 0; 1 the achievements; 2 the world map, comics or level.
     void tick(int32_t from) { lastTickFrom = from; }
@@ -32,8 +32,9 @@ extern AreaRect g_ceremonialAreaRects[5];
 extern AreaRect g_worldMapRect;
 void setScreenRects();
 
-// True when the ceremonial area has statues to show for the current
-// profile.
+// True when, for some group of 16 levels of the current profile, the number
+// won with the best result differs from the statues the area has shown for
+// it: there is progress not yet shown.
 bool statuesCompleted();
 
 } // namespace ruvo

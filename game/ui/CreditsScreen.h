@@ -1,11 +1,11 @@
 // The credits.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 
 namespace ruvo {
 
-class CreditsScreen : public InterfaceWindow {
+class CreditsScreen : public velmara::ui::Window {
 public:
     void restart() { ++restartCount; }
     void updateTexts() {}

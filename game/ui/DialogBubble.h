@@ -2,11 +2,11 @@
 #pragma once
 
 #include "engine/core/String.h"
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 
 namespace ruvo {
 
-class DialogBubble : public InterfaceWindow {
+class DialogBubble : public velmara::ui::Window {
 public:
     // When a line is open: plays "sound/dialog_close.ogg", posts
     // "dialog_close" with the key the line was opened with, and closes it.

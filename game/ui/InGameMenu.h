@@ -1,13 +1,13 @@
 // The menu the Escape key opens during a level.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 
 namespace ruvo {
 
-class InGameMenu : public InterfaceWindow {
+class InGameMenu : public velmara::ui::Window {
 public:
-    InGameMenu() { alpha = 0.0f; shown = false; }
+    InGameMenu() { alpha = 0.0f; }
 };
 
 extern InGameMenu* g_inGameMenu;

@@ -7,7 +7,9 @@
 #include "engine/video/Sprite.h"
 #include "engine/video/Video.h"
 #include "engine/video/TextureAtlas.h"
+#include "game/app/Settings.h"
 #include "game/ui/AchievementNotices.h"
+#include "game/ui/ActionMenu.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
 #include "game/ui/CursorPresenter.h"
@@ -19,9 +21,27 @@
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MessageBoxA.h"
+#include "game/ui/ObjectHint.h"
+#include "game/ui/PauseBanner.h"
 #include "game/ui/SelectionMarker.h"
+#include "game/ui/TradePanel.h"
+#include "game/ui/WindowFade.h"
 
 namespace ruvo {
+
+namespace {
+
+void playCloseSound()
+{
+    velmara::sound::playSound(velmara::String("sound/dialog_close.ogg"), 1.0f, 0.0f, 0.0f);
+}
+
+} // namespace
+
+PauseBanner::PauseBanner()
+{
+    fadeWindow(false, 1.0f, this);
+}
 
 LoadingScreen::LoadingScreen() : text() {}
 
@@ -34,7 +54,7 @@ void DialogBubble::close()
 {
     if (open == 0)
         return;
-    velmara::sound::playSound(velmara::String("sound/dialog_close.ogg"), 1.0f, 0.0f, 0.0f);
+    playCloseSound();
     postScenarioEvent(ScenarioEvent(kEventDialogClose, lineKey.c_str()));
     open = 0;
 }
@@ -90,15 +110,14 @@ void AchievementNotices::update(float seconds)
             notice.fadeSpeed = -4.0f;
             notice.onShow(false);
         }
-        notice.update(seconds, &kNoCursor);
+        notice.update(seconds, velmara::ui::NO_CURSOR);
     }
 }
 
 void AchievementNotices::draw()
 {
     for (AchievementNotice& notice : notices) {
-        if (notice.isVisible())
-            notice.draw();
+        notice.draw();
     }
 }
 
@@ -119,56 +138,94 @@ void DropLabels::update(float seconds)
     }
 }
 
-void SelectionMarker::update(const void* current, float seconds)
+void ActionMenu::close()
 {
-    selection = current;
-    InterfaceWindow::update(seconds, &kNoCursor);
+    if (object == nullptr)
+        return;
+    playCloseSound();
+    object = nullptr;
 }
 
-void LevelCompleteImage::update(float seconds)
+void TradePanel::close()
 {
-    if (countdown < 0.0f)
+    if (building == nullptr)
         return;
-    countdown -= seconds;
-    alpha = countdown <= 0.0f ? 0.0f : (countdown >= 1.0f ? 1.0f : countdown);
+    playCloseSound();
+    building = nullptr;
+}
+
+void SelectionMarker::update(const LevelObject* current, uint32_t colour, float dt)
+{
+    object = current;
+    color = colour;
+    phase += dt;
+}
+
+void ObjectHint::hide()
+{
+    active = false;
+    targetObject = nullptr;
+}
+
+void ObjectHint::update(float dt)
+{
+    constexpr float kRate = 2.0f;
+    alpha += (active ? kRate : -kRate) * dt;
+    alpha = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
+}
+
+void LevelCompleteImage::update(float dt)
+{
+    if (timer < 0.0f)
+        return;
+    const float seconds = g_balance.ui.complette_level.time;
+    // A time that is not positive shows nothing: the picture has finished.
+    timer = seconds > 0.0f ? timer - dt / seconds : -1.0f;
+    if (timer < 0.0f)
+        return;
+    float k = 1.0f;
+    if (timer > 0.8f)
+        k = 1.0f - (timer - 0.8f) / 0.2f;
+    else if (timer <= 0.1f)
+        k = timer / 0.1f;
+    scaleX = k;
+    scaleY = k;
+    const float byte = k * 255.0f;
+    alpha = static_cast<uint8_t>(byte <= 0.0f ? 0.0f : (byte >= 255.0f ? 255.0f : byte));
+    Sprite::update(0.0f);
 }
 
 void LevelCompleteImage::hurry()
 {
-    if (countdown > 0.8f)
-        countdown = (countdown - 0.8f) * 0.5f;
-    else if (countdown > 0.1f)
-        countdown = 0.1f;
+    if (timer > 0.8f)
+        timer = (timer - 0.8f) * 0.5f;
+    else if (timer > 0.1f)
+        timer = 0.1f;
 }
 
-bool MainBar::containsPoint(const CursorPoint& point) const
+bool MainBar::containsPoint(velmara::ui::Point point) const
 {
     return point.x >= rect[0] && point.x < rect[2] && point.y >= rect[1] && point.y < rect[3];
 }
 
-velmara::String MainBar::tooltipAt(const CursorPoint&) const
+velmara::String MainBar::tooltipAt(velmara::ui::Point) const
 {
     return velmara::String();
 }
 
-CursorPoint MainBar::tooltipAnchor(const CursorPoint& point) const
+velmara::ui::Point MainBar::tooltipAnchor(velmara::ui::Point point) const
 {
     return point;
 }
 
-void MainMenu::update(float seconds, const CursorPoint* point)
+MainMenu::MainMenu()
 {
-    InterfaceWindow::update(seconds, point);
-    usersList.update(seconds, point);
-    newUser.update(seconds, point);
-}
-
-void MainMenu::draw()
-{
-    if (usersList.isVisible())
-        usersList.draw();
-    if (newUser.isVisible())
-        newUser.draw();
+    usersList = new UsersList();
+    Widget::setParent(usersList, this);
+    usersList->release();
+    newUser = new NewUser();
+    Widget::setParent(newUser, this);
+    newUser->release();
 }
 
 void MainMenu::playMusic()
@@ -184,11 +241,6 @@ void setScreenRects()
     g_ceremonialAreaRects[3] = AreaRect{980, 180, 1150, 670};
     g_ceremonialAreaRects[4] = AreaRect{580, 80, 820, 670};
     g_worldMapRect = AreaRect{180, 0, 530, 60};
-}
-
-bool statuesCompleted()
-{
-    return false;
 }
 
 bool Comics::load(const velmara::String& path)

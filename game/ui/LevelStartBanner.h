@@ -1,11 +1,11 @@
 // The banner shown while a level waits for the first order.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 
 namespace ruvo {
 
-class LevelStartBanner : public InterfaceWindow {
+class LevelStartBanner : public velmara::ui::Window {
 public:
     LevelStartBanner() { alpha = 0.0f; }
 };

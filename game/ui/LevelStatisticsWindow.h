@@ -1,11 +1,11 @@
 // The statistics window at the end of a level.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 
 namespace ruvo {
 
-class LevelStatisticsWindow : public InterfaceWindow {
+class LevelStatisticsWindow : public velmara::ui::Window {
 public:
     LevelStatisticsWindow() = default;
 };

@@ -1,12 +1,12 @@
 // The loading screen: background, progress bar and the loading text.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 #include "engine/core/String.h"
 
 namespace ruvo {
 
-class LoadingScreen : public InterfaceWindow {
+class LoadingScreen : public velmara::ui::Window {
 public:
     // Background "interface/loading_background.jpg", atlas
     // "interface/loading.tai", the text of "loading".

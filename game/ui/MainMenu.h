@@ -2,37 +2,40 @@
 // new profile is named.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 
 #include <cstdint>
 
 namespace ruvo {
 
-class UsersList : public InterfaceWindow {
+class UsersList : public velmara::ui::Window {
 public:
-    UsersList() { alpha = 0.0f; shown = false; }
+    UsersList() { alpha = 0.0f; }
 
     int32_t selectedIndex = 0;
 };
 
-class NewUser : public InterfaceWindow {
+class NewUser : public velmara::ui::Window {
 public:
-    NewUser() { alpha = 0.0f; shown = false; }
+    NewUser() { alpha = 0.0f; }
 
     int32_t profileIndex = 0;
     // With the flag set, cancelling deletes the profile.
     bool newProfile = false;
 };
 
-class MainMenu : public InterfaceWindow {
+// The list and the naming window are its children: they are updated and
+// drawn with it.
+class MainMenu : public velmara::ui::Window {
 public:
-    void update(float seconds, const CursorPoint* point) override;
-    void draw() override;
+    MainMenu();
+
     // Starts the menu music.
     void playMusic();
 
-    UsersList usersList;
-    NewUser newUser;
+    // Held by the menu's child list.
+    UsersList* usersList = nullptr;
+    NewUser* newUser = nullptr;
     uint32_t musicStarts = 0;
 };
 

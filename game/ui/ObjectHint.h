@@ -1,17 +1,26 @@
 // The pointer the scenario puts over an object.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include <cfloat>
 
 namespace ruvo {
 
-class ObjectHint : public InterfaceWindow {
-public:
-    ObjectHint() { alpha = 0.0f; }
-    // Forgets the object it points at.
-    void clearTarget() { target = nullptr; }
+class LevelObject;
 
-    const void* target = nullptr;
+class ObjectHint {
+public:
+    // Forgets the target; the pointer fades out over the next updates.
+    void hide();
+    // Fades in while it has a target and out without one, half a second
+    // either way.
+    void update(float dt);
+    void draw() {}
+    bool isDrawn() const { return alpha > FLT_EPSILON; }
+
+    float alpha = 0.0f;
+    bool active = false;
+    // Not owned; null when the hint points elsewhere.
+    const LevelObject* targetObject = nullptr;
 };
 
 extern ObjectHint* g_objectHint;

@@ -1,14 +1,15 @@
 // The banner that covers the game while its window is not active.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 
 namespace ruvo {
 
-class PauseBanner : public InterfaceWindow {
+class PauseBanner : public velmara::ui::Window {
 public:
-    // Hidden until the window first loses the focus.
-    PauseBanner() { alpha = 0.0f; }
+    // Hidden until the window first loses the focus: built fading out
+    // from nothing.
+    PauseBanner();
 };
 
 extern PauseBanner* g_pauseBanner;

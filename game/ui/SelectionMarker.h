@@ -1,17 +1,26 @@
-// The marker under the selected object of the level.
+// The marker under the level object that the cursor selects.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/video/Sprite.h"
+
+#include <cstdint>
 
 namespace ruvo {
 
-class SelectionMarker : public InterfaceWindow {
-public:
-    using InterfaceWindow::update;
-    // selection: the level's current selection, null for none.
-    void update(const void* selection, float seconds);
+class LevelObject;
 
-    const void* selection = nullptr;
+class SelectionMarker : public velmara::video::Sprite {
+public:
+    // Unseen until it has an object to mark.
+    SelectionMarker() : Sprite(nullptr) { alpha = 0; }
+
+    // current: the object to mark, null for none; colour: the marker's
+    // tint.
+    void update(const LevelObject* current, uint32_t colour, float dt);
+    void draw() {}
+
+    float phase = 0.0f;
+    const LevelObject* object = nullptr;
 };
 
 extern SelectionMarker* g_selectionMarker;

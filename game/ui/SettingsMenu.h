@@ -1,13 +1,13 @@
 // The settings menu over the main menu and the level.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 
 namespace ruvo {
 
-class SettingsMenu : public InterfaceWindow {
+class SettingsMenu : public velmara::ui::Window {
 public:
-    SettingsMenu() { alpha = 0.0f; shown = false; }
+    SettingsMenu() { alpha = 0.0f; }
 };
 
 extern SettingsMenu* g_settingsMenu;

@@ -1,14 +1,15 @@
 // The panel of the level's three tasks.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "game/ui/WindowFade.h"
 
 namespace ruvo {
 
-class TaskPanel : public InterfaceWindow {
+class TaskPanel : public velmara::ui::Window {
 public:
-    using InterfaceWindow::update;
-    void update(float seconds) { InterfaceWindow::update(seconds, &kNoCursor); }
+    using velmara::ui::Window::update;
+    // The panel takes no cursor: the level input reads its area instead.
+    void update(float dt) { update(dt, kCursorTaken); }
 
     // left, top, right, bottom in target pixels.
     int32_t rect[4] = {0, 0, 0, 0};

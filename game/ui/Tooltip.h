@@ -1,16 +1,17 @@
 // The tooltip of the level's objects, buttons and panels.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
 #include "engine/core/String.h"
+
+#include <cstdint>
 
 namespace ruvo {
 
-class Tooltip : public InterfaceWindow {
+// A plain record drawn over everything else of its screen.
+class Tooltip {
 public:
-    Tooltip() = default;
-    using InterfaceWindow::update;
-    void update(float seconds) { InterfaceWindow::update(seconds, &kNoCursor); }
+    void update(float) {}
+    void draw() {}
 
     // The text with its "R", "W", "F", "S", "M" and "U" amounts.
     void setRichText(const velmara::String& value) { title.clear(); text = value; }

@@ -1,17 +1,25 @@
-// The panel of a market's trades.
+// The panel of a shopping building's trades.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/video/Sprite.h"
 
 namespace ruvo {
 
-class TradePanel : public InterfaceWindow {
-public:
-    TradePanel() { alpha = 0.0f; shown = false; }
-    bool isOpen() const { return object != nullptr; }
-    void close() { object = nullptr; hideAtOnce(); }
+class LevelBuilding;
 
-    const void* object = nullptr;
+// The ring itself is the sprite; the offers are drawn around it.
+class TradePanel : public velmara::video::Sprite {
+public:
+    TradePanel() : Sprite(nullptr) {}
+
+    bool isOpen() const { return building != nullptr; }
+    void update(float) {}
+    void draw() {}
+    // With a building set: plays "sound/dialog_close.ogg" and forgets it.
+    void close();
+
+    // The building the panel trades with, not owned; null while closed.
+    LevelBuilding* building = nullptr;
 };
 
 extern TradePanel* g_tradePanel;

@@ -1,11 +1,11 @@
 // The world map from which the levels are chosen.
 #pragma once
 
-#include "game/ui/InterfaceWindow.h"
+#include "engine/ui/Window.h"
 
 namespace ruvo {
 
-class WorldMap : public InterfaceWindow {
+class WorldMap : public velmara::ui::Window {
 public:
     void enter() { ++enterCount; }
 

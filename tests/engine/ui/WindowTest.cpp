@@ -47,7 +47,22 @@ TEST_F(WindowTest, AnEventClimbsToTheNearestWindowOnly)
     outer->release();
 }
 
-
+TEST_F(WindowTest, ClearedEventsAreGoneUntilTheNextOnesArrive)
+{
+    auto* window = new Window;
+    auto* child = new Widget;
+    Widget::setParent(child, window);
+    child->release();
+    child->onEvent(ui::EVENT_VALUE_CHANGED, nullptr);
+    ASSERT_EQ(window->events().size(), 1u);
+    EXPECT_EQ(window->events()[0].sender, child);
+    window->clearEvents();
+    EXPECT_TRUE(window->events().empty());
+    child->onEvent(ui::EVENT_CLICKED, nullptr);
+    ASSERT_EQ(window->events().size(), 1u);
+    EXPECT_EQ(window->events()[0].code, ui::EVENT_CLICKED);
+    window->release();
+}
 
 // The window's place after a draw, for an alignment and a size.
 Point alignedAt(uint32_t alignment, ui::Size size)

@@ -93,6 +93,19 @@ TEST_F(Render2DSpriteTest, CornersLandOnPixelCentresInStripOrder)
     expectVertex(v[3], 25.5f, 27.5f, 0xFFFFFFFF, 0.25f, 0.25f, 3);
 }
 
+TEST_F(Render2DSpriteTest, TheOffsetMovesTheDrawnCornersAndTheMirrorIsTheHorizontalFlip)
+{
+    Sprite s = sprite();
+    s.offsetX = 7;
+    s.offsetY = -3;
+    s.setMirrored(true);
+    renderer->drawSprite(s, nullptr);
+    const auto v = lastSubmission().vertices<Vertex>();
+    ASSERT_EQ(v.size(), 4u);
+    expectVertex(v[0], 16.5f, 16.5f, 0xFFFFFFFF, 0.25f, 0.0f, 0);
+    expectVertex(v[3], 32.5f, 24.5f, 0xFFFFFFFF, 0.0f, 0.25f, 3);
+}
+
 TEST_F(Render2DSpriteTest, TransformedCornersAreFlooredNotTruncated)
 {
     Sprite s = sprite();

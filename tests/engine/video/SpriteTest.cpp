@@ -304,6 +304,78 @@ TEST_F(SpriteTest, HitTestIncludesTheFarEdgesAndHonoursTheOffset)
     EXPECT_FALSE(s.hitTest(Point{15, 20}));
 }
 
+TEST_F(SpriteTest, OffsetShiftsTheHitAreaWithoutMovingThePivotOrThePosition)
+{
+    Sprite s(atlas(1));  // frame 8 x 8
+    s.x = 10;
+    s.y = 20;
+    s.offsetX = -4;
+    s.offsetY = 30;
+    EXPECT_TRUE(s.hitTest(Point{6, 50}));
+    EXPECT_FALSE(s.hitTest(Point{10, 20}));
+    EXPECT_EQ(s.x, 10);
+    // Scaled about the pivot, then placed at position plus offset.
+    s.scaleX = 2.0f;
+    const Point local = s.toLocal(Point{6 + 10, 50});
+    EXPECT_EQ(local.x, 5);
+    EXPECT_EQ(local.y, 0);
+}
+
+TEST_F(SpriteTest, ModeAndMirrorAreTheOwnersMarks)
+{
+    Sprite s(atlas(1));
+    EXPECT_EQ(s.mode, Sprite::kModeNormal);
+    EXPECT_FALSE(s.isMirrored());
+    s.flipFlags = Sprite::kFlipVertical;
+    s.setMirrored(true);
+    EXPECT_TRUE(s.isMirrored());
+    EXPECT_EQ(s.flipFlags, Sprite::kFlipHorizontal | Sprite::kFlipVertical);
+    s.setMirrored(false);
+    EXPECT_EQ(s.flipFlags, Sprite::kFlipVertical);
+}
+
+TEST_F(SpriteTest, InitAndAssignStartOverAsNewlyBuiltSprites)
+{
+    TextureAtlas* one = atlas(2);
+    TextureAtlas* list[] = {atlas(3), atlas(4, kFour)};
+    Sprite s(one);
+    ASSERT_TRUE(s.setFrame(1));
+    s.x = 40;
+    s.offsetX = 3;
+    s.mode = Sprite::kModeShadow;
+    s.alpha = 0;
+    s.scaleY = 0.5f;
+    s.events[2] = SpriteEvent{SpriteEvent::kTag, nullptr, 3};
+    s.assign(2, list);
+    ASSERT_EQ(s.atlases.size(), 2u);
+    EXPECT_EQ(s.atlases[1], list[1]);
+    EXPECT_EQ(s.frameIndex, 0u);
+    EXPECT_EQ(s.x, 0);
+    EXPECT_EQ(s.offsetX, 0);
+    EXPECT_EQ(s.mode, Sprite::kModeNormal);
+    EXPECT_EQ(s.alpha, 255);
+    EXPECT_EQ(s.scaleY, 1.0f);
+    EXPECT_EQ(s.events[2].type, SpriteEvent::kEnded);
+    EXPECT_TRUE(s.setFrame(5));  // frames now run through both atlases
+    ASSERT_TRUE(s.playAnimation("four", 1.0f, true));
+    s.init(one);
+    ASSERT_EQ(s.atlases.size(), 1u);
+    EXPECT_EQ(s.atlases[0], one);
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_EQ(s.atlasIndex, 0u);
+    EXPECT_NE(s.currentFrame(), nullptr);
+    EXPECT_FALSE(s.setFrame(2));
+}
+
+TEST_F(SpriteTest, DeleteSpritesEmptiesTheList)
+{
+    std::vector<Sprite*> sprites{new Sprite(atlas(1)), nullptr, new Sprite(0, nullptr)};
+    deleteSprites(sprites);
+    EXPECT_TRUE(sprites.empty());
+    EXPECT_EQ(sprites.capacity(), 0u);
+    deleteSprites(sprites);  // nothing left to delete
+}
+
 TEST(ModulateColor, ScalesEveryChannel)
 {
     uint32_t c = 0x80FF4001;

@@ -5,8 +5,10 @@
 #include "engine/core/CsvTable.h"
 #include "engine/input/Input.h"
 #include "engine/sound/GroupVolumes.h"
+#include "engine/video/RenderTarget.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
+#include "engine/video/ToScreenPoint.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameServices.h"
 #include "game/app/GameSettings.h"
@@ -27,13 +29,18 @@
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
 #include "game/ui/CreditsScreen.h"
+#include "game/ui/DialogBubble.h"
 #include "game/ui/InGameMenu.h"
+#include "game/ui/LevelStartBanner.h"
 #include "game/ui/LevelStatisticsWindow.h"
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
+#include "game/ui/ObjectHint.h"
 #include "game/ui/PauseBanner.h"
+#include "game/ui/TaskPanel.h"
 #include "game/ui/Tooltip.h"
+#include "game/ui/WindowFade.h"
 #include "game/ui/WorldMap.h"
 
 #include <gtest/gtest.h>
@@ -222,7 +229,7 @@ TEST_F(GameStep, AMinimisedWindowFreezesThePendingSwitchUntilActiveAgain)
     EXPECT_EQ(g_gameState, 2);
     EXPECT_LE(g_screenFade->value, FLT_EPSILON);
     // The pause banner covers the game and silences it.
-    EXPECT_NEAR(g_pauseBanner->effectiveAlpha(), 0.8f, 1e-5f);
+    EXPECT_NEAR(g_pauseBanner->getEffectiveAlpha(), 0.8f, 1e-5f);
     EXPECT_NEAR(velmara::sound::g_groupVolumes[3], 0.2f, 1e-5f);
     g_mainWindow->minimised = 0;
     stepUntilSwitched();
@@ -281,6 +288,19 @@ TEST_F(GameStep, FromTheLevelToComicsTearsTheLevelDownAndWithoutComicsGoesToTheM
     EXPECT_NE(g_mainMenu, nullptr);
 }
 
+TEST_F(GameStep, ComicsThatDoNotLoadLeadToTheCeremonialAreaWhenItHasStatuesToShow)
+{
+    ASSERT_TRUE(addProfile());
+    g_profiles[0].levelResults[0] = 5;
+    reachMainMenu();
+    g_gameState = 9;
+    g_nextGameState = 7;
+    for (int i = 0; i < 20 && g_gameState != 7; ++i)
+        app.step(0.04f);
+    ASSERT_EQ(g_gameState, 7);
+    EXPECT_EQ(g_nextGameState, 5);
+}
+
 TEST_F(GameStep, LoadingTextNamesTheLevelByItsTwoDigitKey)
 {
     useStrings("load_lvl_handle;Level %LEVEL_NUMBER%: %LEVEL_NAME%\r\nlvl07_name;Seventh\r\n");
@@ -305,9 +325,62 @@ TEST_F(GameStep, LevelLoadingWaitsForTheFadeInAndAFailedLevelLeadsToTheMap)
     EXPECT_EQ(g_nextGameState, 8);
     stepUntilFadedIn();
     app.step(0.04f);
-    // The shell level cannot load: no level, no message, the world map.
+    // The windows were made before the first loading iteration.
+    EXPECT_NE(g_mainBar, nullptr);
+    EXPECT_NE(g_levelStatisticsWindow, nullptr);
+    EXPECT_FALSE(velmara::ui::Widget::isShownWithParents(g_levelStatisticsWindow));
+    // The shell level cannot load: no level, no message, the world map,
+    // where the level's windows are gone.
     EXPECT_EQ(g_level, nullptr);
     EXPECT_EQ(g_nextGameState, 3);
+    stepUntilSwitched();
+    EXPECT_EQ(g_gameState, 3);
+    EXPECT_EQ(g_mainBar, nullptr);
+    EXPECT_EQ(g_objectHint, nullptr);
+    g_selectedLevel = nullptr;
+}
+
+TEST_F(GameStep, AFailedLevelLeadsToTheCeremonialAreaWhenItHasStatuesToShow)
+{
+    ASSERT_TRUE(addProfile());
+    g_profiles[0].levelResults[20] = 5;
+    reachMainMenu();
+    velmara::String path("levels/lvl01.xml");
+    g_selectedLevel = &path;
+    g_nextGameState = 8;
+    stepUntilSwitched();
+    stepUntilFadedIn();
+    app.step(0.04f);
+    EXPECT_EQ(g_nextGameState, 5);
+    // Once the statues show it, the next failure goes to the map.
+    g_profiles[0].statueStages[1] = 1;
+    stepUntilSwitched();
+    g_nextGameState = 8;
+    g_selectedLevel = &path;
+    stepUntilSwitched();
+    stepUntilFadedIn();
+    app.step(0.04f);
+    EXPECT_EQ(g_nextGameState, 3);
+    g_selectedLevel = nullptr;
+}
+
+TEST_F(GameStep, LoadingKeepsTheWindowsOfTheLevelBeforeAndHidesTheirLeftovers)
+{
+    reachMainMenu();
+    g_level = new Level();
+    GameApp::createLevelWindows();
+    MainBar* bar = g_mainBar;
+    g_objectHint->active = true;
+    g_objectHint->update(1.0f);
+    g_inGameMenu->fade(true, 0.0f);
+    GameApp::deleteLevel();
+    velmara::String path("levels/lvl01.xml");
+    g_selectedLevel = &path;
+    GameApp::loadLevel();
+    EXPECT_EQ(g_mainBar, bar);
+    EXPECT_FALSE(g_objectHint->isDrawn());
+    EXPECT_FALSE(g_objectHint->active);
+    EXPECT_FALSE(velmara::ui::Widget::isShownWithParents(g_inGameMenu));
     g_selectedLevel = nullptr;
 }
 
@@ -324,13 +397,50 @@ TEST_F(GameStep, EscapeInTheLevelOpensTheInGameMenuWhichThenFreezesTheLevel)
     g_gameState = 9;
     g_nextGameState = 9;
     g_level->state = kLevelRunning;
-    ASSERT_FALSE(g_inGameMenu->isVisible());
+    ASSERT_FALSE(velmara::ui::Widget::isShownWithParents(g_inGameMenu));
     velmara::input::keyboard::addKeyEvent(0x1B, true);
     app.step(0.04f);
     EXPECT_EQ(g_inGameMenu->fadeSpeed, 4.0f);
-    EXPECT_TRUE(g_inGameMenu->shown);
+    EXPECT_TRUE(velmara::ui::Widget::isShownWithParents(g_inGameMenu));
     app.step(0.04f);
-    EXPECT_TRUE(g_inGameMenu->isVisible());
+    EXPECT_NEAR(g_inGameMenu->alpha, 0.16f, 1e-5f);
+    // Open, the menu alone takes the frame: the level start banner, which
+    // would otherwise fade in for a level waiting for its first order,
+    // stands still.
+    g_level->state = kLevelWaitingForOrder;
+    for (int i = 0; i < 5; ++i)
+        app.step(0.04f);
+    EXPECT_EQ(g_levelStartBanner->alpha, 0.0f);
+    showWindow(false, 0.0f, false, g_inGameMenu);
+    app.step(0.04f);
+    EXPECT_GT(g_levelStartBanner->alpha, 0.0f);
+}
+
+TEST_F(GameStep, TheStartBannerFadesInWhileTheLevelWaitsAndVanishesAtOnceUnderADialog)
+{
+    reachMainMenu();
+    g_level = new Level();
+    GameApp::createLevelWindows();
+    g_gameState = 9;
+    g_nextGameState = 9;
+    g_level->state = kLevelWaitingForOrder;
+    app.step(0.04f);
+    EXPECT_NEAR(g_levelStartBanner->alpha, 0.4f, 1e-5f);
+    app.step(0.04f);
+    app.step(0.04f);
+    EXPECT_EQ(g_levelStartBanner->alpha, 1.0f);
+    g_dialogBubble = new DialogBubble();
+    g_dialogBubble->open = 1;
+    app.step(0.04f);
+    EXPECT_EQ(g_levelStartBanner->alpha, 0.0f);
+    EXPECT_EQ(g_levelStartBanner->fadeSpeed, 0.0f);
+    g_dialogBubble->open = 0;
+    g_levelStartBanner->alpha = 1.0f;
+    g_level->state = kLevelRunning;
+    app.step(0.04f);
+    EXPECT_NEAR(g_levelStartBanner->alpha, 0.92f, 1e-5f);
+    // The first order given: fading out over half a second.
+    EXPECT_EQ(g_levelStartBanner->fadeSpeed, -2.0f);
 }
 
 TEST_F(GameStep, AFinishedLevelStoresItsResultOnceAndLeavesForTheCeremonialArea)
@@ -440,6 +550,90 @@ TEST_F(GameStep, TooltipKeepsTheCursorOffsetAndFlipsAtTheTargetEdges)
     EXPECT_EQ(g_tooltip->y, 768 - 50);
     g_level->state = kLevelCompletionImage;
     g_tooltip->setText(velmara::String("x"));
+    GameApp::handleLevelInput(0.04f);
+    EXPECT_TRUE(g_tooltip->isEmpty());
+}
+
+// A window twice the size of the target it shows, as in full screen on a
+// large display: window pixels are not target pixels.
+class TargetCursor : public GameStep {
+protected:
+    void SetUp() override
+    {
+        GameStep::SetUp();
+        const int32_t size[2] = {1366, 768};
+        texture = new velmara::video::RenderTarget(size);
+        quad.corners[0] = {0, 0, 0.0f, 0.0f};
+        quad.corners[1] = {2732, 0, 1.0f, 0.0f};
+        quad.corners[2] = {0, 1536, 0.0f, 1.0f};
+        quad.corners[3] = {2732, 1536, 1.0f, 1.0f};
+        quad.texture = texture;
+        velmara::video::g_screenQuad = &quad;
+        g_mainWindow->clientSize = {2732, 1536};
+    }
+    void TearDown() override
+    {
+        velmara::video::g_screenQuad = nullptr;
+        texture->release();
+        GameStep::TearDown();
+    }
+
+    velmara::video::RenderTarget* texture = nullptr;
+    velmara::video::ScreenQuad quad{};
+};
+
+TEST_F(TargetCursor, TheCursorIsReadInTargetPixels)
+{
+    using namespace velmara::input;
+    mouse::setPosition(platform::POINT{2000, 1000});
+    mouse::setCursorOutside(false);
+    GameApp::updateCursor(0.04f);
+    // The cursor state keeps window pixels, for the drawn cursor.
+    EXPECT_EQ(g_cursorState->x, 2000);
+    const velmara::ui::Point point = GameApp::cursorTargetPoint();
+    EXPECT_NEAR(point.x, 1000, 1);
+    EXPECT_NEAR(point.y, 500, 1);
+    mouse::setCursorOutside(true);
+    GameApp::updateCursor(0.04f);
+    EXPECT_EQ(GameApp::cursorTargetPoint().x, INT32_MIN);
+}
+
+TEST_F(TargetCursor, TheTooltipFollowsTheCursorInTargetPixels)
+{
+    reachMainMenu();
+    g_level = new Level();
+    g_level->state = kLevelRunning;
+    g_tooltip->width = 200;
+    g_tooltip->height = 50;
+    g_cursorState->x = 200;
+    g_cursorState->y = 200;
+    GameApp::handleLevelInput(0.04f);
+    EXPECT_NEAR(g_tooltip->x, 100 + 24, 1);
+    EXPECT_NEAR(g_tooltip->y, 100 + 16, 1);
+    // Flipped at the target's right edge, not at the window's.
+    g_cursorState->x = 2 * (1366 - 100);
+    GameApp::handleLevelInput(0.04f);
+    EXPECT_NEAR(g_tooltip->x, 1366 - 100 - 200, 1);
+}
+
+TEST_F(TargetCursor, TheTaskPanelIsHitInTargetPixels)
+{
+    useStrings("tooltip_tasksbar;Tasks\r\n");
+    reachMainMenu();
+    g_level = new Level();
+    GameApp::createLevelWindows();
+    g_level->state = kLevelRunning;
+    g_taskPanel->rect[0] = 0;
+    g_taskPanel->rect[1] = 0;
+    g_taskPanel->rect[2] = 500;
+    g_taskPanel->rect[3] = 300;
+    g_cursorState->x = 2 * 100;
+    g_cursorState->y = 2 * 100;
+    GameApp::handleLevelInput(0.04f);
+    EXPECT_EQ(g_tooltip->text, "Tasks");
+    // Inside in window pixels, above the inner area in target pixels.
+    g_cursorState->x = 400;
+    g_cursorState->y = 60;
     GameApp::handleLevelInput(0.04f);
     EXPECT_TRUE(g_tooltip->isEmpty());
 }

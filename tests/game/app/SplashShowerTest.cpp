@@ -13,7 +13,7 @@
 #include "game/app/GameServices.h"
 #include "game/app/ScreenState.h"
 #include "game/app/SplashShower.h"
-#include "game/ui/InterfaceWindow.h"
+#include "game/ui/WindowFade.h"
 #include "tests/support/MemoryProvider.h"
 
 #include <gtest/gtest.h>
