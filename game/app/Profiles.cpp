@@ -6,8 +6,10 @@
 #include "engine/core/Text.h"
 #include "engine/filesystem/StorageFile.h"
 #include "engine/filesystem/Path.h"
+#include "engine/filesystem/ReplacingFile.h"
 #include "engine/filesystem/SystemFolders.h"
 #include "game/app/FileList.h"
+#include "game/app/SaveFailures.h"
 #include "game/app/ScreenState.h"
 
 #include <cstdio>
@@ -35,21 +37,20 @@ bool iniBool(const char* key)
 }
 
 // Writes the record under a temporary name and only then puts it in the
-// place of the old file.
+// place of the old file. A failed save is not tried again until the
+// profile changes again.
 void writeProfileFile(Profile& profile, unsigned number)
 {
     const String target = profileFileName(number);
-    String temporary(target);
-    temporary.append(".tmp");
-    StorageFile file(temporary, nullptr);
-    if (!file.openWithMode(StorageFile::kModeWriteTruncate)) {
+    velmara::filesystem::ReplacingFile file(target);
+    if (!file.open()) {
         profile.changed = false;
+        reportFailedSave(target);
         return;
     }
-    const bool written = profile.save(file);
-    const bool closed = file.close();
-    if (!written || !closed || !velmara::filesystem::moveFile(temporary, target))
-        velmara::filesystem::deleteFile(temporary);
+    const bool written = profile.save(file.file());
+    if (!written || !file.commit())
+        reportFailedSave(target);
 }
 
 } // namespace
@@ -142,7 +143,8 @@ void saveProfileFiles(bool all)
 
 void loadProfiles()
 {
-    velmara::filesystem::createDirectoriesOf(g_usersFolder);
+    if (!velmara::filesystem::createDirectoriesOf(g_usersFolder))
+        reportFailedSave(g_usersFolder);
     for (unsigned number = 1; number <= kProfileCapacity; ++number) {
         const String name = profileFileName(number);
         StorageFile file(name, nullptr);
