@@ -53,6 +53,29 @@ void writeProfileFile(Profile& profile, unsigned number)
         reportFailedSave(target);
 }
 
+// A file that fails the check is moved aside rather than deleted, so that
+// its bytes can still be recovered: it becomes "<name>.damaged", and the
+// earlier damaged copies move up to ".damaged.1" and ".damaged.2"; the
+// oldest beyond those is dropped.
+void keepDamagedFile(const String& name)
+{
+    String base(name);
+    base.append(".damaged");
+    auto copyName = [&base](unsigned age) {
+        char digits[11];
+        String copy(base);
+        if (age > 0) {
+            copy.append(".");
+            copy.append(velmara::toDecimalText(age, digits));
+        }
+        return copy;
+    };
+    velmara::filesystem::deleteFile(copyName(kDamagedCopies - 1));
+    for (unsigned age = kDamagedCopies - 1; age > 0; --age)
+        velmara::filesystem::moveFile(copyName(age - 1), copyName(age));
+    velmara::filesystem::moveFile(name, base);
+}
+
 } // namespace
 
 Profile* currentProfile()
@@ -152,7 +175,7 @@ void loadProfiles()
             continue;  // a missing file, or one we may not read: never deleted for that
         if (!Profile::checkRecord(file)) {
             file.close();
-            velmara::filesystem::deleteFile(name);
+            keepDamagedFile(name);
             continue;
         }
         bool added = addProfile();

@@ -167,7 +167,7 @@ TEST_F(ProfileFiles, VolumesOutsideTheRangeAreHeldToIt)
     EXPECT_EQ(uint8_t(bytes[185]), 0x01);
 }
 
-TEST_F(ProfileFiles, DamagedFilesAreDeletedAndTheNumbersCloseUp)
+TEST_F(ProfileFiles, DamagedFilesAreMovedAsideAndTheNumbersCloseUp)
 {
     writeFile(1, recordOf("One"));
     std::string badCrc = recordOf("Two");
@@ -184,6 +184,38 @@ TEST_F(ProfileFiles, DamagedFilesAreDeletedAndTheNumbersCloseUp)
     EXPECT_FALSE(exists(3));
     EXPECT_FALSE(exists(4));
     EXPECT_FALSE(exists(5));
+    // The bad files keep their bytes beside the numbers.
+    EXPECT_EQ(readAll(fileOf(2) + ".damaged"), badCrc);
+    EXPECT_EQ(readAll(fileOf(4) + ".damaged"), recordOf("Four") + "x");
+    EXPECT_EQ(readAll(fileOf(5) + ".damaged"), recordOf(""));
+}
+
+TEST_F(ProfileFiles, TheLastThreeDamagedCopiesAreKeptAndNeverLoaded)
+{
+    std::vector<std::string> damaged;
+    for (int start = 0; start < 5; ++start) {
+        std::string bytes = recordOf("Bad");
+        bytes[40] = char(start + 1);  // the CRC no longer matches
+        damaged.push_back(bytes);
+        writeFile(1, bytes);
+        g_profiles.clear();
+        ruvo::loadProfiles();
+        EXPECT_TRUE(ruvo::noProfiles());
+        EXPECT_FALSE(exists(1));
+    }
+    EXPECT_EQ(readAll(fileOf(1) + ".damaged"), damaged[4]);
+    EXPECT_EQ(readAll(fileOf(1) + ".damaged.1"), damaged[3]);
+    EXPECT_EQ(readAll(fileOf(1) + ".damaged.2"), damaged[2]);
+    struct stat info;
+    EXPECT_NE(::stat((fileOf(1) + ".damaged.3").c_str(), &info), 0);
+
+    // A good file next to the copies is the only one read.
+    writeFile(1, recordOf("Good"));
+    g_profiles.clear();
+    ruvo::loadProfiles();
+    ASSERT_EQ(g_profiles.size(), 1u);
+    EXPECT_EQ(nameOf(g_profiles[0]), "Good");
+    EXPECT_EQ(readAll(fileOf(1) + ".damaged"), damaged[4]);
 }
 
 TEST_F(ProfileFiles, AFailedSaveKeepsTheOldFileAndWaitsForTheNextChange)
