@@ -4,6 +4,7 @@
 #include "engine/core/Crc.h"
 #include "engine/core/FixedString.h"
 #include "engine/filesystem/Path.h"
+#include "engine/filesystem/ReplacingFile.h"
 #include "engine/filesystem/StorageFile.h"
 #include "engine/filesystem/SystemFolders.h"
 
@@ -18,6 +19,7 @@ namespace velmara::app::inifile {
 
 Node* g_table[kBucketCount] = {};
 uint8_t g_dirty = 0;
+uint32_t g_changeCount = 0;
 
 namespace {
 
@@ -52,6 +54,7 @@ void set(const char* key, size_t keyLength, const char* value, size_t valueLengt
             return;
         current.assign(value, static_cast<unsigned>(valueLength));
         g_dirty = 1;
+        ++g_changeCount;
         return;
     }
     Entry* entry = new Entry{String(key, static_cast<unsigned>(keyLength)),
@@ -64,6 +67,7 @@ void set(const char* key, size_t keyLength, const char* value, size_t valueLengt
     }
     *link = node;
     g_dirty = 1;
+    ++g_changeCount;
 }
 
 const String* valueOf(const char* key)
@@ -303,10 +307,13 @@ bool save(filesystem::StorageFile* file)
     filesystem::normalizePath(folder);
     if (!folder.empty())
         filesystem::createDirectoriesOf(folder);
-    if (!file->openWithMode(filesystem::StorageFile::kModeWriteTruncate))
+    filesystem::ReplacingFile replacing(file->path());
+    if (!replacing.open())
         return false;
 
-    bool failed = false;
+    // An entry that cannot be written is left out, and the rest still
+    // saved; a failed write on the disk keeps the old file instead.
+    bool skipped = false;
     for (Node* head : g_table) {
         Node* node = head;
         while (node && node->next)
@@ -314,12 +321,13 @@ bool save(filesystem::StorageFile* file)
         // Newest entry first.
         for (; node; node = node->previous) {
             FixedString<512> line;
-            if (!formatLine(*entryOf(node), &line) || !file->write(line.c_str(), line.length()))
-                failed = true;
+            if (!formatLine(*entryOf(node), &line))
+                skipped = true;
+            else if (!replacing.file().write(line.c_str(), line.length()))
+                return false;
         }
     }
-    file->close();
-    if (failed)
+    if (!replacing.commit() || skipped)
         return false;
     g_dirty = 0;
     return true;

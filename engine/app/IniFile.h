@@ -33,6 +33,10 @@ extern Node* g_table[kBucketCount];
 // Set when a value is created or changed; the game writes the file back
 // at the end of a frame in which it is set.
 extern uint8_t g_dirty;
+// Counts the changes that set the dirty flag, so that a caller whose save
+// failed can wait for a change made after it instead of trying again at
+// once.
+extern uint32_t g_changeCount;
 
 // The node of the key (compared byte for byte), or null.
 Node* findValue(const char* key);
@@ -63,9 +67,12 @@ bool load(filesystem::File* file);
 bool parse(const char* text, size_t length);
 // One line without its break; false when it holds no key.
 bool parseLine(const char* begin, const char* end);
-// Writes the whole table anew. False, with the dirty flag left set, when the
-// file cannot be created, a write fails, or an entry cannot be written so
-// that it reads back (a line of 512 bytes or more, a CR or LF in it).
+// Writes the whole table anew, through a temporary file that replaces the
+// old one only when every byte is on the disk (the file's path is absolute).
+// False, with the dirty flag left set, when the file cannot be created or a
+// write fails (the old file then stays as it was), or when an entry cannot
+// be written so that it reads back (a line of 512 bytes or more, a CR or LF
+// in it: the file is saved without it).
 bool save(filesystem::StorageFile* file);
 
 } // namespace velmara::app::inifile

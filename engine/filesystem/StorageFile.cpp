@@ -129,4 +129,9 @@ bool StorageFile::write(const void* buffer, uint32_t count)
     return true;
 }
 
+bool StorageFile::flush()
+{
+    return isOpen() && platform::FlushFileBuffers(m_handle) != 0;
+}
+
 } // namespace velmara::filesystem

@@ -34,6 +34,9 @@ public:
 
     bool openWithMode(int mode);
     bool write(const void* buffer, uint32_t count);
+    // Puts what was written on the disk; false when the file is not open
+    // or the system cannot.
+    bool flush();
 
 private:
     // The folder and the path as one UTF-16 path of at most MAX_PATH units.

@@ -10,6 +10,7 @@
 #include "engine/windowsystem/WindowSystem.h"
 #include "game/app/GameSettings.h"
 #include "game/app/GameWnd.h"
+#include "game/app/SaveFailures.h"
 #include "game/app/StringTable.h"
 #include "platform/system/Files.h"
 #include "platform/system/Handle.h"
@@ -197,6 +198,8 @@ bool GameApp::saveIni()
     velmara::filesystem::StorageFile file(path, nullptr);
     bool saved = velmara::app::inifile::save(&file);
     file.close();
+    if (!saved)
+        reportFailedSave(path);
     return saved;
 }
 

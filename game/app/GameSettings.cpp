@@ -27,6 +27,10 @@ namespace {
 
 // The windowed flag while no video module answers for it.
 bool g_keptWindowed = false;
+// The ini's change count when its last save failed; no save is tried until
+// it moves on.
+bool g_iniSaveFailed = false;
+uint32_t g_iniChangesAtFailure = 0;
 
 float clampUnit(float value)
 {
@@ -74,6 +78,17 @@ bool iniBool(const char* key)
         return false;
     const auto* entry = static_cast<const velmara::app::inifile::Entry*>(node->value);
     return entry != nullptr && strcasecmp(entry->value.c_str(), "true") == 0;
+}
+
+void saveChangedIni()
+{
+    namespace inifile = velmara::app::inifile;
+    if (!inifile::g_dirty)
+        return;
+    if (g_iniSaveFailed && inifile::g_changeCount == g_iniChangesAtFailure)
+        return;
+    g_iniSaveFailed = !GameApp::saveIni();
+    g_iniChangesAtFailure = inifile::g_changeCount;
 }
 
 bool isVideoWindowed()

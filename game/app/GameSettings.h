@@ -18,6 +18,10 @@ extern bool g_running;
 void setIniDefaults();
 // True only for "true", letters in any case; a missing key is false.
 bool iniBool(const char* key);
+// The save at the end of a frame: writes the ini when a setting changed.
+// After a failed save it waits for the next change, so that an unwritable
+// folder is not tried again every frame.
+void saveChangedIni();
 
 // The services the settings step drives that live with the video module,
 // the game's message box, the cursor presenter and the render target. Each

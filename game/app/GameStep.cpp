@@ -1,6 +1,5 @@
 // One frame of the game: the update, fade, draw and switch stages of the
 // step, and the screen state machine.
-#include "engine/app/IniFile.h"
 #include "engine/core/FrameCounters.h"
 #include "engine/input/Input.h"
 #include "engine/sound/GroupVolumes.h"
@@ -195,8 +194,7 @@ bool GameApp::frame()
     lastFrameTime = now;
     step(static_cast<float>(elapsed) * 0.001f);
     velmara::windowsystem::pumpMessages();
-    if (velmara::app::inifile::g_dirty)
-        saveIni();
+    saveChangedIni();
     return true;
 }
 

@@ -6,8 +6,10 @@
 #include "engine/core/Text.h"
 #include "engine/filesystem/StorageFile.h"
 #include "engine/filesystem/Path.h"
+#include "engine/filesystem/ReplacingFile.h"
 #include "engine/filesystem/SystemFolders.h"
 #include "game/app/FileList.h"
+#include "game/app/SaveFailures.h"
 #include "game/app/ScreenState.h"
 
 #include <cstdio>
@@ -35,21 +37,43 @@ bool iniBool(const char* key)
 }
 
 // Writes the record under a temporary name and only then puts it in the
-// place of the old file.
+// place of the old file. A failed save is not tried again until the
+// profile changes again.
 void writeProfileFile(Profile& profile, unsigned number)
 {
     const String target = profileFileName(number);
-    String temporary(target);
-    temporary.append(".tmp");
-    StorageFile file(temporary, nullptr);
-    if (!file.openWithMode(StorageFile::kModeWriteTruncate)) {
+    velmara::filesystem::ReplacingFile file(target);
+    if (!file.open()) {
         profile.changed = false;
+        reportFailedSave(target);
         return;
     }
-    const bool written = profile.save(file);
-    const bool closed = file.close();
-    if (!written || !closed || !velmara::filesystem::moveFile(temporary, target))
-        velmara::filesystem::deleteFile(temporary);
+    const bool written = profile.save(file.file());
+    if (!written || !file.commit())
+        reportFailedSave(target);
+}
+
+// A file that fails the check is moved aside rather than deleted, so that
+// its bytes can still be recovered: it becomes "<name>.damaged", and the
+// earlier damaged copies move up to ".damaged.1" and ".damaged.2"; the
+// oldest beyond those is dropped.
+void keepDamagedFile(const String& name)
+{
+    String base(name);
+    base.append(".damaged");
+    auto copyName = [&base](unsigned age) {
+        char digits[11];
+        String copy(base);
+        if (age > 0) {
+            copy.append(".");
+            copy.append(velmara::toDecimalText(age, digits));
+        }
+        return copy;
+    };
+    velmara::filesystem::deleteFile(copyName(kDamagedCopies - 1));
+    for (unsigned age = kDamagedCopies - 1; age > 0; --age)
+        velmara::filesystem::moveFile(copyName(age - 1), copyName(age));
+    velmara::filesystem::moveFile(name, base);
 }
 
 } // namespace
@@ -142,7 +166,8 @@ void saveProfileFiles(bool all)
 
 void loadProfiles()
 {
-    velmara::filesystem::createDirectoriesOf(g_usersFolder);
+    if (!velmara::filesystem::createDirectoriesOf(g_usersFolder))
+        reportFailedSave(g_usersFolder);
     for (unsigned number = 1; number <= kProfileCapacity; ++number) {
         const String name = profileFileName(number);
         StorageFile file(name, nullptr);
@@ -150,7 +175,7 @@ void loadProfiles()
             continue;  // a missing file, or one we may not read: never deleted for that
         if (!Profile::checkRecord(file)) {
             file.close();
-            velmara::filesystem::deleteFile(name);
+            keepDamagedFile(name);
             continue;
         }
         bool added = addProfile();

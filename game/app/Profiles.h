@@ -9,6 +9,8 @@
 namespace ruvo {
 
 constexpr unsigned kProfileCapacity = 5;
+// How many damaged copies of one save file are kept beside it.
+constexpr unsigned kDamagedCopies = 3;
 
 extern std::vector<Profile> g_profiles;
 extern unsigned g_currentProfileIndex;
@@ -34,9 +36,9 @@ velmara::String profileFileName(unsigned number);
 // temporary file first, which then replaces the old save, so a failed or
 // interrupted write never leaves a short or mixed save behind.
 void saveProfileFiles(bool all);
-// Reads the save files once at start-up, deleting those that fail the
-// check and closing up the numbers, then makes current the profile that
-// the ini names.
+// Reads the save files once at start-up, moving those that fail the check
+// aside (see kDamagedCopies) and closing up the numbers, then makes current
+// the profile that the ini names.
 void loadProfiles();
 
 // Chooses the level of that list index for loading and remembers it as the

@@ -41,6 +41,14 @@ public:
     std::string pattern;  // empty: every entry
 };
 
+FileStepHook g_fileStepHook = nullptr;
+
+// False when a test hook refuses the step.
+bool stepAllowed(FileStep step)
+{
+    return g_fileStepHook == nullptr || g_fileStepHook(step);
+}
+
 void failWithErrno(int error)
 {
     SetLastError(errorFromErrno(error));
@@ -126,7 +134,20 @@ bool nextEntry(SearchObject& search, WIN32_FIND_DATAW* data)
     }
 }
 
-bool copyFile(const std::string& source, const std::string& target)
+// Flushes the folder that holds path, so that a rename in it is on disk.
+bool flushFolderOf(const std::string& path)
+{
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool flushed = ::fsync(fd) == 0;
+    ::close(fd);
+    return flushed;
+}
+
+bool copyFile(const std::string& source, const std::string& target, bool writeThrough)
 {
     int in = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0)
@@ -156,6 +177,8 @@ bool copyFile(const std::string& source, const std::string& target)
         if (!ok)
             break;
     }
+    if (ok && writeThrough)
+        ok = ::fsync(out) == 0;
     ok = (::close(out) == 0) && ok;
     ::close(in);
     return ok;
@@ -260,9 +283,12 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten
         SetLastError(ERROR_INVALID_PARAMETER);
         return 0;
     }
+    // A refused write stores half of its bytes, as a disk that fills up would.
+    const bool refused = !stepAllowed(FileStep::Write);
+    const DWORD wanted = refused ? count / 2 : count;
     DWORD done = 0;
-    while (done < count) {
-        ssize_t n = ::write(object->fd, static_cast<const char*>(buffer) + done, count - done);
+    while (done < wanted) {
+        ssize_t n = ::write(object->fd, static_cast<const char*>(buffer) + done, wanted - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -275,6 +301,30 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten
     }
     if (bytesWritten)
         *bytesWritten = done;
+    if (refused) {
+        failWithErrno(ENOSPC);
+        return 0;
+    }
+    return 1;
+}
+
+BOOL FlushFileBuffers(HANDLE file)
+{
+    FileObject* object = toFile(file);
+    if (!object)
+        return 0;
+    if (!stepAllowed(FileStep::Flush)) {
+        failWithErrno(ENOSPC);
+        return 0;
+    }
+    int result;
+    do {
+        result = ::fsync(object->fd);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        failWithErrno(errno);
+        return 0;
+    }
     return 1;
 }
 
@@ -416,22 +466,34 @@ BOOL MoveFileExW(const char16_t* source, const char16_t* target, DWORD flags)
     std::string from, to;
     if (!toNativePath(source, from) || !toNativePath(target, to))
         return 0;
+    if (!stepAllowed(FileStep::Move)) {
+        failWithErrno(ENOSPC);
+        return 0;
+    }
     struct stat info;
     if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::stat(to.c_str(), &info) == 0) {
         SetLastError(ERROR_ALREADY_EXISTS);
         return 0;
     }
-    if (::rename(from.c_str(), to.c_str()) == 0)
+    const bool writeThrough = flags & MOVEFILE_WRITE_THROUGH;
+    if (::rename(from.c_str(), to.c_str()) == 0) {
+        // The rename itself has happened: a folder that cannot be flushed
+        // does not undo it.
+        if (writeThrough)
+            flushFolderOf(to);
         return 1;
+    }
     if (errno != EXDEV || !(flags & MOVEFILE_COPY_ALLOWED)) {
         failWithErrno(errno);
         return 0;
     }
-    if (!copyFile(from, to)) {
+    if (!copyFile(from, to, writeThrough)) {
         failWithErrno(errno);
         ::unlink(to.c_str());
         return 0;
     }
+    if (writeThrough)
+        flushFolderOf(to);
     ::unlink(from.c_str());
     return 1;
 }
@@ -446,6 +508,13 @@ BOOL DeleteFileW(const char16_t* path)
         return 0;
     }
     return 1;
+}
+
+FileStepHook setFileStepHook(FileStepHook hook)
+{
+    FileStepHook previous = g_fileStepHook;
+    g_fileStepHook = hook;
+    return previous;
 }
 
 DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size)

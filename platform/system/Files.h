@@ -38,6 +38,7 @@ constexpr DWORD INVALID_FILE_SIZE = 0xFFFFFFFF;
 
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 1;
 constexpr DWORD MOVEFILE_COPY_ALLOWED = 2;
+constexpr DWORD MOVEFILE_WRITE_THROUGH = 8;
 
 // Opens or creates a file. Access is GENERIC_READ and/or GENERIC_WRITE; the
 // share mode, security, attributes and template are accepted and ignored.
@@ -51,6 +52,9 @@ BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* bytesRead, void* ov
 
 // Writes all count bytes, or fails.
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* bytesWritten, void* overlapped);
+
+// Puts the file's data and size on the disk before returning.
+BOOL FlushFileBuffers(HANDLE file);
 
 // Moves the file position; returns its new low 32 bits (the high ones go to
 // distanceHigh when given), INVALID_SET_FILE_POINTER with a last error set
@@ -99,12 +103,24 @@ DWORD GetCurrentDirectoryW(DWORD size, char16_t* buffer);
 BOOL SetCurrentDirectoryW(const char16_t* path);
 
 // Renames a file; with MOVEFILE_REPLACE_EXISTING an existing target is
-// replaced, with MOVEFILE_COPY_ALLOWED a move across file systems copies.
+// replaced, with MOVEFILE_COPY_ALLOWED a move across file systems copies,
+// and with MOVEFILE_WRITE_THROUGH the call returns only once the new name
+// (and a copy's data) is on the disk.
 BOOL MoveFileExW(const char16_t* source, const char16_t* target, DWORD flags);
 BOOL DeleteFileW(const char16_t* path);
 
 // The executable's full path (only the null module is known). Returns the
 // length written; on truncation size with ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size);
+
+// The steps of the file calls that a test may make fail.
+enum class FileStep { Write, Flush, Move };
+// Asked before each WriteFile, FlushFileBuffers and MoveFileExW. When it
+// returns false the call fails as on a full disk (ERROR_DISK_FULL); a write
+// stores the first half of its bytes before it fails. A hook may also stop
+// the process there, to leave the disk as a crash at that step would.
+using FileStepHook = bool (*)(FileStep step);
+// Installs the hook, or none for null; returns the one it replaces.
+FileStepHook setFileStepHook(FileStepHook hook);
 
 } // namespace platform

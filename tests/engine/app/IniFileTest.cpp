@@ -1,6 +1,7 @@
 #include "engine/app/IniFile.h"
 #include "engine/core/Crc.h"
 #include "engine/filesystem/StorageFile.h"
+#include "tests/support/FileSteps.h"
 
 #include <gtest/gtest.h>
 
@@ -354,6 +355,65 @@ TEST_F(IniFileOnDisk, SaveCreatesFoldersAndReportsAFailedCreate)
     EXPECT_FALSE(save(path("plain/s.ini")));
     EXPECT_EQ(ini::g_dirty, 1);
     EXPECT_FALSE(ini::save(nullptr));
+}
+
+// The file as the last good save left it: every key of setGameDefaults.
+const char kDefaultsText[] = "user_profile\t= 16311\r\n"
+                             "game_cursor\t= true\r\n"
+                             "snd_volume\t= 0.750000\r\n"
+                             "scr_windowed\t= false\r\n"
+                             "mus_volume\t= 0.450000\r\n"
+                             "scr_vsync\t= true\r\n";
+
+TEST_F(IniFileOnDisk, ASaveThatFailsHalfWayKeepsTheOldFile)
+{
+    setGameDefaults();
+    ASSERT_TRUE(save(path("ruvogame.ini")));
+    ini::setFloat("snd_volume", 0.25f);
+    ini::setBool("game_cursor", false);
+    using platform::FileStep;
+    // A disk full at the third line, then a flush and a rename that fail.
+    const std::pair<FileStep, int> failures[] = {{FileStep::Write, 2}, {FileStep::Write, 0},
+                                                 {FileStep::Flush, 0}, {FileStep::Move, 0}};
+    for (const auto& [step, passing] : failures) {
+        testsupport::FailingFileStep failing(step, passing);
+        EXPECT_FALSE(save(path("ruvogame.ini")));
+        EXPECT_GE(failing.refused(), 1);
+        EXPECT_EQ(ini::g_dirty, 1);
+        EXPECT_EQ(read(path("ruvogame.ini")), kDefaultsText);
+        EXPECT_FALSE(std::filesystem::exists(path("ruvogame.ini.tmp")));
+    }
+
+    // The old file loads; the values in memory are saved once the disk has room.
+    const std::string newText = [] {
+        std::string text(kDefaultsText);
+        text.replace(text.find("true"), 4, "false");
+        text.replace(text.find("0.750000"), 8, "0.250000");
+        return text;
+    }();
+    ASSERT_TRUE(save(path("ruvogame.ini")));
+    EXPECT_EQ(read(path("ruvogame.ini")), newText);
+    EXPECT_EQ(ini::g_dirty, 0);
+}
+
+TEST_F(IniFileOnDisk, AProcessKilledBeforeTheRenameLeavesALoadableOldFile)
+{
+    setGameDefaults();
+    ASSERT_TRUE(save(path("ruvogame.ini")));
+    ini::setFloat("snd_volume", 0.25f);
+    // Killed while writing, with the temporary file just emptied.
+    ASSERT_TRUE(testsupport::killedAtFileStep(platform::FileStep::Write, [this] { save(path("ruvogame.ini")); }));
+    EXPECT_EQ(read(path("ruvogame.ini")), kDefaultsText);
+    // Killed with every byte written, before the rename.
+    ASSERT_TRUE(testsupport::killedAtFileStep(platform::FileStep::Move, [this] { save(path("ruvogame.ini")); }));
+    EXPECT_EQ(read(path("ruvogame.ini")), kDefaultsText);
+    EXPECT_NE(read(path("ruvogame.ini.tmp")).find("0.250000"), std::string::npos);
+
+    ini::clear();
+    velmara::filesystem::StorageFile file(velmara::String(path("ruvogame.ini").c_str()), nullptr);
+    ASSERT_TRUE(ini::load(&file));
+    EXPECT_EQ(value("snd_volume"), "0.750000");
+    EXPECT_EQ(entryCount(), 6u);
 }
 
 TEST_F(IniFileOnDisk, LoadKeepsDefaultsTheFileLacks)

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 using namespace ruvo;
@@ -102,6 +104,43 @@ TEST_F(UserData, SaveThatCannotWriteFailsAndKeepsTheDirtyFlag)
     setIniDefaults();
     EXPECT_FALSE(GameApp::saveIni());
     EXPECT_TRUE(ini::g_dirty);
+}
+
+TEST_F(UserData, AFailedFrameSaveWaitsForTheNextChangeAndIsNamedOnce)
+{
+    // The data home is a plain file: neither folder nor ini can be made.
+    temp.write("home", "file");
+    setenv("XDG_DATA_HOME", temp.file("home").c_str(), 1);
+    const std::string iniPath = temp.file("home") + kDataFolder + "ruvogame.ini";
+    setIniDefaults();
+    testing::internal::CaptureStderr();
+    saveChangedIni();
+    EXPECT_TRUE(ini::g_dirty);
+
+    // Once the folder could be made, frames alone still do not save.
+    std::remove(temp.file("home").c_str());
+    for (int frame = 0; frame < 5; ++frame)
+        saveChangedIni();
+    EXPECT_EQ(testsupport::readAll(iniPath), "");
+    // A setting that keeps its value is no change either.
+    ini::setBool("game_cursor", true);
+    saveChangedIni();
+    EXPECT_EQ(testsupport::readAll(iniPath), "");
+
+    ini::setBool("game_cursor", false);
+    saveChangedIni();
+    EXPECT_FALSE(ini::g_dirty);
+    EXPECT_NE(testsupport::readAll(iniPath).find("game_cursor\t= false\r\n"), std::string::npos);
+
+    // Unwritable again: the path was named already, so nothing more is said.
+    std::filesystem::remove_all(temp.file("home"));
+    temp.write("home", "file");
+    ini::setBool("game_cursor", true);
+    saveChangedIni();
+    EXPECT_TRUE(ini::g_dirty);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("\"" + iniPath + "\""), std::string::npos) << told;
+    EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
 }
 
 // The settings step under the dummy display (1024 x 768, no frame): the

@@ -8,12 +8,14 @@
 #include "engine/app/IniFile.h"
 #include "engine/core/Crc.h"
 #include "engine/filesystem/StorageFile.h"
+#include "tests/support/FileSteps.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -165,7 +167,7 @@ TEST_F(ProfileFiles, VolumesOutsideTheRangeAreHeldToIt)
     EXPECT_EQ(uint8_t(bytes[185]), 0x01);
 }
 
-TEST_F(ProfileFiles, DamagedFilesAreDeletedAndTheNumbersCloseUp)
+TEST_F(ProfileFiles, DamagedFilesAreMovedAsideAndTheNumbersCloseUp)
 {
     writeFile(1, recordOf("One"));
     std::string badCrc = recordOf("Two");
@@ -182,6 +184,101 @@ TEST_F(ProfileFiles, DamagedFilesAreDeletedAndTheNumbersCloseUp)
     EXPECT_FALSE(exists(3));
     EXPECT_FALSE(exists(4));
     EXPECT_FALSE(exists(5));
+    // The bad files keep their bytes beside the numbers.
+    EXPECT_EQ(readAll(fileOf(2) + ".damaged"), badCrc);
+    EXPECT_EQ(readAll(fileOf(4) + ".damaged"), recordOf("Four") + "x");
+    EXPECT_EQ(readAll(fileOf(5) + ".damaged"), recordOf(""));
+}
+
+TEST_F(ProfileFiles, TheLastThreeDamagedCopiesAreKeptAndNeverLoaded)
+{
+    std::vector<std::string> damaged;
+    for (int start = 0; start < 5; ++start) {
+        std::string bytes = recordOf("Bad");
+        bytes[40] = char(start + 1);  // the CRC no longer matches
+        damaged.push_back(bytes);
+        writeFile(1, bytes);
+        g_profiles.clear();
+        ruvo::loadProfiles();
+        EXPECT_TRUE(ruvo::noProfiles());
+        EXPECT_FALSE(exists(1));
+    }
+    EXPECT_EQ(readAll(fileOf(1) + ".damaged"), damaged[4]);
+    EXPECT_EQ(readAll(fileOf(1) + ".damaged.1"), damaged[3]);
+    EXPECT_EQ(readAll(fileOf(1) + ".damaged.2"), damaged[2]);
+    struct stat info;
+    EXPECT_NE(::stat((fileOf(1) + ".damaged.3").c_str(), &info), 0);
+
+    // A good file next to the copies is the only one read.
+    writeFile(1, recordOf("Good"));
+    g_profiles.clear();
+    ruvo::loadProfiles();
+    ASSERT_EQ(g_profiles.size(), 1u);
+    EXPECT_EQ(nameOf(g_profiles[0]), "Good");
+    EXPECT_EQ(readAll(fileOf(1) + ".damaged"), damaged[4]);
+}
+
+TEST_F(ProfileFiles, AFailedSaveKeepsTheOldFileAndWaitsForTheNextChange)
+{
+    add("Keep");
+    ruvo::saveProfileFiles(true);
+    const std::string good = readAll(fileOf(1));
+    ASSERT_EQ(good.size(), 190u);
+
+    g_profiles[0].setName("Lost");
+    testsupport::FailingFileStep full(platform::FileStep::Write, 0);
+    testing::internal::CaptureStderr();
+    ruvo::saveProfileFiles(false);
+    EXPECT_EQ(full.refused(), 1);
+    for (int frame = 0; frame < 10; ++frame)
+        ruvo::saveProfileFiles(false);
+    EXPECT_EQ(full.refused(), 1);  // not tried again every frame
+    g_profiles[0].setName("Again");
+    ruvo::saveProfileFiles(false);
+    EXPECT_EQ(full.refused(), 2);
+    const std::string told = testing::internal::GetCapturedStderr();
+    // One line, naming the file.
+    EXPECT_NE(told.find(fileOf(1)), std::string::npos) << told;
+    EXPECT_EQ(told.find('\n'), told.size() - 1) << told;
+    EXPECT_EQ(readAll(fileOf(1)), good);
+    struct stat info;
+    EXPECT_NE(::stat((fileOf(1) + ".tmp").c_str(), &info), 0);
+}
+
+TEST_F(ProfileFiles, AProcessKilledBeforeTheRenameLeavesTheOldProfile)
+{
+    add("Old");
+    ruvo::saveProfileFiles(true);
+    const std::string good = readAll(fileOf(1));
+    g_profiles[0].setName("New");
+    ASSERT_TRUE(testsupport::killedAtFileStep(platform::FileStep::Move, [] { ruvo::saveProfileFiles(false); }));
+    EXPECT_EQ(readAll(fileOf(1)), good);
+    // The whole new record sits under the temporary name only.
+    const std::string written = readAll(fileOf(1) + ".tmp");
+    ASSERT_EQ(written.size(), 190u);
+    EXPECT_EQ(written.substr(0, 8), std::string("N\0e\0w\0\0\0", 8));
+
+    g_profiles.clear();
+    ruvo::loadProfiles();
+    ASSERT_EQ(g_profiles.size(), 1u);
+    EXPECT_EQ(nameOf(g_profiles[0]), "Old");
+    EXPECT_FALSE(exists(2));
+}
+
+TEST_F(ProfileFiles, AnUnwritableUsersFolderIsNamedOnce)
+{
+    folder.write("blocked", "a file where a folder should be");
+    ruvo::g_usersFolder = (folder.path() + "/blocked/users/").c_str();
+    testing::internal::CaptureStderr();
+    ruvo::loadProfiles();
+    add("Nowhere");
+    ruvo::saveProfileFiles(false);
+    ruvo::saveProfileFiles(false);
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(folder.path() + "/blocked/users/\""), std::string::npos) << told;
+    EXPECT_NE(told.find(fileOf(1)), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 2) << told;
+    EXPECT_FALSE(g_profiles[0].changed);
 }
 
 TEST_F(ProfileFiles, TruncatedFileIsRefusedAndNeverReachesAProfile)

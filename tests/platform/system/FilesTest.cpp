@@ -1,6 +1,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/LastError.h"
 #include "platform/system/WideText.h"
+#include "tests/support/FileSteps.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -247,6 +248,67 @@ TEST(Files, FoldersRenamesAndDeletes)
     EXPECT_FALSE(DeleteFileW(wide(dir.file("to")).c_str()));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(DeleteFileW(wide(dir.file("new")).c_str()));  // a folder is no file
+}
+
+TEST(Files, FlushAndWriteThroughMovesKeepTheirBytes)
+{
+    TempFolder dir;
+    HANDLE file = openFile(dir.file("f"), GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, "abcdef", 6, &written, nullptr));
+    EXPECT_TRUE(FlushFileBuffers(file));
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_FALSE(FlushFileBuffers(file));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+
+    dir.write("to", "old");
+    EXPECT_TRUE(MoveFileExW(wide(dir.file("f")).c_str(), wide(dir.file("to")).c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(readAll(dir.file("to")), "abcdef");
+    EXPECT_EQ(readAll(dir.file("f")), "");
+    // Without permission to replace, write-through changes nothing.
+    dir.write("g", "new");
+    EXPECT_FALSE(MoveFileExW(wide(dir.file("g")).c_str(), wide(dir.file("to")).c_str(), MOVEFILE_WRITE_THROUGH));
+    EXPECT_EQ(readAll(dir.file("to")), "abcdef");
+}
+
+TEST(Files, RefusedStepsFailAsAFullDisk)
+{
+    TempFolder dir;
+    HANDLE file = openFile(dir.file("f"), GENERIC_WRITE, CREATE_ALWAYS);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    DWORD written = 0;
+    {
+        // The second write meets a full disk: half of it is stored.
+        testsupport::FailingFileStep full(FileStep::Write, 1);
+        EXPECT_TRUE(WriteFile(file, "1234", 4, &written, nullptr));
+        EXPECT_FALSE(WriteFile(file, "abcdefgh", 8, &written, nullptr));
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+        EXPECT_EQ(written, 4u);
+        EXPECT_FALSE(WriteFile(file, "x", 1, &written, nullptr));
+        EXPECT_EQ(written, 0u);
+        EXPECT_EQ(full.refused(), 2);
+        EXPECT_TRUE(FlushFileBuffers(file));  // other steps go on
+    }
+    EXPECT_TRUE(WriteFile(file, "!", 1, &written, nullptr));
+    {
+        testsupport::FailingFileStep refused(FileStep::Flush, 0);
+        EXPECT_FALSE(FlushFileBuffers(file));
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+    }
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_EQ(readAll(dir.file("f")), "1234abcd!");
+
+    dir.write("to", "old");
+    {
+        testsupport::FailingFileStep refused(FileStep::Move, 0);
+        EXPECT_FALSE(MoveFileExW(wide(dir.file("f")).c_str(), wide(dir.file("to")).c_str(),
+                                 MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        EXPECT_EQ(refused.refused(), 1);
+    }
+    EXPECT_EQ(readAll(dir.file("to")), "old");
+    EXPECT_EQ(readAll(dir.file("f")), "1234abcd!");
 }
 
 TEST(Files, ModuleFileNameIsTheRunningProgram)

@@ -1,0 +1,95 @@
+// The step hooks of the disk failure helpers.
+#include "tests/support/FileSteps.h"
+
+#include <csignal>
+#include <cstdio>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+platform::FileStep g_failingStep = platform::FileStep::Write;
+int g_passing = 0;
+int g_refused = 0;
+
+bool failAfterPassing(platform::FileStep step)
+{
+    if (step != g_failingStep)
+        return true;
+    if (g_passing > 0) {
+        --g_passing;
+        return true;
+    }
+    ++g_refused;
+    return false;
+}
+
+platform::FileStep g_stopStep = platform::FileStep::Move;
+int g_stopPipe = -1;
+
+// Tells the parent where the child stands, then waits for its end.
+bool stopHere(platform::FileStep step)
+{
+    if (step != g_stopStep)
+        return true;
+    const char mark = 's';
+    if (::write(g_stopPipe, &mark, 1) != 1)
+        _exit(2);
+    for (;;)
+        ::pause();
+}
+
+} // namespace
+
+FailingFileStep::FailingFileStep(platform::FileStep step, int passing)
+{
+    g_failingStep = step;
+    g_passing = passing;
+    g_refused = 0;
+    platform::setFileStepHook(failAfterPassing);
+}
+
+FailingFileStep::~FailingFileStep()
+{
+    platform::setFileStepHook(nullptr);
+}
+
+int FailingFileStep::refused() const
+{
+    return g_refused;
+}
+
+bool killedAtFileStep(platform::FileStep step, const std::function<void()>& work)
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return false;
+    }
+    if (child == 0) {
+        ::close(fds[0]);
+        g_stopStep = step;
+        g_stopPipe = fds[1];
+        platform::setFileStepHook(stopHere);
+        work();
+        _exit(0);  // no exit handlers: the parent's state is not the child's to tear down
+    }
+    ::close(fds[1]);
+    char mark = 0;
+    const bool reached = ::read(fds[0], &mark, 1) == 1;
+    ::close(fds[0]);
+    if (reached)
+        ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return reached && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+} // namespace testsupport

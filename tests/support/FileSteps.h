@@ -1,0 +1,31 @@
+// Disk failures on demand, through the file layer's step hook: a disk that
+// fills up at the Nth write, a flush or rename that fails, or a process
+// stopped at a step and killed there, as a crash would leave it.
+#pragma once
+
+#include "platform/system/Files.h"
+
+#include <functional>
+
+namespace testsupport {
+
+// While it lives, the first `passing` calls of the step succeed and every
+// later one is refused (a full disk stays full). One at a time.
+class FailingFileStep {
+public:
+    FailingFileStep(platform::FileStep step, int passing);
+    ~FailingFileStep();
+
+    FailingFileStep(const FailingFileStep&) = delete;
+    FailingFileStep& operator=(const FailingFileStep&) = delete;
+
+    // How many calls of the step were refused so far.
+    int refused() const;
+};
+
+// Runs work in a child process that is killed (SIGKILL) as soon as it
+// reaches the step, before the step happens. True when it was killed
+// there; false when the child ended without reaching the step.
+bool killedAtFileStep(platform::FileStep step, const std::function<void()>& work);
+
+} // namespace testsupport
