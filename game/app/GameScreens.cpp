@@ -59,6 +59,8 @@ namespace {
 
 // The level's loader document between two loading stages.
 pugi::xml_document* s_levelDocument = nullptr;
+// How far the level's loading has come between two stages.
+float s_levelProgress = 0.0f;
 // Whether the touch screen was ever used: before that its first slot holds
 // no position worth comparing with the mouse.
 bool s_touchSeen = false;
@@ -312,9 +314,11 @@ float GameApp::loadLevel()
         g_inGameMenu->hideAtOnce();
         return 1.0f;
     }
-    if (g_level == nullptr)
+    if (g_level == nullptr) {
         g_level = new Level();
-    float progress = 0.0f;
+        s_levelProgress = 0.0f;
+    }
+    float& progress = s_levelProgress;
     if (!g_level->loadByIterations(g_selectedLevel, &s_levelDocument, &progress)) {
         destroy(s_levelDocument);
         destroy(g_level);
@@ -466,7 +470,7 @@ void GameApp::handleLevelInput(float seconds)
                              g_taskPanel->rect[1] + 24 - tooltip.height * 5 / 4};
         anchored = true;
     } else {
-        const LevelObject* object = g_level->hoveredObject;
+        const LevelObject* object = g_level->hoverObject;
         if (object == nullptr || object->done != 0 || g_level->isObjectEngaged(object)) {
             tooltip.clear();
         } else {

@@ -7,12 +7,22 @@
 
 #include <cstdint>
 
+namespace pugi {
+class xml_node;
+}
+
 namespace ruvo {
 
 class LevelBuilding : public LevelObject {
 public:
     LevelBuilding(uint32_t cell, uint32_t grade, bool ruined);
     ~LevelBuilding() override;
+
+    // ---- The building reader (LevelBuildingFactory.cpp).
+    // The building of a "building" element's "type" at cell 0, with its
+    // "grade" (1 when missing) and "destroyed"; null for another type.
+    static LevelBuilding* create(const pugi::xml_node& element);
+    // ----
 
     virtual void setGrade(uint32_t newGrade);
     void setRuined(bool value) { ruined = value; }

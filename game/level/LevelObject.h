@@ -8,6 +8,10 @@
 
 #include <cstdint>
 
+namespace pugi {
+class xml_node;
+}
+
 namespace ruvo {
 
 struct LevelRect {
@@ -51,6 +55,13 @@ public:
 
     // The cell by which the level finds the object.
     uint32_t entranceCell() const { return cellIndex + cellShift; }
+
+    // ---- The element factory of the level's loader (LevelObjectFactory.cpp).
+    // The object that a child element of "level" describes, placed at its
+    // "position"; null for an element that names no object, a reader that
+    // fails, or a position off the map.
+    static LevelObject* create(const pugi::xml_node& element);
+    // ----
 
     Level* level = nullptr;
     // What takes the object's place once it leaves the map; the level takes

@@ -3,11 +3,17 @@
 
 #include "game/level/LevelObject.h"
 
+namespace pugi {
+class xml_node;
+}
+
 namespace ruvo {
 
 class LevelRoadBlocker : public LevelObject {
 public:
     explicit LevelRoadBlocker(uint32_t cell = 0);
+    // The reader of its level-file element; the element factory places it.
+    static LevelRoadBlocker* create(const pugi::xml_node& element);
 };
 
 class LevelStoneDam : public LevelRoadBlocker {

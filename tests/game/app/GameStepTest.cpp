@@ -303,7 +303,7 @@ TEST_F(GameStep, LevelLoadingWaitsForTheFadeInAndAFailedLevelLeadsToTheMap)
     EXPECT_EQ(g_nextGameState, 8);
     stepUntilFadedIn();
     app.step(0.04f);
-    // The shell level cannot load: no level, no message, the world map.
+    // No such level file: no level, no message, the world map.
     EXPECT_EQ(g_level, nullptr);
     EXPECT_EQ(g_nextGameState, 3);
     g_selectedLevel = nullptr;
@@ -341,8 +341,8 @@ TEST_F(GameStep, AFinishedLevelStoresItsResultOnceAndLeavesForTheCeremonialArea)
     g_gameState = 9;
     g_nextGameState = 9;
     g_level->state = kLevelStatisticsClosed;
-    g_level->result[0] = 5;
-    g_level->result[1] = 10000;
+    g_level->statistics[0] = 5;
+    g_level->statistics[1] = 10000;
     app.step(0.04f);
     EXPECT_EQ(g_profiles[0].levelResults[0], 5);
     EXPECT_EQ(g_profiles[0].counters[0], 10000u);
@@ -463,14 +463,14 @@ protected:
     void TearDown() override
     {
         if (g_level != nullptr)
-            g_level->hoveredObject = nullptr;
+            g_level->hoverObject = nullptr;
         GameStep::TearDown();
     }
     void hover(LevelObject* object)
     {
         object->position = LevelPoint{400, 300};
         object->size = LevelPoint{200, 100};
-        g_level->hoveredObject = object;
+        g_level->hoverObject = object;
         GameApp::handleLevelInput(0.04f);
         object->release();
     }
@@ -480,8 +480,8 @@ TEST_F(ObjectTooltip, ATreeIsNamedAboveItsBounds)
 {
     hover(new Tree());
     EXPECT_EQ(g_tooltip->text, "A tree");
-    // Centred over the object, a tooltip and a quarter above its top.
-    EXPECT_EQ(g_tooltip->x, 400 + (200 - 100) / 2);
+    // Centred over the object on the screen, a tooltip and a quarter above its top.
+    EXPECT_EQ(g_tooltip->x, 400 + (200 - 100) / 2 - g_level->cameraOffset().x);
     EXPECT_EQ(g_tooltip->y, 300 - 40 * 5 / 4);
 }
 
