@@ -3,6 +3,7 @@
 // states, the level frame's Escape and result, the cursor and Alt+Enter.
 #include "engine/app/IniFile.h"
 #include "engine/core/CsvTable.h"
+#include "engine/filesystem/Providers.h"
 #include "engine/input/Input.h"
 #include "engine/sound/GroupVolumes.h"
 #include "game/app/GameApp.h"
@@ -31,10 +32,15 @@
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/PauseBanner.h"
+#include "tests/support/LevelWriter.h"
+#include "tests/support/MemoryProvider.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/WorldMap.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <cfloat>
 #include <cstring>
@@ -307,6 +313,37 @@ TEST_F(GameStep, LevelLoadingWaitsForTheFadeInAndAFailedLevelLeadsToTheMap)
     EXPECT_EQ(g_level, nullptr);
     EXPECT_EQ(g_nextGameState, 3);
     g_selectedLevel = nullptr;
+}
+
+TEST_F(GameStep, AServedLevelLoadsOneStageAFrameAndThenStarts)
+{
+    velmara::test::MemoryProvider provider;
+    velmara::test::LevelWriter writer("lvl90");
+    writer.settings(50, 40, 30, 20, 10, 600);
+    provider.add("levels/lvl90.xml", writer.bytes());
+    velmara::filesystem::addProvider(&provider);
+    reachMainMenu();
+    velmara::String path("levels/lvl90.xml");
+    g_selectedLevel = &path;
+    g_nextGameState = 8;
+    stepUntilSwitched();
+    stepUntilFadedIn();
+    // Each frame runs one stage: the progress never starts over.
+    std::vector<float> shown;
+    for (int frame = 0; frame < 40 && g_gameState == 8; ++frame) {
+        app.step(0.04f);
+        if (g_gameState == 8 && (shown.empty() || shown.back() != g_loadingScreen->progress))
+            shown.push_back(g_loadingScreen->progress);
+    }
+    stepUntilSwitched();
+    EXPECT_EQ(g_gameState, 9);
+    ASSERT_NE(g_level, nullptr);
+    EXPECT_EQ(g_level->name, "lvl90");
+    EXPECT_EQ(g_level->stock[0], 50u);
+    EXPECT_GE(shown.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    g_selectedLevel = nullptr;
+    velmara::filesystem::removeProvider(&provider);
 }
 
 TEST_F(GameStep, WithoutASelectedLevelLoadingIsComplete)
