@@ -153,6 +153,20 @@ TEST_F(LevelLoad, TheDataSetsFirstLevelLoadsInElevenStages)
     EXPECT_EQ(document, nullptr);
 }
 
+// The fuzzer starts from this seed: it must reach every stage.
+TEST_F(LevelLoad, TheFuzzSeedWithEveryElementLoadsWhole)
+{
+    std::ifstream file(VELMARA_TEST_DATA "/../fuzz/seeds/level/every_stage.xml", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    serve(std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>()));
+    EXPECT_EQ(run().size(), 11u);
+    EXPECT_EQ(level.objects.size(), 8u);
+    EXPECT_EQ(level.workers.size(), 2u);
+    EXPECT_EQ(level.soldiers.size(), 1u);
+    EXPECT_EQ(level.tasks[1].count, 1u);  // the one tree on the map
+    EXPECT_NE(level.fogLayer, nullptr);
+}
+
 TEST_F(LevelLoad, LoadRunsEveryStageAndFailsWhereAStageFails)
 {
     EXPECT_TRUE(load(fullLevel()));
