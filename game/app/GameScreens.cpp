@@ -61,6 +61,8 @@ namespace {
 
 // The level's loader document between two loading stages.
 pugi::xml_document* s_levelDocument = nullptr;
+// How far the level's loading has come between two stages.
+float s_levelProgress = 0.0f;
 // Whether the touch screen was ever used: before that its first slot holds
 // no position worth comparing with the mouse.
 bool s_touchSeen = false;
@@ -330,8 +332,9 @@ float GameApp::loadLevel()
         g_dropLabels->reset();
         g_inGameMenu->fade(false, 0.0f);
         g_level = new Level();
+        s_levelProgress = 0.0f;
     }
-    float progress = 0.0f;
+    float& progress = s_levelProgress;
     if (!g_level->loadByIterations(g_selectedLevel, &s_levelDocument, &progress)) {
         destroy(s_levelDocument);
         destroy(g_level);
@@ -480,7 +483,7 @@ void GameApp::handleLevelInput(float seconds)
                              g_taskPanel->rect[1] + 24 - tooltip.height * 5 / 4};
         anchored = true;
     } else {
-        const LevelObject* object = g_level->hoveredObject;
+        const LevelObject* object = g_level->hoverObject;
         if (object == nullptr || object->replaced || g_level->isObjectEngaged(object)) {
             tooltip.clear();
         } else {

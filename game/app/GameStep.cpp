@@ -173,8 +173,8 @@ void updateLevelFrame(float seconds, Point point)
         unsigned levelIndex = profile != nullptr && profile->lastLevel >= 0 ? static_cast<unsigned>(profile->lastLevel) : 0;
         if (profile != nullptr) {
             LevelResult result{};
-            for (unsigned i = 0; i < Level::kResultCount; ++i)
-                result.r[i] = g_level->result[i];
+            for (unsigned i = 0; i < Level::kStatisticsCount; ++i)
+                result.r[i] = g_level->statistics[i];
             profile->addLevelResult(levelIndex, result);
         }
         showComicsForLevel(levelIndex + 1);

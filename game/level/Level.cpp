@@ -1,31 +1,150 @@
-// The level's shell-facing operations. Loading and play fill these in as
-// the map, objects and scenario are built; until then a level is empty.
+// The level's model: construction and clearing, start, and the queries the
+// objects, units and windows ask of it. Loading is in LevelLoad.cpp.
 #include "game/level/Level.h"
 
 #include "engine/core/FixedString.h"
+#include "engine/sound/Instance.h"
+#include "engine/sound/Sound.h"
+#include "engine/video/Sprite.h"
+#include "engine/video/TextureAtlas.h"
+#include "game/app/RenderTargetGlobals.h"
 #include "game/level/FireworksShow.h"
+#include "game/level/LevelBuilding.h"
+#include "game/level/LevelFog.h"
 #include "game/level/LevelObject.h"
+#include "game/level/RoadTiles.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
+#include "game/objects/LevelDrop.h"
+#include "game/objects/LevelGhost.h"
+#include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelRoadBlockers.h"
+#include "game/objects/LevelSoldier.h"
+#include "game/objects/LevelWorker.h"
+#include "game/objects/Tree.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace ruvo {
 
 Level* g_level = nullptr;
 
+namespace {
+
+// The 1-based index of the cell at (column, row), 0 off the map.
+uint32_t neighbourOf(int32_t column, int32_t row)
+{
+    if (!LevelGrid::isValidCell(column, row))
+        return 0;
+    return LevelGrid::cellIndex(column, row) + 1;
+}
+
+void linkNeighbours(NavigationRecord grid[LevelGrid::kCellCount])
+{
+    for (uint32_t i = 0; i < LevelGrid::kCellCount; ++i) {
+        const GridCell cell = LevelGrid::cellFromIndex(i);
+        NavigationRecord& record = grid[i];
+        record.neighbours[0] = neighbourOf(cell.column, cell.row - 1);
+        record.neighbours[1] = neighbourOf(cell.column + 1, cell.row);
+        record.neighbours[2] = neighbourOf(cell.column, cell.row + 1);
+        record.neighbours[3] = neighbourOf(cell.column - 1, cell.row);
+    }
+}
+
+template <typename T>
+void releaseAll(std::vector<T*>& list)
+{
+    for (T* item : list)
+        item->release();
+    list.clear();
+}
+
+template <typename T>
+void deleteAll(std::vector<T*>& list)
+{
+    for (T* item : list)
+        delete item;
+    list.clear();
+}
+
+void releaseInstance(velmara::sound::Instance*& instance)
+{
+    if (instance == nullptr)
+        return;
+    instance->playing = 0;
+    instance->release();
+    instance = nullptr;
+}
+
+} // namespace
+
 Level::Level()
 {
     scenario.level = this;
+    linkNeighbours(unitsGrid);
+    linkNeighbours(secondGrid);
 }
 
 Level::~Level()
 {
-    for (LevelObject* object : objects)
-        object->release();
+    clear();
 }
 
-bool Level::load(const velmara::String&)
+void Level::clear()
 {
-    return false;
+    if (hoverObject != nullptr)
+        hoverObject = nullptr;
+    for (LevelJob& job : jobs) {
+        if (job.object != nullptr)
+            job.object->release();
+    }
+    jobs.clear();
+    releaseAll(objects);
+    releaseAll(drops);
+    deleteAll(workers);
+    deleteAll(ghosts);
+    deleteAll(soldiers);
+    for (BackgroundSprite& record : backgroundSprites)
+        delete record.sprite;
+    backgroundSprites.clear();
+    delete background;
+    background = nullptr;
+    delete roadSprite;
+    roadSprite = nullptr;
+    delete clouds;
+    clouds = nullptr;
+    if (fogLayer != nullptr) {
+        fogLayer->release();
+        delete fogLayer;
+        fogLayer = nullptr;
+    }
+    releaseInstance(music);
+    for (velmara::sound::Instance*& instance : ambientInstances)
+        releaseInstance(instance);
+    velmara::video::deleteAtlases(m_atlases);
+}
+
+velmara::video::Sprite* Level::makeSprite(const char* atlasPath)
+{
+    if (atlasPath == nullptr || atlasPath[0] == '\0')
+        return nullptr;
+    velmara::video::TextureAtlas* atlas = velmara::video::loadAtlas(atlasPath);
+    if (atlas == nullptr)
+        return nullptr;
+    m_atlases.push_back(atlas);
+    return new velmara::video::Sprite(atlas);
+}
+
+bool Level::load(const velmara::String& path)
+{
+    pugi::xml_document* document = nullptr;
+    float progress = 0.0f;
+    bool loaded = true;
+    while (loaded && progress < 1.0f)
+        loaded = loadByIterations(&path, &document, &progress);
+    destroyDocument(&document);
+    return loaded;
 }
 
 void Level::draw(uint32_t) {}
@@ -38,52 +157,67 @@ void Level::update(float, const LevelPoint*)
 
 void Level::simulate(float) {}
 
-bool Level::loadByIterations(const velmara::String* path, pugi::xml_document** document, float* progress)
-{
-    // Without a path there is nothing to load; the caller drops the level.
-    if (path == nullptr || document == nullptr || progress == nullptr)
-        return false;
-    *document = nullptr;
-    *progress = 0.0f;
-    return false;
-}
-
 void Level::start()
 {
+    // 1. The music plays once; the ambient sounds loop.
+    releaseInstance(music);
+    music = velmara::sound::spawnInstance(musicFile, 0);
+    for (unsigned i = 0; i < kAmbientCount; ++i) {
+        releaseInstance(ambientInstances[i]);
+        if (!ambientSounds[i].filename.empty())
+            ambientInstances[i] = velmara::sound::spawnInstance(ambientSounds[i].filename, 1);
+    }
+    // 2.
     timeLeft = playTime;
     for (unsigned i = 0; i < kStockCount; ++i)
-        stock[i] = startingStock[i];
+        stock[i] = startingStock[i] > 0 ? uint32_t(startingStock[i]) : 0u;
+    // 3.
+    std::fill(std::begin(statistics), std::end(statistics), 0u);
     state = kLevelWaitingForOrder;
-    lockInput = false;
+    objectsNotified = false;
+    hintRestriction = false;
+    idleHintTimer = kIdleHintTime;
+    // 5.
+    for (DropEffect& effect : effects)
+        effect = DropEffect{};
+    // 6.
     const LevelPoint origin{0, 0};
     update(0.0f, &origin);
+    // 7.
+    if (music != nullptr && music->playing == 0)
+        music->play(false, 0.0f);
+    for (unsigned i = 0; i < kAmbientCount; ++i) {
+        velmara::sound::Instance* instance = ambientInstances[i];
+        if (instance == nullptr)
+            continue;
+        if (auto* placed = dynamic_cast<velmara::sound::Instance2D*>(instance))
+            placed->pan = std::clamp(ambientSounds[i].panning, -1.0f, 1.0f);
+        instance->volume = std::clamp(ambientSounds[i].volume, 0.0f, 1.0f);
+        instance->play(true, 0.0f);
+    }
+    // 8.
     if (g_fireworksShow != nullptr) {
         g_fireworksShow->setOn(false);
         for (Fireworks& fireworks : g_fireworksShow->fireworks)
             fireworks.reset();
     }
-    // Posted last: the first level frame's scenario step reads it.
+    // 9. Posted last: the first level frame's scenario step reads it.
     postScenarioEvent(ScenarioEvent(kEventLevelStart, ""));
 }
 
-LevelPoint Level::cameraOffset(const LevelCamera&)
+LevelPoint Level::cameraOffset(const LevelCamera& camera)
 {
-    return LevelPoint{0, 0};
+    return LevelPoint{int32_t(camera.position * float(kMapWidth)) - g_renderTargetWidth / 2, 0};
 }
 
-bool Level::getActionsWithFreeCells(uint32_t) const
+void Level::clampCamera()
 {
-    return false;
-}
-
-int32_t Level::getCursorKind(const LevelPoint&) const
-{
-    return 0;
-}
-
-bool Level::isObjectEngaged(const LevelObject*) const
-{
-    return false;
+    const int32_t target = int32_t(camera.target * float(kMapWidth));
+    const int32_t half = g_renderTargetWidth / 2;
+    if (target < half)
+        camera.position = std::clamp(float(half) / float(kMapWidth), 0.0f, 1.0f);
+    else if (target > kMapWidth - half)
+        camera.position = std::clamp(float(kMapWidth - half) / float(kMapWidth), 0.0f, 1.0f);
 }
 
 void Level::addObject(LevelObject* object)
@@ -92,6 +226,62 @@ void Level::addObject(LevelObject* object)
         return;
     object->level = this;
     objects.push_back(object);
+    // A flood or a freezing holds every production building; a drought
+    // only the fields and groves.
+    const bool field = dynamic_cast<LevelArable*>(object) != nullptr || dynamic_cast<LevelGrove*>(object) != nullptr;
+    const bool quarry = dynamic_cast<LevelQuarry*>(object) != nullptr;
+    const bool struck = ((problem == kProblemFlood || problem == kProblemFreezing) && (field || quarry)) ||
+                        (problem == kProblemDrought && field);
+    if (!struck)
+        return;
+    auto* building = static_cast<LevelBuilding*>(object);
+    if (building->problem != nullptr)
+        building->problem->clear();
+    delete building->problem;
+    building->problem = new BuildingProblem();
+    building->problem->init(uint32_t(problem));
+}
+
+namespace {
+
+// Ascending by cell; within a cell by the distance of the unit's place in
+// it from the cell's corner.
+bool unitBefore(const LevelUnit* a, const LevelUnit* b)
+{
+    if (a->cellIndex != b->cellIndex)
+        return a->cellIndex < b->cellIndex;
+    return a->x * a->x + a->y * a->y < b->x * b->x + b->y * b->y;
+}
+
+// Where a unit goes in a sorted list: after every unit it does not precede,
+// as a stable re-sort after appending would put it.
+template <typename T>
+void insertSorted(std::vector<T*>& list, T* unit)
+{
+    const auto at = std::upper_bound(list.begin(), list.end(), unit,
+                                     [](const T* a, const T* b) { return unitBefore(a, b); });
+    list.insert(at, unit);
+}
+
+} // namespace
+
+void Level::addWorker(LevelWorker* worker)
+{
+    if (worker == nullptr)
+        return;
+    worker->level = this;
+    worker->refreshSprites();
+    insertSorted(workers, worker);
+    checkWorkersReachHut();
+}
+
+void Level::addSoldier(LevelSoldier* soldier)
+{
+    if (soldier == nullptr)
+        return;
+    soldier->level = this;
+    soldier->updateFade(0.0f);
+    insertSorted(soldiers, soldier);
 }
 
 LevelObject* Level::objectAtCell(uint32_t cell) const
@@ -112,6 +302,32 @@ LevelObject* Level::objectByEntranceCell(uint32_t cell) const
     return nullptr;
 }
 
+unsigned Level::countFreeWorkers() const
+{
+    unsigned count = 0;
+    for (const LevelWorker* worker : workers) {
+        if (worker->state != kWorkerNew && !worker->sick)
+            ++count;
+    }
+    return count;
+}
+
+unsigned Level::countSickWorkers() const
+{
+    return unsigned(std::count_if(workers.begin(), workers.end(), [](const LevelWorker* w) { return w->sick; }));
+}
+
+unsigned Level::countRuinedBuildings() const
+{
+    unsigned count = 0;
+    for (const LevelObject* object : objects) {
+        const auto* building = dynamic_cast<const LevelBuilding*>(object);
+        if (building != nullptr && !building->decoration && building->ruined)
+            ++count;
+    }
+    return count;
+}
+
 unsigned Level::countPlacesUnderConstruction() const
 {
     unsigned count = 0;
@@ -122,6 +338,114 @@ unsigned Level::countPlacesUnderConstruction() const
     return count;
 }
 
+unsigned Level::countTrees() const
+{
+    unsigned count = 0;
+    for (const LevelObject* object : objects) {
+        const auto* tree = dynamic_cast<const Tree*>(object);
+        if (tree != nullptr && !tree->decoration && !tree->chopped)
+            ++count;
+    }
+    return count;
+}
+
+unsigned Level::countRoadBlockers() const
+{
+    unsigned count = 0;
+    for (const LevelObject* object : objects) {
+        if (dynamic_cast<const LevelRoadBlocker*>(object) != nullptr && !object->decoration)
+            ++count;
+    }
+    return count;
+}
+
+// Induses, bandits and chests have no class of their own yet: a map holds
+// none of them.
+unsigned Level::countInduses() const
+{
+    return 0;
+}
+
+unsigned Level::countBandits() const
+{
+    return 0;
+}
+
+unsigned Level::countChests(bool) const
+{
+    return 0;
+}
+
+bool Level::isObjectEngaged(const LevelObject* object) const
+{
+    if (object == nullptr)
+        return false;
+    for (const LevelJob& job : jobs) {
+        if (job.object == object)
+            return true;
+    }
+    for (const LevelWorker* worker : workers) {
+        if (worker->jobTarget == object)
+            return true;
+    }
+    return false;
+}
+
+LevelDrop* Level::findDropFrom(const LevelObject* object) const
+{
+    for (LevelDrop* drop : drops) {
+        if (drop->source == object)
+            return drop;
+    }
+    return nullptr;
+}
+
+bool Level::hasPendingDrop(const LevelObject* object) const
+{
+    const LevelDrop* drop = findDropFrom(object);
+    return drop != nullptr && !drop->taken;
+}
+
+bool Level::pay(const uint32_t cost[kStockCount])
+{
+    for (unsigned i = 0; i < kStockCount; ++i) {
+        if (stock[i] < cost[i])
+            return false;
+    }
+    for (unsigned i = 0; i < kStockCount; ++i)
+        stock[i] -= cost[i];
+    return true;
+}
+
+void Level::addResources(const uint32_t amounts[kStockCount])
+{
+    for (unsigned i = 0; i < kStockCount; ++i)
+        stock[i] += amounts[i];
+    postScenarioEvent(ScenarioEvent(kEventResourcesIncrease, ""));
+}
+
+// The costs of the grids come with route finding; until then every record
+// keeps its neighbours and nothing else.
+void Level::rebuildOccupancy() {}
+
+// Until workers find routes no one reaches a hut: the rescued stay waiting.
+void Level::checkWorkersReachHut() {}
+
+void Level::buildRoadTiles()
+{
+    ruvo::buildRoadTiles(roads);
+}
+
+bool Level::getActionsWithFreeCells(uint32_t) const
+{
+    return false;
+}
+
+int32_t Level::getCursorKind(const LevelPoint&) const
+{
+    return 0;
+}
+
 void Level::removeFinishedObjects()
 {
     for (size_t i = 0; i < objects.size();) {
@@ -130,8 +454,8 @@ void Level::removeFinishedObjects()
             ++i;
             continue;
         }
-        if (hoveredObject == object)
-            hoveredObject = nullptr;
+        if (hoverObject == object)
+            hoverObject = nullptr;
         objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(i));
         LevelObject* replacement = object->replacement;
         object->replacement = nullptr;
@@ -141,13 +465,6 @@ void Level::removeFinishedObjects()
         // The replacement goes to the end and is looked at in this pass too.
         addObject(replacement);
     }
-}
-
-void Level::addResources(const uint32_t amounts[kStockCount])
-{
-    for (unsigned i = 0; i < kStockCount; ++i)
-        stock[i] += amounts[i];
-    postScenarioEvent(ScenarioEvent(kEventResourcesIncrease, ""));
 }
 
 void Level::spawnDrop(const LevelObject* source)

@@ -1,7 +1,15 @@
-// One loaded level as the game shell sees it: creation, staged loading,
-// the per-frame calls, and the state, stock and result it reads back.
+// One loaded level: the map with everything on it, the player's stock, the
+// time limit, the three tasks, the queue of orders and the statistics; its
+// staged loading, its start and the queries its objects and windows use.
 #pragma once
 
+#include "engine/core/FixedString.h"
+#include "engine/core/String.h"
+#include "game/level/BackgroundSprite.h"
+#include "game/level/LevelGrid.h"
+#include "game/level/LevelJob.h"
+#include "game/level/LevelTask.h"
+#include "game/level/NavigationRecord.h"
 #include "game/level/Scenario.h"
 
 #include <cstdint>
@@ -9,15 +17,26 @@
 
 namespace pugi {
 class xml_document;
+class xml_node;
 }
 
-namespace velmara {
-class String;
+namespace velmara::sound {
+class Instance;
+}
+
+namespace velmara::video {
+class Sprite;
+class TextureAtlas;
 }
 
 namespace ruvo {
 
+class LevelDrop;
+class LevelFog;
+class LevelGhost;
 class LevelObject;
+class LevelSoldier;
+class LevelWorker;
 struct ActionDesc;
 
 // Level states.
@@ -39,30 +58,75 @@ struct LevelPoint {
     int32_t y;
 };
 
+// An ambient sound of the level file, looped while the level plays.
+struct AmbientSound {
+    velmara::String filename;
+    float panning = 0.0f;
+    float volume = 1.0f;
+};
+
+// A timed effect of a drop the player took; kind 0 is a free slot.
+struct DropEffect {
+    uint32_t kind = 0;
+    float elapsed = 0.0f;
+    float duration = 1.0f;
+};
+
 class Level {
 public:
-    static constexpr unsigned kResultCount = 17;
+    static constexpr unsigned kStatisticsCount = 17;
     static constexpr unsigned kStockCount = 5;  // rock, wood, food, sandal, mana
+    static constexpr unsigned kGradeKinds = 5;  // hut, quarry, arable, grove, ruvo
+    static constexpr unsigned kTaskCount = 3;
+    static constexpr unsigned kAmbientCount = 4;
+    static constexpr unsigned kEffectSlots = 3;
+    static constexpr uint32_t kCellCount = LevelGrid::kCellCount;
+    // The width of the map picture in pixels.
+    static constexpr int32_t kMapWidth = 1366;
+    static constexpr float kIdleHintTime = 5.0f;
 
     Level();
     virtual ~Level();
     Level(const Level&) = delete;
     Level& operator=(const Level&) = delete;
 
+    // Every loading stage in one go.
     virtual bool load(const velmara::String& path);
     virtual void draw(uint32_t passMask);
     virtual void update(float seconds, const LevelPoint* cursor);
     virtual void simulate(float seconds);
 
-    // One loading stage per call; *document is created on the first call
-    // and destroyed (set null) after the last. False when the level cannot
-    // be loaded.
+    // One loading stage per call, chosen by *progress (0 before the first
+    // call), which is set to the stage's end value; 1.0 once loaded. The
+    // document is created by the first stage and destroyed (set null) by
+    // the last. False when the stage fails, with the progress unchanged:
+    // the caller then abandons the level and destroys a document still held.
     bool loadByIterations(const velmara::String* path, pugi::xml_document** document, float* progress);
+    // Deletes the loader's document, when there is one, and sets it null.
+    static void destroyDocument(pugi::xml_document** document);
     void start();
-    static LevelPoint cameraOffset(const LevelCamera& camera);
+    // Releases everything on the map and the level's pictures and sounds.
+    void clear();
 
-    // Takes over the reference the caller holds.
+    // The grid's conversions, as the level's objects name them.
+    static bool isValidCell(int32_t column, int32_t row) { return LevelGrid::isValidCell(column, row); }
+    static int32_t rowOfCell(uint32_t index) { return LevelGrid::rowOfCell(index); }
+    static int32_t cellInRow(uint32_t index) { return LevelGrid::cellInRow(index); }
+
+    // The drawing offset of the map for a camera: the camera's pixel less
+    // half the render target's width.
+    static LevelPoint cameraOffset(const LevelCamera& camera);
+    LevelPoint cameraOffset() const { return cameraOffset(camera); }
+    // Keeps the screen within the map.
+    void clampCamera();
+
+    // Takes over the caller's reference; gives a production building this
+    // level's building problem.
     void addObject(LevelObject* object);
+    // Takes over the worker, keeps the list in drawing order and rescues it
+    // when a hut is in reach.
+    void addWorker(LevelWorker* worker);
+    void addSoldier(LevelSoldier* soldier);
     // The object whose own cell or footprint covers the cell; the later
     // one in the list when two do; null when none.
     LevelObject* objectAtCell(uint32_t cell) const;
@@ -72,35 +136,145 @@ public:
     // "all_places_builded" follows each removal after which no building
     // site is left.
     void removeFinishedObjects();
+
+    unsigned countFreeWorkers() const;
+    unsigned countSickWorkers() const;
+    unsigned countRuinedBuildings() const;
     unsigned countPlacesUnderConstruction() const;
+    unsigned countTrees() const;
+    unsigned countRoadBlockers() const;
+    unsigned countInduses() const;
+    unsigned countBandits() const;
+    unsigned countChests(bool opened) const;
+    // True when a queued job names the object or a worker works for it.
+    bool isObjectEngaged(const LevelObject* object) const;
+    LevelDrop* findDropFrom(const LevelObject* object) const;
+    // The first drop that came from the object is still on the map.
+    bool hasPendingDrop(const LevelObject* object) const;
+    // Takes the whole cost from the stock, or nothing when it is short.
+    bool pay(const uint32_t cost[kStockCount]);
     // Adds the five amounts to the stock and posts "resources_increase".
     void addResources(const uint32_t amounts[kStockCount]);
+
+    // Recomputes both navigation grids from the map and the objects.
+    void rebuildOccupancy();
+    // Routes the workers waiting for rescue to a hut.
+    void checkWorkersReachHut();
+    // Derives the road tile codes from the road kinds.
+    void buildRoadTiles();
+
     // A drop released by source (null for none) has come onto the map.
     void spawnDrop(const LevelObject* source);
     // The player took a drop of that kind and five amounts.
     void onDropTaken(const uint32_t content[6]);
     bool getActionsWithFreeCells(uint32_t action) const;
     int32_t getCursorKind(const LevelPoint& cursor) const;
-    bool isObjectEngaged(const LevelObject* object) const;
 
     // True while the game calls simulate: not waiting for the first order
     // and not finished.
     bool simulates() const { return state != kLevelWaitingForOrder && state != kLevelStatisticsClosed; }
 
-    int32_t state = kLevelWaitingForOrder;
-    LevelCamera camera{0.0f, 0.0f};
-    uint32_t stock[kStockCount] = {};
-    // r0 grade 2..5, r1 score, r2..r16 further amounts; complete in state 4.
-    uint32_t result[kResultCount] = {};
-    float timeLeft = 0.0f;
-    // From the level file: what start puts in place.
-    uint32_t startingStock[kStockCount] = {};
+    // Level settings, read by the loader.
+    velmara::FixedString<96> name;
+    int32_t startingStock[kStockCount] = {};
     float playTime = 0.0f;
-    // While set the player may pick only what the tutorial hint targets.
-    bool lockInput = false;
-    LevelObject* hoveredObject = nullptr;
+    int32_t maximumGrade[kGradeKinds] = {};
+    int32_t problem = 0;
+    bool unitsSick = false;
+    bool fog = false;
+
+    LevelTask tasks[kTaskCount];
+
+    // Owned; null without a background picture.
+    velmara::video::Sprite* background = nullptr;
+    std::vector<BackgroundSprite> backgroundSprites;
+
+    // 1 where units may not walk.
+    uint8_t blocked[kCellCount] = {};
+    // The road kind of each cell (0 none) until the tile codes replace them.
+    int32_t roads[kCellCount] = {};
+    // Owned; its frames are the road tiles.
+    velmara::video::Sprite* roadSprite = nullptr;
+
+    // Each list holds one reference to, or owns, what is in it.
     std::vector<LevelObject*> objects;
+    std::vector<LevelDrop*> drops;
+    std::vector<LevelWorker*> workers;
+
+    float walkFactor = 1.0f;
+    float workFactor = 1.0f;
+
+    std::vector<LevelJob> jobs;
+
+    std::vector<LevelGhost*> ghosts;
+    std::vector<LevelSoldier*> soldiers;
+
+    // The dialog key shown when the level starts; empty for none.
+    velmara::String startupDialog;
+    velmara::String musicFile;
+    velmara::sound::Instance* music = nullptr;
+    AmbientSound ambientSounds[kAmbientCount];
+    velmara::sound::Instance* ambientInstances[kAmbientCount] = {};
+
+    // Owned; null for a level without fog.
+    LevelFog* fogLayer = nullptr;
+
+    // Owned; null without a cloud texture.
+    velmara::video::Sprite* clouds = nullptr;
+    uint8_t cloudAlpha = 255;
+    float cloudOffsetX = 0.0f;
+    float cloudOffsetY = 0.0f;
+    // Texture-coordinate units per second.
+    float windX = 0.0f;
+    float windY = 0.0f;
+
+    uint32_t stock[kStockCount] = {};
+    float timeLeft = 0.0f;
+
+    LevelObject* hoverObject = nullptr;
+    uint32_t hoverColor = 0;
+
+    // The units' grid and the second grid.
+    NavigationRecord unitsGrid[kCellCount];
+    NavigationRecord secondGrid[kCellCount];
+
+    int32_t state = kLevelWaitingForOrder;
+    // Set the first time the level accepts input.
+    bool objectsNotified = false;
+    LevelCamera camera{0.0f, 0.0f};
+    DropEffect effects[kEffectSlots];
+
     Scenario scenario;
+    // While set the player may pick only what the tutorial hint targets.
+    bool hintRestriction = false;
+
+    uint32_t ghostsKilled = 0;
+    // Coins, score, then the counters the profile adds up.
+    uint32_t statistics[kStatisticsCount] = {};
+
+    float sicknessTimer = 0.0f;
+    float idleHintTimer = 0.0f;
+
+private:
+    // The loading stages, in order.
+    bool readFile(const velmara::String* path, pugi::xml_document** document);
+    bool readSettings(const pugi::xml_node& root);
+    bool readMusic(const pugi::xml_node& root);
+    bool readSounds(const pugi::xml_node& root);
+    void readBackground(const pugi::xml_node& root);
+    void readCameraAndRoads(const pugi::xml_node& root);
+    void readNavigationAndClouds(const pugi::xml_node& root);
+    void readObjects(const pugi::xml_node& root);
+    void readDialogsAndScripts(const pugi::xml_node& root);
+    void readUnits(const pugi::xml_node& root);
+    void finishLoading(const pugi::xml_node& root, pugi::xml_document** document);
+    void countTasksOnTheMap();
+
+    // A sprite over the atlas of that path, which the level keeps until it
+    // is cleared; null when the atlas does not load.
+    velmara::video::Sprite* makeSprite(const char* atlasPath);
+
+    std::vector<velmara::video::TextureAtlas*> m_atlases;
 };
 
 extern Level* g_level;

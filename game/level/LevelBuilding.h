@@ -13,6 +13,10 @@ namespace velmara::sound {
 class Instance;
 }
 
+namespace pugi {
+class xml_node;
+}
+
 namespace ruvo {
 
 // The frame a sprite shows and the one it showed before.
@@ -44,6 +48,11 @@ public:
     void setPosition(const LevelPoint& point) override;
     // Each sprite to its current frame.
     void refreshSprites() override;
+    // The building reader (LevelBuildingFactory.cpp): the building of a
+    // "building" element's "type" at cell 0, with its "grade" (1 when
+    // missing) and "destroyed"; null for another type.
+    static LevelBuilding* create(const pugi::xml_node& element);
+
     // Grade 0 has no lives, every other grade all of them.
     virtual void setGrade(uint32_t newGrade);
 

@@ -78,7 +78,7 @@ void LevelObject::update(float seconds)
         extraSprite->update(seconds);
     if (shadowSprite != nullptr)
         shadowSprite->update(seconds);
-    const bool hovered = level != nullptr && level->hoveredObject == this;
+    const bool hovered = level != nullptr && level->hoverObject == this;
     if (hovered)
         highlight = highlight + 5.0f * seconds > 1.0f ? 1.0f : highlight + 5.0f * seconds;
     else

@@ -98,6 +98,12 @@ public:
     // Whether the footprint holds the cell, or the cell is the object's own.
     bool coversCell(uint32_t cell) const;
 
+    // The element factory of the level's loader (LevelObjectFactory.cpp):
+    // the object that a child element of "level" describes, placed at its
+    // "position"; null for an element that names no object, a reader that
+    // fails, or a position off the map.
+    static LevelObject* create(const pugi::xml_node& element);
+
     // What takes the object's place once it leaves the map; the level takes
     // over this reference when it swaps the two.
     LevelObject* replacement = nullptr;

@@ -19,7 +19,7 @@ struct ActionEntry {
 bool lockInput(Scenario& scenario, const char* params)
 {
     if (scenario.level != nullptr)
-        scenario.level->lockInput = std::strcmp(params, "true") == 0;
+        scenario.level->hintRestriction = std::strcmp(params, "true") == 0;
     return true;
 }
 
@@ -54,6 +54,8 @@ void parseAmounts(const char* text, uint32_t amounts[Level::kStockCount])
 }
 
 } // namespace
+
+void Scenario::load(const pugi::xml_node&) {}
 
 uint32_t Scenario::parseEvent(const char* name)
 {

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace pugi {
+class xml_node;
+}
+
 namespace ruvo {
 
 class Level;
@@ -29,6 +33,10 @@ public:
 
     // "level_start" 1 ... "all_places_builded" 9; any other name 0.
     static uint32_t parseEvent(const char* name);
+
+    // Appends the situations of a level file's "scripts" element. For now
+    // a level's scenario has none.
+    void load(const pugi::xml_node& element);
 
     // Matches every queued event, in queue order, against the triggers that
     // have not fired, in their order; the queue is left as it is.

@@ -1,11 +1,26 @@
 #include "game/objects/LevelWorker.h"
 
 #include "game/level/LevelObject.h"
+#include "game/level/LevelGrid.h"
 #include "game/level/ScenarioEvent.h"
+
+#include <pugixml.hpp>
 
 namespace ruvo {
 
 LevelWorker::LevelWorker(uint32_t cell) : LevelUnit(cell) {}
+
+LevelWorker* LevelWorker::create(const pugi::xml_node& element)
+{
+    const uint32_t cell = element.attribute("position").as_uint(0);
+    if (cell >= LevelGrid::kCellCount)
+        return nullptr;
+    return new LevelWorker(cell);
+}
+
+void LevelWorker::refreshSprites() {}
+
+void LevelWorker::draw() {}
 
 void LevelWorker::startWork()
 {

@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace pugi {
+class xml_node;
+}
+
 namespace ruvo {
 
 enum WorkerState : uint32_t {
@@ -19,6 +23,13 @@ enum WorkerState : uint32_t {
 class LevelWorker : public LevelUnit {
 public:
     explicit LevelWorker(uint32_t cell = 0);
+
+    // A worker of the level file's "units" section at its "position",
+    // waiting to be rescued. Null for a position off the map.
+    static LevelWorker* create(const pugi::xml_node& element);
+    // Puts the sprites at the worker's cell; the worker has none yet.
+    void refreshSprites();
+    void draw();
 
     // The worker has walked to its job's object and works there now:
     // "worker_start_work" with that object's cell. Nothing without a job.

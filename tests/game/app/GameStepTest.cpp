@@ -3,6 +3,7 @@
 // states, the level frame's Escape and result, the cursor and Alt+Enter.
 #include "engine/app/IniFile.h"
 #include "engine/core/CsvTable.h"
+#include "engine/filesystem/Providers.h"
 #include "engine/input/Input.h"
 #include "engine/sound/GroupVolumes.h"
 #include "engine/video/RenderTarget.h"
@@ -39,11 +40,16 @@
 #include "game/ui/ObjectHint.h"
 #include "game/ui/PauseBanner.h"
 #include "game/ui/TaskPanel.h"
+#include "tests/support/LevelWriter.h"
+#include "tests/support/MemoryProvider.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/WindowFade.h"
 #include "game/ui/WorldMap.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <cfloat>
 #include <cstring>
@@ -329,8 +335,8 @@ TEST_F(GameStep, LevelLoadingWaitsForTheFadeInAndAFailedLevelLeadsToTheMap)
     EXPECT_NE(g_mainBar, nullptr);
     EXPECT_NE(g_levelStatisticsWindow, nullptr);
     EXPECT_FALSE(velmara::ui::Widget::isShownWithParents(g_levelStatisticsWindow));
-    // The shell level cannot load: no level, no message, the world map,
-    // where the level's windows are gone.
+    // No such level file: no level, no message, the world map, where the
+    // level's windows are gone.
     EXPECT_EQ(g_level, nullptr);
     EXPECT_EQ(g_nextGameState, 3);
     stepUntilSwitched();
@@ -382,6 +388,37 @@ TEST_F(GameStep, LoadingKeepsTheWindowsOfTheLevelBeforeAndHidesTheirLeftovers)
     EXPECT_FALSE(g_objectHint->active);
     EXPECT_FALSE(velmara::ui::Widget::isShownWithParents(g_inGameMenu));
     g_selectedLevel = nullptr;
+}
+
+TEST_F(GameStep, AServedLevelLoadsOneStageAFrameAndThenStarts)
+{
+    velmara::test::MemoryProvider provider;
+    velmara::test::LevelWriter writer("lvl90");
+    writer.settings(50, 40, 30, 20, 10, 600);
+    provider.add("levels/lvl90.xml", writer.bytes());
+    velmara::filesystem::addProvider(&provider);
+    reachMainMenu();
+    velmara::String path("levels/lvl90.xml");
+    g_selectedLevel = &path;
+    g_nextGameState = 8;
+    stepUntilSwitched();
+    stepUntilFadedIn();
+    // Each frame runs one stage: the progress never starts over.
+    std::vector<float> shown;
+    for (int frame = 0; frame < 40 && g_gameState == 8; ++frame) {
+        app.step(0.04f);
+        if (g_gameState == 8 && (shown.empty() || shown.back() != g_loadingScreen->progress))
+            shown.push_back(g_loadingScreen->progress);
+    }
+    stepUntilSwitched();
+    EXPECT_EQ(g_gameState, 9);
+    ASSERT_NE(g_level, nullptr);
+    EXPECT_EQ(g_level->name, "lvl90");
+    EXPECT_EQ(g_level->stock[0], 50u);
+    EXPECT_GE(shown.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(shown.begin(), shown.end()));
+    g_selectedLevel = nullptr;
+    velmara::filesystem::removeProvider(&provider);
 }
 
 TEST_F(GameStep, WithoutASelectedLevelLoadingIsComplete)
@@ -453,8 +490,8 @@ TEST_F(GameStep, AFinishedLevelStoresItsResultOnceAndLeavesForTheCeremonialArea)
     g_gameState = 9;
     g_nextGameState = 9;
     g_level->state = kLevelStatisticsClosed;
-    g_level->result[0] = 5;
-    g_level->result[1] = 10000;
+    g_level->statistics[0] = 5;
+    g_level->statistics[1] = 10000;
     app.step(0.04f);
     EXPECT_EQ(g_profiles[0].levelResults[0], 5);
     EXPECT_EQ(g_profiles[0].counters[0], 10000u);
@@ -659,7 +696,7 @@ protected:
     void TearDown() override
     {
         if (g_level != nullptr)
-            g_level->hoveredObject = nullptr;
+            g_level->hoverObject = nullptr;
         GameStep::TearDown();
     }
     // The object's main sprite shows a 200 x 100 frame whose corner lies
@@ -673,7 +710,7 @@ protected:
         frame.offsetY = -20;
         object->mainSprite = new velmara::video::Sprite(&m_atlas);
         object->setPosition(LevelPoint{390, 320});
-        g_level->hoveredObject = object;
+        g_level->hoverObject = object;
         GameApp::handleLevelInput(0.04f);
         object->release();
     }
@@ -686,8 +723,8 @@ TEST_F(ObjectTooltip, ATreeIsNamedAboveItsBounds)
 {
     hover(new Tree());
     EXPECT_EQ(g_tooltip->text, "A tree");
-    // Centred over the object, a tooltip and a quarter above its top.
-    EXPECT_EQ(g_tooltip->x, 400 + (200 - 100) / 2);
+    // Centred over the object on the screen, a tooltip and a quarter above its top.
+    EXPECT_EQ(g_tooltip->x, 400 + (200 - 100) / 2 - g_level->cameraOffset().x);
     EXPECT_EQ(g_tooltip->y, 300 - 40 * 5 / 4);
 }
 

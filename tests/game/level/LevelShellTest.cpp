@@ -30,7 +30,7 @@ TEST(Level, ConstructedZeroedAndWaitingForTheFirstOrder)
     EXPECT_EQ(level.state, kLevelWaitingForOrder);
     for (uint32_t v : level.stock)
         EXPECT_EQ(v, 0u);
-    for (uint32_t v : level.result)
+    for (uint32_t v : level.statistics)
         EXPECT_EQ(v, 0u);
     EXPECT_FALSE(level.simulates());
     level.state = kLevelRunning;
@@ -41,15 +41,16 @@ TEST(Level, ConstructedZeroedAndWaitingForTheFirstOrder)
     EXPECT_FALSE(level.simulates());
 }
 
-TEST(Level, LoadingWithoutAPathFailsAndLeavesNoDocument)
+TEST(Level, LoadingWithoutAPathOrAFileFailsAndLeavesNoDocument)
 {
     Level level;
-    pugi::xml_document* document = reinterpret_cast<pugi::xml_document*>(&level);
-    float progress = 0.5f;
+    pugi::xml_document* document = nullptr;
+    float progress = 0.0f;
     EXPECT_FALSE(level.loadByIterations(nullptr, &document, &progress));
-    velmara::String path("levels/lvl01.xml");
+    velmara::String path("levels/no_such_level.xml");
     EXPECT_FALSE(level.loadByIterations(&path, &document, &progress));
     EXPECT_EQ(document, nullptr);
+    EXPECT_EQ(progress, 0.0f);
 }
 
 // A one-cell object that offers nothing.

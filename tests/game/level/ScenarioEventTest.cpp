@@ -168,10 +168,10 @@ TEST_F(EventQueue, RemovalOfTheLastSiteSwapsInItsReplacementAndPostsAllBuilded)
     level.addObject(second);
     level.addObject(other);
     other->replaced = true;  // not a site: leaves, but one site stays
-    level.hoveredObject = other;
+    level.hoverObject = other;
     level.removeFinishedObjects();
     EXPECT_EQ(level.objects.size(), 2u);
-    EXPECT_EQ(level.hoveredObject, nullptr);
+    EXPECT_EQ(level.hoverObject, nullptr);
     EXPECT_EQ(kinds(), "");
 
     first->replaced = true;
@@ -310,7 +310,7 @@ TEST_F(EventQueue, ActionsRunInOrderAndStopAtTheFirstFailure)
     // The first trigger stopped before its lock_input; the second ran it.
     EXPECT_TRUE(level.scenario.triggers[0].fired);
     EXPECT_TRUE(level.scenario.triggers[1].fired);
-    EXPECT_TRUE(level.lockInput);
+    EXPECT_TRUE(level.hintRestriction);
 }
 
 TEST_F(EventQueue, DialogClosedBetweenLevelsIsSeenBeforeLevelStart)
@@ -330,7 +330,7 @@ TEST_F(EventQueue, DialogClosedBetweenLevelsIsSeenBeforeLevelStart)
     EXPECT_EQ(kinds(), "2:map_dlg 1: ");
     level.update(0.0f, nullptr);
     // The dialog event came first, so level_start's "false" is the last word.
-    EXPECT_FALSE(level.lockInput);
+    EXPECT_FALSE(level.hintRestriction);
     EXPECT_TRUE(level.scenario.triggers[1].fired);
 }
 
@@ -343,7 +343,7 @@ TEST_F(EventQueue, StartSetsUpTheLevelThenPostsLevelStartLast)
         level.startingStock[i] = starting[i];
     level.stock[0] = 999;
     level.state = kLevelRunning;
-    level.lockInput = true;
+    level.hintRestriction = true;
     postScenarioEvent(ScenarioEvent(kEventDialogClose, "map_dlg"));
     ScenarioTrigger dialog = trigger("dialog_close", "map_dlg");
     level.scenario.triggers.push_back(dialog);
@@ -353,7 +353,7 @@ TEST_F(EventQueue, StartSetsUpTheLevelThenPostsLevelStartLast)
     EXPECT_FLOAT_EQ(level.timeLeft, 600.0f);
     for (unsigned i = 0; i < 5; ++i)
         EXPECT_EQ(level.stock[i], starting[i]);
-    EXPECT_FALSE(level.lockInput);
+    EXPECT_FALSE(level.hintRestriction);
     // start's own update read what was queued; level_start waits.
     EXPECT_TRUE(level.scenario.triggers[0].fired);
     EXPECT_FALSE(level.scenario.triggers[1].fired);

@@ -1,0 +1,61 @@
+// The element factory: which reader builds the object that a child element
+// of a level file describes, and what every made object reads itself.
+#include "game/level/LevelBuilding.h"
+#include "game/level/LevelGrid.h"
+#include "game/level/LevelObject.h"
+#include "game/objects/Lake.h"
+#include "game/objects/LevelPlaceUnderConstruction.h"
+#include "game/objects/LevelRoadBlockers.h"
+#include "game/objects/LevelTotem.h"
+#include "game/objects/Tree.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+namespace ruvo {
+
+namespace {
+
+// Decorations, exchangers and ghost spawn places have no reader yet: their
+// elements make nothing.
+LevelObject* readElement(const pugi::xml_node& element)
+{
+    const char* name = element.name();
+    if (std::strcmp(name, "building") == 0)
+        return LevelBuilding::create(element);
+    if (std::strcmp(name, "place_under_construction") == 0)
+        return new LevelPlaceUnderConstruction(0);
+    if (std::strcmp(name, "lake") == 0)
+        return Lake::create(element);
+    if (std::strcmp(name, "road_blocker") == 0)
+        return LevelRoadBlocker::create(element);
+    if (std::strcmp(name, "totem") == 0)
+        return LevelTotem::create(element);
+    if (std::strcmp(name, "tree") == 0)
+        return Tree::create(element);
+    return nullptr;
+}
+
+} // namespace
+
+LevelObject* LevelObject::create(const pugi::xml_node& element)
+{
+    if (element.type() != pugi::node_element)
+        return nullptr;
+    // A cell beyond the map would be read as an index into every per-cell
+    // table of the level: such an object is not made at all.
+    const pugi::xml_attribute position = element.attribute("position");
+    const uint32_t cell = position.as_uint(0);
+    if (cell >= LevelGrid::kCellCount || (position && position.value()[0] == '-'))
+        return nullptr;
+    LevelObject* object = readElement(element);
+    if (object == nullptr)
+        return nullptr;
+    object->cellIndex = cell;
+    if (!object->decoration)
+        object->decoration = element.attribute("decoration").as_bool(false);
+    return object;
+}
+
+} // namespace ruvo

@@ -1,0 +1,34 @@
+// A collectable bonus on the map that came out of an object: what it
+// carries and where it came from. It lies still until the drop itself
+// learns to fly, glow and be taken.
+#pragma once
+
+#include "engine/core/Unknown.h"
+
+#include <cstdint>
+
+namespace ruvo {
+
+class LevelObject;
+
+// What one drop carries: kind 0 resources, 1 .. 5 the effects, 6 .. 9 the
+// pieces; five amounts in resource order.
+struct DropContent {
+    uint32_t kind = 0;
+    uint32_t amounts[5] = {};
+};
+
+class LevelDrop : public velmara::Unknown {
+public:
+    LevelDrop(uint32_t cell, const LevelObject* source, const DropContent& content);
+
+    void draw();
+
+    uint32_t cellIndex;
+    // Only compared, never followed: the source may be gone.
+    const LevelObject* source;
+    DropContent content;
+    bool taken = false;
+};
+
+} // namespace ruvo

@@ -1,0 +1,21 @@
+// The flying enemy of the map. For now it hovers where it appeared; the
+// flight, the strikes and the fading come with the ghost itself.
+#pragma once
+
+#include "game/objects/LevelUnit.h"
+
+#include <cstdint>
+
+namespace ruvo {
+
+class LevelGhost : public LevelUnit {
+public:
+    explicit LevelGhost(uint32_t cell = 0);
+
+    void update(float seconds);
+    void draw();
+
+    uint32_t health = 1;
+};
+
+} // namespace ruvo

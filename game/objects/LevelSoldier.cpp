@@ -1,0 +1,40 @@
+#include "game/objects/LevelSoldier.h"
+
+#include "game/level/LevelGrid.h"
+
+#include <pugixml.hpp>
+
+#include <cstring>
+
+namespace ruvo {
+
+LevelSoldier::LevelSoldier(uint32_t cell) : LevelUnit(cell) {}
+
+LevelSoldier* LevelSoldier::create(const pugi::xml_node& element)
+{
+    if (!element)
+        return nullptr;
+    const uint32_t cell = element.attribute("position").as_uint(0);
+    if (cell >= LevelGrid::kCellCount)
+        return nullptr;
+    auto* soldier = new LevelSoldier(cell);
+    const char* direction = element.attribute("direction").value();
+    soldier->directionX = 0;
+    soldier->directionY = -1;
+    if (std::strcmp(direction, "right") == 0) {
+        soldier->directionX = 1;
+        soldier->directionY = 0;
+    } else if (std::strcmp(direction, "down") == 0) {
+        soldier->directionY = 1;
+    } else if (std::strcmp(direction, "left") == 0) {
+        soldier->directionX = -1;
+        soldier->directionY = 0;
+    }
+    return soldier;
+}
+
+void LevelSoldier::updateFade(float) {}
+
+void LevelSoldier::draw() {}
+
+} // namespace ruvo

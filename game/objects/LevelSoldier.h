@@ -1,0 +1,33 @@
+// A scripted unit of the level file's "soldiers" section: it stands at its
+// cell facing its direction. Running, fading and cheering come with the
+// soldier's own animations.
+#pragma once
+
+#include "game/objects/LevelUnit.h"
+
+#include <cstdint>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace ruvo {
+
+class LevelSoldier : public LevelUnit {
+public:
+    explicit LevelSoldier(uint32_t cell = 0);
+
+    // From a "soldiers" child: "position" (a cell of the map) and
+    // "direction" ("right", "down", "left", anything else up). Null for no
+    // element or a position off the map.
+    static LevelSoldier* create(const pugi::xml_node& element);
+
+    void updateFade(float seconds);
+    void draw();
+
+    uint32_t state = 0;
+    bool fading = false;
+    float fade = 1.0f;
+};
+
+} // namespace ruvo
