@@ -53,8 +53,14 @@ LevelObject* LevelObject::create(const pugi::xml_node& element)
     if (object == nullptr)
         return nullptr;
     object->cellIndex = cell;
+    const GridPoint point = LevelGrid::cellToScreen(cell);
+    object->setPosition(LevelPoint{point.x, point.y});
+    object->updateCellIndices();
     if (!object->decoration)
         object->decoration = element.attribute("decoration").as_bool(false);
+    object->update(0.0f);
+    object->refreshSprites();
+    object->refreshFlags();
     return object;
 }
 
