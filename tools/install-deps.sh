@@ -12,4 +12,5 @@ $sudo apt-get install -y --no-install-recommends \
   libgtest-dev libgmock-dev \
   libsdl2-dev libgl-dev libgl1-mesa-dri \
   zlib1g-dev libpng-dev libwebp-dev libpugixml-dev liblzo2-dev libogg-dev libvorbis-dev \
-  libx11-dev xvfb xauth
+  libx11-dev xvfb xauth \
+  libcairo2-dev librsvg2-dev libfreetype-dev fonts-dejavu-core fonts-comfortaa
