@@ -7,6 +7,8 @@ export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
 # The last line is for the tests and benchmarks only: libjpeg-turbo writes
 # test images and is the reference JPEG decode, Google Benchmark times ours.
+# librsvg, Cairo, FreeType and the DejaVu and Comfortaa fonts draw the data
+# set at build time (tools/datagen).
 $sudo apt-get install -y --no-install-recommends \
   cmake ninja-build g++ pkg-config clang libclang-rt-14-dev \
   libgtest-dev libgmock-dev \
