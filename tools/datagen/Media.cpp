@@ -4,6 +4,7 @@
 #include <png.h>
 #include <vorbis/vorbisenc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -73,6 +74,27 @@ void Picture::outline(int x, int y, int w, int h, uint32_t argb)
     fillRect(x, y + h - 1, w, 1, argb);
     fillRect(x, y, 1, h, argb);
     fillRect(x + w - 1, y, 1, h, argb);
+}
+
+void Picture::blit(const Picture& other, int x, int y)
+{
+    for (int row = 0; row < other.height; ++row) {
+        if (y + row < 0 || y + row >= height)
+            continue;
+        for (int column = 0; column < other.width; ++column) {
+            if (x + column < 0 || x + column >= width)
+                continue;
+            const uint8_t* from = &other.rgba[(size_t(row) * size_t(other.width) + size_t(column)) * 4];
+            uint8_t* to = &rgba[(size_t(y + row) * size_t(width) + size_t(x + column)) * 4];
+            std::copy(from, from + 4, to);
+        }
+    }
+}
+
+uint32_t Picture::argbAt(int x, int y) const
+{
+    const uint8_t* p = &rgba[(size_t(y) * size_t(width) + size_t(x)) * 4];
+    return uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
 }
 
 bool writePng(const std::string& path, const Picture& picture)
@@ -169,12 +191,31 @@ bool writeDds(const std::string& path, const Picture& picture)
     return writeBytes(path, out.data(), out.size());
 }
 
-bool writeAtlasDescription(const std::string& path, const std::vector<AtlasFrame>& frames)
+bool writeAtlasDescription(const std::string& path, const std::vector<AtlasFrame>& frames,
+                           const std::vector<AtlasAnimation>& animations)
 {
+    auto list = [](const std::vector<unsigned>& numbers) {
+        std::string out;
+        for (unsigned n : numbers)
+            out += (out.empty() ? "" : " ") + std::to_string(n);
+        return out;
+    };
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<texture_atlas version=\"1\">\n";
     for (const AtlasFrame& f : frames) {
         text += "  <image name=\"" + f.name + "\" x=\"" + std::to_string(f.x) + "\" y=\"" + std::to_string(f.y) +
-                "\" width=\"" + std::to_string(f.width) + "\" height=\"" + std::to_string(f.height) + "\"/>\n";
+                "\" width=\"" + std::to_string(f.width) + "\" height=\"" + std::to_string(f.height) + "\"";
+        if (f.offsetX != 0 || f.offsetY != 0)
+            text += " offset_x=\"" + std::to_string(f.offsetX) + "\" offset_y=\"" + std::to_string(f.offsetY) + "\"";
+        text += "/>\n";
+    }
+    for (const AtlasAnimation& a : animations) {
+        char fps[32];
+        std::snprintf(fps, sizeof fps, "%g", a.fps);
+        text += "  <animation name=\"" + a.name + "\" fps=\"" + fps + "\" frames_count=\"" +
+                std::to_string(a.frames.size()) + "\" frames=\"" + list(a.frames) + "\"";
+        if (!a.tags.empty())
+            text += " tags_count=\"" + std::to_string(a.tags.size()) + "\" tags=\"" + list(a.tags) + "\"";
+        text += "/>\n";
     }
     text += "</texture_atlas>\n";
     return writeText(path, text);

@@ -179,12 +179,42 @@ TEST_F(DataSet, PicturesFontsAndTonesDecode)
     EXPECT_EQ(clouds->frames()[0].width, 256);
 
     for (const char* name : {"fonts/plain32bold", "fonts/plain40_tooltip", "fonts/plain55_tooltip", "fonts/title75_ui",
-                             "fonts/plain40b_ui", "fonts/title64_ui", "fonts/plain55b_ui", "fonts/plain56b_menu"}) {
+                             "fonts/plain40b_ui", "fonts/title64_ui", "fonts/plain55b_ui", "fonts/plain56b_menu",
+                             "fonts/plain38_context", "fonts/plain55_mainbar", "fonts/title20_ui"}) {
         std::unique_ptr<video::Font> font(video::Font::load(name));
         ASSERT_NE(font, nullptr) << name;
-        EXPECT_NE(font->glyph(u'A'), video::Font::kNoGlyph) << name;
-        EXPECT_NE(font->glyph(u'~'), video::Font::kNoGlyph) << name;
-        EXPECT_GT(font->lineHeight(), 0) << name;
+        // Printable ASCII and the Latin-1 letters; the space is no glyph.
+        for (char16_t c : {u'!', u'A', u'|', u'~', u'\u00A0', u'\u00E9', u'\u00FF'})
+            EXPECT_NE(font->glyph(c), video::Font::kNoGlyph) << name << " U+" << unsigned(c);
+        EXPECT_EQ(font->glyph(u' '), video::Font::kNoGlyph) << name;
+        EXPECT_LT(font->advance(u'i'), font->advance(u'W')) << name;
+    }
+    // The line height is the number in the font's name.
+    EXPECT_EQ(std::unique_ptr<video::Font>(video::Font::load("fonts/plain32bold"))->lineHeight(), 32);
+    EXPECT_EQ(std::unique_ptr<video::Font>(video::Font::load("fonts/title75_ui"))->lineHeight(), 75);
+
+    // The first map art and its animations.
+    std::unique_ptr<video::TextureAtlas> worker(video::TextureAtlas::load("units/worker1", nullptr));
+    ASSERT_NE(worker, nullptr);
+    for (const char* walk : {"walk_up", "walk_right", "walk_down", "walk_left"}) {
+        const video::AtlasAnimation* animation = worker->findAnimation(walk);
+        ASSERT_NE(animation, nullptr) << walk;
+        EXPECT_EQ(animation->frameCount, 4u) << walk;
+    }
+    std::unique_ptr<video::TextureAtlas> hut(video::TextureAtlas::load("spring/hut", nullptr));
+    ASSERT_NE(hut, nullptr);
+    EXPECT_NE(hut->findAnimation("flags1"), nullptr);
+    // The shadow has a frame for each building frame of the hut.
+    std::unique_ptr<video::TextureAtlas> hutShadow(video::TextureAtlas::load("spring/hut_shadow", nullptr));
+    ASSERT_NE(hutShadow, nullptr);
+    EXPECT_EQ(hutShadow->frameCount(), 5u);
+    std::unique_ptr<video::TextureAtlas> trees(video::TextureAtlas::load("spring/trees", nullptr));
+    ASSERT_NE(trees, nullptr);
+    EXPECT_EQ(trees->animationCount(), 9u);  // three per palm kind, played by number
+    for (const char* name : {"spring/trees_shadow", "units/worker_shadow1", "units/ghost1"}) {
+        std::unique_ptr<video::TextureAtlas> atlas(video::TextureAtlas::load(name, nullptr));
+        ASSERT_NE(atlas, nullptr) << name;
+        EXPECT_GT(atlas->animationCount(), 0u) << name;
     }
 
     velmara::sound::OGGSoundReader ogg;

@@ -94,14 +94,15 @@ TEST_F(GameScreen, TheLogosAreDrawnOverTheirBackgroundsThenTheMainMenuIsReached)
     EXPECT_TRUE(backgrounds[1] == 0xFF2E5E3Au || backgrounds[1] != 0xFF000000u);
 
     // The drawn cursor: the plain white arrow with its tip at the mouse,
-    // over the menu, which draws no background of its own yet.
+    // over the menu, which draws no background of its own yet. The arrow
+    // has a dark outline, so the white is looked for inside it.
     velmara::input::mouse::setCursorOutside(false);
     velmara::input::mouse::setPosition(platform::POINT{300, 200});
     app.step(0.04f);
     app.step(0.04f);
     platform::d3dgl::testing::Pixels shot;
     ASSERT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
-    EXPECT_EQ(shot.at(301, 210) | 0xFF000000u, 0xFFFFFFFFu);
+    EXPECT_EQ(shot.at(305, 212) | 0xFF000000u, 0xFFFFFFFFu);
     EXPECT_NE(shot.at(290, 190) | 0xFF000000u, 0xFFFFFFFFu);
     app.shutdown();
 }

@@ -1,0 +1,81 @@
+// The data set's bitmap fonts: the face and size a name asks for, and the
+// glyph cells FreeType fills for the engine's text layout.
+#include "tools/datagen/Glyphs.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace datagen {
+
+namespace {
+
+TEST(FontStyle, TheNameGivesFaceWeightAndLineHeight)
+{
+    FontStyle style;
+    ASSERT_TRUE(fontStyleOf("plain32bold", style));
+    EXPECT_EQ(style.lineHeight, 32);
+    EXPECT_NE(style.face.find("DejaVuSans-Bold"), std::string::npos);
+    ASSERT_TRUE(fontStyleOf("plain40b_ui", style));
+    EXPECT_EQ(style.lineHeight, 40);
+    EXPECT_NE(style.face.find("DejaVuSans-Bold"), std::string::npos);
+    ASSERT_TRUE(fontStyleOf("plain55_mainbar", style));
+    EXPECT_EQ(style.lineHeight, 55);
+    EXPECT_NE(style.face.find("DejaVuSans.ttf"), std::string::npos);
+    ASSERT_TRUE(fontStyleOf("title75_ui", style));
+    EXPECT_EQ(style.lineHeight, 75);
+    EXPECT_NE(style.face.find("Comfortaa"), std::string::npos);
+    EXPECT_FALSE(fontStyleOf("plain_ui", style));
+    EXPECT_FALSE(fontStyleOf("serif20", style));
+}
+
+TEST(FontGlyphs, CellsShareTheLineAndDrawEachCharacterItsOwnWay)
+{
+    FontStyle style;
+    ASSERT_TRUE(fontStyleOf("plain40_tooltip", style));
+    FontGlyphs font;
+    std::string error;
+    ASSERT_TRUE(rasteriseFont(style, font, error)) << error;
+    const std::u16string characters = fontCharacters();
+    ASSERT_EQ(characters.size(), 94u + 96u);
+    ASSERT_EQ(font.glyphs.size(), characters.size());
+    // The description lists the characters in frame order, one a word.
+    ASSERT_EQ(font.description.size(), 2 * characters.size() - 1);
+    for (size_t i = 0; i < characters.size(); ++i) {
+        EXPECT_EQ(font.description[2 * i], characters[i]);
+        EXPECT_EQ(font.glyphs[i].name, std::to_string(i));
+        EXPECT_EQ(font.glyphs[i].picture.height, 40);
+    }
+    EXPECT_GT(font.baseline, 20);
+    EXPECT_LT(font.baseline, 40);
+
+    std::set<std::vector<uint8_t>> shapes;
+    for (size_t i = 0; i < 94; ++i)
+        shapes.insert(font.glyphs[i].picture.rgba);
+    EXPECT_EQ(shapes.size(), 94u) << "two printable characters share a glyph";
+    // "i" is narrower than "W", and "A" sits on the baseline.
+    const auto at = [&characters](char16_t c) { return size_t(characters.find(c)); };
+    EXPECT_LT(font.glyphs[at(u'i')].picture.width, font.glyphs[at(u'W')].picture.width);
+    const Picture& a = font.glyphs[at(u'A')].picture;
+    int lowest = -1;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if ((a.argbAt(x, y) >> 24) > 128)
+                lowest = y;
+        }
+    }
+    EXPECT_EQ(lowest, font.baseline - 1);
+}
+
+TEST(FontGlyphs, AMissingFaceFileIsNamed)
+{
+    FontGlyphs font;
+    std::string error;
+    EXPECT_FALSE(rasteriseFont({"/nonexistent/Face.ttf", 20}, font, error));
+    EXPECT_NE(error.find("/nonexistent/Face.ttf"), std::string::npos);
+    EXPECT_NE(error.find("fonts-dejavu-core"), std::string::npos);
+}
+
+} // namespace
+
+} // namespace datagen

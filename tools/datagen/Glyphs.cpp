@@ -1,0 +1,147 @@
+#include "tools/datagen/Glyphs.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <filesystem>
+
+namespace datagen {
+
+namespace {
+
+constexpr const char* kTextFace = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kTextFaceBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+constexpr const char* kTitleFace = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+
+struct Library {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    ~Library()
+    {
+        if (face != nullptr)
+            FT_Done_Face(face);
+        if (library != nullptr)
+            FT_Done_FreeType(library);
+    }
+};
+
+} // namespace
+
+bool fontStyleOf(const std::string& name, FontStyle& out)
+{
+    std::string rest;
+    bool title = false;
+    if (name.rfind("plain", 0) == 0) {
+        rest = name.substr(5);
+    } else if (name.rfind("title", 0) == 0) {
+        rest = name.substr(5);
+        title = true;
+    } else {
+        return false;
+    }
+    size_t digits = 0;
+    while (digits < rest.size() && std::isdigit(static_cast<unsigned char>(rest[digits])))
+        ++digits;
+    if (digits == 0)
+        return false;
+    out.lineHeight = std::stoi(rest.substr(0, digits));
+    const std::string tail = rest.substr(digits);
+    const bool bold = tail.rfind("b", 0) == 0 || tail.find("bold") != std::string::npos;
+    out.face = title ? kTitleFace : bold ? kTextFaceBold : kTextFace;
+    return out.lineHeight > 0;
+}
+
+std::u16string fontCharacters()
+{
+    std::u16string characters;
+    for (char16_t c = u'!'; c <= u'~'; ++c)
+        characters += c;
+    for (char16_t c = 0xA0; c <= 0xFF; ++c)
+        characters += c;
+    return characters;
+}
+
+bool rasteriseFont(const FontStyle& style, FontGlyphs& out, std::string& error)
+{
+    if (!std::filesystem::exists(style.face)) {
+        error = "the font file " + style.face +
+                " is missing (install fonts-dejavu-core and fonts-comfortaa: tools/install-deps.sh)";
+        return false;
+    }
+    Library ft;
+    if (FT_Init_FreeType(&ft.library) != 0 || FT_New_Face(ft.library, style.face.c_str(), 0, &ft.face) != 0) {
+        error = style.face + ": FreeType cannot open the face";
+        return false;
+    }
+    // The em size that makes ascender plus descender fill the line.
+    FT_Face face = ft.face;
+    const double extent = double(face->ascender - face->descender);
+    const double em = std::floor(double(style.lineHeight) * double(face->units_per_EM) / extent);
+    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(em)) != 0) {
+        error = style.face + ": no size " + std::to_string(int(em));
+        return false;
+    }
+    const double scale = em / double(face->units_per_EM);
+    out.baseline = int(std::lround(double(face->ascender) * scale));
+    out.glyphs.clear();
+    out.description.clear();
+    for (char16_t c : fontCharacters()) {
+        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0) {
+            error = style.face + ": no glyph for U+" + std::to_string(unsigned(c));
+            return false;
+        }
+        const FT_GlyphSlot slot = face->glyph;
+        const int advance = std::max(1, int((slot->advance.x + 32) >> 6));
+        FramePicture frame;
+        frame.name = std::to_string(out.glyphs.size());
+        frame.picture = Picture(advance, style.lineHeight, 0x00FFFFFF);
+        const FT_Bitmap& bitmap = slot->bitmap;
+        // A glyph that overhangs its advance (a negative bearing, a wide
+        // italic-like tail) is moved inside the cell rather than cut.
+        int left = slot->bitmap_left;
+        if (left + int(bitmap.width) > advance)
+            left = advance - int(bitmap.width);
+        left = std::max(left, 0);
+        const int top = out.baseline - slot->bitmap_top;
+        for (unsigned row = 0; row < bitmap.rows; ++row) {
+            const int y = top + int(row);
+            if (y < 0 || y >= style.lineHeight)
+                continue;
+            for (unsigned column = 0; column < bitmap.width; ++column) {
+                const int x = left + int(column);
+                if (x >= advance)
+                    continue;
+                const uint8_t coverage = bitmap.buffer[int(row) * bitmap.pitch + int(column)];
+                frame.picture.rgba[(size_t(y) * size_t(advance) + size_t(x)) * 4 + 3] = coverage;
+            }
+        }
+        out.glyphs.push_back(std::move(frame));
+        if (!out.description.empty())
+            out.description += u' ';
+        out.description += c;
+    }
+    return true;
+}
+
+bool buildFont(const std::string& name, const std::string& base, std::string& error)
+{
+    FontStyle style;
+    if (!fontStyleOf(name, style)) {
+        error = "the font name " + name + " gives no face and size";
+        return false;
+    }
+    FontGlyphs glyphs;
+    if (!rasteriseFont(style, glyphs, error))
+        return false;
+    if (!writeAtlas(base, pack(glyphs.glyphs, 1, 1024), {}) ||
+        !writeFontDescription(base + ".sym", glyphs.description)) {
+        error = base + ": cannot be written";
+        return false;
+    }
+    return true;
+}
+
+} // namespace datagen
