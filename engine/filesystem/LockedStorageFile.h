@@ -19,11 +19,19 @@ public:
     // asked for.
     bool readAt(void* buffer, uint64_t offset, uint32_t count);
 
-    // Runs the package's own open under its lock.
+    // Runs the package's own open under its lock, then maps the package's
+    // bytes for reading in place when the system can.
     bool openLocked();
+
+    // The count bytes at offset, read in place from the mapped package; null
+    // when the package is not mapped or the range lies outside it (then
+    // readAt serves).
+    const uint8_t* bytesAt(uint64_t offset, uint32_t count) const;
 
 private:
     CriticalSection m_lock;
+    const uint8_t* m_view = nullptr;
+    uint64_t m_viewSize = 0;
 };
 
 } // namespace velmara::filesystem

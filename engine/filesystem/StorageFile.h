@@ -35,6 +35,10 @@ public:
     bool openWithMode(int mode);
     bool write(const void* buffer, uint32_t count);
 
+protected:
+    // The open file's handle, INVALID_HANDLE_VALUE while closed.
+    platform::HANDLE handle() const { return m_handle; }
+
 private:
     // The folder and the path as one UTF-16 path of at most MAX_PATH units.
     bool fullPath(char16_t* buffer) const;
