@@ -4,7 +4,27 @@
 #include "platform/system/Files.h"
 #include "platform/system/Handle.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace velmara::filesystem {
+
+namespace {
+
+// Each buffer is a block whose first bytes hold its capacity; small
+// entries share one size, so any kept buffer fits them.
+constexpr std::size_t kBlockHeader = 16;
+constexpr uint32_t kSmallestBuffer = 4096;
+constexpr uint32_t kLargestKept = 65536;
+
+uint32_t capacityOf(const uint8_t* block)
+{
+    uint32_t capacity;
+    std::memcpy(&capacity, block, sizeof(capacity));
+    return capacity;
+}
+
+} // namespace
 
 LockedStorageFile::LockedStorageFile(const String& path) : StorageFile(path, nullptr)
 {
@@ -13,6 +33,7 @@ LockedStorageFile::LockedStorageFile(const String& path) : StorageFile(path, nul
 
 LockedStorageFile::~LockedStorageFile()
 {
+    std::free(m_spare.exchange(nullptr));
     m_lock.enter();
     if (m_view)
         platform::UnmapViewOfFile(m_view);
@@ -41,11 +62,36 @@ bool LockedStorageFile::openLocked()
     return ok;
 }
 
-const uint8_t* LockedStorageFile::bytesAt(uint64_t offset, uint32_t count) const
+uint8_t* LockedStorageFile::takeBuffer(uint32_t size)
 {
-    if (!m_view || offset > m_viewSize || count > m_viewSize - offset)
+    uint8_t* block = m_spare.exchange(nullptr);
+    if (block && capacityOf(block) >= size)
+        return block + kBlockHeader;
+    std::free(block);
+    const uint32_t capacity = size < kSmallestBuffer ? kSmallestBuffer : size;
+    block = static_cast<uint8_t*>(std::malloc(kBlockHeader + capacity));
+    if (!block)
         return nullptr;
-    return m_view + offset;
+    std::memcpy(block, &capacity, sizeof(capacity));
+    return block + kBlockHeader;
+}
+
+void LockedStorageFile::giveBuffer(uint8_t* buffer)
+{
+    if (!buffer)
+        return;
+    uint8_t* block = buffer - kBlockHeader;
+    if (capacityOf(block) > kLargestKept) {
+        std::free(block);
+        return;
+    }
+    std::free(m_spare.exchange(block));
+}
+
+void LockedStorageFile::freeBuffer(uint8_t* buffer)
+{
+    if (buffer)
+        std::free(buffer - kBlockHeader);
 }
 
 bool LockedStorageFile::readAt(void* buffer, uint64_t offset, uint32_t count)

@@ -84,7 +84,8 @@ bool UncompressedPackageFile::isOpen()
 
 CompressedPackageFile::~CompressedPackageFile()
 {
-    std::free(m_buffer);
+    // The package may be gone already: the buffer is freed, not given back.
+    LockedStorageFile::freeBuffer(m_buffer);
 }
 
 bool CompressedPackageFile::read(void* buffer, uint32_t count)
@@ -113,7 +114,7 @@ bool CompressedPackageFile::open()
     if (static_cast<uint64_t>(m_dataOffset) + m_packedSize > m_package->size() || !m_package->isOpen())
         return false;
     // One byte at least, so an empty entry still reads as open.
-    m_buffer = static_cast<uint8_t*>(std::malloc(m_size ? m_size : 1));
+    m_buffer = m_package->takeBuffer(m_size ? m_size : 1);
     // Unpacked straight from the mapped package; a copy only when the
     // package could not be mapped.
     const uint8_t* packed = m_package->bytesAt(m_dataOffset, m_packedSize);
@@ -136,7 +137,7 @@ bool CompressedPackageFile::open()
 
 bool CompressedPackageFile::close()
 {
-    std::free(m_buffer);
+    m_package->giveBuffer(m_buffer);
     m_buffer = nullptr;
     return true;
 }
