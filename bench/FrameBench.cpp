@@ -1,9 +1,12 @@
 // Frames per second of the same scenes drawn through our video module (the
 // driver it chooses, on our Direct3D layer over OpenGL) and through SDL2's
 // own OpenGL renderer, alternating in one process so that both sides see
-// the same load of the machine. Each round times a run of frames on one
-// side, then the same run on the other; the figures are the medians over
-// the rounds, and the ratio is ours over SDL2's. Every frame is finished
+// the same load of the machine. Each round times a run of frames on our
+// side, then on SDL2's twice: drawn into a window-sized target texture that
+// is then copied to the window (the same off-screen back buffer and copy
+// at present as ours: sdl_fps, ratio) and drawn straight into its window
+// (sdl_direct_fps, ratio_direct). The figures are the medians over the
+// rounds; each ratio is ours over SDL2's. Every frame is finished
 // (glFinish after the present) before its side's clock stops.
 //
 // Scenes: 768 sprites of one atlas at 16, 32 and 64 pixels on a 32-pixel
@@ -274,7 +277,7 @@ void BM_FramesAgainstSdl(benchmark::State& state, Scene scene)
         ours();
         theirs();
     }
-    std::vector<double> ourRates, theirRates, ratios, directRates;
+    std::vector<double> ourRates, theirRates, ratios, directRates, directRatios;
     for (auto _ : state) {
         const double a = framesPerSecond(ours);
         g_theirs->viaTarget = true;
@@ -285,8 +288,10 @@ void BM_FramesAgainstSdl(benchmark::State& state, Scene scene)
         theirRates.push_back(b);
         directRates.push_back(c);
         ratios.push_back(a / b);
+        directRatios.push_back(a / c);
     }
     state.counters["sdl_direct_fps"] = median(directRates);
+    state.counters["ratio_direct"] = median(directRatios);
     state.counters["ours_fps"] = median(ourRates);
     state.counters["sdl_fps"] = median(theirRates);
     state.counters["ratio"] = median(ratios);
