@@ -57,7 +57,10 @@ bool UncompressedPackageFile::read(void* buffer, uint32_t count)
     uint64_t end = static_cast<uint64_t>(m_position) + count;
     if (!buffer || end > m_size || end > m_packedSize)
         return false;
-    if (!m_package->readAt(buffer, static_cast<uint64_t>(m_dataOffset) + m_position, count))
+    const uint64_t at = static_cast<uint64_t>(m_dataOffset) + m_position;
+    if (const uint8_t* bytes = m_package->bytesAt(at, count))
+        std::memcpy(buffer, bytes, count);
+    else if (!m_package->readAt(buffer, at, count))
         return false;
     m_position += count;
     return true;
@@ -81,7 +84,8 @@ bool UncompressedPackageFile::isOpen()
 
 CompressedPackageFile::~CompressedPackageFile()
 {
-    std::free(m_buffer);
+    // The package may be gone already: the buffer is freed, not given back.
+    LockedStorageFile::freeBuffer(m_buffer);
 }
 
 bool CompressedPackageFile::read(void* buffer, uint32_t count)
@@ -110,13 +114,19 @@ bool CompressedPackageFile::open()
     if (static_cast<uint64_t>(m_dataOffset) + m_packedSize > m_package->size() || !m_package->isOpen())
         return false;
     // One byte at least, so an empty entry still reads as open.
-    m_buffer = static_cast<uint8_t*>(std::malloc(m_size ? m_size : 1));
-    auto* packed = static_cast<uint8_t*>(std::malloc(m_packedSize ? m_packedSize : 1));
-    bool ok = m_buffer && packed;
-    if (ok && m_packedSize != 0)
-        ok = m_package->readAt(packed, m_dataOffset, m_packedSize);
+    m_buffer = m_package->takeBuffer(m_size ? m_size : 1);
+    // Unpacked straight from the mapped package; a copy only when the
+    // package could not be mapped.
+    const uint8_t* packed = m_package->bytesAt(m_dataOffset, m_packedSize);
+    uint8_t* copy = nullptr;
+    bool ok = m_buffer != nullptr;
+    if (ok && !packed) {
+        copy = static_cast<uint8_t*>(std::malloc(m_packedSize ? m_packedSize : 1));
+        ok = copy && (m_packedSize == 0 || m_package->readAt(copy, m_dataOffset, m_packedSize));
+        packed = copy;
+    }
     ok = ok && unpack(packed);
-    std::free(packed);
+    std::free(copy);
     if (!ok) {
         close();
         return false;
@@ -127,7 +137,7 @@ bool CompressedPackageFile::open()
 
 bool CompressedPackageFile::close()
 {
-    std::free(m_buffer);
+    m_package->giveBuffer(m_buffer);
     m_buffer = nullptr;
     return true;
 }
@@ -156,7 +166,9 @@ bool ZLibPackageFile::unpack(const uint8_t* packed)
     stream.avail_in = m_packedSize;
     stream.next_out = m_buffer;
     stream.avail_out = m_size;
-    int result = inflate(&stream, Z_NO_FLUSH);
+    // All input is at hand and the output has its full size: finishing in
+    // one call spares zlib its window of the last 32 KB written.
+    int result = inflate(&stream, Z_FINISH);
     // A stream that ends before the declared size also reports its end.
     bool ok = result == Z_STREAM_END && stream.total_out == m_size;
     inflateEnd(&stream);

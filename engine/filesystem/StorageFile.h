@@ -38,6 +38,10 @@ public:
     // or the system cannot.
     bool flush();
 
+protected:
+    // The open file's handle, INVALID_HANDLE_VALUE while closed.
+    platform::HANDLE handle() const { return m_handle; }
+
 private:
     // The folder and the path as one UTF-16 path of at most MAX_PATH units.
     bool fullPath(char16_t* buffer) const;

@@ -37,6 +37,11 @@ GLenum primitiveMode(D3DPRIMITIVETYPE kind)
     }
 }
 
+// The most vertices one draw may have to be gathered, and the most the
+// gathered draws hold before they are drawn.
+constexpr unsigned kGatheredDrawLimit = 4096;
+constexpr unsigned kGatheredLimit = 65536;
+
 bool inside(const RECT& r, UINT width, UINT height)
 {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
@@ -102,6 +107,8 @@ Device::Device(SDL_Window* window, void* context) : window_(window), context_(co
 
 Device::~Device()
 {
+    // Draws still gathered would only reach a back buffer going away.
+    gathered_.open = false;
     target_ = nullptr;
     depth_ = nullptr;
     makeCurrent();
@@ -265,6 +272,7 @@ HRESULT Device::testCooperativeLevel()
 
 HRESULT Device::reset(const PresentSetup& setup, bool checkResources)
 {
+    flushDraws();
     Faults& f = faults();
     if (f.failingResets > 0) {
         --f.failingResets;
@@ -296,6 +304,7 @@ HRESULT Device::present()
 {
     if (inScene_)
         return D3DERR_INVALIDCALL;
+    flushDraws();
     Faults& f = faults();
     if (f.lostPresents > 0) {
         --f.lostPresents;
@@ -332,6 +341,7 @@ HRESULT Device::present()
 
 void Device::forget(const Surface* surface)
 {
+    flushDraws();
     if (depth_ == surface) {
         depth_ = nullptr;
         targetsDirty_ = true;
@@ -348,6 +358,7 @@ void Device::forget(const Surface* surface)
 
 void Device::forget(const Texture* texture)
 {
+    flushDraws();
     for (DWORD stage = 0; stage < kStages; ++stage) {
         if (states_.texture(stage) == texture)
             states_.setTexture(stage, nullptr);
@@ -466,6 +477,7 @@ HRESULT Device::setRenderTarget(DWORD index, Surface* surface)
 {
     if (index != 0 || surface == nullptr || &surface->device() != this || !surface->isRenderTarget())
         return D3DERR_INVALIDCALL;
+    flushDraws();
     target_ = surface;
     targetsDirty_ = true;
     // Binding a target makes the viewport the whole target, as on Direct3D.
@@ -478,6 +490,7 @@ HRESULT Device::setDepthStencil(Surface* surface)
 {
     if (surface != nullptr && (&surface->device() != this || !surface->isDepth()))
         return D3DERR_INVALIDCALL;
+    flushDraws();
     depth_ = surface;
     targetsDirty_ = true;
     return D3D_OK;
@@ -510,6 +523,7 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         return D3DERR_INVALIDCALL;
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && usableDepth() == nullptr)
         return D3DERR_INVALIDCALL;
+    flushDraws();
     bindTargets();
     // Direct3D clears with every write mask on and only inside the viewport.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -559,6 +573,7 @@ HRESULT Device::setViewport(const D3DVIEWPORT9* viewport)
         return D3DERR_INVALIDCALL;
     if (!(viewport->MinZ >= 0.0f && viewport->MaxZ <= 1.0f && viewport->MinZ <= viewport->MaxZ))
         return D3DERR_INVALIDCALL;
+    flushDraws();
     viewport_ = *viewport;
     states_.setViewportSize(viewport_.Width, viewport_.Height);
     targetsDirty_ = true;
@@ -608,6 +623,9 @@ HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* 
     const unsigned count = verticesFor(kind, primitiveCount);
     if (lost_ || count == 0 || target_ == nullptr)
         return D3D_OK;
+    if (indices == nullptr && !faults().drawsOnTheirOwn && gather(kind, count, vertices, stride))
+        return D3D_OK;
+    flushDraws();
     bindTargets();
     const VertexLayout layout = decodeVertexFormat(fvf_);
     states_.apply(layout, vertices, stride, textureUnits_, whiteTexture_);
@@ -616,7 +634,90 @@ HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* 
     else
         glDrawArrays(primitiveMode(kind), 0, static_cast<GLsizei>(count));
     states_.release(textureUnits_);
+    ++glDraws_;
     return D3D_OK;
+}
+
+bool Device::gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride)
+{
+    // Lists join as they are. A strip becomes the list of its triangles,
+    // each with its vertices in the order OpenGL assembles them under the
+    // first-vertex convention (an odd triangle as 0, 2, 1), so coverage,
+    // interpolation and flat colour come out the same; only filled strips,
+    // as other fill modes would draw the inner edges differently.
+    GLenum mode = 0;
+    unsigned gatheredCount = count;
+    switch (kind) {
+    case D3DPT_TRIANGLELIST:
+        mode = GL_TRIANGLES;
+        break;
+    case D3DPT_TRIANGLESTRIP:
+        if (states_.renderState(D3DRS_FILLMODE) != D3DFILL_SOLID)
+            return false;
+        mode = GL_TRIANGLES;
+        gatheredCount = 3 * (count - 2);
+        break;
+    case D3DPT_LINELIST:
+        mode = GL_LINES;
+        break;
+    case D3DPT_POINTLIST:
+        mode = GL_POINTS;
+        break;
+    default:
+        return false;
+    }
+    if (gatheredCount > kGatheredDrawLimit)
+        return false;
+    Gathered& g = gathered_;
+    const bool joins = g.open && g.mode == mode && g.fvf == fvf_ && g.stride == stride &&
+        g.count + gatheredCount <= kGatheredLimit && states_.matchesGathered();
+    if (!joins) {
+        flushDraws();
+        g.open = true;
+        g.mode = mode;
+        g.fvf = fvf_;
+        g.stride = stride;
+        g.count = 0;
+        g.vertices.clear();
+        states_.beginGathering();
+    }
+    const std::size_t at = g.vertices.size();
+    g.vertices.resize(at + static_cast<std::size_t>(gatheredCount) * stride);
+    uint8_t* out = g.vertices.data() + at;
+    if (kind == D3DPT_TRIANGLESTRIP) {
+        for (unsigned t = 0; t + 2 < count; ++t) {
+            const unsigned order[3] = {t, (t & 1) != 0 ? t + 2 : t + 1, (t & 1) != 0 ? t + 1 : t + 2};
+            for (unsigned v : order) {
+                std::memcpy(out, vertices + static_cast<std::size_t>(v) * stride, stride);
+                out += stride;
+            }
+        }
+    } else {
+        std::memcpy(out, vertices, static_cast<std::size_t>(count) * stride);
+    }
+    g.count += gatheredCount;
+    return true;
+}
+
+void Device::flushDraws()
+{
+    Gathered& g = gathered_;
+    if (!g.open)
+        return;
+    g.open = false;
+    // The states the draws were gathered under, for their one draw.
+    states_.enterGathered();
+    if (g.count > 0 && target_ != nullptr) {
+        bindTargets();
+        const VertexLayout layout = decodeVertexFormat(g.fvf);
+        states_.apply(layout, g.vertices.data(), g.stride, textureUnits_, whiteTexture_);
+        glDrawArrays(g.mode, 0, static_cast<GLsizei>(g.count));
+        states_.release(textureUnits_);
+        ++glDraws_;
+    }
+    states_.endGathering();
+    g.count = 0;
+    g.vertices.clear();
 }
 
 HRESULT Device::drawPrimitive(D3DPRIMITIVETYPE kind, UINT startVertex, UINT primitiveCount)
@@ -688,6 +789,7 @@ bool Device::readPixels(Surface* surface, unsigned& width, unsigned& height, std
 {
     if (surface == nullptr || &surface->device() != this || surface->isDepth())
         return false;
+    flushDraws();
     width = surface->width();
     height = surface->height();
     argb.assign(static_cast<size_t>(width) * height, 0);

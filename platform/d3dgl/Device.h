@@ -104,6 +104,14 @@ public:
                                  UINT startIndex, UINT primitiveCount);
     HRESULT drawPrimitiveUp(D3DPRIMITIVETYPE kind, UINT primitiveCount, const void* vertices, UINT stride);
 
+    // Draws the gathered draws, if any, as one OpenGL draw. Called whenever
+    // something the gathered draws depend on is about to change or be read:
+    // a target, the viewport, a texture's contents, a clear, a read-back,
+    // a reset and Present.
+    void flushDraws();
+    // OpenGL draws made since the device was created, for tests.
+    unsigned glDrawCount() const { return glDraws_; }
+
     // ---- Read-back for tests: a colour surface as top-row-first A8R8G8B8.
     bool readPixels(Surface* surface, unsigned& width, unsigned& height, std::vector<uint32_t>& argb);
 
@@ -118,6 +126,9 @@ private:
     void setSwapInterval();
     HRESULT draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* vertices, UINT stride,
                  const void* indices, GLenum indexType);
+    // Adds a draw to the gathered ones; false for a draw that must be made
+    // on its own.
+    bool gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride);
 
     SDL_Window* window_;
     void* context_;
@@ -148,6 +159,20 @@ private:
     UINT maxTextureSize_ = 2048;
     float maxPointSize_ = 64.0f;
     unsigned textureUnits_ = 8;
+
+    // Consecutive draws of one vertex format and kind of primitive under the
+    // same states, their vertices copied in the order OpenGL would take
+    // them (strips become lists), waiting to be drawn as one.
+    struct Gathered {
+        bool open = false;
+        GLenum mode = 0;
+        DWORD fvf = 0;
+        UINT stride = 0;
+        unsigned count = 0;
+        std::vector<uint8_t> vertices;
+    };
+    Gathered gathered_;
+    unsigned glDraws_ = 0;
 };
 
 } // namespace platform::d3dgl

@@ -21,6 +21,7 @@ struct Faults {
     unsigned failingResets = 0;
     HRESULT presentResult = D3D_OK;
     unsigned presentResultCount = 0;
+    bool drawsOnTheirOwn = false;  // no draws gathered: each is its own OpenGL draw
 };
 
 Faults& faults();

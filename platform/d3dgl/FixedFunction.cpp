@@ -342,6 +342,9 @@ void FixedFunction::setDefaults()
         lightSet_[i] = false;
         lightOn_[i] = false;
     }
+    gathering_ = false;
+    kept_.clear();
+    keptBytes_.clear();
     invalidate();
 }
 
@@ -349,10 +352,13 @@ HRESULT FixedFunction::setRenderState(D3DRENDERSTATETYPE state, DWORD value)
 {
     if (state >= D3DRS_COUNT)
         return D3DERR_INVALIDCALL;
+    if (render_[state] == value)
+        return D3D_OK;
+    // The texture factor feeds the stages.
+    const uint8_t groups = state == D3DRS_TEXTUREFACTOR ? kRenderGroup | kStageGroup : kRenderGroup;
+    changing(&render_[state], sizeof(DWORD), groups);
     render_[state] = value;
-    renderDirty_ = true;
-    if (state == D3DRS_TEXTUREFACTOR)
-        stagesDirty_ = true; // the texture factor feeds the stages
+    markDirty(groups);
     return D3D_OK;
 }
 
@@ -360,6 +366,9 @@ HRESULT FixedFunction::setStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state
 {
     if (stage >= kStages || state >= D3DTSS_COUNT)
         return D3DERR_INVALIDCALL;
+    if (stages_[stage][state] == value)
+        return D3D_OK;
+    changing(&stages_[stage][state], sizeof(DWORD), kStageGroup);
     stages_[stage][state] = value;
     stagesDirty_ = true;
     return D3D_OK;
@@ -374,6 +383,9 @@ HRESULT FixedFunction::setSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE state,
 {
     if (sampler >= kStages || state >= D3DSAMP_COUNT)
         return D3DERR_INVALIDCALL;
+    if (samplers_[sampler][state] == value)
+        return D3D_OK;
+    changing(&samplers_[sampler][state], sizeof(DWORD), kStageGroup);
     samplers_[sampler][state] = value;
     stagesDirty_ = true;
     return D3D_OK;
@@ -388,20 +400,25 @@ HRESULT FixedFunction::setTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX*
 {
     if (matrix == nullptr)
         return D3DERR_INVALIDCALL;
+    D3DMATRIX* slot = nullptr;
     if (kind == D3DTS_WORLD)
-        world_ = *matrix;
+        slot = &world_;
     else if (kind == D3DTS_VIEW)
-        view_ = *matrix;
+        slot = &view_;
     else if (kind == D3DTS_PROJECTION)
-        projection_ = *matrix;
+        slot = &projection_;
     else if (kind >= D3DTS_TEXTURE0 && kind <= D3DTS_TEXTURE7)
-        textureMatrices_[kind - D3DTS_TEXTURE0] = *matrix;
+        slot = &textureMatrices_[kind - D3DTS_TEXTURE0];
     else
         return D3DERR_INVALIDCALL;
-    transformsDirty_ = true;
+    if (std::memcmp(slot, matrix, sizeof(D3DMATRIX)) == 0)
+        return D3D_OK;
     // Only the texture matrices are part of the stages.
-    if (kind >= D3DTS_TEXTURE0)
-        stagesDirty_ = true;
+    const bool textureMatrix = kind >= D3DTS_TEXTURE0 && kind <= D3DTS_TEXTURE7;
+    const uint8_t groups = textureMatrix ? kStageGroup : kTransformGroup;
+    changing(slot, sizeof(D3DMATRIX), groups);
+    *slot = *matrix;
+    markDirty(groups);
     return D3D_OK;
 }
 
@@ -411,6 +428,8 @@ HRESULT FixedFunction::setLight(DWORD index, const D3DLIGHT9* light)
         return D3DERR_INVALIDCALL;
     if (light->Type != D3DLIGHT_POINT && light->Type != D3DLIGHT_SPOT && light->Type != D3DLIGHT_DIRECTIONAL)
         return D3DERR_INVALIDCALL;
+    changing(&lights_[index], sizeof(D3DLIGHT9), kLightGroup);
+    changing(&lightSet_[index], sizeof(bool), kLightGroup);
     lights_[index] = *light;
     lightSet_[index] = true;
     lightsDirty_ = true;
@@ -421,6 +440,9 @@ HRESULT FixedFunction::lightEnable(DWORD index, BOOL enable)
 {
     if (index >= kLights)
         return D3DERR_INVALIDCALL;
+    changing(&lights_[index], sizeof(D3DLIGHT9), kLightGroup);
+    changing(&lightSet_[index], sizeof(bool), kLightGroup);
+    changing(&lightOn_[index], sizeof(bool), kLightGroup);
     if (!lightSet_[index]) {
         // Enabling a light never set gives Direct3D's default light: white,
         // directional, along +z.
@@ -439,6 +461,7 @@ HRESULT FixedFunction::lightEnable(DWORD index, BOOL enable)
 void FixedFunction::setTexture(DWORD stage, Texture* texture)
 {
     if (stage < kStages && textures_[stage] != texture) {
+        changing(&textures_[stage], sizeof(Texture*), kStageGroup);
         textures_[stage] = texture;
         stagesDirty_ = true;
     }
@@ -447,16 +470,92 @@ void FixedFunction::setTexture(DWORD stage, Texture* texture)
 void FixedFunction::setViewportSize(DWORD width, DWORD height)
 {
     if (width != viewportWidth_ || height != viewportHeight_) {
+        changing(&viewportWidth_, sizeof(DWORD), kTransformGroup);
+        changing(&viewportHeight_, sizeof(DWORD), kTransformGroup);
         viewportWidth_ = std::max<DWORD>(width, 1);
         viewportHeight_ = std::max<DWORD>(height, 1);
         transformsDirty_ = true;
     }
 }
 
+void FixedFunction::invalidate()
+{
+    renderDirty_ = stagesDirty_ = transformsDirty_ = lightsDirty_ = true;
+    appliedRenderValid_ = false;
+}
+
+void FixedFunction::markDirty(uint8_t groups)
+{
+    renderDirty_ |= (groups & kRenderGroup) != 0;
+    stagesDirty_ |= (groups & kStageGroup) != 0;
+    transformsDirty_ |= (groups & kTransformGroup) != 0;
+    lightsDirty_ |= (groups & kLightGroup) != 0;
+}
+
+// ---- Gathering draws.
+
+void FixedFunction::changing(const void* at, unsigned size, uint8_t groups)
+{
+    if (!gathering_)
+        return;
+    for (const Kept& kept : kept_) {
+        if (kept.at == at)
+            return;
+    }
+    const auto offset = static_cast<unsigned>(keptBytes_.size());
+    const auto* bytes = static_cast<const uint8_t*>(at);
+    keptBytes_.insert(keptBytes_.end(), bytes, bytes + size);
+    kept_.push_back(Kept{at, size, offset, groups});
+}
+
+void FixedFunction::beginGathering()
+{
+    gathering_ = true;
+    kept_.clear();
+    keptBytes_.clear();
+}
+
+bool FixedFunction::matchesGathered()
+{
+    for (const Kept& kept : kept_) {
+        if (std::memcmp(kept.at, keptBytes_.data() + kept.offset, kept.size) != 0)
+            return false;
+    }
+    kept_.clear();
+    keptBytes_.clear();
+    return true;
+}
+
+void FixedFunction::swapKept()
+{
+    for (const Kept& kept : kept_) {
+        auto* now = static_cast<uint8_t*>(const_cast<void*>(kept.at));
+        std::swap_ranges(now, now + kept.size, keptBytes_.begin() + kept.offset);
+        markDirty(kept.groups);
+    }
+}
+
+void FixedFunction::enterGathered()
+{
+    swapKept();
+}
+
+void FixedFunction::endGathering()
+{
+    swapKept();
+    gathering_ = false;
+    kept_.clear();
+    keptBytes_.clear();
+}
+
 void FixedFunction::apply(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned units, GLuint white)
 {
     if (renderDirty_) {
-        applyRenderStates();
+        if (!appliedRenderValid_ || std::memcmp(appliedRender_, render_, sizeof(render_)) != 0) {
+            applyRenderStates();
+            std::memcpy(appliedRender_, render_, sizeof(render_));
+            appliedRenderValid_ = true;
+        }
         renderDirty_ = false;
     }
     if (transformsDirty_ || lightsDirty_) {

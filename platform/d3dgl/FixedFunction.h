@@ -1,11 +1,18 @@
 // The fixed-function state of a device: render states, texture-stage and
 // sampler states, transforms, lights and bound textures, as Direct3D keeps
-// them, turned into OpenGL state right before each draw.
+// them, turned into OpenGL state right before each draw. Setting a value it
+// already holds changes nothing; a group of states goes to OpenGL only when
+// it differs from what OpenGL was last given. While the device gathers
+// draws, the value each state had when gathering began is kept, so that
+// the gathered draws can be flushed under their own states later.
 #pragma once
 
 #include "platform/d3dgl/Gl.h"
 #include "platform/d3dgl/Values.h"
 #include "platform/d3dgl/VertexLayout.h"
+
+#include <cstdint>
+#include <vector>
 
 namespace platform::d3dgl {
 
@@ -21,7 +28,7 @@ public:
     // Direct3D's state of a new or reset device.
     void setDefaults();
     // After OpenGL state was changed behind the cache (a clear, a new context).
-    void invalidate() { renderDirty_ = stagesDirty_ = transformsDirty_ = lightsDirty_ = true; }
+    void invalidate();
 
     HRESULT setRenderState(D3DRENDERSTATETYPE state, DWORD value);
     DWORD renderState(D3DRENDERSTATETYPE state) const { return state < D3DRS_COUNT ? render_[state] : 0; }
@@ -43,7 +50,24 @@ public:
     // Leaves the client arrays of a draw off again.
     void release(unsigned units);
 
+    // ---- Gathering draws. Between beginGathering and endGathering every
+    // state changed keeps the value it had at the beginning.
+    void beginGathering();
+    // Whether every state is again what it was when gathering began (then
+    // what was kept is let go, as nothing differs).
+    bool matchesGathered();
+    // Puts the kept values in place for the flush of the gathered draws,
+    // and after it the current ones back, ending the gathering.
+    void enterGathered();
+    void endGathering();
+
 private:
+    enum Group : uint8_t { kRenderGroup = 1, kStageGroup = 2, kTransformGroup = 4, kLightGroup = 8 };
+    // A state about to change while draws are gathered.
+    void changing(const void* at, unsigned size, uint8_t groups);
+    void markDirty(uint8_t groups);
+    void swapKept();
+
     void applyRenderStates();
     void applyTransforms();
     void applyLights();
@@ -66,6 +90,22 @@ private:
     bool stagesDirty_ = true;
     bool transformsDirty_ = true;
     bool lightsDirty_ = true;
+
+    // What OpenGL was last given for the render states and the stages;
+    // invalid after OpenGL was changed behind the cache.
+    DWORD appliedRender_[D3DRS_COUNT];
+    bool appliedRenderValid_ = false;
+
+    // The values kept while gathering: where each lies, and its bytes.
+    struct Kept {
+        const void* at;
+        unsigned size;
+        unsigned offset;
+        uint8_t groups;
+    };
+    bool gathering_ = false;
+    std::vector<Kept> kept_;
+    std::vector<uint8_t> keptBytes_;
 };
 
 } // namespace platform::d3dgl

@@ -154,6 +154,8 @@ void Surface::upload(const RECT& rect)
 {
     if (container_ == nullptr || container_->name() == 0)
         return;
+    // Gathered draws sample the level as it was.
+    device_.flushDraws();
     device_.makeCurrent();
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, container_->name());

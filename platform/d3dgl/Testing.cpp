@@ -60,6 +60,18 @@ void setPresentResult(HRESULT result, unsigned count)
     faults().presentResultCount = count;
 }
 
+void setDrawGathering(bool on)
+{
+    if (Device::current() != nullptr)
+        Device::current()->flushDraws();
+    faults().drawsOnTheirOwn = !on;
+}
+
+unsigned glDrawCount()
+{
+    return Device::current() != nullptr ? Device::current()->glDrawCount() : 0;
+}
+
 unsigned presentCount()
 {
     return Device::current() != nullptr ? Device::current()->presentCount() : 0;

@@ -61,6 +61,14 @@ void failResets(unsigned count);
 // S_PRESENT_OCCLUDED or S_PRESENT_MODE_CHANGED); the frame is still shown.
 void setPresentResult(HRESULT result, unsigned count);
 
+// Whether consecutive draws under the same states are gathered into one
+// OpenGL draw (the default; reset() turns it back on). Off, every draw is
+// made on its own, so a scene can be drawn both ways and compared. Draws
+// already gathered are drawn first.
+void setDrawGathering(bool on);
+// OpenGL draws the current device made since it was created.
+unsigned glDrawCount();
+
 // Presents and resets done by the current device since it was created.
 unsigned presentCount();
 unsigned resetCount();

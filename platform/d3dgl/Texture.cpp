@@ -45,6 +45,8 @@ HRESULT Texture::create(Device& device, UINT width, UINT height, UINT levels, DW
 
     std::unique_ptr<Texture> texture(new Texture(device, width, height, usage, format, pool, info));
     if (pool != D3DPOOL_SYSTEMMEM) {
+        // Gathered draws are made under the unit binding changed here.
+        device.flushDraws();
         device.makeCurrent();
         while (glGetError() != GL_NO_ERROR) {
         }

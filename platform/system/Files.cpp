@@ -11,8 +11,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <map>
+#include <mutex>
 #include <new>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -47,6 +50,29 @@ FileStepHook g_fileStepHook = nullptr;
 bool stepAllowed(FileStep step)
 {
     return g_fileStepHook == nullptr || g_fileStepHook(step);
+}
+
+// A read-only mapping: its own descriptor of the file and the file's size
+// when the mapping was made.
+class MappingObject : public KernelObject {
+public:
+    MappingObject(int descriptor, size_t length) : fd(descriptor), size(length) {}
+    ~MappingObject() override { ::close(fd); }
+    int fd;
+    size_t size;
+};
+
+// The live views by start address, with their lengths for unmapping.
+std::map<const void*, size_t>& views()
+{
+    static std::map<const void*, size_t> list;
+    return list;
+}
+
+std::mutex& viewsLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
 void failWithErrno(int error)
@@ -539,6 +565,79 @@ DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size)
     copyWide(wide, buffer, size);
     SetLastError(ERROR_SUCCESS);
     return static_cast<DWORD>(wide.size());
+}
+
+HANDLE CreateFileMappingW(HANDLE file, void*, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow,
+                          const char16_t* name)
+{
+    FileObject* object = toFile(file);
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (protect != PAGE_READONLY || maximumSizeHigh != 0 || maximumSizeLow != 0 || name) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(object->fd, &info) != 0 || info.st_size <= 0) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return nullptr;
+    }
+    const int fd = ::dup(object->fd);
+    if (fd < 0) {
+        failWithErrno(errno);
+        return nullptr;
+    }
+    auto* mapping = new (std::nothrow) MappingObject(fd, static_cast<size_t>(info.st_size));
+    if (!mapping) {
+        ::close(fd);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return static_cast<KernelObject*>(mapping);
+}
+
+const void* MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, size_t bytes)
+{
+    auto* object = dynamic_cast<MappingObject*>(KernelObject::fromHandle(mapping));
+    if (!object) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    if (desiredAccess != FILE_MAP_READ || offsetHigh != 0 || offsetLow != 0 || bytes > object->size) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    const size_t length = bytes != 0 ? bytes : object->size;
+    void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, object->fd, 0);
+    if (view == MAP_FAILED) {
+        failWithErrno(errno);
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> hold(viewsLock());
+    views()[view] = length;
+    SetLastError(ERROR_SUCCESS);
+    return view;
+}
+
+BOOL UnmapViewOfFile(const void* view)
+{
+    size_t length = 0;
+    {
+        std::lock_guard<std::mutex> hold(viewsLock());
+        const auto it = views().find(view);
+        if (it == views().end()) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        length = it->second;
+        views().erase(it);
+    }
+    ::munmap(const_cast<void*>(view), length);
+    SetLastError(ERROR_SUCCESS);
+    return 1;
 }
 
 } // namespace platform

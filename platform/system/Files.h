@@ -64,6 +64,24 @@ DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD moveM
 // The low 32 bits of the size (the high ones to sizeHigh when given).
 DWORD GetFileSize(HANDLE file, DWORD* sizeHigh);
 
+constexpr DWORD PAGE_READONLY = 0x02;
+constexpr DWORD FILE_MAP_READ = 0x04;
+
+// A mapping of an open file for reading its bytes in place. Only read-only
+// mappings of the file as it stands are made: protect PAGE_READONLY, both
+// sizes 0 and no name; security is ignored. Null on failure (an empty file
+// cannot be mapped). Closed with CloseHandle; views outlive it.
+HANDLE CreateFileMappingW(HANDLE file, void* security, DWORD protect, DWORD maximumSizeHigh, DWORD maximumSizeLow,
+                          const char16_t* name);
+
+// A read-only view of the mapping from its start: access FILE_MAP_READ,
+// offset 0, and bytes 0 for the whole file or at most its size. Null on
+// failure.
+const void* MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh, DWORD offsetLow, size_t bytes);
+
+// Gives a view back. FALSE for an address that is no view's start.
+BOOL UnmapViewOfFile(const void* view);
+
 struct FILETIME {
     DWORD dwLowDateTime;
     DWORD dwHighDateTime;

@@ -110,6 +110,43 @@ TEST_F(PackageTest, EveryEntryTypeReadsBackThroughFindFile)
     EXPECT_EQ(count, 3u);
 }
 
+TEST_F(PackageTest, EntriesReadOneAfterAnotherAndSideBySideKeepTheirOwnBytes)
+{
+    // Sizes below, at and above the buffers handed from entry to entry, in
+    // an order where a kept buffer is too small for the next entry.
+    const size_t sizes[] = {300, 5000, 4096, 20, 70000, 4097, 1, 0, 66000, 3000};
+    std::vector<Bytes> contents;
+    PackageWriter writer;
+    for (size_t i = 0; i < std::size(sizes); ++i) {
+        contents.push_back(textBytes(sizes[i], unsigned(10 + i)));
+        ASSERT_TRUE(writer.add("e" + std::to_string(i), contents.back(), i % 2 ? dpak::kLzo : dpak::kZlib));
+    }
+    auto package = mount(writer);
+    fs::addProvider(package.get());
+    for (int pass = 0; pass < 2; ++pass) {
+        for (size_t i = 0; i < std::size(sizes); ++i) {
+            SCOPED_TRACE(i);
+            Bytes out;
+            ASSERT_TRUE(readWhole(fs::findFile(String(("e" + std::to_string(i)).c_str())), out));
+            EXPECT_EQ(out, contents[i]);
+        }
+    }
+    // Open together, each entry keeps its bytes while the others come and go.
+    fs::File* first = fs::findFile(String("e0"));
+    fs::File* second = fs::findFile(String("e3"));
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->open());
+    ASSERT_TRUE(second->open());
+    Bytes other;
+    ASSERT_TRUE(readWhole(fs::findFile(String("e9")), other));
+    second->close();
+    ASSERT_TRUE(readWhole(fs::findFile(String("e1")), other));
+    Bytes out(first->size());
+    ASSERT_TRUE(first->read(out.data(), first->size()));
+    EXPECT_EQ(out, contents[0]);
+    first->close();
+}
+
 TEST_F(PackageTest, PiecewiseReadsSeeksAndBounds)
 {
     const Bytes data = textBytes(1000, 4);

@@ -157,6 +157,50 @@ TEST(Files, ReadsStopAtTheEndAndSeeksAreAbsolute)
     CloseHandle(file);
 }
 
+TEST(Files, AReadOnlyViewHoldsTheFileBytesAndOutlivesItsHandles)
+{
+    TempFolder dir;
+    dir.write("data", "0123456789");
+    dir.write("empty", "");
+    HANDLE file = openFile(dir.file("data"), GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+
+    // Only read-only mappings of the whole file are made.
+    EXPECT_EQ(CreateFileMappingW(file, nullptr, 0x04, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_PARAMETER);
+    EXPECT_EQ(CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 4, nullptr), nullptr);
+    EXPECT_EQ(CreateFileMappingW(nullptr, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+    HANDLE mapping = CreateFileMappingW(file, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    // A mapping is no file, and a file no mapping.
+    DWORD count = 0;
+    char byte = 0;
+    EXPECT_FALSE(ReadFile(mapping, &byte, 1, &count, nullptr));
+    EXPECT_EQ(MapViewOfFile(file, FILE_MAP_READ, 0, 0, 0), nullptr);
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 1, 0), nullptr);
+    EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 11), nullptr);
+
+    const auto* whole = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    const auto* part = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 4));
+    ASSERT_NE(whole, nullptr);
+    ASSERT_NE(part, nullptr);
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_EQ(std::string(whole, 10), "0123456789");
+    EXPECT_EQ(std::string(part, 4), "0123");
+    EXPECT_TRUE(UnmapViewOfFile(whole));
+    EXPECT_FALSE(UnmapViewOfFile(whole));
+    EXPECT_FALSE(UnmapViewOfFile(part + 1));
+    EXPECT_TRUE(UnmapViewOfFile(part));
+
+    // An empty file has nothing to map.
+    HANDLE empty = openFile(dir.file("empty"), GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(empty, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(CreateFileMappingW(empty, nullptr, PAGE_READONLY, 0, 0, nullptr), nullptr);
+    CloseHandle(empty);
+}
+
 TEST(Files, SearchListsEveryEntryWithItsAttributes)
 {
     TempFolder dir;

@@ -1,0 +1,178 @@
+// Reading the packed entries of the data set's packages (data.dpak and
+// localization.dpak of the build folder) through the package provider,
+// against inflating the same bytes with zlib (and LZO) directly from
+// memory into a buffer of the entry's size. The two sides alternate in one
+// process, round by round; the figures are medians over the rounds, and
+// the ratio is ours over the bare decoder's, per kind of packing.
+//
+// Our side opens each entry, reads it whole into the caller's buffer and
+// closes it, as a reader of the engine does.
+#include "engine/filesystem/PackageFile.h"
+#include "engine/filesystem/PackageProvider.h"
+
+#include <benchmark/benchmark.h>
+#include <lzo/lzo1x.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace velmara;
+using namespace velmara::filesystem;
+
+constexpr int kRounds = 31;
+
+// One packed entry: the provider's file and where its bytes lie.
+struct Entry {
+    CompressedPackageFile* file;
+    const uint8_t* packed;  // inside the package's bytes read up front
+    uint32_t packedSize;
+    uint32_t size;
+};
+
+struct Package {
+    std::unique_ptr<PackageProvider> provider;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<Package> g_packages;
+std::vector<Entry> g_zlib;
+std::vector<Entry> g_lzo;
+std::vector<uint8_t> g_out;
+
+bool load(const std::string& path)
+{
+    Package package;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    package.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    package.provider = std::make_unique<PackageProvider>(String(path.c_str()));
+    for (File* file = package.provider->first(); file; file = package.provider->next(file)) {
+        auto* packed = dynamic_cast<CompressedPackageFile*>(file);
+        if (!packed)
+            continue;
+        const Entry entry{packed, package.bytes.data() + packed->dataOffset(), packed->packedSize(), packed->size()};
+        (dynamic_cast<LzoPackageFile*>(file) ? g_lzo : g_zlib).push_back(entry);
+        g_out.resize(std::max<std::size_t>(g_out.size(), packed->size()));
+    }
+    g_packages.push_back(std::move(package));
+    return true;
+}
+
+bool ours(const std::vector<Entry>& entries)
+{
+    bool ok = true;
+    for (const Entry& e : entries) {
+        ok = e.file->open() && e.file->read(g_out.data(), e.size) && ok;
+        e.file->close();
+    }
+    return ok;
+}
+
+bool bareZlib(const std::vector<Entry>& entries)
+{
+    bool ok = true;
+    for (const Entry& e : entries) {
+        z_stream stream{};
+        if (inflateInit2(&stream, 15) != Z_OK)
+            return false;
+        stream.next_in = const_cast<Bytef*>(e.packed);
+        stream.avail_in = e.packedSize;
+        stream.next_out = g_out.data();
+        stream.avail_out = e.size;
+        ok = inflate(&stream, Z_FINISH) == Z_STREAM_END && ok;
+        inflateEnd(&stream);
+    }
+    return ok;
+}
+
+bool bareLzo(const std::vector<Entry>& entries)
+{
+    bool ok = true;
+    for (const Entry& e : entries) {
+        lzo_uint length = e.size;
+        ok = lzo1x_decompress_safe(e.packed, e.packedSize, g_out.data(), &length, nullptr) == LZO_E_OK && ok;
+    }
+    return ok;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
+}
+
+template <typename Read>
+double secondsOf(Read&& read, bool& ok)
+{
+    const auto start = std::chrono::steady_clock::now();
+    ok = read() && ok;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return took.count();
+}
+
+void compare(benchmark::State& state, const std::vector<Entry>& entries, bool (*bare)(const std::vector<Entry>&))
+{
+    if (entries.empty()) {
+        state.SkipWithError("the packages hold no entries of this kind");
+        return;
+    }
+    bool ok = ours(entries) && bare(entries);
+    std::vector<double> mine, theirs, ratios;
+    for (auto _ : state) {
+        const double a = secondsOf([&] { return ours(entries); }, ok);
+        const double b = secondsOf([&] { return bare(entries); }, ok);
+        mine.push_back(a);
+        theirs.push_back(b);
+        ratios.push_back(a / b);
+    }
+    if (!ok)
+        state.SkipWithError("an entry did not unpack");
+    uint64_t bytes = 0;
+    for (const Entry& e : entries)
+        bytes += e.size;
+    state.counters["entries"] = static_cast<double>(entries.size());
+    state.counters["unpacked_bytes"] = static_cast<double>(bytes);
+    state.counters["ours_us"] = median(mine) * 1e6;
+    state.counters["bare_us"] = median(theirs) * 1e6;
+    state.counters["ratio"] = median(ratios);
+}
+
+void BM_ZlibEntries(benchmark::State& state)
+{
+    compare(state, g_zlib, bareZlib);
+}
+BENCHMARK(BM_ZlibEntries)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
+
+void BM_LzoEntries(benchmark::State& state)
+{
+    compare(state, g_lzo, bareLzo);
+}
+BENCHMARK(BM_LzoEntries)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    lzo_init();
+    const std::string folder = VELMARA_BUILD_DIR;
+    if (!load(folder + "/data.dpak") || !load(folder + "/localization.dpak")) {
+        std::fprintf(stderr, "bench_packages: build the data set first (target ruvo_data)\n");
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_packages.clear();
+    return 0;
+}

@@ -1,0 +1,354 @@
+// The device layer's gathering of draws against drawing each on its own:
+// mixed scenes of the 2D renderer (several atlases, every blend mode, tints
+// and flips, rotated and scaled sprites, sectors, quads of one and two
+// textures, text, emitters, rectangles and outlines, render-target
+// switches) drawn both ways on a real window must read back the same to
+// the bit, and gathering must make fewer OpenGL draws.
+#include "engine/app/Libraries.h"
+#include "engine/particlesystem/Emitter.h"
+#include "engine/video/DriverD3D9ExWin32.h"
+#include "engine/video/Font.h"
+#include "engine/video/IRender2D.h"
+#include "engine/video/LockedLevels.h"
+#include "engine/video/Quad.h"
+#include "engine/video/Rect.h"
+#include "engine/video/RenderTarget.h"
+#include "engine/video/Render2DFFP.h"
+#include "engine/video/Sprite.h"
+#include "engine/video/TextLabel.h"
+#include "engine/video/Texture.h"
+#include "engine/video/TextureAtlas.h"
+#include "engine/video/Vertex.h"
+#include "engine/video/VertexBuffer.h"
+#include "engine/video/Video.h"
+#include "engine/windowsystem/MainWindow.h"
+#include "engine/windowsystem/WindowSystem.h"
+#include "platform/d3dgl/Testing.h"
+#include "platform/system/Library.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace velmara;
+using namespace velmara::video;
+namespace testing = platform::d3dgl::testing;
+
+constexpr int32_t kWidth = 256;
+constexpr int32_t kHeight = 160;
+constexpr uint32_t kBackground = 0xFF304860;
+
+// A picture of its own per seed: colour gradients with an alpha that runs
+// from transparent to opaque, so blending and filtering have work to do.
+class PatternTexture : public Texture {
+public:
+    PatternTexture(int32_t size, uint32_t seed) : m_seed(seed)
+    {
+        m_info.width = size;
+        m_info.height = size;
+        m_info.levels = 1;
+        m_info.format = Format::A8R8G8B8;
+        updateTexelSize();
+    }
+    const char* getName() override { return "pattern"; }
+    void reload(LockedLevels* levels) override
+    {
+        if (!levels)
+            return;
+        for (uint32_t i = 0; i < levels->count; ++i) {
+            const LockedLevels::Entry& e = levels->entries[i];
+            for (int32_t y = 0; y < m_info.height; ++y) {
+                auto* row = reinterpret_cast<uint32_t*>(e.bits + size_t(y) * e.pitch);
+                for (int32_t x = 0; x < m_info.width; ++x) {
+                    const uint32_t a = uint32_t((x * 37 + y * 11 + m_seed * 50) & 0xFF);
+                    const uint32_t r = uint32_t((x * 9 + m_seed * 70) & 0xFF);
+                    const uint32_t g = uint32_t((y * 13 + m_seed * 30) & 0xFF);
+                    const uint32_t b = uint32_t(((x ^ y) * 7 + m_seed * 90) & 0xFF);
+                    row[x] = a << 24 | r << 16 | g << 8 | b;
+                }
+            }
+        }
+    }
+
+private:
+    uint32_t m_seed;
+};
+
+class Render2DGatheringTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::getenv("DISPLAY"))
+            GTEST_SKIP() << "needs an X display with OpenGL";
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+        testing::reset();
+        ASSERT_TRUE(windowsystem::initialize());
+        m_windowSystem = true;
+        app::readOsVersion();
+        const auto frame = windowsystem::getWindowFrameSize(false);
+        ASSERT_TRUE(m_window.create(String(), 14, 0, 0, kWidth + frame.width, kHeight + frame.height, nullptr, 0,
+                                    nullptr));
+        m_window.clientSize = {static_cast<uint32_t>(kWidth), static_cast<uint32_t>(kHeight)};
+        DriverConfig config{32, 16, 0, 0, 1, 60, &m_window};
+        ASSERT_TRUE(video::initialize(config));
+        m_started = true;
+        ASSERT_NE(dynamic_cast<DriverD3D9ExWin32*>(g_driver), nullptr) << "the chooser should take Direct3D 9Ex";
+        ASSERT_NE(g_render2D, nullptr);
+        for (uint32_t seed = 0; seed < 3; ++seed) {
+            m_textures.push_back(new PatternTexture(seed == 2 ? 64 : 32, seed));
+            m_atlases.push_back(std::make_unique<TextureAtlas>(m_textures.back(), nullptr, nullptr));
+        }
+    }
+
+    void TearDown() override
+    {
+        m_atlases.clear();
+        for (Texture* t : m_textures)
+            t->release();
+        if (m_started)
+            video::shutdown();
+        if (!m_windowSystem)
+            return;
+        m_window.destroy();
+        platform::restoreHiddenLibraries();
+        testing::reset();
+        app::freeLibraries();
+        windowsystem::shutdown();
+    }
+
+    // Draws one frame of the scene and reads the back buffer back, with or
+    // without gathering; draws counts the OpenGL draws of the frame.
+    testing::Pixels frame(const std::function<void()>& scene, bool gathering, unsigned& draws)
+    {
+        testing::setDrawGathering(gathering);
+        testing::Pixels pixels;
+        const unsigned before = testing::glDrawCount();
+        EXPECT_TRUE(video::beginScene());
+        video::clear(kClearColour | kClearDepth, &kBackground, 1.0f);
+        scene();
+        EXPECT_TRUE(testing::readBackBuffer(pixels));
+        draws = testing::glDrawCount() - before;
+        EXPECT_TRUE(video::present());
+        return pixels;
+    }
+
+    // The scene drawn gathered and on its own draw by draw, compared pixel
+    // by pixel.
+    void expectSameBothWays(const std::function<void()>& scene)
+    {
+        unsigned gatheredDraws = 0, separateDraws = 0;
+        // A first frame registers the textures and targets, so that both
+        // compared frames start from the same resources.
+        frame(scene, true, gatheredDraws);
+        const testing::Pixels gathered = frame(scene, true, gatheredDraws);
+        const testing::Pixels separate = frame(scene, false, separateDraws);
+        ASSERT_EQ(gathered.width, unsigned(kWidth));
+        ASSERT_EQ(gathered.height, unsigned(kHeight));
+        ASSERT_EQ(separate.argb.size(), gathered.argb.size());
+        unsigned differing = 0;
+        for (unsigned y = 0; y < gathered.height; ++y) {
+            for (unsigned x = 0; x < gathered.width; ++x) {
+                if (gathered.at(x, y) != separate.at(x, y) && ++differing <= 5)
+                    ADD_FAILURE() << "at " << x << "," << y << " gathered " << std::hex << gathered.at(x, y)
+                                  << " separate " << separate.at(x, y);
+            }
+        }
+        EXPECT_EQ(differing, 0u);
+        EXPECT_LT(gatheredDraws, separateDraws);
+        // The scene drew something over the background.
+        unsigned drawn = 0;
+        for (uint32_t pixel : gathered.argb)
+            drawn += pixel != gathered.argb[0];
+        EXPECT_GT(drawn, 100u);
+    }
+
+    void sprite(uint32_t atlas, int32_t x, int32_t y, uint32_t blendMode, uint32_t colour = 0xFFFFFFFF,
+                uint8_t alpha = 255)
+    {
+        Sprite s(m_atlases[atlas].get());
+        s.x = x;
+        s.y = y;
+        s.blendMode = blendMode;
+        s.color = colour;
+        s.alpha = alpha;
+        g_render2D->drawSprite(s, nullptr);
+    }
+
+    windowsystem::MainWindow m_window;
+    bool m_windowSystem = false;
+    bool m_started = false;
+    std::vector<Texture*> m_textures;
+    std::vector<std::unique_ptr<TextureAtlas>> m_atlases;
+};
+
+TEST_F(Render2DGatheringTest, SpritesOfSeveralAtlasesAndEveryBlendModeReadBackTheSame)
+{
+    const uint32_t modes[] = {0, 1, 2, 3, 4, 16, 32};
+    expectSameBothWays([&] {
+        // Runs of one atlas and mode, then interleaved atlases and modes.
+        for (int i = 0; i < 24; ++i)
+            sprite(0, (i % 8) * 20, (i / 8) * 20, 0);
+        for (int i = 0; i < 12; ++i)
+            sprite(1, 160 + (i % 3) * 22, (i / 3) * 22, 2, 0xFFFF8040, 200);
+        for (int i = 0; i < 28; ++i)
+            sprite(uint32_t(i % 3), 10 + i * 8, 70 + (i % 4) * 6, modes[i % 7], 0xFF80FFC0 | uint32_t(i) << 4,
+                   uint8_t(128 + i * 4));
+        // Flipped, clipped, rotated and scaled sprites.
+        for (int i = 0; i < 8; ++i) {
+            Sprite s(m_atlases[2].get());
+            s.x = 20 + i * 28;
+            s.y = 110;
+            s.flipFlags = uint32_t(i & 3);
+            s.rotation = 0.3f * float(i);
+            s.scaleX = 0.5f + 0.1f * float(i);
+            s.scaleY = 0.7f;
+            s.pivotX = 16;
+            s.pivotY = 16;
+            s.alpha = uint8_t(255 - i * 20);
+            const Rect clip{s.x - 10, 100, s.x + 14, 150};
+            g_render2D->drawSprite(s, i % 2 ? &clip : nullptr);
+        }
+        // Sectors are lists of triangles.
+        for (int i = 0; i < 6; ++i) {
+            Sprite s(m_atlases[1].get());
+            s.x = 200 + (i % 2) * 30;
+            s.y = 100 + (i / 2) * 18;
+            g_render2D->drawSpriteSector(s, 0.2f * float(i), 1.0f + float(i));
+        }
+    });
+}
+
+TEST_F(Render2DGatheringTest, QuadsRectanglesTextAndEmittersReadBackTheSame)
+{
+    // The font and the emitter own their atlases.
+    auto* fontAtlas = new TextureAtlas(m_textures[0], nullptr, nullptr);
+    const Font::GlyphPair pairs[] = {{u'A', 0}, {u'B', 0}};
+    Font* font = new Font(pairs, 2, fontAtlas);
+    TextLabel first(font), second(font);
+    first.setText("ABBA");
+    first.rebuild();
+    first.setPosition(4, 120);
+    second.setText("BAB");
+    second.rebuild();
+    second.setPosition(140, 124);
+    second.setColor(0xC0FF8080);
+
+    particlesystem::Emitter emitter;
+    emitter.maxParticles = 16;
+    emitter.liveCount = 12;
+    emitter.vertexBuffer = new VertexBuffer(16 * 6, true);
+    emitter.setAtlas(new TextureAtlas(m_textures[1], nullptr, nullptr), 0);
+    Vertex* v = emitter.vertexBuffer->lock(0, 0);
+    ASSERT_NE(v, nullptr);
+    for (uint32_t p = 0; p < 16; ++p) {
+        const float x = 60.0f + float(p % 4) * 17.5f, y = 20.0f + float(p / 4) * 13.25f;
+        const uint32_t colour = 0x80FFFFFF + p * 0x01030507;
+        const Vertex corners[4] = {{x, y, 0, colour, 0, 0},
+                                   {x + 15, y + 1, 0, colour, 1, 0},
+                                   {x - 1, y + 14, 0, colour, 0, 1},
+                                   {x + 16, y + 15, 0, colour, 1, 1}};
+        const int order[6] = {0, 1, 2, 2, 1, 3};
+        for (int k = 0; k < 6; ++k)
+            v[p * 6 + k] = corners[order[k]];
+    }
+    emitter.vertexBuffer->unlock();
+
+    expectSameBothWays([&] {
+        for (int i = 0; i < 10; ++i)
+            sprite(uint32_t(i % 2), i * 24, 2, 0);
+        for (int i = 0; i < 6; ++i) {
+            Quad quad;
+            quad.first = m_atlases[uint32_t(i % 3)].get();
+            quad.second = i % 2 ? m_atlases[0].get() : nullptr;
+            quad.blendMode = uint32_t(i % 3);
+            const int32_t x = 4 + i * 40, y = 40;
+            const int32_t xs[4] = {x, x + 30, x + 3, x + 36};
+            const int32_t ys[4] = {y, y + 2, y + 28, y + 33};
+            for (int c = 0; c < 4; ++c) {
+                quad.corners[c].x = xs[c];
+                quad.corners[c].y = ys[c];
+                quad.corners[c].u = quad.corners[c].u2 = float(c & 1);
+                quad.corners[c].v = quad.corners[c].v2 = float(c >> 1);
+                quad.corners[c].color = 0xFFFFFFFF - uint32_t(c) * 0x20102000;
+            }
+            g_render2D->drawQuad(quad);
+        }
+        g_render2D->drawRect(Rect{10, 80, 60, 100}, 0x80FF0000, true);
+        g_render2D->drawRect(Rect{20, 85, 90, 110}, 0xFF00FF00, false);
+        g_render2D->drawRect(Rect{100, 80, 130, 95}, 0xFF2020FF, true);
+        g_render2D->drawEmitter(emitter);
+        emitter.flags = particlesystem::Emitter::kAdditive;
+        g_render2D->drawEmitter(emitter);
+        emitter.flags = 0;
+        g_render2D->drawText(first);
+        g_render2D->drawText(second);
+        for (int i = 0; i < 10; ++i)
+            sprite(2, 150 + (i % 5) * 20, 70 + (i / 5) * 30, 4, 0xFFFFFFFF, 180);
+        g_render2D->drawScreenQuad(0x40FFFFFF, nullptr);
+    });
+    deleteFont(font);
+}
+
+TEST_F(Render2DGatheringTest, DrawsIntoRenderTargetsBetweenSpritesReadBackTheSame)
+{
+    const int32_t size[2] = {64, 64};
+    auto* target = new RenderTarget(size);
+    auto* targetAtlas = new TextureAtlas(target, nullptr, nullptr);
+    expectSameBothWays([&] {
+        for (int i = 0; i < 8; ++i)
+            sprite(0, i * 30, 4, 0);
+        // Sprites gathered for the back buffer are drawn there before the
+        // target is bound, and the target's own sprites before it is used.
+        setRenderTarget(target, nullptr);
+        video::clear(kClearColour, &kBackground, 1.0f);
+        for (int i = 0; i < 6; ++i)
+            sprite(1, (i % 3) * 20, (i / 3) * 30, 2);
+        setRenderTarget(nullptr, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            Sprite s(targetAtlas);
+            s.x = 10 + i * 60;
+            s.y = 50;
+            g_render2D->drawSprite(s, nullptr);
+            sprite(2, 30 + i * 60, 90, 0);
+        }
+        for (int i = 0; i < 8; ++i)
+            sprite(0, i * 30, 130, 1);
+    });
+    delete targetAtlas;
+    target->release();
+}
+
+TEST_F(Render2DGatheringTest, ARunOfSpritesUnderOneStateIsOneOpenGLDraw)
+{
+    unsigned draws = 0;
+    frame([&] {
+        for (int i = 0; i < 50; ++i)
+            sprite(0, (i % 10) * 24, (i / 10) * 24, 0);
+    }, true, draws);
+    EXPECT_EQ(draws, 1u);
+    frame([&] {
+        for (int i = 0; i < 50; ++i)
+            sprite(0, (i % 10) * 24, (i / 10) * 24, 0);
+    }, false, draws);
+    EXPECT_EQ(draws, 50u);
+    // Additive sprites put their destination blend back after each draw and
+    // set it again for the next: still one run.
+    frame([&] {
+        for (int i = 0; i < 20; ++i)
+            sprite(1, (i % 10) * 24, (i / 10) * 24, 2);
+    }, true, draws);
+    EXPECT_EQ(draws, 1u);
+    // Alternating atlases break the run at every sprite.
+    frame([&] {
+        for (int i = 0; i < 20; ++i)
+            sprite(uint32_t(i % 2), (i % 10) * 24, (i / 10) * 24, 0);
+    }, true, draws);
+    EXPECT_EQ(draws, 20u);
+}
+
+} // namespace
