@@ -3,6 +3,8 @@
 // drops that lock when the process ends in any way (SIGKILL included), so a
 // file left behind by a crash is a dead name, not a live mutex. Lock files
 // rather than a plain "file exists" test, because files outlive processes.
+// Such dead files are removed by the next creation of a named mutex, so
+// that crashed processes do not leave them piling up in the folder.
 #include "platform/system/Mutex.h"
 
 #include "platform/system/Handle.h"
@@ -11,9 +13,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace platform {
@@ -124,17 +129,31 @@ std::string fileNameOf(const char16_t* name)
     return encoded + ".lock";
 }
 
-bool pathOf(const char16_t* name, std::string* path)
+constexpr char kFilePrefix[] = "mutex-";
+constexpr char kFileSuffix[] = ".lock";
+
+bool pathOf(const char16_t* name, std::string* path, std::string* folder = nullptr)
 {
     if (!name[0]) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    std::string folder;
-    if (!lockFolder(&folder))
+    std::string found;
+    if (!lockFolder(&found))
         return false;
-    *path = folder + "/" + fileNameOf(name);
+    *path = found + "/" + fileNameOf(name);
+    if (folder)
+        *folder = found;
     return true;
+}
+
+bool isLockFileName(const char* name)
+{
+    size_t length = std::strlen(name);
+    size_t prefix = sizeof(kFilePrefix) - 1;
+    size_t suffix = sizeof(kFileSuffix) - 1;
+    return length > prefix + suffix && std::strncmp(name, kFilePrefix, prefix) == 0
+           && std::strcmp(name + length - suffix, kFileSuffix) == 0;
 }
 
 struct flock wholeFile(short type)
@@ -165,14 +184,42 @@ bool isSameFile(int fd, const std::string& path)
            && opened.st_ino == named.st_ino;
 }
 
+// Removes the lock files of the folder that no live process holds. The
+// file is removed under its lock: a creator that opened it meanwhile finds
+// it unlinked once it has the lock and starts over on a new file.
+void removeDeadFiles(const std::string& folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        if (!isLockFileName(entry->d_name))
+            continue;
+        std::string path = folder + "/" + entry->d_name;
+        int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct flock lock = wholeFile(F_WRLCK);
+        if (fcntl(fd, F_OFD_SETLK, &lock) == 0 && isSameFile(fd, path))
+            unlink(path.c_str());
+        close(fd);
+    }
+    closedir(dir);
+}
+
 enum class Take { Owned, Held, Failed };
 
-// Takes the lock of the file at path. A creator that closes its mutex
-// unlinks the file under the lock, so after locking the file must still be
-// the one the path names; otherwise the take is tried again on a new file.
+// Takes the lock of the file at path. A creator that closes its mutex, and
+// the removal of dead files, unlink the file under the lock, so after
+// locking the file must still be the one the path names; otherwise the take
+// is tried again on a new file. The removal holds a lock only for a moment,
+// so a lock that is refused is asked for a few times before the file counts
+// as held by a live creator.
 Take takeLock(const std::string& path, int* outFd)
 {
-    for (int attempt = 0; attempt < 8; ++attempt) {
+    constexpr int kRefusalsOfALiveHolder = 4;
+    int refusals = 0;
+    for (int attempt = 0; attempt < 16; ++attempt) {
         int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             SetLastError(errorFromErrno(errno));
@@ -181,11 +228,19 @@ Take takeLock(const std::string& path, int* outFd)
         struct flock lock = wholeFile(F_WRLCK);
         if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
             int error = errno;
+            bool unlinked = !isSameFile(fd, path);
             close(fd);
-            if (error == EAGAIN || error == EACCES)
+            if (error != EAGAIN && error != EACCES) {
+                SetLastError(errorFromErrno(error));
+                return Take::Failed;
+            }
+            if (unlinked)
+                continue;
+            if (++refusals >= kRefusalsOfALiveHolder)
                 return Take::Held;
-            SetLastError(errorFromErrno(error));
-            return Take::Failed;
+            struct timespec pause{0, 1000000};
+            nanosleep(&pause, nullptr);
+            continue;
         }
         if (isSameFile(fd, path)) {
             *outFd = fd;
@@ -208,8 +263,10 @@ HANDLE CreateMutexW(void* /*securityAttributes*/, BOOL /*initialOwner*/, const c
         return static_cast<KernelObject*>(mutex);
     }
     std::string path;
-    if (!pathOf(name, &path))
+    std::string folder;
+    if (!pathOf(name, &path, &folder))
         return nullptr;
+    removeDeadFiles(folder);
     int fd = -1;
     switch (takeLock(path, &fd)) {
     case Take::Failed:
