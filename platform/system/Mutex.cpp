@@ -18,7 +18,6 @@
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace platform {
@@ -156,21 +155,28 @@ bool isLockFileName(const char* name)
            && std::strcmp(name + length - suffix, kFileSuffix) == 0;
 }
 
-struct flock wholeFile(short type)
+// Two one-byte locks of each file: the creator holds the first for as long
+// as the mutex lives; the second is held for a moment by whoever is about
+// to take the first or to remove a file whose first is free, so that the
+// two cannot pass each other.
+constexpr off_t kLiveByte = 0;
+constexpr off_t kRemovalByte = 1;
+
+struct flock byteLock(short type, off_t byte)
 {
     struct flock lock{};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
+    lock.l_start = byte;
+    lock.l_len = 1;
     return lock;
 }
 
-// Whether some open file description holds the lock of the file; the test
+// Whether some open file description holds the mutex of the file; the test
 // takes no lock itself, so it cannot make a creator fail meanwhile.
 bool isHeld(int fd)
 {
-    struct flock lock = wholeFile(F_WRLCK);
+    struct flock lock = byteLock(F_WRLCK, kLiveByte);
     if (fcntl(fd, F_OFD_GETLK, &lock) != 0)
         return false;
     return lock.l_type != F_UNLCK;
@@ -184,9 +190,9 @@ bool isSameFile(int fd, const std::string& path)
            && opened.st_ino == named.st_ino;
 }
 
-// Removes the lock files of the folder that no live process holds. The
-// file is removed under its lock: a creator that opened it meanwhile finds
-// it unlinked once it has the lock and starts over on a new file.
+// Removes the lock files of the folder that no live process holds. A file
+// busy with a creator is passed over; one removed under a creator's feet is
+// noticed by it (the path names another file) and made anew.
 void removeDeadFiles(const std::string& folder)
 {
     DIR* dir = opendir(folder.c_str());
@@ -199,8 +205,8 @@ void removeDeadFiles(const std::string& folder)
         int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
         if (fd < 0)
             continue;
-        struct flock lock = wholeFile(F_WRLCK);
-        if (fcntl(fd, F_OFD_SETLK, &lock) == 0 && isSameFile(fd, path))
+        struct flock removal = byteLock(F_WRLCK, kRemovalByte);
+        if (fcntl(fd, F_OFD_SETLK, &removal) == 0 && !isHeld(fd) && isSameFile(fd, path))
             unlink(path.c_str());
         close(fd);
     }
@@ -209,24 +215,28 @@ void removeDeadFiles(const std::string& folder)
 
 enum class Take { Owned, Held, Failed };
 
-// Takes the lock of the file at path. A creator that closes its mutex, and
-// the removal of dead files, unlink the file under the lock, so after
-// locking the file must still be the one the path names; otherwise the take
-// is tried again on a new file. The removal holds a lock only for a moment,
-// so a lock that is refused is asked for a few times before the file counts
-// as held by a live creator.
+// Takes the mutex of the file at path. A creator that closes its mutex, and
+// the removal of dead files, unlink the file, so after taking it the file
+// must still be the one the path names; otherwise the take is tried again
+// on a new file.
 Take takeLock(const std::string& path, int* outFd)
 {
-    constexpr int kRefusalsOfALiveHolder = 4;
-    int refusals = 0;
-    for (int attempt = 0; attempt < 16; ++attempt) {
+    for (int attempt = 0; attempt < 8; ++attempt) {
         int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
         if (fd < 0) {
             SetLastError(errorFromErrno(errno));
             return Take::Failed;
         }
-        struct flock lock = wholeFile(F_WRLCK);
-        if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        // Waits only for a removal or another creator, which hold it briefly.
+        struct flock removal = byteLock(F_WRLCK, kRemovalByte);
+        int result;
+        do {
+            result = fcntl(fd, F_OFD_SETLKW, &removal);
+        } while (result != 0 && errno == EINTR);
+        struct flock live = byteLock(F_WRLCK, kLiveByte);
+        if (result == 0)
+            result = fcntl(fd, F_OFD_SETLK, &live);
+        if (result != 0) {
             int error = errno;
             bool unlinked = !isSameFile(fd, path);
             close(fd);
@@ -235,13 +245,11 @@ Take takeLock(const std::string& path, int* outFd)
                 return Take::Failed;
             }
             if (unlinked)
-                continue;
-            if (++refusals >= kRefusalsOfALiveHolder)
-                return Take::Held;
-            struct timespec pause{0, 1000000};
-            nanosleep(&pause, nullptr);
-            continue;
+                continue;  // its creator was closing it
+            return Take::Held;
         }
+        struct flock done = byteLock(F_UNLCK, kRemovalByte);
+        fcntl(fd, F_OFD_SETLK, &done);
         if (isSameFile(fd, path)) {
             *outFd = fd;
             return Take::Owned;
