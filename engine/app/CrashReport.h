@@ -43,7 +43,8 @@ bool appendCrashLine(char* text, unsigned* length, unsigned size, const char* li
 // Asks the user with a box; true to continue. A box that cannot be shown
 // counts as no permission to continue.
 bool assertHandler(const char* text);
-// Writes the text to standard error, then shows it in a box.
+// Writes the text to standard error, then shows it in a box from a process
+// of its own (platform::spawnMessageBox).
 void defaultCrashHandler(const char* stackText);
 
 } // namespace velmara::app

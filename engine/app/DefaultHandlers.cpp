@@ -20,17 +20,13 @@ bool assertHandler(const char* text)
 void defaultCrashHandler(const char* stackText)
 {
     const char* text = stackText ? stackText : "";
-    // The box may never appear after a crash (a broken heap or display
-    // connection); the text on standard error survives that.
+    // This runs inside the crash signal's handler, so the box comes from a
+    // process of its own; the text on standard error survives a box that
+    // cannot be shown at all.
     ssize_t written = write(STDERR_FILENO, text, std::strlen(text));
     (void)written;
-
-    static char16_t wideText[kCrashTextSize];
-    static char16_t wideCaption[16];
-    utf8ToWide(wideText, kCrashTextSize, text);
-    utf8ToWide(wideCaption, 16, "Call Stack:");
-    platform::MessageBoxW(platform::GetActiveWindow(), wideText, wideCaption,
-                          platform::MB_ICONASTERISK | platform::MB_TOPMOST | platform::MB_TASKMODAL);
+    platform::spawnMessageBox("Call Stack:", text,
+                              platform::MB_ICONASTERISK | platform::MB_TOPMOST | platform::MB_TASKMODAL);
 }
 
 } // namespace velmara::app

@@ -14,6 +14,7 @@
 #include "game/app/StringTable.h"
 #include "platform/system/Files.h"
 #include "platform/system/Handle.h"
+#include "platform/system/SignalSafe.h"
 #include "platform/window/Display.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
@@ -93,6 +94,34 @@ unsigned userDataPathInto(char* buffer, unsigned size)
     return length + add;
 }
 
+// The crash log's folder and path, found while the game starts: at the
+// crash the heap and the folder queries may be what broke.
+char g_crashLogFolder[800];
+char g_crashLogPath[800];
+
+void prepareCrashLogPath()
+{
+    unsigned length = userDataPathInto(g_crashLogFolder, sizeof(g_crashLogFolder));
+    unsigned nameLength = static_cast<unsigned>(std::strlen(kCrashLogName));
+    // A path that does not fit is not written: the box still comes.
+    g_crashLogPath[0] = 0;
+    if (length + nameLength < sizeof(g_crashLogPath)) {
+        std::memcpy(g_crashLogPath, g_crashLogFolder, length);
+        std::memcpy(g_crashLogPath + length, kCrashLogName, nameLength + 1);
+    }
+}
+
+// boxText for the crash handler: the stored text itself, no copy on the heap.
+const char* crashBoxText(const char* key, const char* english)
+{
+    if (!g_running || g_strings == nullptr)
+        return english;
+    const velmara::NameTable::Node* node = g_strings->table.find(key);
+    if (node == nullptr || node->value == nullptr)
+        return english;
+    return static_cast<const velmara::NameTable::TextRecord*>(node->value)->text.c_str();
+}
+
 } // namespace
 
 const char* GameApp::s_instanceName = "ruvo";
@@ -105,6 +134,7 @@ GameApp::GameApp()
     velmara::app::SingleInstance guard = velmara::app::ensureSingleInstance(velmara::String(s_instanceName));
     instanceMutex = guard.mutex;
     otherInstancePid = guard.otherPid;
+    prepareCrashLogPath();
 }
 
 GameApp::~GameApp()
@@ -216,37 +246,23 @@ void GameApp::showFileNotFound(const char* fileName)
 
 void GameApp::writeCrashLog(const char* stackText)
 {
-    // The file first, from fixed buffers only: the heap may be what broke.
-    if (dynamic_cast<GameApp*>(velmara::app::CoreApplication::s_instance) != nullptr) {
-        char folder[800];
-        unsigned length = userDataPathInto(folder, sizeof(folder));
-        char16_t wideFolder[260];
-        char16_t widePath[260];
-        char path[800];
-        std::memcpy(path, folder, length);
-        unsigned nameLength = static_cast<unsigned>(std::strlen(kCrashLogName));
-        // A path that does not fit is not written: the box still comes.
-        if (length + nameLength < sizeof(path)) {
-            std::memcpy(path + length, kCrashLogName, nameLength + 1);
-            velmara::utf8ToWide(wideFolder, 260, folder);
-            velmara::utf8ToWide(widePath, 260, path);
-            velmara::filesystem::createDirectories(wideFolder);
-            platform::HANDLE file =
-                platform::CreateFileW(widePath, platform::GENERIC_WRITE, platform::FILE_SHARE_READ, nullptr,
-                                      platform::CREATE_ALWAYS, platform::FILE_ATTRIBUTE_NORMAL, nullptr);
-            if (file != platform::INVALID_HANDLE_VALUE) {
-                platform::DWORD written = 0;
-                platform::WriteFile(file, kCrashLogHeader, sizeof(kCrashLogHeader) - 1, &written, nullptr);
-                if (stackText != nullptr)
-                    platform::WriteFile(file, stackText, static_cast<platform::DWORD>(std::strlen(stackText)),
-                                        &written, nullptr);
-                platform::CloseHandle(file);
-            }
-        }
+    // This runs inside the crash signal's handler: fixed buffers and plain
+    // system calls only, and the box comes from a process of its own, as
+    // the heap or the display connection may be what the crash broke.
+    const char* title = crashBoxText("app_error", "Ruvo game error.");
+    const char* text = crashBoxText("game_error_text", "Application Exit Error! Please contact the technical support");
+    bool isGame = dynamic_cast<GameApp*>(velmara::app::CoreApplication::s_instance) != nullptr;
+    bool written = false;
+    if (isGame && g_crashLogPath[0] != 0) {
+        platform::createFoldersSignalSafe(g_crashLogFolder);
+        const char* parts[] = {kCrashLogHeader, stackText != nullptr ? stackText : ""};
+        written = platform::writeFileSignalSafe(g_crashLogPath, parts, 2);
     }
-    velmara::String title = boxText("app_error", "Ruvo game error.");
-    velmara::String text = boxText("game_error_text", "Application Exit Error! Please contact the technical support");
-    showErrorBox(text, title);
+    // Standard error names the log, for when no box can be shown.
+    const char* report[] = {title, ": ", text, "\n", written ? "The crash log is " : "No crash log could be written to ",
+                            g_crashLogPath, "\n"};
+    platform::writeStandardErrorSignalSafe(report, isGame ? 7 : 4);
+    platform::spawnMessageBox(title, text, kErrorBoxStyle);
 }
 
 } // namespace ruvo

@@ -144,9 +144,17 @@ bool GameApp::init()
         app::inifile::load(&file);
         file.close();
     }
-    // 10.
+    // 10. Without a window there is nothing to play in: no display (SDL
+    // would run on unseen) is an error of its own, not a quiet end.
     g_mainWindow = new GameWnd();
-    createMainWindow(iniBool("scr_windowed"));
+    if (!createMainWindow(iniBool("scr_windowed"))) {
+        app::showFatalError(String("Error"), 1, 0,
+                            String("The game window cannot be opened: no display is available."));
+        delete g_mainWindow;
+        g_mainWindow = nullptr;
+        exitCode = 1;
+        return false;
+    }
     showMainWindow();
     // 11. The chooser has told the user when no driver starts.
     gamevideo::installSettingsServices();

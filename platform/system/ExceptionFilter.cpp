@@ -1,5 +1,7 @@
 // Crash signals routed to one filter. The handlers run on an alternate stack
-// so that a stack overflow can still be reported.
+// so that a stack overflow can still be reported, and under a watchdog alarm
+// so that a filter that blocks (a lock the crashed thread held) cannot keep
+// the process alive.
 #include "platform/system/ExceptionFilter.h"
 
 #include <atomic>
@@ -50,6 +52,33 @@ int signalIndex(int signalNumber)
     pthread_sigmask(SIG_UNBLOCK, &unblock, nullptr);
     raise(signalNumber);
     _exit(128 + signalNumber);
+}
+
+// What the watchdog replaced, put back when the filter hands the crash on.
+struct Watchdog {
+    struct sigaction previousAction;
+    sigset_t previousMask;
+    unsigned previousSeconds;
+};
+
+void startWatchdog(Watchdog* watchdog)
+{
+    struct sigaction ending{};
+    ending.sa_handler = SIG_DFL;
+    sigemptyset(&ending.sa_mask);
+    sigaction(SIGALRM, &ending, &watchdog->previousAction);
+    sigset_t alarmOnly;
+    sigemptyset(&alarmOnly);
+    sigaddset(&alarmOnly, SIGALRM);
+    pthread_sigmask(SIG_UNBLOCK, &alarmOnly, &watchdog->previousMask);
+    watchdog->previousSeconds = alarm(kCrashWatchdogSeconds);
+}
+
+void stopWatchdog(const Watchdog& watchdog)
+{
+    alarm(watchdog.previousSeconds);
+    pthread_sigmask(SIG_SETMASK, &watchdog.previousMask, nullptr);
+    sigaction(SIGALRM, &watchdog.previousAction, nullptr);
 }
 
 DWORD exceptionCode(int signalNumber, const siginfo_t* info)
@@ -127,10 +156,13 @@ void onCrashSignal(int signalNumber, siginfo_t* info, void* signalContext)
             record.ExceptionInformation[1] = info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
         }
         EXCEPTION_POINTERS pointers{&record, &context};
+        Watchdog watchdog;
+        startWatchdog(&watchdog);
         result = filter(&pointers);
-    }
-    if (result == EXCEPTION_EXECUTE_HANDLER) {
-        endBySignal(signalNumber);
+        if (result == EXCEPTION_EXECUTE_HANDLER) {
+            endBySignal(signalNumber);
+        }
+        stopWatchdog(watchdog);
     }
     errno = savedErrno;
     handOn(signalNumber, info, signalContext);

@@ -44,13 +44,19 @@ struct EXCEPTION_POINTERS {
 
 using LPTOP_LEVEL_EXCEPTION_FILTER = LONG (*)(EXCEPTION_POINTERS*);
 
+// Longer than writing a crash report ever takes.
+constexpr unsigned kCrashWatchdogSeconds = 5;
+
 // Installs filter and returns the one it replaces (null when none). The
 // filter runs on the crashing thread, inside a signal handler on an
 // alternate stack, so it must keep to what is safe there. Its result:
 // EXCEPTION_EXECUTE_HANDLER ends the process, killed by the signal that
 // crashed it; anything else hands the crash to whatever handled the signal
 // before the first filter was installed. A null filter puts those earlier
-// handlers back. A crash inside the filter itself ends the process at once.
+// handlers back. A crash inside the filter itself ends the process at once,
+// and so does a filter that is still running kCrashWatchdogSeconds after the
+// crash (the alarm's SIGALRM ends it), so a filter that blocks on a lock the
+// crashed thread held cannot leave the process hanging.
 LPTOP_LEVEL_EXCEPTION_FILTER SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
 
 } // namespace platform

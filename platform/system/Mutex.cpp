@@ -3,6 +3,8 @@
 // drops that lock when the process ends in any way (SIGKILL included), so a
 // file left behind by a crash is a dead name, not a live mutex. Lock files
 // rather than a plain "file exists" test, because files outlive processes.
+// Such dead files are removed by the next creation of a named mutex, so
+// that crashed processes do not leave them piling up in the folder.
 #include "platform/system/Mutex.h"
 
 #include "platform/system/Handle.h"
@@ -11,6 +13,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
@@ -124,34 +128,55 @@ std::string fileNameOf(const char16_t* name)
     return encoded + ".lock";
 }
 
-bool pathOf(const char16_t* name, std::string* path)
+constexpr char kFilePrefix[] = "mutex-";
+constexpr char kFileSuffix[] = ".lock";
+
+bool pathOf(const char16_t* name, std::string* path, std::string* folder = nullptr)
 {
     if (!name[0]) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    std::string folder;
-    if (!lockFolder(&folder))
+    std::string found;
+    if (!lockFolder(&found))
         return false;
-    *path = folder + "/" + fileNameOf(name);
+    *path = found + "/" + fileNameOf(name);
+    if (folder)
+        *folder = found;
     return true;
 }
 
-struct flock wholeFile(short type)
+bool isLockFileName(const char* name)
+{
+    size_t length = std::strlen(name);
+    size_t prefix = sizeof(kFilePrefix) - 1;
+    size_t suffix = sizeof(kFileSuffix) - 1;
+    return length > prefix + suffix && std::strncmp(name, kFilePrefix, prefix) == 0
+           && std::strcmp(name + length - suffix, kFileSuffix) == 0;
+}
+
+// Two one-byte locks of each file: the creator holds the first for as long
+// as the mutex lives; the second is held for a moment by whoever is about
+// to take the first or to remove a file whose first is free, so that the
+// two cannot pass each other.
+constexpr off_t kLiveByte = 0;
+constexpr off_t kRemovalByte = 1;
+
+struct flock byteLock(short type, off_t byte)
 {
     struct flock lock{};
     lock.l_type = type;
     lock.l_whence = SEEK_SET;
-    lock.l_start = 0;
-    lock.l_len = 0;
+    lock.l_start = byte;
+    lock.l_len = 1;
     return lock;
 }
 
-// Whether some open file description holds the lock of the file; the test
+// Whether some open file description holds the mutex of the file; the test
 // takes no lock itself, so it cannot make a creator fail meanwhile.
 bool isHeld(int fd)
 {
-    struct flock lock = wholeFile(F_WRLCK);
+    struct flock lock = byteLock(F_WRLCK, kLiveByte);
     if (fcntl(fd, F_OFD_GETLK, &lock) != 0)
         return false;
     return lock.l_type != F_UNLCK;
@@ -165,11 +190,35 @@ bool isSameFile(int fd, const std::string& path)
            && opened.st_ino == named.st_ino;
 }
 
+// Removes the lock files of the folder that no live process holds. A file
+// busy with a creator is passed over; one removed under a creator's feet is
+// noticed by it (the path names another file) and made anew.
+void removeDeadFiles(const std::string& folder)
+{
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    while (const dirent* entry = readdir(dir)) {
+        if (!isLockFileName(entry->d_name))
+            continue;
+        std::string path = folder + "/" + entry->d_name;
+        int fd = open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct flock removal = byteLock(F_WRLCK, kRemovalByte);
+        if (fcntl(fd, F_OFD_SETLK, &removal) == 0 && !isHeld(fd) && isSameFile(fd, path))
+            unlink(path.c_str());
+        close(fd);
+    }
+    closedir(dir);
+}
+
 enum class Take { Owned, Held, Failed };
 
-// Takes the lock of the file at path. A creator that closes its mutex
-// unlinks the file under the lock, so after locking the file must still be
-// the one the path names; otherwise the take is tried again on a new file.
+// Takes the mutex of the file at path. A creator that closes its mutex, and
+// the removal of dead files, unlink the file, so after taking it the file
+// must still be the one the path names; otherwise the take is tried again
+// on a new file.
 Take takeLock(const std::string& path, int* outFd)
 {
     for (int attempt = 0; attempt < 8; ++attempt) {
@@ -178,15 +227,29 @@ Take takeLock(const std::string& path, int* outFd)
             SetLastError(errorFromErrno(errno));
             return Take::Failed;
         }
-        struct flock lock = wholeFile(F_WRLCK);
-        if (fcntl(fd, F_OFD_SETLK, &lock) != 0) {
+        // Waits only for a removal or another creator, which hold it briefly.
+        struct flock removal = byteLock(F_WRLCK, kRemovalByte);
+        int result;
+        do {
+            result = fcntl(fd, F_OFD_SETLKW, &removal);
+        } while (result != 0 && errno == EINTR);
+        struct flock live = byteLock(F_WRLCK, kLiveByte);
+        if (result == 0)
+            result = fcntl(fd, F_OFD_SETLK, &live);
+        if (result != 0) {
             int error = errno;
+            bool unlinked = !isSameFile(fd, path);
             close(fd);
-            if (error == EAGAIN || error == EACCES)
-                return Take::Held;
-            SetLastError(errorFromErrno(error));
-            return Take::Failed;
+            if (error != EAGAIN && error != EACCES) {
+                SetLastError(errorFromErrno(error));
+                return Take::Failed;
+            }
+            if (unlinked)
+                continue;  // its creator was closing it
+            return Take::Held;
         }
+        struct flock done = byteLock(F_UNLCK, kRemovalByte);
+        fcntl(fd, F_OFD_SETLK, &done);
         if (isSameFile(fd, path)) {
             *outFd = fd;
             return Take::Owned;
@@ -208,8 +271,10 @@ HANDLE CreateMutexW(void* /*securityAttributes*/, BOOL /*initialOwner*/, const c
         return static_cast<KernelObject*>(mutex);
     }
     std::string path;
-    if (!pathOf(name, &path))
+    std::string folder;
+    if (!pathOf(name, &path, &folder))
         return nullptr;
+    removeDeadFiles(folder);
     int fd = -1;
     switch (takeLock(path, &fd)) {
     case Take::Failed:

@@ -1,6 +1,7 @@
 // Message boxes. SDL's box has no icons beyond error, warning and
 // information and no placement flags; the Win32 flags are mapped onto what
-// it has and the rest (topmost, modality) are accepted as given.
+// it has and the rest (topmost, modality) are accepted as given. The boxes
+// of crash handlers come from a fresh run of the program.
 #include "platform/window/MessageBox.h"
 
 #include "platform/system/LastError.h"
@@ -9,7 +10,14 @@
 
 #include <SDL.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -56,6 +64,9 @@ ButtonSet buttonsOf(UINT type)
     return set;
 }
 
+// Set by runMessageBoxProcess: this program's main knows the box runs.
+bool g_boxRunsKnown = false;
+
 Uint32 iconFlag(UINT type)
 {
     switch (type & MB_ICONMASK) {
@@ -65,20 +76,9 @@ Uint32 iconFlag(UINT type)
     }
 }
 
-} // namespace
-
-int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+// Shows the box; the pressed button's id, or 0 when SDL cannot show one.
+int showBox(HWND owner, const std::string& title, const std::string& body, UINT type)
 {
-    Script& s = script();
-    if (s.running) {
-        s.calls.push_back(MessageBoxCall{owner, text ? std::u16string(text) : std::u16string(),
-                                         caption ? std::u16string(caption) : std::u16string(),
-                                         text == nullptr, caption == nullptr, type});
-        return s.next < s.results.size() ? s.results[s.next++] : IDOK;
-    }
-
-    std::string body = wideToDisplayText(text);
-    std::string title = caption != nullptr ? wideToDisplayText(caption) : std::string("Error");
     ButtonSet set = buttonsOf(type);
     unsigned defaultIndex = ((type & MB_DEFMASK) >> 8);
     if (defaultIndex >= static_cast<unsigned>(set.count))
@@ -103,17 +103,130 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     data.numbuttons = set.count;
     data.buttons = buttons;
     int pressed = -1;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) {
-        std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
-        SetLastError(ERROR_NOT_SUPPORTED);
+    if (SDL_ShowMessageBox(&data, &pressed) != 0)
         return 0;
-    }
     if (pressed < 0) {
         // Closed without a button: Windows reports the cancel button, or
         // the only one.
         pressed = hasCancel ? (set.count == 1 ? set.ids[0] : IDCANCEL) : set.ids[defaultIndex];
     }
     return pressed;
+}
+
+void recordCall(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    script().calls.push_back(MessageBoxCall{owner, text ? std::u16string(text) : std::u16string(),
+                                            caption ? std::u16string(caption) : std::u16string(),
+                                            text == nullptr, caption == nullptr, type});
+}
+
+// The decimal digits of value, without the heap or the formatting functions.
+void decimalInto(UINT value, char* out, unsigned size)
+{
+    char reversed[16];
+    unsigned count = 0;
+    do {
+        reversed[count++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value != 0 && count < sizeof(reversed));
+    unsigned length = count < size ? count : size - 1;
+    for (unsigned i = 0; i < length; ++i)
+        out[i] = reversed[count - 1 - i];
+    out[length] = '\0';
+}
+
+} // namespace
+
+int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
+{
+    Script& s = script();
+    if (s.running) {
+        recordCall(owner, text, caption, type);
+        return s.next < s.results.size() ? s.results[s.next++] : IDOK;
+    }
+
+    std::string body = wideToDisplayText(text);
+    std::string title = caption != nullptr ? wideToDisplayText(caption) : std::string("Error");
+    int pressed = showBox(owner, title, body, type);
+    if (pressed == 0) {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
+        SetLastError(ERROR_NOT_SUPPORTED);
+    }
+    return pressed;
+}
+
+bool spawnMessageBox(const char* caption, const char* text, UINT type)
+{
+    caption = caption ? caption : "Error";
+    text = text ? text : "";
+    if (script().running) {
+        std::u16string wideCaption;
+        std::u16string wideText;
+        nativeToWide(caption, wideCaption);
+        nativeToWide(text, wideText);
+        recordCall(nullptr, wideText.c_str(), wideCaption.c_str(), type);
+        return true;
+    }
+    if (!g_boxRunsKnown)
+        return false;
+    char program[4096];
+    ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+    if (length <= 0)
+        return false;
+    program[length] = '\0';
+    char typeText[16];
+    decimalInto(type, typeText, sizeof(typeText));
+    char* arguments[] = {program, const_cast<char*>(kMessageBoxRunArgument), typeText, const_cast<char*>(caption),
+                         const_cast<char*>(text), nullptr};
+    // The child reports a failed exec through the pipe; a successful one
+    // closes it unwritten.
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    // _Fork runs no fork handlers, which may take locks the crashed thread
+    // holds.
+    pid_t child = _Fork();
+    if (child < 0) {
+        close(report[0]);
+        close(report[1]);
+        return false;
+    }
+    if (child == 0) {
+        close(report[0]);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        execve(program, arguments, environ);
+        int error = errno;
+        ssize_t written = write(report[1], &error, sizeof(error));
+        (void)written;
+        _exit(127);
+    }
+    close(report[1]);
+    int error = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &error, sizeof(error));
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got > 0) {
+        waitpid(child, nullptr, 0);
+        return false;
+    }
+    return true;
+}
+
+bool runMessageBoxProcess(int argc, char** argv)
+{
+    if (argc != 5 || std::strcmp(argv[1], kMessageBoxRunArgument) != 0) {
+        g_boxRunsKnown = true;
+        return false;
+    }
+    // The spawning process reports on standard error itself (it knows more
+    // to say there), so a box that cannot be shown stays silent.
+    showBox(nullptr, argv[3], argv[4], static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)));
+    SDL_Quit();
+    return true;
 }
 
 void beginMessageBoxScript(std::vector<int> results)

@@ -58,6 +58,24 @@ constexpr int IDCONTINUE = 11;
 // empty; a null caption is "Error".
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
+// The first argument of a run of the program that only shows one box.
+constexpr const char kMessageBoxRunArgument[] = "--velmara-message-box";
+
+// For crash handlers: shows the box from a fresh run of the program's own
+// executable and returns without waiting for the answer, so that nothing of
+// the crashed process (its heap, its display connection) is needed. Safe
+// inside a signal handler. Caption and text are UTF-8. Only a program whose
+// main hands its arguments to runMessageBoxProcess first can be started so;
+// elsewhere, and when the run cannot be started, the result is false.
+// Nothing goes to standard error: the caller says there what it must. While
+// a script runs the call is recorded as a MessageBoxW call instead.
+bool spawnMessageBox(const char* caption, const char* text, UINT type);
+
+// The first call of main. True when this run was started by spawnMessageBox:
+// the box has been shown (or could not be) and main returns at once. False
+// for any other run, which from then on may use spawnMessageBox.
+bool runMessageBoxProcess(int argc, char** argv);
+
 // One call of MessageBoxW as the test script saw it.
 struct MessageBoxCall {
     HWND owner;

@@ -2,9 +2,13 @@
 #include "engine/windowsystem/CommandLine.h"
 #include "game/app/GameApp.h"
 #include "platform/system/Handle.h"
+#include "platform/window/MessageBox.h"
 
-int main(int, char**)
+int main(int argc, char** argv)
 {
+    // The crash handler's box is a run of this program of its own.
+    if (platform::runMessageBoxProcess(argc, argv))
+        return 0;
     int count = 0;
     char** arguments = nullptr;
     if (!velmara::app::commandLineArguments(&count, &arguments))

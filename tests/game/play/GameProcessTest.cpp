@@ -1,5 +1,6 @@
 // The game as a process, started from a folder of its own as a user would
-// start it: a missing package, a second instance, a crash.
+// start it: a missing package, a second instance, a crash, no display, a
+// killed instance.
 #include "tests/support/TempFolder.h"
 #include "tools/dpak/PackageWriter.h"
 
@@ -13,16 +14,25 @@
 #include <thread>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
 
-// A game process with its own user data folder and its stderr in a file.
+// How the game finds a display: SDL's dummy driver and no display (boxes
+// then go to stderr), the test's own display, or nothing at all.
+enum class Video { Dummy, Display, None };
+
+// A game process with its own user data folder, its own lock folder (so
+// that games other people run meanwhile do not count as instances) and its
+// stderr in a file.
 class GameProcess {
 public:
-    GameProcess(const std::string& exe, const std::string& dataHome, const std::string& errorFile)
+    GameProcess(const std::string& exe, const std::string& dataHome, const std::string& errorFile,
+                const std::string& lockFolder, Video video = Video::Dummy)
     {
         m_pid = fork();
         if (m_pid == 0) {
@@ -32,8 +42,15 @@ public:
                 dup2(fd, 1);
             }
             setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-            // Boxes cannot be answered here: without a display they go to stderr.
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("XDG_RUNTIME_DIR", lockFolder.c_str(), 1);
+            if (video != Video::Display) {
+                unsetenv("DISPLAY");
+                unsetenv("WAYLAND_DISPLAY");
+            }
+            if (video == Video::Dummy)
+                setenv("SDL_VIDEODRIVER", "dummy", 1);
+            else
+                unsetenv("SDL_VIDEODRIVER");
             setenv("SDL_AUDIODRIVER", "dummy", 1);
             // Without a session bus SDL does not try D-Bus (which leaks).
             setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
@@ -48,6 +65,8 @@ public:
             waitpid(m_pid, nullptr, 0);
         }
     }
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
     pid_t pid() const { return m_pid; }
     // The exit status once it ended within the time; -1 while it runs on.
     int waitFor(std::chrono::milliseconds limit)
@@ -91,6 +110,64 @@ bool waitForFile(const std::string& path, std::chrono::milliseconds limit)
     return false;
 }
 
+// The files of a folder.
+unsigned fileCount(const std::string& folder)
+{
+    unsigned count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        (void)entry;
+        ++count;
+    }
+    return count;
+}
+
+// The processes this one adopted (it is their subreaper) and what they run.
+std::vector<std::pair<pid_t, std::string>> adoptedProcesses()
+{
+    std::vector<std::pair<pid_t, std::string>> found;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::string stat = testsupport::readAll(entry.path().string() + "/stat");
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        int parent = 0;
+        char state = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2 || parent != getpid())
+            continue;
+        std::string command = testsupport::readAll(entry.path().string() + "/cmdline");
+        for (char& c : command) {
+            if (c == '\0')
+                c = ' ';
+        }
+        found.emplace_back(static_cast<pid_t>(std::stoi(name)), command);
+    }
+    return found;
+}
+
+// Ends every adopted process (the crash boxes nobody answers here) and
+// returns how many of them were crash boxes.
+int endAdoptedBoxes()
+{
+    int boxes = 0;
+    for (int round = 0; round < 10; ++round) {
+        auto adopted = adoptedProcesses();
+        if (adopted.empty())
+            break;
+        for (const auto& [pid, command] : adopted) {
+            // A box that could not be shown has ended already: a zombie
+            // without a command line, still a process of its own.
+            if (command.empty() || command.find("--velmara-message-box") != std::string::npos)
+                ++boxes;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    }
+    return boxes;
+}
+
 class GameProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -98,6 +175,10 @@ protected:
         exe = install.file("ruvo");
         std::filesystem::copy_file(RUVO_EXECUTABLE, exe);
         std::filesystem::permissions(exe, std::filesystem::perms::owner_all);
+    }
+    GameProcess start(const std::string& errorFile, Video video = Video::Dummy) const
+    {
+        return GameProcess(exe, data.path(), install.file(errorFile), locks.path(), video);
     }
     void writePackages()
     {
@@ -108,12 +189,13 @@ protected:
 
     testsupport::TempFolder install;
     testsupport::TempFolder data;
+    testsupport::TempFolder locks;
     std::string exe;
 };
 
 TEST_F(GameProcessTest, MissingDataPackageStopsWithTheFileNotFoundMessage)
 {
-    GameProcess game(exe, data.path(), install.file("stderr.txt"));
+    GameProcess game = start("stderr.txt");
     int status = game.waitFor(std::chrono::seconds(60));
     ASSERT_NE(status, -1) << "the game did not stop";
     EXPECT_TRUE(WIFEXITED(status));
@@ -127,11 +209,11 @@ TEST_F(GameProcessTest, MissingDataPackageStopsWithTheFileNotFoundMessage)
 TEST_F(GameProcessTest, ASecondInstanceIsRefusedWhileTheFirstRunsOn)
 {
     writePackages();
-    GameProcess first(exe, data.path(), install.file("first.txt"));
+    GameProcess first = start("first.txt");
     // The first frame writes the ini: the game runs from then on.
     ASSERT_TRUE(waitForFile(gameFolder() + "ruvogame.ini", std::chrono::seconds(60)))
         << testsupport::readAll(install.file("first.txt"));
-    GameProcess second(exe, data.path(), install.file("second.txt"));
+    GameProcess second = start("second.txt");
     int status = second.waitFor(std::chrono::seconds(60));
     ASSERT_NE(status, -1) << "the second instance did not stop";
     EXPECT_TRUE(WIFEXITED(status));
@@ -153,7 +235,7 @@ TEST_F(GameProcessTest, ASecondInstanceIsRefusedWhileTheFirstRunsOn)
 TEST_F(GameProcessTest, ACrashWritesTheCrashLogWithACallStack)
 {
     writePackages();
-    GameProcess game(exe, data.path(), install.file("stderr.txt"));
+    GameProcess game = start("stderr.txt");
     ASSERT_TRUE(waitForFile(gameFolder() + "ruvogame.ini", std::chrono::seconds(60)))
         << testsupport::readAll(install.file("stderr.txt"));
     kill(game.pid(), SIGSEGV);
@@ -166,5 +248,91 @@ TEST_F(GameProcessTest, ACrashWritesTheCrashLogWithACallStack)
     std::string errors = testsupport::readAll(install.file("stderr.txt"));
     EXPECT_NE(errors.find("Application Exit Error!"), std::string::npos) << errors;
 }
+
+TEST_F(GameProcessTest, WithoutADisplayItStopsWithAnErrorInsteadOfRunningUnseen)
+{
+    writePackages();
+    GameProcess game = start("stderr.txt", Video::None);
+    int status = game.waitFor(std::chrono::seconds(10));
+    ASSERT_NE(status, -1) << "the game ran on without a display";
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    std::string errors = testsupport::readAll(install.file("stderr.txt"));
+    EXPECT_NE(errors.find("no display is available"), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(gameFolder() + "ruvogame.ini"));
+}
+
+TEST_F(GameProcessTest, AKilledInstanceLeavesNoLockThatBlocksOrPilesUp)
+{
+    writePackages();
+    unsigned running = 0;
+    for (int i = 0; i < 3; ++i) {
+        std::filesystem::remove(gameFolder() + "ruvogame.ini");
+        std::string errors = "run" + std::to_string(i) + ".txt";
+        GameProcess game = start(errors);
+        // The earlier instance was killed: this one starts all the same.
+        ASSERT_TRUE(waitForFile(gameFolder() + "ruvogame.ini", std::chrono::seconds(60)))
+            << testsupport::readAll(install.file(errors));
+        if (i == 0)
+            running = fileCount(locks.path());
+        EXPECT_GE(running, 1u);
+        EXPECT_LE(fileCount(locks.path()), running) << "lock files pile up";
+        if (i == 2) {
+            // A live holder still refuses a second instance.
+            GameProcess second = start("second.txt");
+            int status = second.waitFor(std::chrono::seconds(60));
+            ASSERT_NE(status, -1) << "the second instance did not stop";
+            EXPECT_TRUE(WIFEXITED(status));
+            EXPECT_EQ(game.waitFor(std::chrono::milliseconds(200)), -1) << "the running instance stopped";
+        }
+        kill(game.pid(), SIGKILL);
+        ASSERT_NE(game.waitFor(std::chrono::seconds(10)), -1);
+    }
+}
+
+// The game crashed by a signal while it draws on the display, many times:
+// each crash is logged, the process ends soon and abnormally, and the box
+// comes from a process of its own that holds no instance lock.
+class GameCrashTest : public GameProcessTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GameCrashTest, EndsSoonAfterWritingTheLogAndShowsTheBoxApart)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display";
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    writePackages();
+    const std::string log = gameFolder() + "ruvogame_crashlog.txt";
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        std::filesystem::remove(log);
+        std::filesystem::remove(gameFolder() + "ruvogame.ini");
+        std::string errors = "run" + std::to_string(run) + ".txt";
+        GameProcess game = start(errors, Video::Display);
+        ASSERT_TRUE(waitForFile(gameFolder() + "ruvogame.ini", std::chrono::seconds(60)))
+            << testsupport::readAll(install.file(errors));
+        // Somewhere inside the frames that follow.
+        std::this_thread::sleep_for(std::chrono::milliseconds(37 * run));
+        kill(game.pid(), GetParam());
+        int status = game.waitFor(std::chrono::seconds(10));
+        ASSERT_NE(status, -1) << "the crashed game hangs";
+        EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0)) << status;
+        EXPECT_EQ(testsupport::readAll(log).rfind("CallStack functions:\r\n\r\n", 0), 0u);
+        std::string written = testsupport::readAll(install.file(errors));
+        EXPECT_NE(written.find(log), std::string::npos) << written;
+        // The box is still open, yet the game starts again at once.
+        std::filesystem::remove(gameFolder() + "ruvogame.ini");
+        {
+            GameProcess next = start("next.txt");
+            EXPECT_TRUE(waitForFile(gameFolder() + "ruvogame.ini", std::chrono::seconds(60)))
+                << testsupport::readAll(install.file("next.txt"));
+        }
+        EXPECT_GE(endAdoptedBoxes(), 1) << "no box was shown: " << testsupport::readAll(install.file(errors));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, GameCrashTest, ::testing::Values(SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(sigabbrev_np(info.param));
+                         });
 
 } // namespace

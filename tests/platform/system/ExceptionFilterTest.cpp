@@ -79,10 +79,22 @@ platform::LONG countAbort(platform::EXCEPTION_POINTERS* pointers)
     return platform::EXCEPTION_EXECUTE_HANDLER;
 }
 
+platform::LONG hangForever(platform::EXCEPTION_POINTERS*)
+{
+    say("[stuck]");
+    for (;;)
+        pause();
+}
+
 void earlierHandler(int, siginfo_t*, void*)
 {
     say("[earlier handler]");
     _exit(7);
+}
+
+void earlierHandlerThatReturns(int, siginfo_t*, void*)
+{
+    say("[earlier handler]");
 }
 
 void (*currentSegvHandler())(int)
@@ -166,6 +178,37 @@ TEST(ExceptionFilterDeathTest, StackOverflowIsReportedFromTheAlternateStack)
             filterTestRecurse(0);
         },
         testing::KilledBySignal(SIGSEGV), "\\[access violation\\]\\[first filterTestRecurse\\]");
+}
+
+TEST(ExceptionFilterDeathTest, AFilterThatHangsIsEndedByTheWatchdog)
+{
+    EXPECT_EXIT(
+        {
+            platform::SetUnhandledExceptionFilter(hangForever);
+            filterTestWriteThroughNull();
+        },
+        testing::KilledBySignal(SIGALRM), "^\\[stuck\\]$");
+}
+
+TEST(ExceptionFilterDeathTest, AHandedOnCrashLeavesNoWatchdogBehind)
+{
+    EXPECT_EXIT(
+        {
+            signal(SIGALRM, SIG_IGN);
+            struct sigaction earlier{};
+            earlier.sa_sigaction = earlierHandlerThatReturns;
+            earlier.sa_flags = SA_SIGINFO;
+            sigaction(SIGBUS, &earlier, nullptr);
+            platform::SetUnhandledExceptionFilter(handOnToPrevious);
+            raise(SIGBUS);
+            struct sigaction alarmNow{};
+            sigaction(SIGALRM, nullptr, &alarmNow);
+            bool armed = alarm(0) != 0;
+            say(armed ? "[armed]" : "[disarmed]");
+            say(alarmNow.sa_handler == SIG_IGN ? "[restored]" : "[replaced]");
+            _exit(0);
+        },
+        testing::ExitedWithCode(0), "\\[filter\\]\\[earlier handler\\]\\[disarmed\\]\\[restored\\]");
 }
 
 } // namespace

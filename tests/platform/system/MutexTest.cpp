@@ -3,11 +3,14 @@
 #include "platform/system/Mutex.h"
 #include "platform/system/Process.h"
 #include "platform/system/ProcessSnapshot.h"
+#include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -151,6 +154,112 @@ TEST(Mutex, NamesAreExactAndAnyCharacterIsSafe)
     platform::HANDLE unnamed = platform::CreateMutexW(nullptr, 1, nullptr);
     ASSERT_NE(unnamed, nullptr);
     EXPECT_EQ(platform::CloseHandle(unnamed), 1);
+}
+
+// The lock files of one folder of our own, for the length of a test.
+class LockFolder {
+public:
+    LockFolder()
+    {
+        const char* saved = std::getenv("XDG_RUNTIME_DIR");
+        hadSaved_ = saved != nullptr;
+        if (hadSaved_)
+            saved_ = saved;
+        setenv("XDG_RUNTIME_DIR", folder_.path().c_str(), 1);
+    }
+    ~LockFolder()
+    {
+        if (hadSaved_)
+            setenv("XDG_RUNTIME_DIR", saved_.c_str(), 1);
+        else
+            unsetenv("XDG_RUNTIME_DIR");
+    }
+    unsigned fileCount() const
+    {
+        unsigned count = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.path())) {
+            (void)entry;
+            ++count;
+        }
+        return count;
+    }
+    void write(const std::string& name) const { folder_.write(name, ""); }
+    bool holds(const std::string& name) const { return std::filesystem::exists(folder_.file(name)); }
+
+private:
+    testsupport::TempFolder folder_;
+    std::string saved_;
+    bool hadSaved_ = false;
+};
+
+TEST(Mutex, TheNextCreationRemovesTheFilesOfKilledCreatorsOnly)
+{
+    LockFolder locks;
+    std::u16string live = uniqueName("live");
+    MutexChild holder(live);
+    ASSERT_TRUE(holder.owned());
+    // A killed creator's file stays until the next creation, which removes
+    // it: the files of many crashes do not pile up.
+    for (int i = 0; i < 3; ++i) {
+        MutexChild killed(uniqueName("dead") + static_cast<char16_t>(u'a' + i));
+        ASSERT_TRUE(killed.owned());
+        killed.kill(SIGKILL);
+        EXPECT_EQ(locks.fileCount(), 2u) << i;
+    }
+    locks.write("other-program.lock");
+
+    platform::HANDLE mine = platform::CreateMutexW(nullptr, 1, uniqueName("next").c_str());
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(platform::GetLastError(), platform::ERROR_SUCCESS);
+    // The live holder's file and this one's, and a file of no mutex.
+    EXPECT_EQ(locks.fileCount(), 3u);
+    EXPECT_TRUE(locks.holds("other-program.lock"));
+    platform::HANDLE opened = platform::OpenMutexW(platform::MUTEX_ALL_ACCESS, 0, live.c_str());
+    EXPECT_NE(opened, nullptr);
+    platform::CloseHandle(opened);
+    platform::HANDLE second = platform::CreateMutexW(nullptr, 1, live.c_str());
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(platform::GetLastError(), platform::ERROR_ALREADY_EXISTS);
+    platform::CloseHandle(second);
+    EXPECT_EQ(platform::CloseHandle(mine), 1);
+    holder.kill(SIGKILL);
+}
+
+TEST(Mutex, CreatorsRacingTheRemovalOfDeadFilesEachOwnTheirOwn)
+{
+    LockFolder locks;
+    // Many processes create and drop mutexes at once, each sweeping the
+    // folder; none may lose its own mutex to another's sweep.
+    constexpr int kProcesses = 6;
+    pid_t children[kProcesses];
+    for (int p = 0; p < kProcesses; ++p) {
+        children[p] = fork();
+        if (children[p] == 0) {
+            for (int round = 0; round < 40; ++round) {
+                char16_t name[32];
+                std::u16string text = uniqueName("race") + static_cast<char16_t>(u'a' + p);
+                std::copy(text.begin(), text.end(), name);
+                name[text.size()] = 0;
+                platform::HANDLE mutex = platform::CreateMutexW(nullptr, 1, name);
+                if (!mutex)
+                    _exit(1);
+                if (platform::GetLastError() != platform::ERROR_SUCCESS)
+                    _exit(3);
+                platform::HANDLE opened = platform::OpenMutexW(platform::MUTEX_ALL_ACCESS, 0, name);
+                if (!opened)
+                    _exit(2);
+                platform::CloseHandle(opened);
+                platform::CloseHandle(mutex);
+            }
+            _exit(0);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(locks.fileCount(), 0u);
 }
 
 TEST(Process, SnapshotListsThisProcessAndItsChild)

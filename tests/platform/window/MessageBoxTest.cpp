@@ -39,4 +39,26 @@ TEST(MessageBox, WithoutAnyDisplayItWritesToStderrAndFails)
     EXPECT_NE(err.find("Body text"), std::string::npos);
 }
 
+TEST(MessageBox, ASpawnedBoxIsRecordedByTheScriptInItsWideForm)
+{
+    beginMessageBoxScript({});
+    EXPECT_TRUE(spawnMessageBox("Caption \xC3\xA9", "Text", MB_ICONEXCLAMATION | MB_TOPMOST));
+    EXPECT_TRUE(spawnMessageBox(nullptr, nullptr, MB_OK));
+    const auto calls = scriptedMessageBoxCalls();
+    endMessageBoxScript();
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].caption, u"Caption \u00e9");
+    EXPECT_EQ(calls[0].text, u"Text");
+    EXPECT_EQ(calls[0].type, MB_ICONEXCLAMATION | MB_TOPMOST);
+    EXPECT_EQ(calls[1].caption, u"Error");
+    EXPECT_EQ(calls[1].text, u"");
+}
+
+TEST(MessageBox, AProgramWhoseMainDoesNotRunTheBoxesCannotSpawnThem)
+{
+    // This test program's main is GoogleTest's: a run of it with the box
+    // arguments would run the tests instead.
+    EXPECT_FALSE(spawnMessageBox("Caption", "Text", MB_OK));
+}
+
 } // namespace
