@@ -5,6 +5,10 @@
 
 #include <cstdint>
 
+namespace pugi {
+class xml_node;
+}
+
 namespace ruvo {
 
 // The five resources in the order every amount list uses.
@@ -39,5 +43,13 @@ struct ActionDesc {
 
 // The shared default record.
 const ActionDesc* defaultActionDesc();
+
+// What a level file's object needs or holds: the attributes "rocks",
+// "woods", "food", "sandal", "mana", each an unsigned decimal, 0 when
+// missing or when the text is no such number.
+void readResourceAmounts(const pugi::xml_node& element, uint32_t (&amounts)[kResourceCount]);
+// The same attributes back, in that order, only for the amounts that are
+// not 0.
+void writeResourceAmounts(pugi::xml_node& element, const uint32_t (&amounts)[kResourceCount]);
 
 } // namespace ruvo

@@ -40,6 +40,11 @@ public:
     // encouragement.
     void start();
     void clear() {}
+    // The sign and the fixer come with the problem's own drawing; until
+    // then the problem only tints its building.
+    void update(float) {}
+    void setPosition(int32_t, int32_t) {}
+    void draw() {}
 
     uint32_t tint = 0xFFFFFFFFu;  // ARGB the building is drawn with; white without a problem
     uint32_t savedTint = 0xFFFFFFFFu;

@@ -12,6 +12,7 @@
 #include "game/level/LevelBuilding.h"
 #include "game/level/LevelFog.h"
 #include "game/level/LevelObject.h"
+#include "game/level/ObjectAtlases.h"
 #include "game/level/RoadTiles.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
@@ -123,6 +124,7 @@ void Level::clear()
     for (velmara::sound::Instance*& instance : ambientInstances)
         releaseInstance(instance);
     velmara::video::deleteAtlases(m_atlases);
+    releaseObjectAtlases();
 }
 
 velmara::video::Sprite* Level::makeSprite(const char* atlasPath)

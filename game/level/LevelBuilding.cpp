@@ -1,16 +1,24 @@
 // The building base.
 #include "game/level/LevelBuilding.h"
 
+#include "engine/core/Random.h"
 #include "engine/core/String.h"
 #include "engine/sound/Instance.h"
 #include "engine/sound/Sound.h"
+#include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
+#include "engine/video/TextureAtlas.h"
+#include "engine/video/Video.h"
+#include "game/level/LevelGrid.h"
+#include "game/level/ObjectAtlases.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
+#include "game/objects/LevelRock.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/TradePanel.h"
 
 #include <pugixml.hpp>
 
+#include <cmath>
 #include <cstdio>
 
 namespace ruvo {
@@ -19,6 +27,8 @@ namespace {
 
 constexpr uint32_t kConstructionBits = 2 | 4 | 8 | 16 | 32 | 64 | 128 | 256;
 constexpr uint32_t kTearDown = 256;
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr float kPi = 3.14159265358979f;
 
 bool isConstruction(uint32_t bit)
 {
@@ -37,11 +47,42 @@ void showFrame(velmara::video::Sprite* sprite, const FramePair& frames)
         sprite->setFrame(frames.current);
 }
 
+void drawSprite(const velmara::video::Sprite& sprite)
+{
+    if (velmara::video::g_render2D != nullptr)
+        velmara::video::g_render2D->drawSprite(sprite, nullptr);
+}
+
+uint8_t alphaOf(float share)
+{
+    const float value = std::trunc(share * 255.0f);
+    if (!(value > 0.0f))
+        return 0;
+    return value < 255.0f ? uint8_t(value) : uint8_t(255);
+}
+
+bool hasEnded(const velmara::video::Sprite& sprite, uint32_t events)
+{
+    for (uint32_t i = 0; i < events && i < velmara::video::Sprite::kMaxEvents; ++i) {
+        if (sprite.events[i].type == velmara::video::SpriteEvent::kEnded)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 LevelBuilding::LevelBuilding(uint32_t cell, Footprint size, uint32_t grade_, bool ruined_)
-    : LevelObject(cell, size), grade(grade_), ruined(ruined_)
+    : LevelObject(cell, size), grade(grade_), ruined(ruined_), markerSprite(objectAtlas("interface/ingame.tai"))
 {
+    markerSprite.setFrame(kMarkerFrame);
+    velmara::video::TextureAtlas* dustAtlas = objectAtlas("interface/dust.tai");
+    for (uint32_t i = 0; i < kDustCount; ++i) {
+        dust[i].sprite = new velmara::video::Sprite(dustAtlas);
+        dust[i].sprite->playAnimation("dust1", 1.0f, false);
+        rerollDust(i);
+    }
+    updateDust(0.0f);
 }
 
 LevelBuilding::~LevelBuilding()
@@ -49,6 +90,8 @@ LevelBuilding::~LevelBuilding()
     if (problem != nullptr)
         problem->clear();
     delete problem;
+    for (DustEntry& entry : dust)
+        delete entry.sprite;
     stopLoopSound();
 }
 
@@ -69,9 +112,36 @@ bool LevelBuilding::save(pugi::xml_node& node) const
 
 void LevelBuilding::update(float seconds)
 {
-    if (isConstructionRunning() && actionProgress > 0.0f && loopSound != nullptr && loopSound->playing == 0)
-        loopSound->play(true, 0.0f);
-    const uint32_t color = problem != nullptr ? problem->tint : 0xFFFFFFFFu;
+    if (isConstructionRunning()) {
+        // The dust and the loop sound belong to the middle of the work: the
+        // finishing sound takes over at its end.
+        if (isDustWindow(actionProgress)) {
+            updateDust(seconds);
+            if (loopSound != nullptr && loopSound->playing == 0)
+                loopSound->play(true, 0.0f);
+        } else if (actionProgress > kDustEnd && loopSound != nullptr) {
+            loopSound->playing = 0;
+        }
+    }
+    if (lives > 0.0f && lives < float(maxLives) && mainSprite != nullptr) {
+        LevelPoint point{mainSprite->x + livesPanelOffset.x, mainSprite->y + livesPanelOffset.y};
+        if (livesPanelOffset.x == 0 && livesPanelOffset.y == 0) {
+            point = LevelPoint{mainSprite->x + mainSprite->offsetX, mainSprite->y + mainSprite->offsetY - 10};
+            if (const velmara::video::AtlasFrame* frame = mainSprite->currentFrame()) {
+                point.x += frame->offsetX + frame->width / 2;
+                point.y += frame->offsetY;
+            }
+        }
+        livesPanel.setValue(velmara::ui::Point{point.x, point.y}, lives / float(maxLives));
+        livesPanel.update(seconds);
+    }
+    if (hideContextButton && !decoration) {
+        const LevelPoint center = getCenter();
+        markerSprite.x = center.x;
+        markerSprite.y = center.y;
+        markerSprite.update(seconds);
+    }
+    const uint32_t color = problem != nullptr ? problem->tint : kWhite;
     tint(shadowSprite, color);
     tint(mainSprite, color);
     LevelObject::update(seconds);
@@ -79,19 +149,68 @@ void LevelBuilding::update(float seconds)
 
 void LevelBuilding::simulate(float seconds)
 {
-    if (ruined || lives >= float(maxLives))
-        return;
-    repairTimer -= seconds;
-    if (repairTimer > 0.0f)
-        return;
-    lives += repairSpeed * seconds;
-    if (lives > float(maxLives))
-        lives = float(maxLives);
+    if (!ruined && lives < float(maxLives)) {
+        repairTimer -= seconds;
+        if (repairTimer <= 0.0f) {
+            lives += repairSpeed * seconds;
+            if (lives > float(maxLives))
+                lives = float(maxLives);
+        }
+    }
+    if (problem != nullptr)
+        problem->update(seconds);
 }
 
 void LevelBuilding::draw(uint32_t layer)
 {
-    LevelObject::draw(layer);
+    switch (layer) {
+    case 2:
+        drawFading(shadowSprite, shadowFrames);
+        break;
+    case 4:
+        drawFading(extraSprite, extraFrames);
+        break;
+    case 8:
+        drawFading(mainSprite, mainFrames);
+        if (isDustShown()) {
+            for (const DustEntry& entry : dust)
+                drawSprite(*entry.sprite);
+        }
+        break;
+    case 16:
+        if (decoration)
+            break;
+        drawOverlays();
+        if (!actionRunning && lives > 0.0f && lives < float(maxLives))
+            livesPanel.draw();
+        if (hideContextButton && !disabled && dynamic_cast<const LevelRock*>(this) == nullptr)
+            drawSprite(markerSprite);
+        if (problem != nullptr)
+            problem->draw();
+        break;
+    default:
+        LevelObject::draw(layer);
+        break;
+    }
+}
+
+void LevelBuilding::drawFading(velmara::video::Sprite* sprite, const FramePair& frames)
+{
+    if (sprite == nullptr)
+        return;
+    if (frameFade <= 0.0f || frames.current == frames.previous) {
+        drawSprite(*sprite);
+        return;
+    }
+    sprite->color = problem != nullptr ? problem->tint : kWhite;
+    sprite->setFrame(frames.previous);
+    sprite->alpha = alphaOf(1.0f - frameFade);
+    drawSprite(*sprite);
+    sprite->setFrame(frames.current);
+    sprite->alpha = alphaOf(frameFade);
+    drawSprite(*sprite);
+    sprite->color = kWhite;
+    sprite->alpha = 255;
 }
 
 void LevelBuilding::startAction(uint32_t bit)
@@ -148,6 +267,13 @@ bool LevelBuilding::destroy(uint32_t damage)
 void LevelBuilding::setPosition(const LevelPoint& point)
 {
     LevelObject::setPosition(point);
+    for (uint32_t i = 0; i < kDustCount; ++i)
+        placeDust(i);
+    const LevelPoint center = getCenter();
+    markerSprite.x = center.x;
+    markerSprite.y = center.y;
+    if (problem != nullptr)
+        problem->setPosition(center.x, center.y);
 }
 
 void LevelBuilding::refreshSprites()
@@ -195,6 +321,57 @@ bool LevelBuilding::isConstructionRunning() const
 void LevelBuilding::addStock(const uint32_t amounts[kResourceCount])
 {
     addOutput(amounts);
+}
+
+bool LevelBuilding::isOutputPending() const
+{
+    return hasStoredOutput() || (level != nullptr && level->hasPendingDrop(this));
+}
+
+void LevelBuilding::placeDust(uint32_t index)
+{
+    if (index >= kDustCount)
+        return;
+    const uint32_t width = footprint.width != 0 ? footprint.width : 1;
+    const int32_t dx = int32_t(dust[index].cell % width);
+    const int32_t dy = int32_t(dust[index].cell / width);
+    // The grid steps are the same everywhere, so a footprint cell's point
+    // follows from the reference cell's even where it leaves the map.
+    const GridPoint reference = LevelGrid::cellToScreen(entranceCell());
+    velmara::video::Sprite& sprite = *dust[index].sprite;
+    sprite.x = reference.x - dx * LevelGrid::s_cellStep.x - dy * LevelGrid::s_rowStep.x;
+    sprite.y = reference.y - dx * LevelGrid::s_cellStep.y - dy * LevelGrid::s_rowStep.y;
+}
+
+void LevelBuilding::rerollDust(uint32_t index)
+{
+    if (index >= kDustCount)
+        return;
+    dust[index].cell = velmara::math::randomInt(footprint.width * footprint.height);
+    placeDust(index);
+}
+
+void LevelBuilding::updateDust(float seconds)
+{
+    const uint8_t alpha = alphaOf(std::sin(actionProgress * kPi) * 0.85f);
+    for (uint32_t i = 0; i < kDustCount; ++i) {
+        velmara::video::Sprite& sprite = *dust[i].sprite;
+        sprite.alpha = alpha;
+        if (!hasEnded(sprite, sprite.update(seconds)))
+            continue;
+        rerollDust(i);
+        sprite.playAnimation("dust1", 1.0f, false);
+    }
+}
+
+bool LevelBuilding::isDustWindow(float progress)
+{
+    return progress >= kDustStart && progress <= kDustEnd;
+}
+
+bool LevelBuilding::isDustShown() const
+{
+    return isConstructionRunning() && actionProgress > kDustStart && actionProgress < kDustEnd;
 }
 
 void LevelBuilding::stopLoopSound()

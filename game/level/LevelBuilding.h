@@ -4,8 +4,10 @@
 // sound and an optional production problem.
 #pragma once
 
+#include "engine/video/Sprite.h"
 #include "game/level/BuildingProblem.h"
 #include "game/level/LevelObject.h"
+#include "game/ui/ObjectInfoPanel.h"
 
 #include <cstdint>
 
@@ -25,16 +27,30 @@ struct FramePair {
     uint32_t previous = 0;
 };
 
+// One puff of construction dust on a cell of the footprint.
+struct DustEntry {
+    velmara::video::Sprite* sprite = nullptr;  // owned
+    uint32_t cell = 0;                         // dx + dy x width within the footprint
+};
+
 class LevelBuilding : public LevelObject {
 public:
     LevelBuilding(uint32_t cell, Footprint size, uint32_t grade, bool ruined);
-    // Deletes the problem and releases the loop sound.
+    static constexpr uint32_t kDustCount = 6;
+    // The dust shows between these shares of a construction's progress.
+    static constexpr float kDustStart = 0.03f;
+    static constexpr float kDustEnd = 0.97f;
+    static constexpr uint32_t kMarkerFrame = 57;
+
+    // Deletes the problem, the dust and releases the loop sound.
     ~LevelBuilding() override;
 
     // Names the element "building" and adds "grade" or "destroyed".
     bool save(pugi::xml_node& node) const override;
     void update(float seconds) override;
     void simulate(float seconds) override;
+    // The fading frames, the dust over the main sprite, and on layer 16
+    // the lives panel, the marker and the problem's sign.
     void draw(uint32_t layer) override;
     void startAction(uint32_t bit) override;
     // Stops the loop sound; nothing runs afterwards.
@@ -45,6 +61,7 @@ public:
     // Takes lives unless ruined; at none left the building is ruined. The
     // regrowth waits for the repair delay again in every case.
     bool destroy(uint32_t damage) override;
+    // The base placement, then the dust, the marker and the problem.
     void setPosition(const LevelPoint& point) override;
     // Each sprite to its current frame.
     void refreshSprites() override;
@@ -64,6 +81,15 @@ public:
     // The running bit is a construction: a build, repair, upgrade or tear-down.
     bool isConstructionRunning() const;
     void addStock(const uint32_t amounts[kResourceCount]);
+    // Stored output is left, or a drop of this building still lies untaken.
+    bool isOutputPending() const;
+    // The dust sprite at its footprint cell's screen point.
+    void placeDust(uint32_t index);
+    // A new random footprint cell for the dust sprite, and it goes there.
+    void rerollDust(uint32_t index);
+    // The dust fades with the running action's progress; a puff that has
+    // ended starts again on another cell.
+    void updateDust(float seconds);
 
     FramePair shadowFrames;
     FramePair extraFrames;
@@ -74,9 +100,15 @@ public:
     float repairSpeed = 1.0f;  // lives per second
     uint32_t grade;
     bool ruined;
+    DustEntry dust[kDustCount];
     float repairTimer = 0.0f;
     float lives = 10.0f;
+    // Where the lives panel stands from the main sprite; (0, 0) centres it
+    // over the sprite's frame.
     LevelPoint livesPanelOffset{0, 0};
+    ObjectInfoPanel livesPanel{false};
+    // Shown while no worker can reach the building.
+    velmara::video::Sprite markerSprite;
     // The construction loop; null while none plays.
     velmara::sound::Instance* loopSound = nullptr;
     // Owned; null for a building without problems.
@@ -84,6 +116,11 @@ public:
 
 private:
     void stopLoopSound();
+    // The sprite of a layer drawn twice, the previous frame fading out
+    // under the current one.
+    void drawFading(velmara::video::Sprite* sprite, const FramePair& frames);
+    bool isDustShown() const;
+    static bool isDustWindow(float progress);
 };
 
 } // namespace ruvo

@@ -1,17 +1,22 @@
 // The level object base.
 #include "game/level/LevelObject.h"
 
+#include "engine/core/Random.h"
 #include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/Video.h"
+#include "game/app/Settings.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/objects/LevelDrop.h"
+#include "game/ui/ContextButton.h"
 
 #include <pugixml.hpp>
 
 #include <climits>
 #include <cstdio>
+#include <new>
 
 namespace ruvo {
 
@@ -23,8 +28,8 @@ bool frameRect(const velmara::video::Sprite* sprite, LevelRect& rect)
     const velmara::video::AtlasFrame* frame = sprite != nullptr ? sprite->currentFrame() : nullptr;
     if (frame == nullptr)
         return false;
-    rect.left = sprite->x + frame->offsetX;
-    rect.top = sprite->y + frame->offsetY;
+    rect.left = sprite->x + sprite->offsetX + frame->offsetX;
+    rect.top = sprite->y + sprite->offsetY + frame->offsetY;
     rect.right = rect.left + frame->width;
     rect.bottom = rect.top + frame->height;
     return true;
@@ -44,6 +49,40 @@ void placeSprite(velmara::video::Sprite* sprite, const LevelPoint& point)
     sprite->y = point.y;
 }
 
+// The point at which the progress panel stands over the main sprite: the
+// top of the sprite's frame, in the middle.
+LevelPoint panelPoint(const velmara::video::Sprite& sprite, const LevelPoint& offset)
+{
+    if (offset.x != 0 || offset.y != 0)
+        return LevelPoint{sprite.x + offset.x, sprite.y + offset.y};
+    LevelPoint point{sprite.x + sprite.offsetX, sprite.y + sprite.offsetY};
+    if (const velmara::video::AtlasFrame* frame = sprite.currentFrame()) {
+        point.x += frame->offsetX + frame->width / 2;
+        point.y += frame->offsetY;
+    }
+    return point;
+}
+
+// The balance values divide the stored output into batches: a value of 0
+// (a settings file without them) counts as 1.
+uint32_t atLeastOne(uint32_t value)
+{
+    return value != 0 ? value : 1;
+}
+
+// Batches of at most M while that takes fewer than S drops, else as many
+// as make S drops (the last one smaller).
+uint32_t chooseBatchSize(const uint32_t amounts[kResourceCount])
+{
+    uint64_t total = 0;
+    for (uint32_t i = 0; i < kResourceCount; ++i)
+        total += amounts[i];
+    const uint64_t most = atLeastOne(g_balance.objects.drop.maxItemsCount);
+    const uint64_t steps = atLeastOne(g_balance.objects.drop.maxStepCount);
+    const uint64_t batch = total / most < steps ? most : total / steps + 1;
+    return batch > UINT32_MAX ? UINT32_MAX : uint32_t(batch);
+}
+
 } // namespace
 
 LevelObject::LevelObject(uint32_t cell, Footprint size) : cellIndex(cell), footprint(size) {}
@@ -52,6 +91,7 @@ LevelObject::~LevelObject()
 {
     if (replacement != nullptr)
         replacement->release();
+    delete contextButton;
     delete shadowSprite;
     delete mainSprite;
     delete extraSprite;
@@ -78,11 +118,25 @@ void LevelObject::update(float seconds)
         extraSprite->update(seconds);
     if (shadowSprite != nullptr)
         shadowSprite->update(seconds);
+    if (actionProgress > 0.0f && actionProgress < 1.0f && mainSprite != nullptr) {
+        const LevelPoint point = panelPoint(*mainSprite, panelOffset);
+        progressPanel.setValue(velmara::ui::Point{point.x, point.y}, actionProgress);
+        progressPanel.update(seconds);
+    }
     const bool hovered = level != nullptr && level->hoverObject == this;
     if (hovered)
         highlight = highlight + 5.0f * seconds > 1.0f ? 1.0f : highlight + 5.0f * seconds;
     else
         highlight = highlight - 5.0f * seconds < 0.0f ? 0.0f : highlight - 5.0f * seconds;
+    if (contextButton != nullptr) {
+        const LevelPoint center = getCenter();
+        ContextButton::setPosition(*contextButton, velmara::video::Point{center.x, center.y});
+        // The button takes the cursor in screen pixels, the sprites are
+        // drawn on the scrolled map.
+        const int32_t scroll = level != nullptr ? level->cameraOffset().x : 0;
+        const velmara::ui::Point at = contextButton->button->position;
+        contextButton->button->setPosition(velmara::ui::Point{at.x - scroll, at.y});
+    }
 }
 
 void LevelObject::simulate(float) {}
@@ -93,8 +147,17 @@ void LevelObject::draw(uint32_t layer)
     case 2: drawSprite(shadowSprite); break;
     case 4: drawSprite(extraSprite); break;
     case 8: drawSprite(mainSprite); break;
+    case 16: drawOverlays(); break;
     default: break;
     }
+}
+
+void LevelObject::drawOverlays()
+{
+    if (actionProgress > 0.0f && actionProgress < 1.0f)
+        progressPanel.draw();
+    if (contextButton != nullptr && !decoration && !hideContextButton && !actionRunning && !disabled)
+        contextButton->draw();
 }
 
 bool LevelObject::isFootprintCell(uint32_t, uint32_t) const
@@ -151,6 +214,10 @@ void LevelObject::setPosition(const LevelPoint& point)
     placeSprite(shadowSprite, point);
     placeSprite(mainSprite, point);
     placeSprite(extraSprite, point);
+    if (contextButton != nullptr) {
+        const LevelPoint center = getCenter();
+        ContextButton::setPosition(*contextButton, velmara::video::Point{center.x, center.y});
+    }
 }
 
 void LevelObject::refreshSprites() {}
@@ -242,6 +309,54 @@ bool LevelObject::hasStoredOutput() const
             return true;
     }
     return false;
+}
+
+LevelDrop* LevelObject::releaseOutputDrop()
+{
+    if (!hasStoredOutput() || dropTimer > 0.0f)
+        return nullptr;
+    const float wait = g_balance.objects.drop.nextDropWaitTime;
+    // What the drop takes is given back when it cannot be made.
+    const uint32_t keptItem = specialItem;
+    uint32_t kept[kResourceCount];
+    for (uint32_t i = 0; i < kResourceCount; ++i)
+        kept[i] = output[i];
+    const uint32_t keptBatch = batchSize;
+
+    DropContent content;
+    if (specialItem != 0) {
+        content.kind = specialItem;
+        for (uint32_t i = 0; i < kResourceCount; ++i) {
+            content.amounts[i] = output[i];
+            output[i] = 0;
+        }
+        specialItem = 0;
+    } else {
+        if (batchSize == 0)
+            batchSize = chooseBatchSize(output);
+        for (uint32_t i = 0; i < kResourceCount; ++i) {
+            if (output[i] == 0)
+                continue;
+            const uint32_t taken = output[i] < batchSize ? output[i] : batchSize;
+            content.amounts[i] = taken;
+            output[i] -= taken;
+            break;
+        }
+    }
+    const bool more = hasStoredOutput();
+    if (!more)
+        batchSize = 0;
+    const float distance = more ? 2.0f * velmara::math::randomFloat() - 1.0f : 0.0f;
+    LevelDrop* drop = new (std::nothrow) LevelDrop(getPositionIndex(), this, distance, content);
+    if (drop == nullptr) {
+        specialItem = keptItem;
+        for (uint32_t i = 0; i < kResourceCount; ++i)
+            output[i] = kept[i];
+        batchSize = keptBatch;
+        return nullptr;
+    }
+    dropTimer = wait;
+    return drop;
 }
 
 bool LevelObject::coversCell(uint32_t cell) const

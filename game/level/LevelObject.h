@@ -8,6 +8,7 @@
 #include "game/app/ActionDesc.h"
 #include "game/app/WorkCell.h"
 #include "game/level/Level.h"
+#include "game/ui/ObjectInfoPanel.h"
 
 #include <cstdint>
 #include <vector>
@@ -21,6 +22,9 @@ class Sprite;
 }
 
 namespace ruvo {
+
+class ContextButton;
+class LevelDrop;
 
 struct LevelRect {
     int32_t left;
@@ -38,7 +42,7 @@ struct Footprint {
 class LevelObject : public velmara::Unknown {
 public:
     LevelObject(uint32_t cell, Footprint size);
-    // Releases the replacement, deletes the sprites and the work cells.
+    // Releases the replacement, deletes the context button and the sprites.
     ~LevelObject() override;
     LevelObject(const LevelObject&) = delete;
     LevelObject& operator=(const LevelObject&) = delete;
@@ -47,7 +51,8 @@ public:
     virtual bool save(pugi::xml_node& node) const;
     virtual void update(float seconds);
     virtual void simulate(float seconds);
-    // Layer 2 the shadow sprite, 4 the extra sprite, 8 the main sprite.
+    // Layer 2 the shadow sprite, 4 the extra sprite, 8 the main sprite, 16
+    // the progress panel and the context button.
     virtual void draw(uint32_t layer);
     // Whether the cell (column - dx, row - dy) of the reference cell is
     // covered; every cell of the rectangle in the base.
@@ -68,7 +73,7 @@ public:
     virtual bool destroy(uint32_t damage);
     // The action bits the object offers now.
     virtual uint32_t getActionMask() const = 0;
-    // Puts the sprites at a map point.
+    // Puts the sprites at a map point, the context button at the centre.
     virtual void setPosition(const LevelPoint& point);
     virtual void refreshSprites();
     virtual void refreshFlags();
@@ -92,6 +97,10 @@ public:
     void addOutput(const uint32_t amounts[kResourceCount]);
     void setOutput(uint32_t item, const uint32_t amounts[kResourceCount]);
     bool hasStoredOutput() const;
+    // The next drop of the stored output once the wait since the last one
+    // is over; null while nothing is stored, while waiting, or when no drop
+    // can be made (the output then stays stored).
+    LevelDrop* releaseOutputDrop();
 
     // The entrance cell, also the reference cell of the footprint.
     uint32_t entranceCell() const { return cellIndex + cellShift; }
@@ -103,6 +112,13 @@ public:
     // "position"; null for an element that names no object, a reader that
     // fails, or a position off the map.
     static LevelObject* create(const pugi::xml_node& element);
+
+protected:
+    // Layer 16: the progress panel while the action is under way, the
+    // context button while the object can be ordered.
+    void drawOverlays();
+
+public:
 
     // What takes the object's place once it leaves the map; the level takes
     // over this reference when it swaps the two.
@@ -117,6 +133,8 @@ public:
     // output is released.
     bool replaced = false;
     float highlight = 0.0f;  // hover glow, 0..1
+    // Owned; null unless the kind offers one.
+    ContextButton* contextButton = nullptr;
     bool actionRunning = false;
     Level* level = nullptr;
     uint32_t cellIndex;
@@ -127,7 +145,10 @@ public:
     bool hideContextButton = false;
     bool disabled = false;  // offers no action
     Footprint footprint;
+    // Where the progress panel stands from the main sprite; (0, 0) centres
+    // it over the sprite's frame.
     LevelPoint panelOffset{0, 0};
+    ObjectInfoPanel progressPanel{true};
     LevelPoint anchor{0, 0};
     std::vector<WorkCell> workCells;
     // Stored output: the kind of a drop item (0 none) and the five amounts.

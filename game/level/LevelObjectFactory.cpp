@@ -3,7 +3,10 @@
 #include "game/level/LevelBuilding.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
+#include "game/objects/GhostSpawnPlace.h"
 #include "game/objects/Lake.h"
+#include "game/objects/LevelDecoration.h"
+#include "game/objects/LevelExchanger.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelRoadBlockers.h"
 #include "game/objects/LevelTotem.h"
@@ -17,15 +20,19 @@ namespace ruvo {
 
 namespace {
 
-// Decorations, exchangers and ghost spawn places have no reader yet: their
-// elements make nothing.
 LevelObject* readElement(const pugi::xml_node& element)
 {
     const char* name = element.name();
     if (std::strcmp(name, "building") == 0)
         return LevelBuilding::create(element);
+    if (std::strcmp(name, "decoration") == 0)
+        return LevelDecoration::create(element);
+    if (std::strcmp(name, "exchanger") == 0)
+        return LevelExchanger::create(element);
     if (std::strcmp(name, "place_under_construction") == 0)
         return new LevelPlaceUnderConstruction(0);
+    if (std::strcmp(name, "ghostspawnplace") == 0)
+        return GhostSpawnPlace::create(element);
     if (std::strcmp(name, "lake") == 0)
         return Lake::create(element);
     if (std::strcmp(name, "road_blocker") == 0)

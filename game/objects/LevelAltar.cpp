@@ -2,6 +2,6 @@
 
 namespace ruvo {
 
-LevelAltar::LevelAltar(uint32_t cell) : LevelBuilding(cell, Footprint{1, 1}, 1, false) {}
+LevelAltar::LevelAltar(uint32_t cell) : LevelBuilding(cell, Footprint{2, 2}, 1, false) {}
 
 } // namespace ruvo

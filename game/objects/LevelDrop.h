@@ -20,6 +20,10 @@ struct DropContent {
 
 class LevelDrop : public velmara::Unknown {
 public:
+    // distance: how far the drop flies from its cell, in cells along the
+    // column step (-1 .. 1).
+    LevelDrop(uint32_t cell, const LevelObject* source, float distance, const DropContent& content);
+    // A drop that stays on its cell.
     LevelDrop(uint32_t cell, const LevelObject* source, const DropContent& content);
 
     void draw();
@@ -28,6 +32,7 @@ public:
     // Only compared, never followed: the source may be gone.
     const LevelObject* source;
     DropContent content;
+    float distance = 0.0f;
     bool taken = false;
 };
 

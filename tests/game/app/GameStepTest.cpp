@@ -24,7 +24,14 @@
 #include "game/level/LevelBuilding.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelProductionBuildings.h"
-#include "game/objects/LevelQuestBuildings.h"
+#include "game/objects/LevelBarrier.h"
+#include "game/objects/LevelBridge.h"
+#include "game/objects/LevelRam.h"
+#include "game/objects/LevelRoad.h"
+#include "game/objects/LevelStatue.h"
+#include "game/objects/LevelStatue2.h"
+#include "game/objects/LevelTreeOfLove.h"
+#include "game/objects/LevelWaterPump.h"
 #include "game/objects/Tree.h"
 #include "game/ui/AchievementsScreen.h"
 #include "game/ui/CeremonialAreaScreen.h"
@@ -730,8 +737,10 @@ TEST_F(ObjectTooltip, ATreeIsNamedAboveItsBounds)
 
 TEST_F(ObjectTooltip, ARuinedBridgeAsksForTheRepair)
 {
+    // Built intact; the level file says when it lies ruined.
     auto* bridge = new LevelBridge();
-    ASSERT_TRUE(bridge->ruined);
+    EXPECT_FALSE(bridge->ruined);
+    bridge->setRuined(true);
     hover(bridge);
     EXPECT_EQ(g_tooltip->text, "Repair it");
 }

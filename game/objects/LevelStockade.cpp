@@ -1,8 +1,8 @@
-#include "game/objects/LevelRockAndStockade.h"
+// One fence segment of a stockade.
+#include "game/objects/LevelStockade.h"
 
 namespace ruvo {
 
-LevelRock::LevelRock(uint32_t cell) : LevelBuilding(cell, Footprint{1, 1}, 1, false) {}
 LevelStockade::LevelStockade(uint32_t cell) : LevelBuilding(cell, Footprint{1, 1}, 1, false) {}
 
 } // namespace ruvo

@@ -1,19 +1,14 @@
-// The obstacles that the player breaks rather than builds.
+// One fence segment of a stockade, an obstacle that the player breaks.
 #pragma once
 
 #include "game/level/LevelBuilding.h"
 
 namespace ruvo {
 
-class LevelRock : public LevelBuilding {
-public:
-    explicit LevelRock(uint32_t cell = 0);
-    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
-    uint32_t getActionMask() const override { return 0; }
-};
-
 class LevelStockade : public LevelBuilding {
 public:
+    // Built and intact; the building reader places it and applies the
+    // level's grade and ruined state.
     explicit LevelStockade(uint32_t cell = 0);
     const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
     uint32_t getActionMask() const override { return 0; }

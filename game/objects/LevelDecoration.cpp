@@ -1,0 +1,20 @@
+// Decorations.
+#include "game/objects/LevelDecoration.h"
+
+#include <pugixml.hpp>
+
+namespace ruvo {
+
+LevelDecoration::LevelDecoration(Footprint size) : LevelObject(0, size)
+{
+    decoration = true;
+}
+
+LevelDecoration* LevelDecoration::create(const pugi::xml_node& element)
+{
+    if (!element)
+        return nullptr;
+    return new LevelDecoration;
+}
+
+} // namespace ruvo

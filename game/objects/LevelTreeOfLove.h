@@ -1,0 +1,17 @@
+// The tree of love, a quest building that the player repairs.
+#pragma once
+
+#include "game/level/LevelBuilding.h"
+
+namespace ruvo {
+
+class LevelTreeOfLove : public LevelBuilding {
+public:
+    // Built and intact; the building reader places it and applies the
+    // level's grade and ruined state.
+    explicit LevelTreeOfLove(uint32_t cell = 0);
+    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
+    uint32_t getActionMask() const override { return 0; }
+};
+
+} // namespace ruvo
