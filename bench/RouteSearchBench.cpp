@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -31,17 +32,24 @@ void BM_RouteAcrossOpenMap(benchmark::State& state)
 }
 
 // Every third row is a wall but for one cell, at its right end and its
-// left end by turns: the route winds through the whole map.
+// left end by turns (a column the rows above and below hold too): the
+// route winds through the whole map.
 void BM_RouteThroughWalls(benchmark::State& state)
 {
     Level level;
     for (int32_t row = 2; row < LevelGrid::kRowCount - 1; row += 3) {
         const LevelGrid::Row& r = LevelGrid::s_rows[row];
-        const bool gapRight = (row / 3) % 2 == 0;
-        for (int32_t k = 0; k < r.cells; ++k) {
-            const bool gap = gapRight ? k == r.cells - 1 : k == 0;
-            if (!gap)
-                level.blocked[LevelGrid::cellIndex(r.firstColumn + k, row)] = 1;
+        int32_t left = r.firstColumn;
+        int32_t right = r.firstColumn + r.cells - 1;
+        for (const int32_t next : {row - 1, row + 1}) {
+            const LevelGrid::Row& n = LevelGrid::s_rows[next];
+            left = std::max(left, n.firstColumn);
+            right = std::min(right, n.firstColumn + n.cells - 1);
+        }
+        const int32_t gap = (row / 3) % 2 == 0 ? right : left;
+        for (int32_t column = r.firstColumn; column < r.firstColumn + r.cells; ++column) {
+            if (column != gap)
+                level.blocked[LevelGrid::cellIndex(column, row)] = 1;
         }
     }
     searchCornerToCorner(state, level);

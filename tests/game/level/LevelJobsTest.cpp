@@ -304,6 +304,19 @@ TEST_F(Jobs, IdleWorkersHandInTheirLoadsAndFadedLeaversAreRemovedOneAFrame)
     EXPECT_EQ(level.workers.size(), 2u);
 }
 
+TEST_F(Jobs, AWorkerOffTheMapNeitherReachesNorTakesAnything)
+{
+    Tree* tree = place<Tree>(level, cell(10, 12), {workCell(1, 0, 1)});
+    LevelWorker* lost = addWorker(level, 0);
+    lost->cellIndex = 5000;
+    level.rebuildOccupancy();
+    EXPECT_TRUE(tree->hideContextButton);
+    level.queueJobs(tree, 1, 1);
+    level.dispatchWorkers(0.1f);
+    EXPECT_EQ(lost->state, kWorkerIdle);
+    EXPECT_EQ(level.jobs.size(), 1u);
+}
+
 TEST_F(Jobs, TheSpeedUpsWearOffToOne)
 {
     level.walkFactor = 2.0f;
