@@ -97,8 +97,8 @@ void Level::clear()
     if (hoverObject != nullptr)
         hoverObject = nullptr;
     for (LevelJob& job : jobs) {
-        if (job.object != nullptr)
-            job.object->release();
+        if (job.target != nullptr)
+            job.target->release();
     }
     jobs.clear();
     releaseAll(objects);
@@ -383,11 +383,11 @@ bool Level::isObjectEngaged(const LevelObject* object) const
     if (object == nullptr)
         return false;
     for (const LevelJob& job : jobs) {
-        if (job.object == object)
+        if (job.target == object)
             return true;
     }
     for (const LevelWorker* worker : workers) {
-        if (worker->jobTarget == object)
+        if (worker->job.target == object)
             return true;
     }
     return false;
@@ -426,21 +426,9 @@ void Level::addResources(const uint32_t amounts[kStockCount])
     postScenarioEvent(ScenarioEvent(kEventResourcesIncrease, ""));
 }
 
-// The costs of the grids come with route finding; until then every record
-// keeps its neighbours and nothing else.
-void Level::rebuildOccupancy() {}
-
-// Until workers find routes no one reaches a hut: the rescued stay waiting.
-void Level::checkWorkersReachHut() {}
-
 void Level::buildRoadTiles()
 {
     ruvo::buildRoadTiles(roads);
-}
-
-bool Level::getActionsWithFreeCells(uint32_t) const
-{
-    return false;
 }
 
 int32_t Level::getCursorKind(const LevelPoint&) const

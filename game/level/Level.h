@@ -38,6 +38,7 @@ class LevelObject;
 class LevelSoldier;
 class LevelWorker;
 struct ActionDesc;
+struct WorkCell;
 
 // Level states.
 enum LevelState : int32_t {
@@ -156,10 +157,45 @@ public:
     // Adds the five amounts to the stock and posts "resources_increase".
     void addResources(const uint32_t amounts[kStockCount]);
 
-    // Recomputes both navigation grids from the map and the objects.
+    // Queues up to count jobs of the action on the object, one per usable
+    // work cell in order of priority; fewer when the object has fewer such
+    // cells. Returns how many were queued.
+    uint32_t queueJobs(LevelObject* object, uint32_t action, uint32_t count);
+    // The wavefront flood over a working copy of a grid, from the records
+    // at *distance; true when it reached a target, whose index is *found.
+    // *distance ends one past the last wave.
+    static bool findPath(NavigationRecord grid[kCellCount], int32_t* distance, uint32_t* found);
+    // The cheapest route from one of the start cells to a work cell of the
+    // priority (0: any), over the units' grid or the second grid. The route
+    // lists the cells from the work cell back towards the start, the start
+    // left out, or the start alone when it is a work cell already. Returns
+    // the index of the start cell it begins at; the number of start cells
+    // when there is no route.
+    uint32_t findRoute(const std::vector<WorkCell>& cells, const std::vector<uint32_t>& starts, uint32_t priority,
+                       std::vector<uint32_t>& route, bool useUnitsGrid = true) const;
+    bool findRouteFrom(const std::vector<WorkCell>& cells, uint32_t start, uint32_t priority,
+                       std::vector<uint32_t>& route, bool useUnitsGrid = true) const;
+    bool findRouteToCell(uint32_t start, uint32_t target, std::vector<uint32_t>& route, bool useUnitsGrid = true) const;
+    // Recomputes both navigation grids from the map and the objects, then
+    // who reaches what.
     void rebuildOccupancy();
+    // Marks with hideContextButton every object no worker can reach.
+    void updateReachability();
+    // Disables the objects the fog covers.
+    void updateFogDisabled();
+    // Gives at most one queued job to an idle healthy worker, or one cure
+    // to an idle sick worker.
+    void assignWorkers();
+    void assignSickWorkers();
+    // The workers' step of a frame.
+    void dispatchWorkers(float seconds);
     // Routes the workers waiting for rescue to a hut.
     void checkWorkersReachHut();
+    // Deletes the first worker that has faded out on leaving.
+    void removeExpiredWorker();
+    // The action bits of the mask for which the object has as many usable
+    // work cells (of distinct priorities) as the action needs workers.
+    uint32_t getActionsWithFreeCells(const LevelObject* object, uint32_t mask) const;
     // Derives the road tile codes from the road kinds.
     void buildRoadTiles();
 
@@ -167,7 +203,6 @@ public:
     void spawnDrop(const LevelObject* source);
     // The player took a drop of that kind and five amounts.
     void onDropTaken(const uint32_t content[6]);
-    bool getActionsWithFreeCells(uint32_t action) const;
     int32_t getCursorKind(const LevelPoint& cursor) const;
 
     // True while the game calls simulate: not waiting for the first order

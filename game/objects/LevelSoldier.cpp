@@ -19,16 +19,16 @@ LevelSoldier* LevelSoldier::create(const pugi::xml_node& element)
         return nullptr;
     auto* soldier = new LevelSoldier(cell);
     const char* direction = element.attribute("direction").value();
-    soldier->directionX = 0;
-    soldier->directionY = -1;
+    soldier->direction.x = 0;
+    soldier->direction.y = -1;
     if (std::strcmp(direction, "right") == 0) {
-        soldier->directionX = 1;
-        soldier->directionY = 0;
+        soldier->direction.x = 1;
+        soldier->direction.y = 0;
     } else if (std::strcmp(direction, "down") == 0) {
-        soldier->directionY = 1;
+        soldier->direction.y = 1;
     } else if (std::strcmp(direction, "left") == 0) {
-        soldier->directionX = -1;
-        soldier->directionY = 0;
+        soldier->direction.x = -1;
+        soldier->direction.y = 0;
     }
     return soldier;
 }

@@ -1,24 +1,49 @@
 #include "game/objects/LevelUnit.h"
 
-#include "game/level/LevelObject.h"
+#include "game/level/LevelGrid.h"
+
+#include <cmath>
 
 namespace ruvo {
 
-LevelUnit::LevelUnit(uint32_t cell) : cellIndex(cell) {}
+LevelUnit::LevelUnit(uint32_t cell) : cellIndex(cell)
+{
+    const GridCell at = LevelGrid::cellFromIndex(cell);
+    x = float(at.column) + 0.5f;
+    y = float(at.row) + 0.5f;
+}
 
 LevelUnit::~LevelUnit()
 {
-    setJobTarget(nullptr, 0);
+    job.clear();
 }
 
-void LevelUnit::setJobTarget(LevelObject* target, uint32_t actionBit)
+LevelPoint LevelUnit::tileToScreen() const
 {
-    if (target != nullptr)
-        target->addRef();
-    if (jobTarget != nullptr)
-        jobTarget->release();
-    jobTarget = target;
-    jobAction = target != nullptr ? actionBit : 0;
+    const GridPoint p = LevelGrid::cellToScreen(cellIndex);
+    const float fx = 1.0f - (x - std::trunc(x));
+    const float fy = 1.0f - (y - std::trunc(y));
+    const GridPoint column = LevelGrid::s_cellStep;
+    const GridPoint row = LevelGrid::s_rowStep;
+    // Each product is truncated on its own.
+    return LevelPoint{p.x - int32_t(float(column.x) * fx) - int32_t(float(row.x) * fy),
+                      p.y - int32_t(float(column.y) * fx) - int32_t(float(row.y) * fy)};
+}
+
+void LevelUnit::moveAlongPath(float distance)
+{
+    path.advance(distance);
+    if (path.empty())
+        return;
+    const UnitPathPoint& current = path.last();
+    x = current.x;
+    y = current.y;
+    const int32_t column = int32_t(std::trunc(x));
+    const int32_t row = int32_t(std::trunc(y));
+    // A position off the map keeps the cell the unit stood on.
+    if (LevelGrid::isValidCell(column, row))
+        cellIndex = LevelGrid::cellIndex(column, row);
+    direction = IntPoint{current.stepX, current.stepY};
 }
 
 } // namespace ruvo

@@ -1,31 +1,39 @@
-// The root of everything that moves on a level's map. Units are not map
-// objects: their owner holds them by pointer and deletes them.
+// The root of everything that moves on a level's map: its cell, its
+// position in cell units, its facing, its job and the path it walks. Units
+// are not map objects: their owner holds them by pointer and deletes them.
 #pragma once
+
+#include "game/app/StringTable.h"
+#include "game/level/Level.h"
+#include "game/level/LevelJob.h"
+#include "game/level/UnitPath.h"
 
 #include <cstdint>
 
 namespace ruvo {
 
-class Level;
-class LevelObject;
-
 class LevelUnit {
 public:
+    // At the centre of the cell, facing down, with no job and no path.
     explicit LevelUnit(uint32_t cell = 0);
+    // Releases the job's target.
     virtual ~LevelUnit();
     LevelUnit(const LevelUnit&) = delete;
     LevelUnit& operator=(const LevelUnit&) = delete;
 
-    // Holds a reference to the target; null forgets it.
-    void setJobTarget(LevelObject* target, uint32_t actionBit);
+    // The screen point of the unit's position on the map.
+    LevelPoint tileToScreen() const;
+    // Walks the path by a distance in cell units; the unit then stands on
+    // the current waypoint, in its cell, with its facing.
+    void moveAlongPath(float distance);
 
     uint32_t cellIndex;
-    float x = 0.5f;
-    float y = 0.5f;
-    int32_t directionX = 0;
-    int32_t directionY = 1;
-    LevelObject* jobTarget = nullptr;
-    uint32_t jobAction = 0;
+    float x;
+    float y;
+    IntPoint direction{0, 1};
+    LevelJob job;
+    UnitPath path;
+    // Not owned; set by the owner.
     Level* level = nullptr;
 };
 

@@ -470,9 +470,9 @@ TEST_F(LevelLoad, WorkersWaitForRescueInCellOrderAndSoldiersFaceTheirDirection)
     EXPECT_EQ(level.countFreeWorkers(), 0u);
     ASSERT_EQ(level.soldiers.size(), 3u);
     EXPECT_EQ(level.soldiers[0]->cellIndex, 10u);
-    EXPECT_EQ(level.soldiers[0]->directionY, -1);  // "Left" is no direction: up
-    EXPECT_EQ(level.soldiers[1]->directionX, 1);
-    EXPECT_EQ(level.soldiers[2]->directionX, -1);
+    EXPECT_EQ(level.soldiers[0]->direction.y, -1);  // "Left" is no direction: up
+    EXPECT_EQ(level.soldiers[1]->direction.x, 1);
+    EXPECT_EQ(level.soldiers[2]->direction.x, -1);
 }
 
 TEST_F(LevelLoad, TasksThatCountTheMapTakeTheirCountFromItWhateverTheFileSays)

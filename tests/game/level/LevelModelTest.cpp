@@ -153,7 +153,7 @@ TEST(LevelModel, AnObjectIsEngagedByAQueuedJobOrAWorkersTarget)
     queued->addRef();
     level.jobs.push_back(LevelJob{queued, 64, 1});
     LevelWorker* worker = new LevelWorker(10);
-    worker->setJobTarget(targeted, 64);
+    worker->job.assign(LevelJob{targeted, 64, 1});
     level.addWorker(worker);
     EXPECT_TRUE(level.isObjectEngaged(queued));
     EXPECT_TRUE(level.isObjectEngaged(targeted));

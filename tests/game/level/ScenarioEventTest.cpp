@@ -270,12 +270,12 @@ TEST_F(EventQueue, QuarryTriggerFiresForTheCellItsWorkerPosts)
     level.addObject(quarry);
     level.scenario.triggers.push_back(trigger("worker_start_work", "quarry"));
     LevelWorker worker(3);
-    worker.setJobTarget(quarry, 4);
+    worker.job.assign(LevelJob{quarry, 4, 1});
     worker.startWork();
     EXPECT_EQ(kinds(), "3:151 ");
     level.scenario.step(g_scenarioEvents);
     EXPECT_TRUE(level.scenario.triggers[0].fired);
-    worker.setJobTarget(nullptr, 0);
+    worker.job.clear();
 }
 
 int g_dialogs = 0;

@@ -109,12 +109,12 @@ TEST_F(Objects, WorkerStartingWorkPostsItsTargetsCell)
     worker.startWork();
     EXPECT_EQ(events(), "");
     LevelHut* hut = new LevelHut(55);
-    worker.setJobTarget(hut, 2);
+    worker.job.assign(LevelJob{hut, 2, 1});
     EXPECT_EQ(hut->count(), 2u);
     worker.startWork();
     EXPECT_EQ(worker.state, kWorkerWorking);
     EXPECT_EQ(events(), "3:55 ");
-    worker.setJobTarget(nullptr, 0);
+    worker.job.clear();
     EXPECT_EQ(hut->count(), 1u);
     hut->release();
 }
