@@ -5,9 +5,10 @@
 #include "game/level/LevelFog.h"
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelProductionBuildings.h"
-#include "game/objects/LevelQuestBuildings.h"
+#include "game/objects/LevelBridge.h"
 #include "game/objects/LevelRoadBlockers.h"
-#include "game/objects/LevelShoppingBuildings.h"
+#include "game/objects/LevelMarket.h"
+#include "game/objects/LevelTemple.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 

@@ -5,7 +5,8 @@
 #include "game/level/LevelGrid.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelHut.h"
-#include "game/objects/LevelRockAndStockade.h"
+#include "game/objects/LevelRock.h"
+#include "game/objects/LevelStockade.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 

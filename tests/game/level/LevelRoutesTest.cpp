@@ -6,8 +6,8 @@
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
-#include "game/objects/LevelQuestBuildings.h"
-#include "game/objects/LevelRockAndStockade.h"
+#include "game/objects/LevelBridge.h"
+#include "game/objects/LevelStockade.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 
