@@ -1,5 +1,8 @@
 #include "game/objects/LevelWorker.h"
 
+#include "engine/video/IRender2D.h"
+#include "engine/video/Sprite.h"
+#include "engine/video/Video.h"
 #include "game/level/LevelObject.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ScenarioEvent.h"
@@ -9,6 +12,12 @@
 namespace ruvo {
 
 LevelWorker::LevelWorker(uint32_t cell) : LevelUnit(cell) {}
+
+LevelWorker::~LevelWorker()
+{
+    delete bodySprite;
+    delete shadowSprite;
+}
 
 LevelWorker* LevelWorker::create(const pugi::xml_node& element)
 {
@@ -20,7 +29,12 @@ LevelWorker* LevelWorker::create(const pugi::xml_node& element)
 
 void LevelWorker::refreshSprites() {}
 
-void LevelWorker::draw() {}
+void LevelWorker::draw(bool shadowPass)
+{
+    const velmara::video::Sprite* sprite = shadowPass ? shadowSprite : bodySprite;
+    if (sprite != nullptr && velmara::video::g_render2D != nullptr)
+        velmara::video::g_render2D->drawSprite(*sprite, nullptr);
+}
 
 void LevelWorker::startWork()
 {
