@@ -149,8 +149,6 @@ bool Level::load(const velmara::String& path)
     return loaded;
 }
 
-void Level::draw(uint32_t) {}
-
 void Level::update(float, const LevelPoint*)
 {
     // The scenario comes last, so it sees what this update posted.
@@ -246,22 +244,13 @@ void Level::addObject(LevelObject* object)
 
 namespace {
 
-// Ascending by cell; within a cell by the distance of the unit's place in
-// it from the cell's corner.
-bool unitBefore(const LevelUnit* a, const LevelUnit* b)
-{
-    if (a->cellIndex != b->cellIndex)
-        return a->cellIndex < b->cellIndex;
-    return a->x * a->x + a->y * a->y < b->x * b->x + b->y * b->y;
-}
-
 // Where a unit goes in a sorted list: after every unit it does not precede,
 // as a stable re-sort after appending would put it.
 template <typename T>
 void insertSorted(std::vector<T*>& list, T* unit)
 {
     const auto at = std::upper_bound(list.begin(), list.end(), unit,
-                                     [](const T* a, const T* b) { return unitBefore(a, b); });
+                                     [](const T* a, const T* b) { return Level::compareByRowThenDistance(a, b); });
     list.insert(at, unit);
 }
 

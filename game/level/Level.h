@@ -12,6 +12,7 @@
 #include "game/level/NavigationRecord.h"
 #include "game/level/Scenario.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -36,9 +37,31 @@ class LevelFog;
 class LevelGhost;
 class LevelObject;
 class LevelSoldier;
+class LevelUnit;
 class LevelWorker;
 struct ActionDesc;
 struct WorkCell;
+
+// The bits of a drawing pass mask; also the values of a background
+// sprite's "draw_pass".
+enum DrawPass : uint32_t {
+    kPassBackground = 1,
+    kPassRoad = 2,
+    kPassGroundObjects = 4,
+    kPassGroundInterface = 8,
+    kPassShadows = 16,
+    kPassObjects = 32,
+    kPassPostEffects = 64,
+};
+
+// The layers an object's draw is asked for.
+enum ObjectLayer : uint32_t {
+    kLayerGroundInterface = 1,
+    kLayerGround = 2,
+    kLayerShadow = 4,
+    kLayerBody = 8,
+    kLayerPostEffect = 16,
+};
 
 // Level states.
 enum LevelState : int32_t {
@@ -93,6 +116,9 @@ public:
 
     // Every loading stage in one go.
     virtual bool load(const velmara::String& path);
+    // Paints the layers the mask's bits name (LevelDraw.cpp). The game
+    // draws the ground with 0x0f and what stands on it with 0x70, with the
+    // origin at cameraOffset.
     virtual void draw(uint32_t passMask);
     virtual void update(float seconds, const LevelPoint* cursor);
     virtual void simulate(float seconds);
@@ -199,6 +225,33 @@ public:
     // Derives the road tile codes from the road kinds.
     void buildRoadTiles();
 
+    // The background sprite records of that pass, in list order.
+    void drawSpritesOfLayer(int32_t pass);
+    // The drawing order of units: by cell, and within one cell by the
+    // square distance of the unit's place in cell units.
+    static bool compareByRowThenDistance(const LevelUnit* a, const LevelUnit* b);
+    template <typename T>
+    static bool isSortedByRowThenDistance(const std::vector<T*>& units)
+    {
+        return std::is_sorted(units.begin(), units.end(),
+                              [](const T* a, const T* b) { return compareByRowThenDistance(a, b); });
+    }
+    // Puts a unit list back in drawing order after its units moved; a
+    // list still in order is left as it is.
+    template <typename T>
+    static void keepInDrawingOrder(std::vector<T*>& units)
+    {
+        if (!isSortedByRowThenDistance(units))
+            std::stable_sort(units.begin(), units.end(),
+                             [](const T* a, const T* b) { return compareByRowThenDistance(a, b); });
+    }
+    // The drawing order of objects: by cell, and two decorations of one
+    // cell by the square length of their shift.
+    static bool compareObjects(const LevelObject* a, const LevelObject* b);
+    // Sorts the object, worker, soldier and ghost lists into drawing
+    // order, keeping the order of equals.
+    void sortForDrawing();
+
     // A drop released by source (null for none) has come onto the map.
     void spawnDrop(const LevelObject* source);
     // The player took a drop of that kind and five amounts.
@@ -304,6 +357,14 @@ private:
     void readUnits(const pugi::xml_node& root);
     void finishLoading(const pugi::xml_node& root, pugi::xml_document** document);
     void countTasksOnTheMap();
+
+    // The steps of draw.
+    void drawRoads();
+    void drawObjectsOfLayer(uint32_t layer);
+    void drawShadows();
+    void drawCellsInDepthOrder();
+    void drawPostEffects();
+    void drawClouds();
 
     // A sprite over the atlas of that path, which the level keeps until it
     // is cleared; null when the atlas does not load.

@@ -332,17 +332,8 @@ void Level::finishLoading(const pugi::xml_node& root, pugi::xml_document** docum
     // 2.
     buildRoadTiles();
     rebuildOccupancy();
-    // 3.
-    const auto unitOrder = [](const LevelUnit* a, const LevelUnit* b) {
-        if (a->cellIndex != b->cellIndex)
-            return a->cellIndex < b->cellIndex;
-        return a->x * a->x + a->y * a->y < b->x * b->x + b->y * b->y;
-    };
-    std::stable_sort(soldiers.begin(), soldiers.end(), unitOrder);
-    std::stable_sort(ghosts.begin(), ghosts.end(), unitOrder);
-    std::stable_sort(workers.begin(), workers.end(), unitOrder);
-    std::stable_sort(objects.begin(), objects.end(),
-                     [](const LevelObject* a, const LevelObject* b) { return a->cellIndex < b->cellIndex; });
+    // 3. The drawing walks every list in cell order.
+    sortForDrawing();
     // 4.
     countTasksOnTheMap();
     // 5.

@@ -5,7 +5,7 @@
 
 namespace ruvo {
 
-LevelDecoration::LevelDecoration(Footprint size) : LevelObject(0, size)
+LevelDecoration::LevelDecoration(uint32_t cell, Footprint size) : LevelObject(cell, size)
 {
     decoration = true;
 }

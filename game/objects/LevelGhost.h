@@ -6,15 +6,22 @@
 
 #include <cstdint>
 
+namespace velmara::video {
+class Sprite;
+}
+
 namespace ruvo {
 
 class LevelGhost : public LevelUnit {
 public:
     explicit LevelGhost(uint32_t cell = 0);
+    ~LevelGhost() override;
 
     void update(float seconds);
     void draw();
 
+    // Owned; null until the ghost has its animations.
+    velmara::video::Sprite* sprite = nullptr;
     uint32_t health = 1;
 };
 

@@ -1,5 +1,8 @@
 #include "game/objects/LevelSoldier.h"
 
+#include "engine/video/IRender2D.h"
+#include "engine/video/Sprite.h"
+#include "engine/video/Video.h"
 #include "game/level/LevelGrid.h"
 
 #include <pugixml.hpp>
@@ -9,6 +12,12 @@
 namespace ruvo {
 
 LevelSoldier::LevelSoldier(uint32_t cell) : LevelUnit(cell) {}
+
+LevelSoldier::~LevelSoldier()
+{
+    delete bodySprite;
+    delete shadowSprite;
+}
 
 LevelSoldier* LevelSoldier::create(const pugi::xml_node& element)
 {
@@ -35,6 +44,11 @@ LevelSoldier* LevelSoldier::create(const pugi::xml_node& element)
 
 void LevelSoldier::updateFade(float) {}
 
-void LevelSoldier::draw() {}
+void LevelSoldier::draw(bool shadowPass)
+{
+    const velmara::video::Sprite* sprite = shadowPass ? shadowSprite : bodySprite;
+    if (sprite != nullptr && velmara::video::g_render2D != nullptr)
+        velmara::video::g_render2D->drawSprite(*sprite, nullptr);
+}
 
 } // namespace ruvo

@@ -11,11 +11,16 @@ namespace pugi {
 class xml_node;
 }
 
+namespace velmara::video {
+class Sprite;
+}
+
 namespace ruvo {
 
 class LevelSoldier : public LevelUnit {
 public:
     explicit LevelSoldier(uint32_t cell = 0);
+    ~LevelSoldier() override;
 
     // From a "soldiers" child: "position" (a cell of the map) and
     // "direction" ("right", "down", "left", anything else up). Null for no
@@ -23,7 +28,12 @@ public:
     static LevelSoldier* create(const pugi::xml_node& element);
 
     void updateFade(float seconds);
-    void draw();
+    // The shadow sprite in the shadow pass, else the body sprite.
+    void draw(bool shadowPass);
+
+    // Owned; null until the soldier has its animations.
+    velmara::video::Sprite* bodySprite = nullptr;
+    velmara::video::Sprite* shadowSprite = nullptr;
 
     uint32_t state = 0;
     bool fading = false;

@@ -1,5 +1,8 @@
 #include "game/objects/LevelWorker.h"
 
+#include "engine/video/IRender2D.h"
+#include "engine/video/Sprite.h"
+#include "engine/video/Video.h"
 #include "game/app/Settings.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
@@ -11,6 +14,12 @@ namespace ruvo {
 
 LevelWorker::LevelWorker(uint32_t cell) : LevelUnit(cell) {}
 
+LevelWorker::~LevelWorker()
+{
+    delete bodySprite;
+    delete shadowSprite;
+}
+
 LevelWorker* LevelWorker::create(const pugi::xml_node& element)
 {
     const uint32_t cell = element.attribute("position").as_uint(0);
@@ -21,7 +30,12 @@ LevelWorker* LevelWorker::create(const pugi::xml_node& element)
 
 void LevelWorker::refreshSprites() {}
 
-void LevelWorker::draw() {}
+void LevelWorker::draw(bool shadowPass)
+{
+    const velmara::video::Sprite* sprite = shadowPass ? shadowSprite : bodySprite;
+    if (sprite != nullptr && velmara::video::g_render2D != nullptr)
+        velmara::video::g_render2D->drawSprite(*sprite, nullptr);
+}
 
 bool LevelWorker::isIdle() const
 {

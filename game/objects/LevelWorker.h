@@ -13,6 +13,10 @@ namespace pugi {
 class xml_node;
 }
 
+namespace velmara::video {
+class Sprite;
+}
+
 namespace ruvo {
 
 struct WorkCell;
@@ -32,13 +36,15 @@ enum WorkerState : uint32_t {
 class LevelWorker : public LevelUnit {
 public:
     explicit LevelWorker(uint32_t cell = 0);
+    ~LevelWorker() override;
 
     // A worker of the level file's "units" section at its "position",
     // waiting to be rescued. Null for a position off the map.
     static LevelWorker* create(const pugi::xml_node& element);
     // Puts the sprites at the worker's cell; the worker has none yet.
     void refreshSprites();
-    void draw();
+    // The shadow sprite in the shadow pass, else the body sprite.
+    void draw(bool shadowPass);
 
     // Idle in one of the idle states, not leaving and not new.
     bool isIdle() const;
@@ -63,6 +69,9 @@ public:
     // "worker_start_work" with that object's cell. Nothing without a job.
     void startWork();
 
+    // Owned; null until the worker has its animations.
+    velmara::video::Sprite* bodySprite = nullptr;
+    velmara::video::Sprite* shadowSprite = nullptr;
     uint32_t state = kWorkerNew;
     uint32_t carried[5] = {};
     bool leaving = false;

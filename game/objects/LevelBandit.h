@@ -1,0 +1,14 @@
+// A bandit on the map, whom a worker has to talk with; it stays visible
+// above the fog.
+#pragma once
+
+#include "game/objects/LevelExchanger.h"
+
+namespace ruvo {
+
+class LevelBandit : public LevelExchanger {
+public:
+    explicit LevelBandit(uint32_t cell = 0);
+};
+
+} // namespace ruvo

@@ -1,0 +1,7 @@
+#include "game/objects/LevelIndus.h"
+
+namespace ruvo {
+
+LevelIndus::LevelIndus(uint32_t cell) : LevelExchanger(cell) {}
+
+} // namespace ruvo

@@ -1,0 +1,277 @@
+// A loaded level as the player sees it: its two passes drawn through the
+// Direct3D 9Ex driver into the game's off-screen target, read back where
+// the map grid puts the background, a road tile and a hut of the data set.
+#include "engine/app/Libraries.h"
+#include "engine/filesystem/PackageProvider.h"
+#include "engine/filesystem/Providers.h"
+#include "engine/video/DriverD3D9ExWin32.h"
+#include "engine/video/IRender2D.h"
+#include "engine/video/PNGImageReader.h"
+#include "engine/video/Sprite.h"
+#include "engine/video/TextureAtlas.h"
+#include "engine/video/TexturesManager.h"
+#include "engine/video/Video.h"
+#include "engine/windowsystem/MainWindow.h"
+#include "engine/windowsystem/WindowSystem.h"
+#include "game/app/GameApp.h"
+#include "game/app/RenderTargetGlobals.h"
+#include "game/level/Level.h"
+#include "game/level/LevelGrid.h"
+#include "game/level/LevelObject.h"
+#include "platform/d3dgl/Testing.h"
+#include "platform/system/Library.h"
+#include "tests/support/ImageWriters.h"
+#include "tests/support/LevelWriter.h"
+#include "tests/support/MemoryProvider.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace ruvo;
+namespace video = velmara::video;
+namespace testing_gl = platform::d3dgl::testing;
+using velmara::test::Bytes;
+using velmara::test::LevelWriter;
+using velmara::test::MemoryProvider;
+
+namespace {
+
+#ifdef RUVO_DATA_DIR
+
+constexpr int32_t kWidth = 1024;
+constexpr int32_t kHeight = 768;
+constexpr uint32_t kSand = 0xC8AA6E;
+constexpr uint32_t kRoad = 0x5A3C1E;
+constexpr uint32_t kRoadTileWidth = 44;
+constexpr uint32_t kRoadTileHeight = 24;
+constexpr uint32_t kRoadTiles = 26;
+const char* const kPath = "levels/lvl90.xml";
+
+Bytes solidPng(int width, int height, uint32_t rgb)
+{
+    Bytes pixels(size_t(width) * size_t(height) * 3);
+    for (size_t i = 0; i < pixels.size(); i += 3) {
+        pixels[i] = uint8_t(rgb >> 16);
+        pixels[i + 1] = uint8_t(rgb >> 8);
+        pixels[i + 2] = uint8_t(rgb);
+    }
+    return velmara::test::writePng(width, height, pixels, velmara::test::pngOptions(2));
+}
+
+// Tiles side by side, each centred on its sprite's position.
+std::string roadTai()
+{
+    std::string text = "<?xml version=\"1.0\"?><texture_atlas version=\"1\">";
+    for (uint32_t i = 0; i < kRoadTiles; ++i) {
+        text += "<image name=\"" + std::to_string(i) + "\" x=\"" + std::to_string(i * kRoadTileWidth) +
+                "\" y=\"0\" width=\"" + std::to_string(kRoadTileWidth) + "\" height=\"" +
+                std::to_string(kRoadTileHeight) + "\" offset_x=\"-22\" offset_y=\"-12\"/>";
+    }
+    return text + "</texture_atlas>";
+}
+
+bool near(uint32_t argb, uint32_t rgb, int tolerance = 3)
+{
+    for (int shift = 0; shift <= 16; shift += 8) {
+        const int a = int((argb >> shift) & 0xFF);
+        const int e = int((rgb >> shift) & 0xFF);
+        if (std::abs(a - e) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+void writeShot(const testing_gl::Pixels& pixels, const std::string& path)
+{
+    Bytes rgb(size_t(pixels.width) * pixels.height * 3);
+    for (size_t i = 0; i < pixels.argb.size(); ++i) {
+        rgb[i * 3] = uint8_t(pixels.argb[i] >> 16);
+        rgb[i * 3 + 1] = uint8_t(pixels.argb[i] >> 8);
+        rgb[i * 3 + 2] = uint8_t(pixels.argb[i]);
+    }
+    const Bytes png = velmara::test::writePng(int(pixels.width), int(pixels.height), rgb, velmara::test::pngOptions(2));
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(png.data(), 1, png.size(), file);
+        std::fclose(file);
+    }
+}
+
+class ShownObject : public LevelObject {
+public:
+    explicit ShownObject(video::TextureAtlas* atlas) : LevelObject(0, Footprint{2, 2})
+    {
+        mainSprite = new video::Sprite(atlas);
+    }
+    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
+    uint32_t getActionMask() const override { return 0; }
+};
+
+class LevelDrawShot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display with OpenGL";
+        ASSERT_TRUE(std::filesystem::exists(RUVO_DATA_DIR "/data.dpak")) << "the packages are built with ruvo";
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+        testing_gl::reset();
+        ASSERT_TRUE(velmara::windowsystem::initialize());
+        m_windowSystem = true;
+        velmara::app::readOsVersion();
+        const auto frame = velmara::windowsystem::getWindowFrameSize(false);
+        ASSERT_TRUE(m_window.create(velmara::String(), 14, 0, 0, kWidth + frame.width, kHeight + frame.height,
+                                    nullptr, 0, nullptr));
+        m_window.clientSize = {uint32_t(kWidth), uint32_t(kHeight)};
+        video::DriverConfig config{32, 16, 0, 0, 1, 60, &m_window};
+        ASSERT_TRUE(video::initialize(config));
+        m_started = true;
+
+        m_package = std::make_unique<velmara::filesystem::PackageProvider>(velmara::String(RUVO_DATA_DIR "/data.dpak"));
+        velmara::filesystem::addProvider(&m_memory);
+        velmara::filesystem::addProvider(m_package.get());
+        video::texturesmanager::registerImageReader(&m_png);
+        GameApp::createRenderTarget();
+    }
+    void TearDown() override
+    {
+        m_level.clear();
+        video::deleteAtlases(m_atlases);
+        if (m_started) {
+            GameApp::releaseRenderTarget();
+            video::shutdown();
+        }
+        video::texturesmanager::unregisterImageReader(&m_png);
+        velmara::filesystem::removeAllProviders();
+        if (!m_windowSystem)
+            return;
+        m_window.destroy();
+        platform::restoreHiddenLibraries();
+        testing_gl::reset();
+        velmara::app::freeLibraries();
+        velmara::windowsystem::shutdown();
+    }
+
+    // Both calls of a level frame, with the origin at the camera, read
+    // back from the game's target.
+    testing_gl::Pixels drawFrame()
+    {
+        testing_gl::Pixels pixels;
+        if (!video::beginScene())
+            return pixels;
+        video::setRenderTarget(g_renderTarget, g_depthSurface);
+        const uint32_t black = 0xFF000000;
+        video::clear(video::kClearColour | video::kClearDepth, &black, 1.0f);
+        const LevelPoint offset = m_level.cameraOffset();
+        video::g_render2D->setOrigin(video::Point{offset.x, offset.y});
+        m_level.draw(0x0f);
+        m_level.draw(0x70);
+        video::g_render2D->resetOrigin();
+        testing_gl::readRenderTarget(pixels);
+        video::setRenderTarget(nullptr, nullptr);
+        video::present();
+        return pixels;
+    }
+
+    MemoryProvider m_memory;
+    std::unique_ptr<velmara::filesystem::PackageProvider> m_package;
+    video::PNGImageReader m_png;
+    velmara::windowsystem::MainWindow m_window;
+    Level m_level;
+    std::vector<video::TextureAtlas*> m_atlases;
+    bool m_windowSystem = false;
+    bool m_started = false;
+};
+
+TEST_F(LevelDrawShot, TheBackgroundARoadTileAndAHutShowWhereTheGridPutsThem)
+{
+    ASSERT_NE(dynamic_cast<video::DriverD3D9ExWin32*>(video::g_driver), nullptr);
+    ASSERT_NE(g_renderTarget, nullptr);
+    ASSERT_EQ(g_renderTargetWidth, kWidth);
+    ASSERT_EQ(g_renderTargetHeight, kHeight);
+
+    // The map picture and the road tiles are the test's own; the hut is
+    // the data set's.
+    m_memory.add("test/sand.png", solidPng(Level::kMapWidth, kHeight, kSand));
+    m_memory.add("test/roads.png", solidPng(int(kRoadTileWidth * kRoadTiles), int(kRoadTileHeight), kRoad));
+    m_memory.addText("test/roads.tai", roadTai());
+    const uint32_t roadCell = LevelGrid::cellIndex(12, 8);
+    const uint32_t hutCell = LevelGrid::cellIndex(16, 14);
+    const uint32_t emptyCell = LevelGrid::cellIndex(8, 20);
+    ASSERT_TRUE(LevelGrid::isValidCell(12, 8) && LevelGrid::isValidCell(16, 14) && LevelGrid::isValidCell(8, 20));
+    std::string roads(LevelGrid::kCellCount, '0');
+    roads[roadCell] = '1';
+    LevelWriter writer("lvl90");
+    writer.attribute("background", "test/sand");
+    writer.attribute("camera_position", "0.5");
+    writer.settings(0, 0, 0, 0, 0, 600);
+    writer.roads(roads, "test/roads");
+    m_memory.add(kPath, writer.bytes());
+    ASSERT_TRUE(m_level.load(velmara::String(kPath)));
+    ASSERT_NE(m_level.background, nullptr);
+    ASSERT_NE(m_level.roadSprite, nullptr);
+    ASSERT_EQ(m_level.roads[roadCell], 128);
+
+    video::TextureAtlas* hutAtlas = video::loadAtlas("spring/hut");
+    ASSERT_NE(hutAtlas, nullptr) << "the data set's hut";
+    m_atlases.push_back(hutAtlas);
+    auto* hut = new ShownObject(hutAtlas);
+    ASSERT_TRUE(hut->mainSprite->setFrame(2));
+    hut->moveToCell(hutCell);
+    m_level.addObject(hut);
+    m_level.sortForDrawing();
+
+    const testing_gl::Pixels pixels = drawFrame();
+    ASSERT_EQ(pixels.width, unsigned(kWidth));
+    ASSERT_EQ(pixels.height, unsigned(kHeight));
+    writeShot(pixels, RUVO_DATA_DIR "/level_draw_shot.png");
+
+    // Map pixels to target pixels: the camera stands at the middle of the
+    // map, 683 - 512 = 171 pixels from its left edge.
+    const LevelPoint camera = m_level.cameraOffset();
+    ASSERT_EQ(camera.x, 171);
+    const auto at = [&](GridPoint map) { return pixels.at(unsigned(map.x - camera.x), unsigned(map.y - camera.y)); };
+
+    const GridPoint empty = LevelGrid::cellToScreen(emptyCell);
+    EXPECT_TRUE(near(at(empty), kSand)) << std::hex << at(empty);
+    EXPECT_TRUE(near(pixels.at(2, 2), kSand)) << std::hex << pixels.at(2, 2);
+
+    // The tile covers its cell's point, and ends where the tile does.
+    const GridPoint road = LevelGrid::cellToScreen(roadCell);
+    EXPECT_TRUE(near(at(road), kRoad)) << std::hex << at(road);
+    EXPECT_TRUE(near(at(GridPoint{road.x + 21, road.y + 11}), kRoad));
+    EXPECT_TRUE(near(at(GridPoint{road.x + 23, road.y}), kSand));
+    EXPECT_TRUE(near(at(GridPoint{road.x, road.y - 13}), kSand));
+
+    // The hut's frame lies around its cell's point: most of it differs from
+    // the sand, and nothing outside it does in its neighbourhood.
+    const video::AtlasFrame* frame = hut->mainSprite->currentFrame();
+    ASSERT_NE(frame, nullptr);
+    const GridPoint hutPoint = LevelGrid::cellToScreen(hutCell);
+    const int32_t left = hutPoint.x + frame->offsetX - camera.x;
+    const int32_t top = hutPoint.y + frame->offsetY - camera.y;
+    ASSERT_GE(left, 4);
+    ASSERT_GE(top, 4);
+    ASSERT_LE(left + frame->width + 4, kWidth);
+    ASSERT_LE(top + frame->height + 4, kHeight);
+    int inside = 0;
+    for (int32_t y = top; y < top + frame->height; ++y) {
+        for (int32_t x = left; x < left + frame->width; ++x)
+            inside += !near(pixels.at(unsigned(x), unsigned(y)), kSand, 8);
+    }
+    EXPECT_GT(inside, frame->width * frame->height / 4);
+    int outside = 0;
+    for (int32_t x = left - 4; x < left + frame->width + 4; ++x) {
+        outside += !near(pixels.at(unsigned(x), unsigned(top - 3)), kSand, 8);
+        outside += !near(pixels.at(unsigned(x), unsigned(top + frame->height + 2)), kSand, 8);
+    }
+    EXPECT_EQ(outside, 0);
+}
+
+#endif
+
+} // namespace
