@@ -81,7 +81,7 @@ LevelWriter fullLevel()
     writer.roads("111");
     writer.navigation("0101");
     writer.add("clouds").set("opacity", 50ll).set("wind", "0.5 -0.25");
-    writer.object("tree", 120);
+    writer.object("tree", 120).set("type", "palm01");
     writer.add("dialogs").add("startup").set("id", "lvl90_start");
     writer.worker(200);
     writer.task("resource", "rock", 150);
@@ -387,12 +387,12 @@ TEST_F(LevelLoad, CloudOpacityIsAPercentHeldToTheByteAndTheWindTwoNumbers)
 TEST_F(LevelLoad, ObjectsComeFromTheFactorySortedByCellAndOffMapOnesAreLeftOut)
 {
     LevelWriter writer;
-    writer.object("tree", 300);
+    writer.object("tree", 300).set("type", "palm01");
     writer.object("building", 204).set("type", "hut").set("grade", 2ll);
-    writer.add("tree");                                 // no position: cell 0
-    writer.object("tree", 468);                         // off the map
-    writer.add("tree").set("position", "-1");           // off the map
-    writer.add("tree").set("position", "99999999999");  // off the map
+    writer.add("tree").set("type", "palm02");            // no position: cell 0
+    writer.object("tree", 468).set("type", "palm01");    // off the map
+    writer.add("tree").set("type", "palm01").set("position", "-1");  // off the map
+    writer.add("tree").set("type", "palm01").set("position", "99999999999");  // off the map
     writer.object("building", 10).set("type", "castle");
     writer.object("unknown_thing", 5);
     writer.object("place_under_construction", 467).set("decoration", "true");
@@ -482,9 +482,9 @@ TEST_F(LevelLoad, TasksThatCountTheMapTakeTheirCountFromItWhateverTheFileSays)
     writer.task("quest", "chop_trees", 9);
     writer.task("quest", "build_all_places", 0);
     writer.task("quest", "remove_obstructions", 7);  // a fourth: ignored
-    writer.object("tree", 10);
-    writer.object("tree", 11).set("decoration", "1");
-    writer.object("tree", 12);
+    writer.object("tree", 10).set("type", "palm01");
+    writer.object("tree", 11).set("type", "palm02").set("decoration", "1");
+    writer.object("tree", 12).set("type", "palm03");
     writer.object("place_under_construction", 40);
     ASSERT_TRUE(load(writer));
     EXPECT_EQ(level.tasks[0].code, 770u);
