@@ -1,12 +1,31 @@
 #include "game/objects/LevelPlaceUnderConstruction.h"
 
+#include "engine/video/Sprite.h"
+#include "game/app/Settings.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelProductionBuildings.h"
 
 namespace ruvo {
 
-LevelPlaceUnderConstruction::LevelPlaceUnderConstruction(uint32_t cell) : LevelObject(cell, Footprint{1, 1}) {}
+KindAtlases& LevelPlaceUnderConstruction::atlases()
+{
+    static KindAtlases set{"spring/place_under_construct", "spring/place_under_construct_shadow"};
+    return set;
+}
+
+LevelPlaceUnderConstruction::LevelPlaceUnderConstruction(uint32_t cell)
+    : LevelObject(cell, Footprint{2, 2}), m_share(atlases())
+{
+    mainSprite = new velmara::video::Sprite(m_share.get(0));
+    extraSprite = new velmara::video::Sprite(m_share.get(0));
+    extraSprite->setFrame(1);
+    shadowSprite = new velmara::video::Sprite(m_share.get(1));
+    shadowSprite->mode = velmara::video::Sprite::kModeShadow;
+    moveToCell(cell);
+    const IntPoint& central = g_balance.objects.placeunderconstruction.ui.central_point;
+    anchor = LevelPoint{central.x, central.y};
+}
 
 LevelPlaceUnderConstruction::~LevelPlaceUnderConstruction()
 {

@@ -3,6 +3,7 @@
 // action on to it; when the build completes the building takes its place.
 #pragma once
 
+#include "game/level/KindAtlases.h"
 #include "game/level/LevelBuilding.h"
 #include "game/level/LevelObject.h"
 
@@ -10,6 +11,8 @@ namespace ruvo {
 
 class LevelPlaceUnderConstruction : public LevelObject {
 public:
+    // A 2 x 2 plot: what stands on it in the main sprite, its dug ground
+    // (frame 1) in the second sprite, and the shadow.
     explicit LevelPlaceUnderConstruction(uint32_t cell = 0);
     ~LevelPlaceUnderConstruction() override;
 
@@ -25,8 +28,14 @@ public:
     // The site is then replaced by its building.
     void completeAction() override;
 
+    // The atlases of every site: the plot, then its shadow.
+    static KindAtlases& atlases();
+
     // Owned through its reference count; null while no build runs.
     LevelBuilding* building = nullptr;
+
+private:
+    KindAtlases::Share m_share;
 };
 
 } // namespace ruvo

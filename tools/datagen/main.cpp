@@ -125,9 +125,13 @@ int main(int argc, char** argv)
     buildArt(texts / "art" / "localization", stage / "localization");
     buildFonts(texts / "art" / "data" / "fonts" / "fonts.txt", data + "fonts/");
 
-    // Tones: the menu music and the interface sounds.
+    // Tones: the menu and level music, the interface sounds and the level
+    // ambiences (a low swell of the sea, a high twitter of birds).
     const uint32_t rate = 44100;
     check(writeOgg(data + "music/menu_loop.ogg", tone(220.0, 2.0, rate, 0.25), rate), "menu_loop.ogg");
+    check(writeOgg(data + "music/island_loop.ogg", tone(262.0, 4.0, rate, 0.2), rate), "island_loop.ogg");
+    check(writeOgg(data + "sound/ambient_sea.ogg", tone(110.0, 3.0, rate, 0.15), rate), "ambient_sea.ogg");
+    check(writeOgg(data + "sound/ambient_birds.ogg", tone(1760.0, 1.5, rate, 0.08), rate), "ambient_birds.ogg");
     const struct {
         const char* name;
         double frequency;

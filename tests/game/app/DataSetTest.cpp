@@ -10,6 +10,7 @@
 #include "engine/video/DDSImageReader.h"
 #include "engine/video/PNGImageReader.h"
 #include "engine/video/TexturesManager.h"
+#include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/app/FileList.h"
 #include "game/app/GameSettings.h"
@@ -17,6 +18,12 @@
 #include "game/app/Settings.h"
 #include "game/app/SplashShower.h"
 #include "game/app/StringTable.h"
+#include "game/level/KindAtlases.h"
+#include "game/level/LevelGrid.h"
+#include "game/objects/LevelHut.h"
+#include "game/objects/LevelPlaceUnderConstruction.h"
+#include "game/objects/LevelRoadBlockers.h"
+#include "game/objects/Tree.h"
 
 #include <gtest/gtest.h>
 
@@ -96,7 +103,8 @@ TEST_F(DataSet, HoldsWhatTheGameOpens)
         "interface/mainmenu.tai", "interface/mainmenu2.tai", "interface/clouds.dds", "interface/dust.tai",
         "particles/particle.dds", "localized/logo.png", "music/menu_loop.ogg", "sound/button_push.ogg",
         "sound/window_appear.ogg", "sound/window_disappear.ogg", "sound/dialog_open.ogg", "sound/dialog_close.ogg",
-        "levels/lvl01.xml", "comics/lvl01.xml"};
+        "levels/lvl01.xml", "comics/lvl01.xml", "levels/lvl01_map.jpg", "music/island_loop.ogg",
+        "sound/ambient_sea.ogg", "sound/ambient_birds.ogg"};
     for (const char* path : paths) {
         filesystem::File* file = find(path);
         ASSERT_NE(file, nullptr) << path;
@@ -218,7 +226,8 @@ TEST_F(DataSet, PicturesFontsAndTonesDecode)
     }
 
     velmara::sound::OGGSoundReader ogg;
-    for (const char* path : {"music/menu_loop.ogg", "sound/button_push.ogg"}) {
+    for (const char* path : {"music/menu_loop.ogg", "sound/button_push.ogg", "music/island_loop.ogg",
+                             "sound/ambient_sea.ogg", "sound/ambient_birds.ogg"}) {
         filesystem::File* file = find(path);
         ASSERT_NE(file, nullptr);
         ASSERT_TRUE(file->open());
@@ -230,6 +239,150 @@ TEST_F(DataSet, PicturesFontsAndTonesDecode)
         ogg.close(&format);
         file->close();
     }
+}
+
+TEST_F(DataSet, TheFirstLevelsPicturesHaveTheirFramesAndAnimations)
+{
+    std::unique_ptr<video::TextureAtlas> map(video::TextureAtlas::load("levels/lvl01_map", nullptr));
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->frames()[0].width, 1366);
+    EXPECT_EQ(map->frames()[0].height, 768);
+    // One tile per code 128..153, each on a cell: its origin the cell's
+    // front corner.
+    std::unique_ptr<video::TextureAtlas> roads(video::TextureAtlas::load("roads/sands.tai", nullptr));
+    ASSERT_NE(roads, nullptr);
+    ASSERT_EQ(roads->frameCount(), 26u);
+    for (uint32_t i = 0; i < 26; ++i) {
+        EXPECT_EQ(roads->frames()[i].width, 88) << i;
+        EXPECT_EQ(roads->frames()[i].offsetX, -60) << i;
+        EXPECT_EQ(roads->frames()[i].offsetY, -50) << i;
+    }
+    std::unique_ptr<video::TextureAtlas> site(video::TextureAtlas::load("spring/place_under_construct", nullptr));
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->frameCount(), 2u);
+    std::unique_ptr<video::TextureAtlas> siteShadow(
+        video::TextureAtlas::load("spring/place_under_construct_shadow", nullptr));
+    ASSERT_NE(siteShadow, nullptr);
+    for (const char* name : {"spring/road_blockers", "spring/road_blockers_shadow"}) {
+        std::unique_ptr<video::TextureAtlas> blockers(video::TextureAtlas::load(name, nullptr));
+        ASSERT_NE(blockers, nullptr) << name;
+        ASSERT_EQ(blockers->animationCount(), 10u) << name;  // played by number
+        EXPECT_STREQ(blockers->animations()[0]->name, "rocks0") << name;
+        EXPECT_STREQ(blockers->animations()[3]->name, "rocks3") << name;
+        EXPECT_STREQ(blockers->animations()[9]->name, "drypalm03_vertical") << name;
+    }
+    std::unique_ptr<video::TextureAtlas> trees(video::TextureAtlas::load("spring/trees", nullptr));
+    ASSERT_NE(trees, nullptr);
+    EXPECT_STREQ(trees->animations()[2]->name, "palm01_stump");
+    EXPECT_STREQ(trees->animations()[6]->name, "palm03");
+}
+
+// The frame a kind's sprites show, read back from the sprites over the
+// shipped atlases.
+uint32_t shownFrame(const video::Sprite* sprite)
+{
+    return sprite != nullptr && sprite->currentFrame() != nullptr ? sprite->frameIndex : 9999u;
+}
+
+const char* playing(const video::Sprite* sprite)
+{
+    return sprite != nullptr && sprite->animation != nullptr ? sprite->animation->name : "";
+}
+
+TEST_F(DataSet, HutsShowThePlotTheirGradeOrTheirRuin)
+{
+    LevelHut* hut = new LevelHut(184);
+    EXPECT_EQ(shownFrame(hut->mainSprite), 0u);  // not built
+    EXPECT_EQ(shownFrame(hut->shadowSprite), 0u);
+    EXPECT_EQ(hut->shadowSprite->mode, video::Sprite::kModeShadow);
+    hut->setGrade(1);
+    EXPECT_EQ(shownFrame(hut->mainSprite), 2u);
+    EXPECT_EQ(shownFrame(hut->shadowSprite), 2u);
+    hut->setGrade(3);
+    EXPECT_EQ(shownFrame(hut->mainSprite), 3u);
+    hut->setRuined(true);
+    EXPECT_EQ(shownFrame(hut->mainSprite), 4u);
+    EXPECT_EQ(shownFrame(hut->shadowSprite), 4u);
+    // The front corner of the 2 x 2 footprint sits on the cell's point.
+    EXPECT_EQ(hut->mainSprite->x, 496);
+    EXPECT_EQ(hut->mainSprite->y, 277);
+    EXPECT_EQ(hut->footprint.width, 2u);
+    EXPECT_EQ(hut->footprint.height, 2u);
+    // The stage bands between the grades.
+    EXPECT_EQ(LevelHut::frameOfStage(0.1f, false), 0u);
+    EXPECT_EQ(LevelHut::frameOfStage(0.5f, false), 1u);
+    EXPECT_EQ(LevelHut::frameOfStage(1.2f, false), 2u);
+    EXPECT_EQ(LevelHut::frameOfStage(1.6f, false), 3u);
+
+    // All huts draw from one set of atlases, gone with the last hut.
+    LevelHut* other = new LevelHut(232);
+    EXPECT_EQ(LevelHut::atlases().users(), 2u);
+    EXPECT_EQ(other->mainSprite->atlases[0], hut->mainSprite->atlases[0]);
+    other->release();
+    hut->release();
+    EXPECT_EQ(LevelHut::atlases().users(), 0u);
+    EXPECT_EQ(LevelHut::atlases().get(0), nullptr);
+}
+
+TEST_F(DataSet, PalmsStandOrShowTheirStumpOnBothSprites)
+{
+    const std::pair<Tree*, const char*> kinds[] = {
+        {new Palm01(10), "palm01"}, {new Palm02(11), "palm02"}, {new Palm03(12), "palm03"}};
+    for (const auto& [palm, name] : kinds) {
+        EXPECT_STREQ(playing(palm->mainSprite), name);
+        EXPECT_STREQ(playing(palm->extraSprite), name);
+        EXPECT_EQ(palm->extraSprite->mode, video::Sprite::kModeShadow);
+        EXPECT_FALSE(palm->decoration);
+        EXPECT_TRUE(palm->setChopped());
+        EXPECT_STREQ(playing(palm->mainSprite), (std::string(name) + "_stump").c_str());
+        EXPECT_STREQ(playing(palm->extraSprite), (std::string(name) + "_stump").c_str());
+        EXPECT_TRUE(palm->chopped);
+        EXPECT_TRUE(palm->decoration);
+        palm->release();
+    }
+    Tree* stump = new Palm02(13, true);
+    EXPECT_STREQ(playing(stump->mainSprite), "palm02_stump");
+    stump->release();
+    EXPECT_EQ(Tree::atlases().users(), 0u);
+}
+
+TEST_F(DataSet, RoadBlockersShowTheirCrumblingStepOrTheirLyingPalm)
+{
+    LevelStoneDam* dam = new LevelStoneDam(311);
+    EXPECT_STREQ(playing(dam->mainSprite), "rocks0");
+    dam->startAction(1);
+    const std::pair<float, const char*> steps[] = {{0.24f, "rocks0"}, {0.58f, "rocks1"}, {0.59f, "rocks2"},
+                                                   {0.92f, "rocks2"}, {0.93f, "rocks3"}};
+    for (const auto& [progress, name] : steps) {
+        dam->actionProgress = progress;
+        dam->refreshSprites();
+        EXPECT_STREQ(playing(dam->mainSprite), name) << progress;
+        EXPECT_STREQ(playing(dam->extraSprite), name) << progress;
+    }
+    dam->cancelAction();
+    dam->refreshSprites();
+    EXPECT_STREQ(playing(dam->mainSprite), "rocks0");
+    LevelDryTree* lying = new LevelDryTree(209, 1, true);
+    EXPECT_STREQ(playing(lying->mainSprite), "drypalm02_horizontal");
+    LevelDryTree* standing = new LevelDryTree(210, 2, false);
+    EXPECT_STREQ(playing(standing->mainSprite), "drypalm03_vertical");
+    EXPECT_EQ(dam->mainSprite->atlases[0], lying->mainSprite->atlases[0]);
+    for (LevelObject* object : std::initializer_list<LevelObject*>{dam, lying, standing})
+        object->release();
+    EXPECT_EQ(LevelRoadBlocker::atlases().users(), 0u);
+}
+
+TEST_F(DataSet, ASiteShowsItsPlotOverItsDugGround)
+{
+    LevelPlaceUnderConstruction* site = new LevelPlaceUnderConstruction(285);
+    EXPECT_EQ(shownFrame(site->mainSprite), 0u);
+    EXPECT_EQ(shownFrame(site->extraSprite), 1u);
+    EXPECT_EQ(shownFrame(site->shadowSprite), 0u);
+    EXPECT_EQ(site->shadowSprite->mode, video::Sprite::kModeShadow);
+    EXPECT_EQ(site->footprint.width, 2u);
+    EXPECT_EQ(site->mainSprite->x, LevelGrid::cellToScreen(285).x);
+    EXPECT_EQ(site->mainSprite->y, LevelGrid::cellToScreen(285).y);
+    site->release();
 }
 
 #else

@@ -715,6 +715,7 @@ protected:
         frame.height = 100;
         frame.offsetX = 10;
         frame.offsetY = -20;
+        delete object->mainSprite;
         object->mainSprite = new velmara::video::Sprite(&m_atlas);
         object->setPosition(LevelPoint{390, 320});
         g_level->hoverObject = object;
@@ -728,7 +729,7 @@ private:
 
 TEST_F(ObjectTooltip, ATreeIsNamedAboveItsBounds)
 {
-    hover(new Tree());
+    hover(new Palm01());
     EXPECT_EQ(g_tooltip->text, "A tree");
     // Centred over the object on the screen, a tooltip and a quarter above its top.
     EXPECT_EQ(g_tooltip->x, 400 + (200 - 100) / 2 - g_level->cameraOffset().x);
@@ -751,7 +752,7 @@ TEST_F(ObjectTooltip, ABusyProducerAndAnObjectBeingRemovedShowNothing)
     quarry->actionRunning = true;
     hover(quarry);
     EXPECT_TRUE(g_tooltip->isEmpty());
-    auto* tree = new Tree();
+    auto* tree = new Palm01();
     tree->replaced = true;
     hover(tree);
     EXPECT_TRUE(g_tooltip->isEmpty());

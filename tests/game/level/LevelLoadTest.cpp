@@ -8,6 +8,7 @@
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelRoadBlockers.h"
 #include "game/objects/LevelSoldier.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
@@ -81,7 +82,7 @@ LevelWriter fullLevel()
     writer.roads("111");
     writer.navigation("0101");
     writer.add("clouds").set("opacity", 50ll).set("wind", "0.5 -0.25");
-    writer.object("tree", 120);
+    writer.object("tree", 120).set("type", "palm01");
     writer.add("dialogs").add("startup").set("id", "lvl90_start");
     writer.worker(200);
     writer.task("resource", "rock", 150);
@@ -150,8 +151,138 @@ TEST_F(LevelLoad, TheDataSetsFirstLevelLoadsInElevenStages)
     path = "levels/lvl01.xml";
     EXPECT_EQ(run(), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.55f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f}));
     EXPECT_EQ(level.name, "lvl01");
-    EXPECT_GT(level.playTime, 0.0f);
+    EXPECT_EQ(level.playTime, 300.0f);
     EXPECT_EQ(document, nullptr);
+    EXPECT_EQ(level.musicFile, "music/island_loop.ogg");
+    EXPECT_EQ(level.ambientSounds[0].filename, "sound/ambient_sea.ogg");
+    EXPECT_EQ(level.ambientSounds[1].filename, "sound/ambient_birds.ogg");
+    EXPECT_EQ(level.maximumGrade[0], 2);
+
+    // What stands on the island.
+    unsigned huts = 0, sites = 0, palms = 0, stumps = 0, rocks = 0, dryPalms = 0;
+    for (const LevelObject* object : level.objects) {
+        if (const auto* hut = dynamic_cast<const LevelHut*>(object)) {
+            EXPECT_EQ(hut->grade, 1u);
+            EXPECT_FALSE(hut->ruined);
+            ++huts;
+        }
+        sites += dynamic_cast<const LevelPlaceUnderConstruction*>(object) != nullptr;
+        if (const auto* tree = dynamic_cast<const Tree*>(object))
+            ++(tree->chopped ? stumps : palms);
+        rocks += dynamic_cast<const LevelStoneDam*>(object) != nullptr;
+        dryPalms += dynamic_cast<const LevelDryTree*>(object) != nullptr;
+    }
+    EXPECT_EQ(huts, 1u);
+    EXPECT_EQ(sites, 1u);
+    EXPECT_EQ(palms, 9u);
+    EXPECT_EQ(stumps, 1u);
+    EXPECT_EQ(rocks, 2u);
+    EXPECT_EQ(dryPalms, 1u);
+    EXPECT_EQ(level.workers.size(), 3u);
+
+    // Every footprint lies on the map, on walkable cells, and no two share a
+    // cell; no worker starts on one.
+    std::vector<const LevelObject*> owner(Level::kCellCount, nullptr);
+    for (const LevelObject* object : level.objects) {
+        const GridCell at = LevelGrid::cellFromIndex(object->cellIndex);
+        for (uint32_t dy = 0; dy < object->footprint.height; ++dy) {
+            for (uint32_t dx = 0; dx < object->footprint.width; ++dx) {
+                const int32_t column = at.column - int32_t(dx);
+                const int32_t row = at.row - int32_t(dy);
+                ASSERT_TRUE(LevelGrid::isValidCell(column, row)) << object->cellIndex;
+                const uint32_t cell = LevelGrid::cellIndex(column, row);
+                EXPECT_EQ(owner[cell], nullptr) << "cell " << cell;
+                EXPECT_EQ(level.blocked[cell], 0) << "cell " << cell;
+                owner[cell] = object;
+            }
+        }
+    }
+    for (const LevelWorker* worker : level.workers) {
+        EXPECT_EQ(owner[worker->cellIndex], nullptr) << worker->cellIndex;
+        EXPECT_EQ(level.blocked[worker->cellIndex], 0) << worker->cellIndex;
+    }
+
+    // One road: 26 tiles, each joined to a neighbour; the blockers lie on it.
+    unsigned roadCells = 0;
+    for (uint32_t cell = 0; cell < Level::kCellCount; ++cell) {
+        if (level.roads[cell] == 0)
+            continue;
+        ++roadCells;
+        EXPECT_GT(level.roads[cell], 128) << cell;
+        EXPECT_LE(level.roads[cell], 153) << cell;
+    }
+    EXPECT_EQ(roadCells, 26u);
+    for (const LevelObject* object : level.objects) {
+        if (dynamic_cast<const LevelRoadBlocker*>(object) != nullptr) {
+            EXPECT_NE(level.roads[object->cellIndex], 0) << object->cellIndex;
+        }
+    }
+    // The stony outcrop: four blocked cells, written one map row a line.
+    unsigned blocked = 0;
+    for (uint8_t cell : level.blocked)
+        blocked += cell;
+    EXPECT_EQ(blocked, 4u);
+    EXPECT_EQ(level.blocked[LevelGrid::cellIndex(5, 15)], 1);
+    EXPECT_EQ(level.blocked[LevelGrid::cellIndex(6, 16)], 1);
+
+    // Wood, a second hut and the palms chopped; the palms' count is the map's.
+    EXPECT_EQ(level.tasks[0].code, 0x102u);
+    EXPECT_EQ(level.tasks[0].count, 60u);
+    EXPECT_EQ(level.tasks[1].code, 529u);
+    EXPECT_EQ(level.tasks[1].count, 2u);
+    EXPECT_EQ(level.tasks[2].code, 775u);
+    EXPECT_EQ(level.tasks[2].count, 9u);
+    EXPECT_EQ(level.startingStock[1], 25);
+    EXPECT_EQ(level.cloudAlpha, 35 * 255 / 100);
+}
+
+TEST_F(LevelLoad, TheMainMenusLevelIsAHutAmongPalms)
+{
+    std::ifstream file(VELMARA_TEST_DATA "/../../data/data/interface/menu.xml", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    provider.addText("interface/menu.xml", text);
+    ASSERT_TRUE(level.load(velmara::String("interface/menu.xml")));
+    EXPECT_EQ(level.name, "menu");
+    ASSERT_EQ(level.objects.size(), 6u);
+    unsigned huts = 0;
+    for (const LevelObject* object : level.objects)
+        huts += dynamic_cast<const LevelHut*>(object) != nullptr;
+    EXPECT_EQ(huts, 1u);
+    for (const LevelTask& task : level.tasks)
+        EXPECT_EQ(task.code, 0u);
+}
+
+TEST_F(LevelLoad, TreesAndRoadBlockersAreMadeOnlyForTheirKnownTypes)
+{
+    LevelWriter writer;
+    writer.object("tree", 10);  // no type
+    writer.object("tree", 11).set("type", "tree");
+    writer.object("tree", 12).set("type", "palm03").set("choped", "yes");
+    writer.object("tree", 13).set("type", "palm01").set("choped", "no");
+    writer.object("road_blocker", 20).set("type", "stones");
+    writer.object("road_blocker", 21).set("type", "rocks");
+    writer.object("road_blocker", 22).set("type", "drypalm03");
+    writer.object("road_blocker", 23).set("type", "drypalm01").set("horizontal", "true");
+    ASSERT_TRUE(load(writer));
+    ASSERT_EQ(level.objects.size(), 5u);
+    const auto* stump = dynamic_cast<const Palm03*>(level.objects[0]);
+    ASSERT_NE(stump, nullptr);
+    EXPECT_TRUE(stump->chopped);
+    EXPECT_TRUE(stump->decoration);
+    const auto* standing = dynamic_cast<const Palm01*>(level.objects[1]);
+    ASSERT_NE(standing, nullptr);
+    EXPECT_FALSE(standing->chopped);
+    EXPECT_FALSE(standing->decoration);
+    EXPECT_NE(dynamic_cast<const LevelStoneDam*>(level.objects[2]), nullptr);
+    const auto* vertical = dynamic_cast<const LevelDryTree*>(level.objects[3]);
+    ASSERT_NE(vertical, nullptr);
+    EXPECT_EQ(vertical->kind, 2u);
+    EXPECT_FALSE(vertical->horizontal);
+    const auto* horizontal = dynamic_cast<const LevelDryTree*>(level.objects[4]);
+    ASSERT_NE(horizontal, nullptr);
+    EXPECT_EQ(horizontal->kind, 0u);
+    EXPECT_TRUE(horizontal->horizontal);
 }
 
 // The fuzzer starts from this seed: it must reach every stage.
@@ -387,12 +518,12 @@ TEST_F(LevelLoad, CloudOpacityIsAPercentHeldToTheByteAndTheWindTwoNumbers)
 TEST_F(LevelLoad, ObjectsComeFromTheFactorySortedByCellAndOffMapOnesAreLeftOut)
 {
     LevelWriter writer;
-    writer.object("tree", 300);
+    writer.object("tree", 300).set("type", "palm01");
     writer.object("building", 204).set("type", "hut").set("grade", 2ll);
-    writer.add("tree");                                 // no position: cell 0
-    writer.object("tree", 468);                         // off the map
-    writer.add("tree").set("position", "-1");           // off the map
-    writer.add("tree").set("position", "99999999999");  // off the map
+    writer.add("tree").set("type", "palm02");            // no position: cell 0
+    writer.object("tree", 468).set("type", "palm01");    // off the map
+    writer.add("tree").set("type", "palm01").set("position", "-1");  // off the map
+    writer.add("tree").set("type", "palm01").set("position", "99999999999");  // off the map
     writer.object("building", 10).set("type", "castle");
     writer.object("unknown_thing", 5);
     writer.object("place_under_construction", 467).set("decoration", "true");
@@ -482,9 +613,9 @@ TEST_F(LevelLoad, TasksThatCountTheMapTakeTheirCountFromItWhateverTheFileSays)
     writer.task("quest", "chop_trees", 9);
     writer.task("quest", "build_all_places", 0);
     writer.task("quest", "remove_obstructions", 7);  // a fourth: ignored
-    writer.object("tree", 10);
-    writer.object("tree", 11).set("decoration", "1");
-    writer.object("tree", 12);
+    writer.object("tree", 10).set("type", "palm01");
+    writer.object("tree", 11).set("type", "palm02").set("decoration", "1");
+    writer.object("tree", 12).set("type", "palm03");
     writer.object("place_under_construction", 40);
     ASSERT_TRUE(load(writer));
     EXPECT_EQ(level.tasks[0].code, 770u);

@@ -106,10 +106,10 @@ TEST(LevelModel, TheCameraStaysWithinTheMapAndOffsetsTheDrawing)
 TEST(LevelModel, CountsLeaveOutDecorationsAndWhatNoLongerCounts)
 {
     Level level;
-    Tree* standing = new Tree(1);
-    Tree* chopped = new Tree(2);
+    Tree* standing = new Palm01(1);
+    Tree* chopped = new Palm02(2);
     chopped->chopped = true;
-    Tree* painted = new Tree(3);
+    Tree* painted = new Palm03(3);
     painted->decoration = true;
     LevelHut* ruined = new LevelHut(4);
     ruined->setRuined(true);

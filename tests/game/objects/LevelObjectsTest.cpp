@@ -126,7 +126,7 @@ TEST(ObjectKinds, TheTooltipClassesAreToldApartByCast)
                               new LevelQuarry,    new LevelRam,       new LevelRoad,       new LevelStatue,
                               new LevelStatue2,   new LevelTreeOfLove, new LevelWaterPump, new Lake(0, 7, 3),
                               new LevelRock,      new LevelStockade,  new LevelStoneDam,   new LevelTotem,
-                              new LevelDryTree,   new Tree};
+                              new LevelDryTree,   new Palm01};
     unsigned buildings = 0;
     unsigned quarries = 0;
     for (LevelObject* object : objects) {
