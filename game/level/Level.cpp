@@ -80,8 +80,17 @@ void releaseInstance(velmara::sound::Instance*& instance)
 
 } // namespace
 
+namespace {
+
+// The levels that exist now: the main menu's background level can live
+// beside the one being played, and both draw from the shared atlases.
+int s_liveLevels = 0;
+
+} // namespace
+
 Level::Level()
 {
+    ++s_liveLevels;
     scenario.level = this;
     linkNeighbours(unitsGrid);
     linkNeighbours(secondGrid);
@@ -90,6 +99,7 @@ Level::Level()
 Level::~Level()
 {
     clear();
+    --s_liveLevels;
 }
 
 void Level::clear()
@@ -124,7 +134,10 @@ void Level::clear()
     for (velmara::sound::Instance*& instance : ambientInstances)
         releaseInstance(instance);
     velmara::video::deleteAtlases(m_atlases);
-    releaseObjectAtlases();
+    // The shared atlases go with the last level; another level's objects
+    // may still draw from them.
+    if (s_liveLevels <= 1)
+        releaseObjectAtlases();
 }
 
 velmara::video::Sprite* Level::makeSprite(const char* atlasPath)

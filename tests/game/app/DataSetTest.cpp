@@ -19,6 +19,8 @@
 #include "game/app/SplashShower.h"
 #include "game/app/StringTable.h"
 #include "game/level/KindAtlases.h"
+#include "game/level/Level.h"
+#include "game/level/ObjectAtlases.h"
 #include "game/level/LevelGrid.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
@@ -395,3 +397,23 @@ TEST(DataSet, BuiltWithThePackages)
 #endif
 
 } // namespace
+
+TEST_F(DataSet, TheMenuLevelsBuildingsKeepTheSharedAtlasesWhenAnotherLevelGoes)
+{
+    // The main menu's background level and the level being played can live
+    // side by side; clearing one keeps what the other's buildings draw.
+    auto* menu = new Level();
+    LevelHut* hut = new LevelHut(184);
+    menu->addObject(hut);
+    ASSERT_FALSE(hut->markerSprite.atlases.empty());
+    ASSERT_NE(hut->markerSprite.atlases[0], nullptr);
+    velmara::video::TextureAtlas* marker = hut->markerSprite.atlases[0];
+    {
+        Level played;
+        LevelHut* other = new LevelHut(232);
+        played.addObject(other);
+        EXPECT_EQ(other->markerSprite.atlases[0], marker);
+    }
+    EXPECT_EQ(objectAtlas("interface/ingame.tai"), marker);
+    delete menu;
+}
