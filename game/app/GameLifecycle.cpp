@@ -25,6 +25,7 @@
 #include "engine/windowsystem/WindowSystem.h"
 #include "game/app/FileList.h"
 #include "game/app/GameApp.h"
+#include "game/level/ObjectAtlases.h"
 #include "game/app/GameSettings.h"
 #include "game/app/GameServices.h"
 #include "game/app/GameVideo.h"
@@ -336,6 +337,8 @@ void GameApp::releaseGame()
     g_achievementNotices = nullptr;
     velmara::releaseReference(g_dialogBubble);
     deleteLevelWindows();
+    // Every level and window that drew from the shared object atlases is gone.
+    releaseObjectAtlases();
     velmara::releaseReference(g_loadingScreen);
     delete g_screenFade;
     g_screenFade = nullptr;

@@ -56,6 +56,8 @@ protected:
     }
     void TearDown() override
     {
+        // Buildings made outside a level leave the shared atlases loaded.
+        releaseObjectAtlases();
         video::g_driver = nullptr;
         video::texturesmanager::unregisterImageReader(&png);
         video::texturesmanager::unregisterImageReader(&jpg);

@@ -332,7 +332,7 @@ TEST_F(ElementFactory, EachElementNameMakesItsKindAtItsPosition)
         {"<ghostspawnplace position='30'/>",
          [](const LevelObject* o) { return dynamic_cast<const GhostSpawnPlace*>(o) != nullptr; }},
         {"<lake type='1' position='30'/>", [](const LevelObject* o) { return dynamic_cast<const Lake*>(o) != nullptr; }},
-        {"<road_blocker type='stonedam' position='30'/>",
+        {"<road_blocker type='rocks' position='30'/>",
          [](const LevelObject* o) { return dynamic_cast<const LevelRoadBlocker*>(o) != nullptr; }},
         {"<totem position='30'/>", [](const LevelObject* o) { return dynamic_cast<const LevelTotem*>(o) != nullptr; }},
         {"<tree type='palm01' position='30'/>", [](const LevelObject* o) { return dynamic_cast<const Tree*>(o) != nullptr; }},
