@@ -5,7 +5,9 @@
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/video/DriverD3D9ExWin32.h"
+#include "engine/video/DDSImageReader.h"
 #include "engine/video/IRender2D.h"
+#include "engine/video/JPGImageReader.h"
 #include "engine/video/PNGImageReader.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
@@ -16,6 +18,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/level/Level.h"
+#include "game/level/LevelBuilding.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "platform/d3dgl/Testing.h"
@@ -26,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -135,6 +139,8 @@ protected:
         velmara::filesystem::addProvider(&m_memory);
         velmara::filesystem::addProvider(m_package.get());
         video::texturesmanager::registerImageReader(&m_png);
+        video::texturesmanager::registerImageReader(&m_jpg);
+        video::texturesmanager::registerImageReader(&m_dds);
         GameApp::createRenderTarget();
     }
     void TearDown() override
@@ -146,6 +152,8 @@ protected:
             video::shutdown();
         }
         video::texturesmanager::unregisterImageReader(&m_png);
+        video::texturesmanager::unregisterImageReader(&m_jpg);
+        video::texturesmanager::unregisterImageReader(&m_dds);
         velmara::filesystem::removeAllProviders();
         if (!m_windowSystem)
             return;
@@ -180,6 +188,8 @@ protected:
     MemoryProvider m_memory;
     std::unique_ptr<velmara::filesystem::PackageProvider> m_package;
     video::PNGImageReader m_png;
+    video::JPGImageReader m_jpg;
+    video::DDSImageReader m_dds;
     velmara::windowsystem::MainWindow m_window;
     Level m_level;
     std::vector<video::TextureAtlas*> m_atlases;
@@ -270,6 +280,75 @@ TEST_F(LevelDrawShot, TheBackgroundARoadTileAndAHutShowWhereTheGridPutsThem)
         outside += !near(pixels.at(unsigned(x), unsigned(top + frame->height + 2)), kSand, 8);
     }
     EXPECT_EQ(outside, 0);
+}
+
+// Pixels of a box of the target that differ between two frames.
+int changedIn(const testing_gl::Pixels& a, const testing_gl::Pixels& b, int32_t left, int32_t top, int32_t width,
+              int32_t height)
+{
+    int changed = 0;
+    for (int32_t y = std::max(top, 0); y < std::min(top + height, kHeight); ++y) {
+        for (int32_t x = std::max(left, 0); x < std::min(left + width, kWidth); ++x)
+            changed += !near(a.at(unsigned(x), unsigned(y)), b.at(unsigned(x), unsigned(y)), 8);
+    }
+    return changed;
+}
+
+TEST_F(LevelDrawShot, TheFirstLevelOfTheDataSetShowsItsHutAndRoadsWhereTheGridPutsThem)
+{
+    ASSERT_TRUE(m_level.load(velmara::String("levels/lvl01.xml")));
+    ASSERT_NE(m_level.background, nullptr);
+    ASSERT_NE(m_level.roadSprite, nullptr);
+    LevelObject* hut = nullptr;
+    for (LevelObject* object : m_level.objects) {
+        if (dynamic_cast<LevelBuilding*>(object) != nullptr && object->mainSprite != nullptr)
+            hut = object;
+    }
+    ASSERT_NE(hut, nullptr) << "lvl01 places a hut";
+    // A road cell with nothing on it, inside the screen at the start camera.
+    const LevelPoint start = m_level.cameraOffset();
+    uint32_t roadCell = LevelGrid::kCellCount;
+    for (uint32_t cell = 0; cell < LevelGrid::kCellCount && roadCell == LevelGrid::kCellCount; ++cell) {
+        const GridPoint point = LevelGrid::cellToScreen(cell);
+        const bool onScreen = point.x - start.x > 20 && point.x - start.x < kWidth - 20 && point.y > 20 &&
+                              point.y < kHeight - 20;
+        if (m_level.roads[cell] != 0 && m_level.objectAtCell(cell) == nullptr && onScreen)
+            roadCell = cell;
+    }
+    ASSERT_LT(roadCell, LevelGrid::kCellCount) << "lvl01 has a free road cell on screen";
+
+    const testing_gl::Pixels whole = drawFrame();
+    ASSERT_EQ(whole.width, unsigned(kWidth));
+    writeShot(whole, RUVO_DATA_DIR "/lvl01_shot.png");
+    const LevelPoint camera = m_level.cameraOffset();
+
+    // Without the hut, its frame's box changes; without the road, the
+    // road cell's point does.
+    const video::AtlasFrame* frame = hut->mainSprite->currentFrame();
+    ASSERT_NE(frame, nullptr);
+    const int32_t left = hut->mainSprite->x + frame->offsetX - camera.x;
+    const int32_t top = hut->mainSprite->y + frame->offsetY - camera.y;
+    const int32_t savedCode = m_level.roads[roadCell];
+    m_level.roads[roadCell] = 0;
+    LevelObject* kept = hut;
+    kept->addRef();
+    std::erase(m_level.objects, hut);
+    hut->release();
+    const testing_gl::Pixels bare = drawFrame();
+    m_level.roads[roadCell] = savedCode;
+    m_level.addObject(kept);
+
+    EXPECT_GT(changedIn(whole, bare, left, top, frame->width, frame->height), frame->width * frame->height / 4);
+    // A cell's point is its front corner: the middle of its diamond lies
+    // half a cell step and half a row step back from it.
+    const GridPoint corner = LevelGrid::cellToScreen(roadCell);
+    const GridPoint road{corner.x - (LevelGrid::s_cellStep.x + LevelGrid::s_rowStep.x) / 2,
+                         corner.y - (LevelGrid::s_cellStep.y + LevelGrid::s_rowStep.y) / 2};
+    EXPECT_GT(changedIn(whole, bare, road.x - camera.x - 6, road.y - camera.y - 3, 12, 6), 20);
+    // Far from both, nothing changed.
+    EXPECT_EQ(changedIn(whole, bare, road.x - camera.x + 200, 0, 8, 8) +
+                  changedIn(whole, bare, 0, kHeight - 8, 8, 8),
+              0);
 }
 
 #endif
