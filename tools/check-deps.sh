@@ -53,6 +53,10 @@ link_files() {
       /*) [ -f "$token" ] && echo "$token" ;;
     esac
   done < <(cd "$scratch" && "$compiler" -### "$@" dummy.o -o dummy 2>&1 | grep '^ ' | tail -n 1 | tr ' ' '\n' | sed '/^$/d')
+  if [ $first -eq 1 ]; then
+    echo "$compiler printed no link step for: $*" >&2
+    return 1
+  fi
   for token in "${names[@]}"; do
     find_library "$token" "${dirs[@]}"
   done
