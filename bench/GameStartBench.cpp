@@ -1,7 +1,10 @@
 // The game's start: from the application object to the first frame of the
 // main menu (the splash logos play in real time), then the frame time on
 // the menu. Runs on the packages in the build folder and the display that
-// DISPLAY names (SDL's dummy driver without one).
+// DISPLAY names (SDL's dummy driver without one). Settings and saves go to a
+// scratch folder, and the single-instance lock to a runtime folder of its
+// own, so a ruvo the user is playing meanwhile neither stops the benchmark
+// nor sees it; both folders are removed when the program ends.
 #include "engine/filesystem/SystemFolders.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameWnd.h"
@@ -10,31 +13,72 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <sys/stat.h>
 
 namespace {
-
-std::string g_dataHome;
 
 velmara::String buildFolder()
 {
     return velmara::String(VELMARA_BUILD_DIR "/");
 }
 
-void useScratchUserFolder()
+// The scratch folder: data/ is $XDG_DATA_HOME, run/ is $XDG_RUNTIME_DIR,
+// where the guard keeps its lock files. Made on first use, removed when the
+// program ends, also after a benchmark that failed.
+class ScratchFolders {
+public:
+    ScratchFolders()
+    {
+        char root[] = "/tmp/ruvo_bench_XXXXXX";
+        if (mkdtemp(root) == nullptr) {
+            std::perror("ruvo_bench: mkdtemp");
+            std::exit(1);
+        }
+        m_root = root;
+        m_dataHome = m_root + "/data";
+        const std::string runtime = m_root + "/run";
+        // The guard takes a runtime folder only when it is the user's own.
+        if (mkdir(m_dataHome.c_str(), 0700) != 0 || mkdir(runtime.c_str(), 0700) != 0) {
+            std::perror("ruvo_bench: mkdir");
+            std::filesystem::remove_all(m_root);
+            std::exit(1);
+        }
+        setenv("XDG_DATA_HOME", m_dataHome.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        if (std::getenv("DISPLAY") == nullptr)
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+    }
+    ~ScratchFolders()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_root, ignored);
+    }
+    ScratchFolders(const ScratchFolders&) = delete;
+    ScratchFolders& operator=(const ScratchFolders&) = delete;
+
+    const std::string& dataHome() const { return m_dataHome; }
+
+private:
+    std::string m_root;
+    std::string m_dataHome;
+};
+
+// Before any GameApp: the guard looks for its lock folder when the
+// application object is made.
+const ScratchFolders& useScratchFolders()
 {
-    g_dataHome = std::string("/tmp/ruvo_bench_") + std::to_string(getpid());
-    setenv("XDG_DATA_HOME", g_dataHome.c_str(), 1);
-    if (std::getenv("DISPLAY") == nullptr)
-        setenv("SDL_VIDEODRIVER", "dummy", 1);
+    static ScratchFolders folders;
+    return folders;
 }
 
 void BM_StartToMainMenu(benchmark::State& state)
 {
-    useScratchUserFolder();
+    useScratchFolders();
     ruvo::GameApp::s_moduleFolderQuery = buildFolder;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
@@ -62,9 +106,9 @@ BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::k
 // default), 0 off.
 void BM_MainMenuFrame(benchmark::State& state)
 {
-    useScratchUserFolder();
+    const ScratchFolders& scratch = useScratchFolders();
     {
-        std::filesystem::path folder = g_dataHome + "/PemdalEntertainment/BriskoInteractive/ruvo";
+        std::filesystem::path folder = scratch.dataHome() + "/PemdalEntertainment/BriskoInteractive/ruvo";
         std::filesystem::create_directories(folder);
         std::ofstream ini(folder / "ruvogame.ini", std::ios::trunc);
         ini << "scr_vsync\t= " << (state.range(0) != 0 ? "true" : "false") << "\r\n";

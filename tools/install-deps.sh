@@ -1,18 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages needed to build, run and test the project.
+# Installs the Debian 12 packages needed to build, run and test the project:
+# those that tools/packages.txt names. Raises itself through sudo when not root.
 set -euo pipefail
+mapfile -t packages < <(sed 's/#.*//' "$(dirname "$0")/packages.txt" | tr -s ' \t' '\n' | sed '/^$/d')
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+if [ "$(id -u)" -ne 0 ]; then
+  command -v sudo >/dev/null || { echo "$0: run this as root (there is no sudo here)" >&2; exit 1; }
+  sudo="sudo"
+fi
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update
-# The last line is for the tests and benchmarks only: libjpeg-turbo writes
-# test images and is the reference JPEG decode, Google Benchmark times ours.
-# librsvg, Cairo, FreeType and the DejaVu and Comfortaa fonts draw the data
-# set at build time (tools/datagen).
-$sudo apt-get install -y --no-install-recommends \
-  cmake ninja-build g++ pkg-config clang libclang-rt-14-dev \
-  libgtest-dev libgmock-dev \
-  libsdl2-dev libgl-dev libgl1-mesa-dri \
-  zlib1g-dev libpng-dev libwebp-dev libpugixml-dev liblzo2-dev libogg-dev libvorbis-dev \
-  libx11-dev xvfb xauth \
-  libcairo2-dev librsvg2-dev libfreetype-dev fonts-dejavu-core fonts-comfortaa
+$sudo apt-get install -y --no-install-recommends "${packages[@]}"

@@ -21,26 +21,36 @@ void setAttribute(LevelWriter::Attributes& attributes, const std::string& key, c
 
 void writeAttributes(std::string& out, const LevelWriter::Attributes& attributes)
 {
-    for (const auto& [key, value] : attributes)
-        out += " " + key + "=\"" + escapeXml(value) + "\"";
+    for (const auto& [key, value] : attributes) {
+        out += ' ';
+        out += key;
+        out += "=\"";
+        out += escapeXml(value);
+        out += '"';
+    }
 }
 
 void writeElement(std::string& out, const LevelWriter::Element& element, int depth)
 {
-    out += std::string(static_cast<size_t>(depth) * 2, ' ') + "<" + element.name;
+    out.append(static_cast<size_t>(depth) * 2, ' ');
+    out += '<';
+    out += element.name;
     writeAttributes(out, element.attributes);
     if (element.text.empty() && element.children.empty()) {
         out += "/>\n";
         return;
     }
-    out += ">" + escapeXml(element.text);
+    out += '>';
+    out += escapeXml(element.text);
     if (!element.children.empty()) {
         out += "\n";
         for (const auto& child : element.children)
             writeElement(out, child, depth + 1);
-        out += std::string(static_cast<size_t>(depth) * 2, ' ');
+        out.append(static_cast<size_t>(depth) * 2, ' ');
     }
-    out += "</" + element.name + ">\n";
+    out += "</";
+    out += element.name;
+    out += ">\n";
 }
 
 } // namespace

@@ -196,8 +196,11 @@ bool writeAtlasDescription(const std::string& path, const std::vector<AtlasFrame
 {
     auto list = [](const std::vector<unsigned>& numbers) {
         std::string out;
-        for (unsigned n : numbers)
-            out += (out.empty() ? "" : " ") + std::to_string(n);
+        for (unsigned n : numbers) {
+            if (!out.empty())
+                out += ' ';
+            out += std::to_string(n);
+        }
         return out;
     };
     std::string text = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<texture_atlas version=\"1\">\n";

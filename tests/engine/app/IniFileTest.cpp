@@ -186,8 +186,11 @@ TEST_F(IniFile, TypedValues)
 
 TEST_F(IniFile, NewKeysGoToTheEndOfTheirBucket)
 {
-    for (int i = 0; i < 100; ++i)
-        ini::setValue(("k" + std::to_string(i)).c_str(), "v");
+    for (int i = 0; i < 100; ++i) {
+        std::string key = "k";
+        key += std::to_string(i);
+        ini::setValue(key.c_str(), "v");
+    }
     unsigned seen = 0;
     for (const ini::Node* head : ini::g_table) {
         int last = -1;
@@ -258,7 +261,8 @@ void keysOfOneBucket(std::string* first, std::string* second)
     const unsigned bucket = velmara::crc32(1, "a") & 15;
     *first = "a";
     for (int i = 0;; ++i) {
-        *second = "b" + std::to_string(i);
+        *second = "b";
+        *second += std::to_string(i);
         if ((velmara::crc32(second->size(), second->data()) & 15) == bucket)
             return;
     }

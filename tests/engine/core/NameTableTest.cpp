@@ -22,7 +22,8 @@ std::pair<std::string, std::string> collidingKeys()
 {
     std::string first = "k0";
     for (int i = 1;; ++i) {
-        std::string other = "k" + std::to_string(i);
+        std::string other = "k";
+        other += std::to_string(i);
         if (hashName(other.c_str()) == hashName(first.c_str()))
             return {first, other};
     }
@@ -48,10 +49,11 @@ TEST(NameTable, ABucketKeepsInsertionOrderWithBackLinks)
 {
     auto [k1, k2] = collidingKeys();
     std::string k3;
-    for (int i = 0;; ++i) {
-        k3 = "m" + std::to_string(i);
-        if (hashName(k3.c_str()) == hashName(k1.c_str()))
-            break;
+    for (int i = 0; k3.empty(); ++i) {
+        std::string key = "m";
+        key += std::to_string(i);
+        if (hashName(key.c_str()) == hashName(k1.c_str()))
+            k3 = key;
     }
     NameTable table;
     NameTable::Node* n1 = makeNode(k1.c_str(), nullptr);

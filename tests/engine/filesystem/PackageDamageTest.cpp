@@ -258,8 +258,9 @@ TEST_F(PackageDamageTest, EveryFlippedByteOfAStreamIsHandledCleanly)
         for (size_t at = 0; at < stream.size(); ++at) {
             Bytes broken = stream;
             broken[at] ^= static_cast<uint8_t>(0x01 << (at % 8));
-            writer.addRaw(static_cast<uint8_t>(kind), uint32_t(data.size()), uint32_t(broken.size()),
-                          "e" + std::to_string(at), broken);
+            std::string name = "e";
+            name += std::to_string(at);
+            writer.addRaw(static_cast<uint8_t>(kind), uint32_t(data.size()), uint32_t(broken.size()), name, broken);
         }
         auto package = load(writer.bytes());
         ASSERT_TRUE(package->indexValid());

@@ -26,7 +26,8 @@ using Bytes = std::vector<uint8_t>;
 // An uncompressed 32-bit TGA, top row first, every pixel opaque white.
 inline Bytes tgaImage(int width, int height)
 {
-    Bytes bytes(18, 0);
+    Bytes bytes(18 + size_t(width) * height * 4, 0xFF);
+    std::fill_n(bytes.begin(), 18, uint8_t(0));
     bytes[2] = 2;
     bytes[12] = uint8_t(width);
     bytes[13] = uint8_t(width >> 8);
@@ -34,7 +35,6 @@ inline Bytes tgaImage(int width, int height)
     bytes[15] = uint8_t(height >> 8);
     bytes[16] = 32;
     bytes[17] = 0x28;
-    bytes.resize(bytes.size() + size_t(width) * height * 4, 0xFF);
     return bytes;
 }
 

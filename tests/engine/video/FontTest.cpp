@@ -217,7 +217,8 @@ TEST(NamedResources, ChainsByTheLowFourBitsOfTheCrc)
     std::vector<std::string> names;
     const unsigned bucket = hashName16("n0");
     for (int i = 0; names.size() < 3; ++i) {
-        std::string name = "n" + std::to_string(i);
+        std::string name = "n";
+        name += std::to_string(i);
         if (hashName16(name.c_str()) == bucket)
             names.push_back(name);
     }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace velmara::test {
@@ -114,10 +115,9 @@ Bytes longCodeFile(int length, uint8_t symbolCount = 1)
     Bytes dqt(65, 1);
     dqt[0] = 0;
     dqt[1] = 64; // DC: each unit of the difference is 8 levels
-    Bytes dht = {0x00};
-    dht.resize(17, 0);
+    Bytes dht(17 + size_t(symbolCount), 1);
+    std::fill_n(dht.begin(), 17, uint8_t(0));
     dht[size_t(length)] = symbolCount;
-    dht.resize(17 + symbolCount, 1);
     w.segment(0xDB, dqt).sof(0xC0, 8, 8, {{1, 0x11, 0}}).segment(0xC4, dht).dht(0x10, {0});
     w.sos({{1, 0x00}});
     Bytes data(4, 0);

@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -60,7 +61,8 @@ public:
 
 std::vector<uint8_t> tga(int width, int height)
 {
-    std::vector<uint8_t> bytes(18, 0);
+    std::vector<uint8_t> bytes(18 + size_t(width) * height * 4, 0xFF);
+    std::fill_n(bytes.begin(), 18, uint8_t(0));
     bytes[2] = 2;
     bytes[12] = uint8_t(width);
     bytes[13] = uint8_t(width >> 8);
@@ -68,7 +70,6 @@ std::vector<uint8_t> tga(int width, int height)
     bytes[15] = uint8_t(height >> 8);
     bytes[16] = 32;
     bytes[17] = 0x28;
-    bytes.resize(bytes.size() + size_t(width) * height * 4, 0xFF);
     return bytes;
 }
 

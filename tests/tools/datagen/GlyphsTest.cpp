@@ -49,9 +49,11 @@ TEST(FontGlyphs, CellsShareTheLineAndDrawEachCharacterItsOwnWay)
     EXPECT_GT(font.baseline, 20);
     EXPECT_LT(font.baseline, 40);
 
-    std::set<std::vector<uint8_t>> shapes;
-    for (size_t i = 0; i < 94; ++i)
-        shapes.insert(font.glyphs[i].picture.rgba);
+    std::set<std::string> shapes;
+    for (size_t i = 0; i < 94; ++i) {
+        const std::vector<uint8_t>& rgba = font.glyphs[i].picture.rgba;
+        shapes.emplace(rgba.begin(), rgba.end());
+    }
     EXPECT_EQ(shapes.size(), 94u) << "two printable characters share a glyph";
     // "i" is narrower than "W", and "A" sits on the baseline.
     const auto at = [&characters](char16_t c) { return size_t(characters.find(c)); };
