@@ -102,7 +102,7 @@ protected:
 TEST_F(Jobs, AnOrdersJobsTakeTheUsableWorkCellsInOrderOfPriority)
 {
     // Priorities 1 (blocked), 2, 3 and 5: a gap at 4.
-    Tree* tree = place<Tree>(level, cell(10, 12),
+    Tree* tree = place<Palm01>(level, cell(10, 12),
                              {workCell(1, 0, 1), workCell(0, 1, 2), workCell(-1, 0, 3), workCell(0, -1, 5)});
     level.blocked[cell(11, 12)] = 1;
     level.rebuildOccupancy();
@@ -116,17 +116,17 @@ TEST_F(Jobs, AnOrdersJobsTakeTheUsableWorkCellsInOrderOfPriority)
 
 TEST_F(Jobs, QueuingMoreJobsThanUsableCellsStopsAtTheLargestPriority)
 {
-    Tree* tree = place<Tree>(level, cell(10, 12), {workCell(1, 0, 1), workCell(0, 1, 2), workCell(-1, 0, 3)});
+    Tree* tree = place<Palm01>(level, cell(10, 12), {workCell(1, 0, 1), workCell(0, 1, 2), workCell(-1, 0, 3)});
     level.blocked[cell(10, 13)] = 1;
     level.rebuildOccupancy();
     EXPECT_EQ(level.queueJobs(tree, 1, 5), 2u);
     EXPECT_EQ(priorities(level), "1 3 ");
-    Tree* bare = place<Tree>(level, cell(14, 12), {});
+    Tree* bare = place<Palm01>(level, cell(14, 12), {});
     EXPECT_EQ(level.queueJobs(bare, 1, 3), 0u);
     EXPECT_EQ(level.queueJobs(nullptr, 1, 3), 0u);
     EXPECT_EQ(level.queueJobs(tree, 1, 0), 0u);
     // A work cell off the map is never usable.
-    Tree* edge = place<Tree>(level, cell(0, 7), {workCell(-1, 0, 1)});
+    Tree* edge = place<Palm01>(level, cell(0, 7), {workCell(-1, 0, 1)});
     EXPECT_EQ(edge->workCells[0].gridIndex, 0u);
     level.rebuildOccupancy();
     edge->workCells[0].gridIndex = 900;
@@ -151,8 +151,8 @@ TEST_F(Jobs, AnActionIsOfferedWhenItHasAFreeCellOfItsOwnPriorityForEachWorker)
 
 TEST_F(Jobs, AJobOutOfReachWaitsWhileTheNextOneIsAssigned)
 {
-    Tree* shut = place<Tree>(level, cell(20, 16), {workCell(0, 1, 1)});
-    Tree* open = place<Tree>(level, cell(10, 12), {workCell(1, 0, 1)});
+    Tree* shut = place<Palm01>(level, cell(20, 16), {workCell(0, 1, 1)});
+    Tree* open = place<Palm01>(level, cell(10, 12), {workCell(1, 0, 1)});
     wallIn(level, cell(20, 17));
     LevelWorker* worker = addWorker(level, cell(4, 12));
     level.rebuildOccupancy();
@@ -178,7 +178,7 @@ TEST_F(Jobs, AJobOutOfReachWaitsWhileTheNextOneIsAssigned)
 
 TEST_F(Jobs, OfTwoIdleWorkersOnOneCellTheEarlierInTheListGetsTheJob)
 {
-    Tree* tree = place<Tree>(level, cell(10, 12), {workCell(1, 0, 1)});
+    Tree* tree = place<Palm01>(level, cell(10, 12), {workCell(1, 0, 1)});
     LevelWorker* busy = addWorker(level, cell(11, 9), kWorkerWorking);
     LevelWorker* leaving = addWorker(level, cell(11, 10));
     leaving->leaving = true;
@@ -195,7 +195,7 @@ TEST_F(Jobs, OfTwoIdleWorkersOnOneCellTheEarlierInTheListGetsTheJob)
 
 TEST_F(Jobs, AWorkerOnAWorkCellGetsARouteOfOneCell)
 {
-    Tree* tree = place<Tree>(level, cell(10, 12), {workCell(1, 0, 1)});
+    Tree* tree = place<Palm01>(level, cell(10, 12), {workCell(1, 0, 1)});
     LevelWorker* worker = addWorker(level, cell(11, 12));
     level.rebuildOccupancy();
     level.queueJobs(tree, 1, 1);
@@ -209,7 +209,7 @@ TEST_F(Jobs, AWorkerOnAWorkCellGetsARouteOfOneCell)
 
 TEST_F(Jobs, CuresGoOnlyToSickWorkersAndOtherJobsOnlyToHealthyOnes)
 {
-    Tree* altar = place<Tree>(level, cell(10, 12), {workCell(1, 0, 1), workCell(0, 1, 2)});
+    Tree* altar = place<Palm01>(level, cell(10, 12), {workCell(1, 0, 1), workCell(0, 1, 2)});
     LevelWorker* healthy = addWorker(level, cell(4, 12));
     level.rebuildOccupancy();
     level.queueJobs(altar, 1024, 1);
@@ -235,7 +235,7 @@ TEST_F(Jobs, CuresGoOnlyToSickWorkersAndOtherJobsOnlyToHealthyOnes)
 
 TEST_F(Jobs, AnOrderRunsFromTheQueueToItsFinishedCount)
 {
-    Tree* tree = place<Tree>(level, cell(10, 12), {workCell(1, 0, 1)});
+    Tree* tree = place<Palm01>(level, cell(10, 12), {workCell(1, 0, 1)});
     LevelWorker* worker = addWorker(level, cell(6, 12));
     level.rebuildOccupancy();
     tree->startAction(1);
@@ -258,7 +258,7 @@ TEST_F(Jobs, AnOrderRunsFromTheQueueToItsFinishedCount)
 
 TEST_F(Jobs, OfSeveralWorkersOnOneActionOnlyTheFirstCompletesIt)
 {
-    Tree* tree = place<Tree>(level, cell(10, 12), {workCell(1, 0, 1), workCell(0, 1, 2)});
+    Tree* tree = place<Palm01>(level, cell(10, 12), {workCell(1, 0, 1), workCell(0, 1, 2)});
     LevelWorker* a = addWorker(level, cell(11, 12), kWorkerWorking);
     LevelWorker* b = addWorker(level, cell(10, 13), kWorkerWorking);
     level.rebuildOccupancy();
@@ -307,7 +307,7 @@ TEST_F(Jobs, IdleWorkersHandInTheirLoadsAndFadedLeaversAreRemovedOneAFrame)
 
 TEST_F(Jobs, AWorkerOffTheMapNeitherReachesNorTakesAnything)
 {
-    Tree* tree = place<Tree>(level, cell(10, 12), {workCell(1, 0, 1)});
+    Tree* tree = place<Palm01>(level, cell(10, 12), {workCell(1, 0, 1)});
     LevelWorker* lost = addWorker(level, 0);
     lost->cellIndex = 5000;
     level.rebuildOccupancy();

@@ -121,7 +121,7 @@ TEST_F(Routes, OccupancyPricesOpenGroundRoadsAndWalls)
 
 TEST_F(Routes, ObjectsBlockTheirCellsInTheGridsTheirKindBlocks)
 {
-    LevelObject* tree = place<Tree>(level, cell(3, 9), {});
+    LevelObject* tree = place<Palm01>(level, cell(3, 9), {});
     LevelObject* stockade = place<LevelStockade>(level, cell(4, 9), {});
     LevelObject* site = place<LevelPlaceUnderConstruction>(level, cell(5, 9), {});
     LevelObject* hidden = place<LevelHut>(level, cell(6, 9), {});
@@ -280,7 +280,7 @@ TEST_F(Routes, TheNearestOfSeveralStartsIsTheOneTheRouteComesFrom)
 TEST_F(Routes, TheSecondGridLetsRoutesThroughTreesButNotThroughBuildings)
 {
     for (int32_t row = 8; row <= 18; ++row)
-        place<Tree>(level, cell(8, row), {});
+        place<Palm01>(level, cell(8, row), {});
     level.rebuildOccupancy();
     const uint32_t start = cell(6, 12);
     const uint32_t target = cell(10, 12);
@@ -354,10 +354,10 @@ TEST_F(Routes, ABuildingWhoseWorkCellIsAnotherObjectsEntranceIsOutOfReach)
     LevelObject* bridge = place<LevelBridge>(level, cell(12, 12), {workCell(0, 1, 1), workCell(1, 0, 2)});
     // A tree without footprint whose entrance is shifted onto both
     // objects' work cells, so that the cells themselves stay walkable.
-    LevelObject* tree = place<Tree>(level, cell(11, 14), {});
+    LevelObject* tree = place<Palm01>(level, cell(11, 14), {});
     tree->cellShift = cell(11, 12) - cell(11, 14);
     tree->visible = true;
-    LevelObject* other = place<Tree>(level, cell(12, 14), {});
+    LevelObject* other = place<Palm01>(level, cell(12, 14), {});
     other->cellShift = cell(13, 12) - cell(12, 14);
     addWorker(level, cell(4, 12));
     level.rebuildOccupancy();
