@@ -162,13 +162,6 @@ bool Level::load(const velmara::String& path)
     return loaded;
 }
 
-void Level::update(float, const LevelPoint*)
-{
-    // The scenario comes last, so it sees what this update posted.
-    scenario.step(g_scenarioEvents);
-}
-
-void Level::simulate(float) {}
 
 void Level::start()
 {

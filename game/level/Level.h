@@ -40,6 +40,7 @@ class LevelSoldier;
 class LevelUnit;
 class LevelWorker;
 struct ActionDesc;
+struct DropContent;
 struct WorkCell;
 
 // The bits of a drawing pass mask; also the values of a background
@@ -257,6 +258,48 @@ public:
     // The player took a drop of that kind and five amounts.
     void onDropTaken(const uint32_t content[6]);
     int32_t getCursorKind(const LevelPoint& cursor) const;
+
+    // The frame (LevelFrame.cpp), in the order update and simulate call
+    // them.
+    void animateBackground(float seconds);
+    void updateObjects(float seconds);
+    void updateDrops(float seconds);
+    void updateClouds(float seconds);
+    // Starts the order chosen in the action menu, or closes a menu whose
+    // building's problem can be fixed now.
+    void takePanelOrders();
+    // Updates every exchanger once with 0 seconds while it stands as the
+    // hovered object; the hovered object is kept.
+    void forEachObjectNotify();
+    void stepSoldiers(float seconds);
+    void stepGhosts(float seconds);
+    void stepObjects(float seconds);
+    // Takes the replaced object at that index out of the list with its
+    // queued jobs and appends its replacement.
+    void swapReplacedObject(size_t index);
+    void updateDropEffects(float seconds);
+    void spreadSickness(float seconds);
+    // One collected drop: its resources, its timed effect, the drop tasks.
+    void applyDropEffect(const DropContent& content);
+    // A figure may call for help on its own; one that does resets the
+    // idle-hint timer.
+    bool allowsHelpCall() const;
+    float hornOfPlentyFactor() const;
+    float scalesFactor() const;
+
+    // The player's input over the map; mode bit 1 the drops, bit 2 the
+    // objects and ghosts.
+    void handleInput(uint32_t mode, const LevelPoint& cursor);
+
+    // The tasks and the end of a won level (LevelCompletion.cpp).
+    // Measures the three tasks; completes the level when all are met while
+    // it runs.
+    void checkTasks();
+    // Intact, reachable, idle buildings of the goal's kind at its grade or
+    // higher.
+    uint32_t countBuildingsForGoal(uint32_t code) const;
+    // Ends the level as won: coins, score, the victory picture.
+    void complete();
 
     // True while the game calls simulate: not waiting for the first order
     // and not finished.

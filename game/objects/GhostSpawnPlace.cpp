@@ -17,4 +17,10 @@ GhostSpawnPlace* GhostSpawnPlace::create(const pugi::xml_node& element)
     return new GhostSpawnPlace;
 }
 
+void GhostSpawnPlace::giveBackSpawn()
+{
+    if (spawnedCount > 0)
+        --spawnedCount;
+}
+
 } // namespace ruvo

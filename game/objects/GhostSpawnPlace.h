@@ -19,6 +19,10 @@ public:
 
     const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
     uint32_t getActionMask() const override { return 0; }
+    // One of this place's ghosts faded away alive: one more may come.
+    void giveBackSpawn();
+
+    uint32_t spawnedCount = 0;
 };
 
 } // namespace ruvo

@@ -15,4 +15,12 @@ LevelDrop::LevelDrop(uint32_t cell, const LevelObject* source_, const DropConten
 
 void LevelDrop::draw() {}
 
+void LevelDrop::update(float seconds)
+{
+    if (taken)
+        return;
+    if (released)
+        alpha -= 4.0f * seconds;
+}
+
 } // namespace ruvo

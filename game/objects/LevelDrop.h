@@ -27,6 +27,8 @@ public:
     LevelDrop(uint32_t cell, const LevelObject* source, const DropContent& content);
 
     void draw();
+    // The fade of a released drop; nothing while a drop label holds it.
+    void update(float seconds);
 
     uint32_t cellIndex;
     // Only compared, never followed: the source may be gone.
@@ -34,6 +36,9 @@ public:
     DropContent content;
     float distance = 0.0f;
     bool taken = false;
+    // Set once the content may be applied; the drop then fades out.
+    bool released = false;
+    float alpha = 1.0f;
 };
 
 } // namespace ruvo

@@ -1,5 +1,7 @@
 #include "game/objects/LevelGhost.h"
 
+#include <algorithm>
+
 #include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/Video.h"
@@ -19,6 +21,19 @@ void LevelGhost::draw()
 {
     if (sprite != nullptr && velmara::video::g_render2D != nullptr)
         velmara::video::g_render2D->drawSprite(*sprite, nullptr);
+}
+
+void LevelGhost::applyDamage(uint32_t amount, bool quiet)
+{
+    if (lives > amount) {
+        lives -= amount;
+        if (!quiet)
+            appearFactor = std::max(0.0f, appearFactor - 0.3f);
+        return;
+    }
+    lives = 0;
+    state = 3;
+    appearFactor = 1.0f;
 }
 
 } // namespace ruvo

@@ -44,6 +44,12 @@ LevelSoldier* LevelSoldier::create(const pugi::xml_node& element)
 
 void LevelSoldier::updateFade(float) {}
 
+void LevelSoldier::move(float)
+{
+    if (path.size() < 2)
+        state = 0;
+}
+
 void LevelSoldier::draw(bool shadowPass)
 {
     const velmara::video::Sprite* sprite = shadowPass ? shadowSprite : bodySprite;

@@ -28,6 +28,9 @@ public:
     static LevelSoldier* create(const pugi::xml_node& element);
 
     void updateFade(float seconds);
+    // Runs along the path; stands (state 0) once fewer than two points are
+    // left.
+    void move(float seconds);
     // The shadow sprite in the shadow pass, else the body sprite.
     void draw(bool shadowPass);
 
@@ -36,6 +39,8 @@ public:
     velmara::video::Sprite* shadowSprite = nullptr;
 
     uint32_t state = 0;
+    // Set when the soldier is to leave: fade then counts down to its
+    // removal.
     bool fading = false;
     float fade = 1.0f;
 };

@@ -122,4 +122,9 @@ void LevelWorker::startWork()
     postScenarioEvent(ScenarioEvent(kEventWorkerStartWork, job.target->cellIndex));
 }
 
+void LevelWorker::askHelp(bool sickNow)
+{
+    sick = sickNow;
+}
+
 } // namespace ruvo

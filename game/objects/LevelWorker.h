@@ -68,6 +68,8 @@ public:
     // The worker has walked to its job's object and works there now:
     // "worker_start_work" with that object's cell. Nothing without a job.
     void startWork();
+    // Falls sick (true) and waits for a cure, or is cured (false).
+    void askHelp(bool sickNow);
 
     // Owned; null until the worker has its animations.
     velmara::video::Sprite* bodySprite = nullptr;

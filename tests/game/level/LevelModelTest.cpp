@@ -193,7 +193,9 @@ TEST(LevelModel, StartClearsTheRecordAndTheTimersAndHoldsNegativeStockAtZero)
     level.start();
     for (uint32_t value : level.statistics)
         EXPECT_EQ(value, 0u);
-    EXPECT_FALSE(level.objectsNotified);
+    // Start's own frame takes the player's input once: the exchangers are
+    // notified afresh.
+    EXPECT_TRUE(level.objectsNotified);
     EXPECT_FLOAT_EQ(level.idleHintTimer, 5.0f);
     for (const DropEffect& effect : level.effects) {
         EXPECT_EQ(effect.kind, 0u);
