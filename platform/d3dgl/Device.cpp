@@ -75,6 +75,14 @@ HRESULT Device::create(const PresentSetup& setup, std::unique_ptr<Device>& out)
     GLfloat points[2] = {1.0f, 64.0f};
     glGetFloatv(GL_POINT_SIZE_RANGE, points);
     device->maxPointSize_ = std::max(points[1], 1.0f);
+    GLint bits[6] = {};
+    const GLenum names[6] = {GL_RED_BITS, GL_GREEN_BITS, GL_BLUE_BITS, GL_ALPHA_BITS, GL_DEPTH_BITS, GL_STENCIL_BITS};
+    for (int i = 0; i < 6; ++i)
+        glGetIntegerv(names[i], &bits[i]);
+    GLboolean doubleBuffered = GL_FALSE;
+    glGetBooleanv(GL_DOUBLEBUFFER, &doubleBuffered);
+    device->windowRgba8_ = doubleBuffered && bits[0] == 8 && bits[1] == 8 && bits[2] == 8 && bits[3] == 8;
+    device->windowDepth24Stencil8_ = bits[4] == 24 && bits[5] == 8;
 
     glGenFramebuffers(1, &device->drawFramebuffer_);
     glGenFramebuffers(1, &device->backFramebuffer_);
@@ -186,6 +194,8 @@ bool Device::makeBackBuffer(const PresentSetup& setup)
     setup_.width = width;
     setup_.height = height;
     setup_.backBufferFormat = format;
+    // New storage: nothing the window holds belongs to it.
+    windowColour_ = windowDepth_ = false;
     attachBackBuffer();
     return true;
 }
@@ -232,11 +242,116 @@ Surface* Device::usableDepth() const
     return depth_;
 }
 
-void Device::bindTargets()
+bool Device::windowFits() const
+{
+    if (faults().backBufferOffWindow || !windowRgba8_ || !windowAlive())
+        return false;
+    if (setup_.backBufferFormat != D3DFMT_X8R8G8B8 && setup_.backBufferFormat != D3DFMT_A8R8G8B8)
+        return false;
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(window_, &w, &h);
+    return static_cast<UINT>(w) == backBuffer_->width() && static_cast<UINT>(h) == backBuffer_->height();
+}
+
+bool Device::drawNeedsDepth() const
+{
+    return states_.renderState(D3DRS_ZENABLE) != D3DZB_FALSE || states_.renderState(D3DRS_STENCILENABLE) != 0;
+}
+
+void Device::moveColourOffWindow()
+{
+    if (!windowColour_)
+        return;
+    // A flipped copy of whole rows at the same size copies each pixel as it is.
+    const GLint width = static_cast<GLint>(backBuffer_->width());
+    const GLint height = static_cast<GLint>(backBuffer_->height());
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, backFramebuffer_);
+    glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    windowColour_ = false;
+    targetsDirty_ = true;
+}
+
+void Device::moveDepth(bool toWindow)
+{
+    if (windowDepth_ == toWindow || autoDepth_ == nullptr)
+        return;
+    const GLint width = static_cast<GLint>(autoDepth_->width());
+    const GLint height = static_cast<GLint>(autoDepth_->height());
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFFFFFFFFu);
+    glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, autoDepth_->renderbuffer());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, toWindow ? readFramebuffer_ : 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, toWindow ? 0 : readFramebuffer_);
+    glBlitFramebuffer(0, 0, width, height, 0, height, width, 0, GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    states_.invalidate();
+    windowDepth_ = toWindow;
+    targetsDirty_ = true;
+}
+
+void Device::moveOffWindow()
+{
+    flushDraws();
+    makeCurrent();
+    moveColourOffWindow();
+    moveDepth(false);
+}
+
+void Device::bindTargets(bool needsDepth)
 {
     makeCurrent();
-    if (!targetsDirty_)
+    Surface* depth = usableDepth();
+    bool onWindow = target_ == backBuffer_.get() && windowColour_;
+    if (onWindow && !windowFits()) {
+        // The window changed size under the frame: keep what it still holds.
+        moveColourOffWindow();
+        onWindow = false;
+    }
+    if (onWindow && depth != nullptr && (depth != autoDepth_.get() || (needsDepth && !windowDepth_ &&
+                                                                        !windowDepth24Stencil8_))) {
+        // A depth surface the window cannot hold: the frame goes on in the
+        // framebuffer objects.
+        moveColourOffWindow();
+        onWindow = false;
+    }
+    if (onWindow && depth != nullptr && needsDepth)
+        moveDepth(true);
+    if (!onWindow && depth_ == autoDepth_.get())
+        moveDepth(false);
+    const bool windowDepth = onWindow && depth != nullptr && windowDepth_;
+    if (!targetsDirty_ && onWindow == boundWindow_ && windowDepth == boundWindowDepth_)
         return;
+    boundWindow_ = onWindow;
+    boundWindowDepth_ = windowDepth;
+    targetsDirty_ = false;
+    glDepthRange(viewport_.MinZ, viewport_.MaxZ);
+    if (onWindow) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDrawBuffer(GL_BACK);
+        // The window's rows go bottom first.
+        const GLint y = static_cast<GLint>(backBuffer_->height() - viewport_.Y - viewport_.Height);
+        glViewport(static_cast<GLint>(viewport_.X), y, static_cast<GLsizei>(viewport_.Width),
+                   static_cast<GLsizei>(viewport_.Height));
+        // The upper-left clip origin mirrors rows in OpenGL itself, edge
+        // rule included, so the draws are made exactly as into the
+        // framebuffer objects and cover the same pixels.
+        glClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        states_.setTargetShape(windowDepth, setup_.backBufferFormat == D3DFMT_X8R8G8B8);
+        return;
+    }
+    glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    states_.setTargetShape(true, false);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
     if (target_ == nullptr || target_->kind() == Surface::Kind::BackBufferColour) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -247,14 +362,11 @@ void Device::bindTargets()
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_->container()->name(),
                                static_cast<GLint>(target_->level()));
     }
-    Surface* depth = usableDepth();
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
                               depth != nullptr ? depth->renderbuffer() : 0);
     // Rows are stored top first, so Direct3D's viewport is OpenGL's as it is.
     glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
                static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
-    glDepthRange(viewport_.MinZ, viewport_.MaxZ);
-    targetsDirty_ = false;
 }
 
 // ---- Device state.
@@ -319,13 +431,19 @@ HRESULT Device::present()
     SDL_GL_GetDrawableSize(window_, &windowWidth, &windowHeight);
     const GLint width = static_cast<GLint>(backBuffer_->width());
     const GLint height = static_cast<GLint>(backBuffer_->height());
-    glDisable(GL_SCISSOR_TEST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    // The back buffer's first row is the top one; the window's is the bottom.
     const bool same = width == windowWidth && height == windowHeight;
-    glBlitFramebuffer(0, 0, width, height, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT,
-                      same ? GL_NEAREST : GL_LINEAR);
+    // A frame drawn into a window that then changed size is stretched from
+    // the back buffer like any other.
+    if (windowColour_ && !same)
+        moveColourOffWindow();
+    if (!windowColour_) {
+        glDisable(GL_SCISSOR_TEST);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, backFramebuffer_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        // The back buffer's first row is the top one; the window's is the bottom.
+        glBlitFramebuffer(0, 0, width, height, 0, windowHeight, windowWidth, 0, GL_COLOR_BUFFER_BIT,
+                          same ? GL_NEAREST : GL_LINEAR);
+    }
     SDL_GL_SwapWindow(window_);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     targetsDirty_ = true;
@@ -524,7 +642,27 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && usableDepth() == nullptr)
         return D3DERR_INVALIDCALL;
     flushDraws();
-    bindTargets();
+    makeCurrent();
+    const bool whole = count == 0 && viewport_.X == 0 && viewport_.Y == 0 && viewport_.Width == target_->width() &&
+        viewport_.Height == target_->height();
+    if (whole && target_ == backBuffer_.get() && (flags & D3DCLEAR_TARGET) != 0 && !windowColour_ &&
+        windowFits()) {
+        // What the back buffer held is all cleared away: the frame can be
+        // drawn into the window's buffer from here on.
+        windowColour_ = true;
+        targetsDirty_ = true;
+    }
+    const bool wholeDepth = (flags & D3DCLEAR_ZBUFFER) != 0 &&
+        ((flags & D3DCLEAR_STENCIL) != 0 || depth_ == nullptr || depth_->format() != D3DFMT_D24S8);
+    if (whole && windowColour_ && target_ == backBuffer_.get() && depth_ != nullptr && depth_ == autoDepth_.get() &&
+        wholeDepth && !windowDepth_ && windowDepth24Stencil8_) {
+        windowDepth_ = true;
+        targetsDirty_ = true;
+    }
+    bindTargets((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0);
+    // An X8 back buffer in the window's buffer keeps its alpha opaque.
+    if (boundWindow_ && setup_.backBufferFormat == D3DFMT_X8R8G8B8)
+        colour |= 0xFF000000u;
     // Direct3D clears with every write mask on and only inside the viewport.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glDepthMask(GL_TRUE);
@@ -554,7 +692,9 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         }
         if (x1 >= x2 || y1 >= y2)
             continue;
-        glScissor(x1, y1, x2 - x1, y2 - y1);
+        // The window's rows go bottom first.
+        const LONG y = boundWindow_ ? static_cast<LONG>(target_->height()) - y2 : y1;
+        glScissor(x1, y, x2 - x1, y2 - y1);
         glClear(bits);
     }
     glDisable(GL_SCISSOR_TEST);
@@ -626,7 +766,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* 
     if (indices == nullptr && !faults().drawsOnTheirOwn && gather(kind, count, vertices, stride))
         return D3D_OK;
     flushDraws();
-    bindTargets();
+    bindTargets(drawNeedsDepth());
     const VertexLayout layout = decodeVertexFormat(fvf_);
     states_.apply(layout, vertices, stride, textureUnits_, whiteTexture_);
     if (indices != nullptr)
@@ -708,7 +848,7 @@ void Device::flushDraws()
     // The states the draws were gathered under, for their one draw.
     states_.enterGathered();
     if (g.count > 0 && target_ != nullptr) {
-        bindTargets();
+        bindTargets(drawNeedsDepth());
         const VertexLayout layout = decodeVertexFormat(g.fvf);
         states_.apply(layout, g.vertices.data(), g.stride, textureUnits_, whiteTexture_);
         glDrawArrays(g.mode, 0, static_cast<GLsizei>(g.count));
@@ -801,6 +941,8 @@ bool Device::readPixels(Surface* surface, unsigned& width, unsigned& height, std
         return true;
     }
     makeCurrent();
+    if (surface == backBuffer_.get() && windowColour_)
+        return readWindow(argb);
     glBindFramebuffer(GL_FRAMEBUFFER, readFramebuffer_);
     if (surface->kind() == Surface::Kind::BackBufferColour) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
@@ -819,6 +961,24 @@ bool Device::readPixels(Surface* surface, unsigned& width, unsigned& height, std
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     targetsDirty_ = true;
     return complete;
+}
+
+bool Device::readWindow(std::vector<uint32_t>& argb)
+{
+    const auto width = static_cast<GLsizei>(backBuffer_->width());
+    const auto height = static_cast<GLsizei>(backBuffer_->height());
+    argb.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb.data());
+    // The window's rows go bottom first; read-back gives the top row first.
+    for (GLsizei top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
+        std::swap_ranges(argb.begin() + static_cast<std::ptrdiff_t>(top) * width,
+                         argb.begin() + static_cast<std::ptrdiff_t>(top + 1) * width,
+                         argb.begin() + static_cast<std::ptrdiff_t>(bottom) * width);
+    }
+    targetsDirty_ = true;
+    return true;
 }
 
 } // namespace platform::d3dgl

@@ -1,9 +1,14 @@
 // The device core: one OpenGL context on the device window, the back buffer
 // as a framebuffer object, the bound targets, resources and states, the
-// draws, Present, and loss and reset. Every rendering goes to framebuffer
-// objects with the rows stored top row first, so uploaded images, render
-// targets and read-back all agree with Direct3D; Present shows the back
-// buffer flipped on the window.
+// draws, Present, and loss and reset. Rendering to framebuffer objects
+// stores the rows top row first, so uploaded images, render targets and
+// read-back all agree with Direct3D; Present shows the back buffer flipped
+// on the window. While the back buffer has the window's size and format,
+// a frame that begins by clearing it whole is drawn straight into the
+// window's own buffer instead (rows bottom first, mirrored by OpenGL's
+// upper-left clip origin), with the auto depth-stencil surface in the window's
+// depth buffer; their contents move to the framebuffer objects whenever
+// something needs them there, and read-back flips the window's rows.
 #pragma once
 
 #include "platform/d3dgl/Buffer.h"
@@ -114,6 +119,12 @@ public:
 
     // ---- Read-back for tests: a colour surface as top-row-first A8R8G8B8.
     bool readPixels(Surface* surface, unsigned& width, unsigned& height, std::vector<uint32_t>& argb);
+    // Whether the back buffer's contents are in the window's own buffer.
+    bool backBufferOnWindow() const { return windowColour_; }
+    // Moves the back buffer and the auto depth-stencil surface off the
+    // window into their framebuffer objects, where the device keeps them
+    // until the next whole clear.
+    void moveOffWindow();
 
 private:
     Device(SDL_Window* window, void* context);
@@ -121,8 +132,15 @@ private:
     Surface* usableDepth() const;
     bool makeBackBuffer(const PresentSetup& setup);
     void resetStates();
-    void bindTargets();
+    // `needsDepth`: whether what comes next reads or writes depth or stencil.
+    void bindTargets(bool needsDepth);
+    bool drawNeedsDepth() const;
     void attachBackBuffer();
+    bool windowFits() const;
+    void moveColourOffWindow();
+    void moveDepth(bool toWindow);
+    // The back buffer as the window's buffer holds it, top row first.
+    bool readWindow(std::vector<uint32_t>& argb);
     void setSwapInterval();
     HRESULT draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* vertices, UINT stride,
                  const void* indices, GLenum indexType);
@@ -150,6 +168,17 @@ private:
     UINT streamStride_ = 0;
     Buffer* indices_ = nullptr;
     bool targetsDirty_ = true;
+    // The window's own buffer can hold an 8-bit RGBA back buffer, and a
+    // 24-bit depth with 8-bit stencil.
+    bool windowRgba8_ = false;
+    bool windowDepth24Stencil8_ = false;
+    // Where the back buffer's and the auto depth-stencil's contents are:
+    // in the window's buffer or in their framebuffer objects.
+    bool windowColour_ = false;
+    bool windowDepth_ = false;
+    // What is bound: the window's buffer (and with its depth attached).
+    bool boundWindow_ = false;
+    bool boundWindowDepth_ = false;
     bool inScene_ = false;
     bool lost_ = false;
     unsigned presents_ = 0;

@@ -22,6 +22,7 @@ struct Faults {
     HRESULT presentResult = D3D_OK;
     unsigned presentResultCount = 0;
     bool drawsOnTheirOwn = false;  // no draws gathered: each is its own OpenGL draw
+    bool backBufferOffWindow = false;  // the back buffer never drawn straight into the window
 };
 
 Faults& faults();

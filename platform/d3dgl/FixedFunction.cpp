@@ -478,6 +478,18 @@ void FixedFunction::setViewportSize(DWORD width, DWORD height)
     }
 }
 
+void FixedFunction::setTargetShape(bool depthAttached, bool alphaFixed)
+{
+    // Not a Direct3D state: gathered draws are flushed before the target
+    // changes, so nothing is kept for them.
+    if (depthAttached != depthAttached_ || alphaFixed != alphaFixed_) {
+        renderDirty_ = true;
+        appliedRenderValid_ = false;
+    }
+    depthAttached_ = depthAttached;
+    alphaFixed_ = alphaFixed;
+}
+
 void FixedFunction::invalidate()
 {
     renderDirty_ = stagesDirty_ = transformsDirty_ = lightsDirty_ = true;
@@ -616,7 +628,7 @@ void FixedFunction::release(unsigned units)
 void FixedFunction::applyRenderStates()
 {
     const DWORD* rs = render_;
-    if (rs[D3DRS_ZENABLE] != D3DZB_FALSE)
+    if (rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthAttached_)
         glEnable(GL_DEPTH_TEST);
     else
         glDisable(GL_DEPTH_TEST);
@@ -680,7 +692,7 @@ void FixedFunction::applyRenderStates()
         glDisable(GL_FOG);
     }
 
-    if (rs[D3DRS_STENCILENABLE] != 0)
+    if (rs[D3DRS_STENCILENABLE] != 0 && depthAttached_)
         glEnable(GL_STENCIL_TEST);
     else
         glDisable(GL_STENCIL_TEST);
@@ -690,7 +702,7 @@ void FixedFunction::applyRenderStates()
 
     const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
     glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
-                (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0);
+                (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0 && !alphaFixed_);
 
     float pointSize = asFloat(rs[D3DRS_POINTSIZE]);
     glPointSize(pointSize >= 1.0f && pointSize < 1.0e6f ? pointSize : 1.0f);

@@ -44,6 +44,10 @@ public:
     Texture* texture(DWORD stage) const { return stage < kStages ? textures_[stage] : nullptr; }
     // The viewport size decides the half-pixel shift.
     void setViewportSize(DWORD width, DWORD height);
+    // What the bound target is like, set with the target: whether depth and
+    // stencil tests may run on it, and whether its alpha must stay opaque
+    // (an X8 format kept in a buffer that has alpha).
+    void setTargetShape(bool depthAttached, bool alphaFixed);
 
     // Sets OpenGL for a draw of vertices of this layout starting at `base`.
     void apply(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned units, GLuint white);
@@ -86,6 +90,8 @@ private:
     bool lightOn_[kLights];
     DWORD viewportWidth_ = 1;
     DWORD viewportHeight_ = 1;
+    bool depthAttached_ = true;
+    bool alphaFixed_ = false;
     bool renderDirty_ = true;
     bool stagesDirty_ = true;
     bool transformsDirty_ = true;

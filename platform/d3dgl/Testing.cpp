@@ -67,6 +67,18 @@ void setDrawGathering(bool on)
     faults().drawsOnTheirOwn = !on;
 }
 
+void setBackBufferOnWindow(bool on)
+{
+    if (Device::current() != nullptr)
+        Device::current()->moveOffWindow();
+    faults().backBufferOffWindow = !on;
+}
+
+bool backBufferOnWindow()
+{
+    return Device::current() != nullptr && Device::current()->backBufferOnWindow();
+}
+
 unsigned glDrawCount()
 {
     return Device::current() != nullptr ? Device::current()->glDrawCount() : 0;

@@ -69,6 +69,15 @@ void setDrawGathering(bool on);
 // OpenGL draws the current device made since it was created.
 unsigned glDrawCount();
 
+// Whether a device may draw its back buffer straight into the window's own
+// buffer when the sizes and formats allow (the default; reset() turns it
+// back on). Off, the back buffer stays in its framebuffer object and
+// Present copies it to the window, so a scene can be drawn both ways and
+// compared. What the window holds is moved to the framebuffer object first.
+void setBackBufferOnWindow(bool on);
+// Whether the current device's back buffer is now held by the window.
+bool backBufferOnWindow();
+
 // Presents and resets done by the current device since it was created.
 unsigned presentCount();
 unsigned resetCount();
