@@ -14,6 +14,12 @@ public:
 
     void update(float seconds);
     void draw();
+    // Whether a kick can reach the ghost now.
+    bool isHittable() const;
+    // Whether the map point lies within the ghost's bound radius.
+    bool hitTest(const LevelPoint& point) const;
+    // Takes that many lives, leaving 0 when they do not cover it.
+    void applyDamage(uint32_t amount, bool quiet);
 
     uint32_t health = 1;
 };
