@@ -426,11 +426,6 @@ void Level::buildRoadTiles()
     ruvo::buildRoadTiles(roads);
 }
 
-int32_t Level::getCursorKind(const LevelPoint&) const
-{
-    return 0;
-}
-
 void Level::removeFinishedObjects()
 {
     for (size_t i = 0; i < objects.size();) {
@@ -450,22 +445,6 @@ void Level::removeFinishedObjects()
         // The replacement goes to the end and is looked at in this pass too.
         addObject(replacement);
     }
-}
-
-void Level::spawnDrop(const LevelObject* source)
-{
-    postScenarioEvent(ScenarioEvent(kEventDropSpawn, source != nullptr ? source->cellIndex : 0u));
-}
-
-void Level::onDropTaken(const uint32_t content[6])
-{
-    velmara::FixedString<32> text("%1 : %2 %3 %4 %5 %6");
-    for (unsigned i = 0; i < 6; ++i) {
-        velmara::FixedString<16> number;
-        number.format("%u", content[i]);
-        text.arg(number.c_str());
-    }
-    postScenarioEvent(ScenarioEvent(kEventDropTaken, text.c_str()));
 }
 
 } // namespace ruvo

@@ -253,11 +253,50 @@ public:
     // order, keeping the order of equals.
     void sortForDrawing();
 
-    // A drop released by source (null for none) has come onto the map.
-    void spawnDrop(const LevelObject* source);
+    // Input bits of handleInput.
+    static constexpr uint32_t kInputDrops = 1;
+    static constexpr uint32_t kInputObjects = 2;
+    // Hover colours: an order can be given, or none can.
+    static constexpr uint32_t kHoverActive = 0xFF00FF00u;
+    static constexpr uint32_t kHoverInactive = 0xFFFF0000u;
+
+    // The player's mouse of this frame, in states 0 and 1: takes the drop
+    // under the cursor, hits a ghost, fixes a problem, cancels or places
+    // an order, opens the trade panel or the action menu. A click it acts
+    // on leaves this frame's mouse events.
+    void handleInput(float seconds, const LevelPoint& cursor, uint32_t mode);
+    // 0 plain, 1 an order can be given, 2 over a ghost, 3 over a ghost
+    // while a click is pending.
+    int32_t getCursorKind(const LevelPoint& cursor) const;
+    // The map point under a cursor point.
+    LevelPoint mapPoint(const LevelPoint& cursor) const;
+    // The newest drop on the map whose sprite holds the map point and that
+    // is neither taken nor released; null for none. One for the cursor,
+    // one for the take.
+    LevelDrop* findDropAt(const LevelPoint& point) const;
+    LevelDrop* findDropToTake(const LevelPoint& point) const;
+    // The ghost a kick at the map point strikes: among the hittable ghosts
+    // there, one that a kick destroys, the strongest first; else the
+    // weakest. One for the cursor, one for the hit.
+    LevelGhost* findGhostAt(const LevelPoint& point) const;
+    LevelGhost* findGhostToHit(const LevelPoint& point) const;
+    // Kicks the ghost at the map point; true when one was there.
+    bool hitGhost(const LevelPoint& point);
+    // Takes over the caller's reference to a drop that has come onto the map.
+    void spawnDrop(LevelDrop* drop);
     // The player took a drop of that kind and five amounts.
     void onDropTaken(const uint32_t content[6]);
-    int32_t getCursorKind(const LevelPoint& cursor) const;
+    // Stores the hovered object and picks its highlight colour.
+    void setHoverObject(LevelObject* object);
+    // The offered bits whose action the stock and the free workers cover.
+    uint32_t getAvailableActions(const LevelObject* object, uint32_t offered) const;
+    // Pays the action, starts it and queues its jobs; false, with the stock
+    // and the object as they were, when the stock is short or no job could
+    // be queued.
+    bool placeOrder(LevelObject* object, uint32_t bit);
+    // Withdraws the object's order while a job of it is still queued or a
+    // worker still walks to it, and gives its cost back.
+    void cancelOrder(LevelObject* object);
 
     // The frame (LevelFrame.cpp), in the order update and simulate call
     // them.
@@ -287,9 +326,6 @@ public:
     float hornOfPlentyFactor() const;
     float scalesFactor() const;
 
-    // The player's input over the map; mode bit 1 the drops, bit 2 the
-    // objects and ghosts.
-    void handleInput(uint32_t mode, const LevelPoint& cursor);
 
     // The tasks and the end of a won level (LevelCompletion.cpp).
     // Measures the three tasks; completes the level when all are met while
@@ -417,5 +453,8 @@ private:
 };
 
 extern Level* g_level;
+
+// Seconds until the next drop may be taken, for the whole game.
+extern float g_dropPickCooldown;
 
 } // namespace ruvo

@@ -43,8 +43,6 @@ constexpr float kFinalSeconds = 15.0f;
 constexpr float kFadedAlpha = 1.1920929e-7f;
 constexpr uint32_t kDropTaskBase = 1024;
 constexpr unsigned kWorkersCured = 9;
-constexpr uint32_t kInputDrops = 1;
-constexpr uint32_t kInputAll = 3;
 
 enum EffectKind : uint32_t {
     kEffectResources = 0,
@@ -190,7 +188,7 @@ void Level::update(float seconds, const LevelPoint* cursor)
     if (isDialogOpen()) {
         hoverObject = nullptr;
     } else if (cursor != nullptr) {
-        handleInput(panelOpen ? kInputDrops : kInputAll, *cursor);
+        handleInput(seconds, *cursor, panelOpen ? kInputDrops : kInputDrops | kInputObjects);
         if (!panelOpen && !objectsNotified) {
             objectsNotified = true;
             forEachObjectNotify();
@@ -385,10 +383,8 @@ void Level::stepObjects(float seconds)
     bool swapped = false;
     for (size_t i = 0; i < objects.size();) {
         LevelObject* object = objects[i];
-        if (LevelDrop* drop = object->releaseOutputDrop()) {
-            drops.push_back(drop);
-            spawnDrop(object);
-        }
+        if (LevelDrop* drop = object->releaseOutputDrop())
+            spawnDrop(drop);
         if (hasOnlyMainFlag(*object)) {
             swapReplacedObject(i);
             swapped = true;

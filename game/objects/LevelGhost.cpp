@@ -1,10 +1,12 @@
+// A ghost's sprite, its lives and the kicks that take them.
 #include "game/objects/LevelGhost.h"
-
-#include <algorithm>
 
 #include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/Video.h"
+#include "game/app/Settings.h"
+
+#include <algorithm>
 
 namespace ruvo {
 
@@ -34,6 +36,20 @@ void LevelGhost::applyDamage(uint32_t amount, bool quiet)
     lives = 0;
     state = 3;
     appearFactor = 1.0f;
+}
+
+bool LevelGhost::isHittable() const
+{
+    return true;
+}
+
+bool LevelGhost::hitTest(const LevelPoint& point) const
+{
+    const LevelPoint centre = tileToScreen();
+    const float dx = float(point.x - centre.x);
+    const float dy = float(point.y - centre.y);
+    const float radius = g_balance.ghosts.normal.bound_radius;
+    return dx * dx + dy * dy <= radius * radius;
 }
 
 } // namespace ruvo

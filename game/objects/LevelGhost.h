@@ -21,6 +21,10 @@ public:
 
     void update(float seconds);
     void draw();
+    // Whether a kick can reach the ghost now.
+    bool isHittable() const;
+    // Whether the map point lies within the ghost's bound radius.
+    bool hitTest(const LevelPoint& point) const;
     // Takes lives; the last ones kill the ghost (state 3). An ordinary hit
     // slows it, a quiet one does not.
     void applyDamage(uint32_t amount, bool quiet);

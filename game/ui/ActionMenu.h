@@ -15,6 +15,9 @@ public:
     ActionMenu() : Sprite(nullptr) {}
 
     bool isOpen() const { return object != nullptr; }
+    // Opens on the object with nothing chosen; nothing when it is open on
+    // that object already.
+    void open(LevelObject* target);
     void update(float) {}
     void draw() {}
     // With an object set: plays "sound/dialog_close.ogg" and forgets it.

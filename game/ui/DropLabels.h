@@ -5,6 +5,8 @@
 
 namespace ruvo {
 
+class LevelDrop;
+
 struct DropLabel {
     int32_t x = 0;
     int32_t y = 0;
@@ -16,6 +18,10 @@ class DropLabels {
 public:
     static constexpr unsigned kCount = 32;
 
+    // Takes over a drop the player collected: a resource drop is hidden
+    // and released when its label ends, any other drop released at once
+    // so that it fades out by itself. Nothing for null.
+    void add(LevelDrop* drop);
     // Frees every label.
     void reset();
     void update(float seconds);

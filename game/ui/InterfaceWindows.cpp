@@ -8,6 +8,7 @@
 #include "engine/video/Video.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/app/Settings.h"
+#include "game/objects/LevelDrop.h"
 #include "game/ui/AchievementNotices.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/CeremonialAreaScreen.h"
@@ -127,6 +128,17 @@ void DropLabels::reset()
         label = DropLabel{};
 }
 
+void DropLabels::add(LevelDrop* drop)
+{
+    if (drop == nullptr)
+        return;
+    // The label's flight comes with the labels themselves; until then a
+    // resource drop's label ends as soon as it starts.
+    if (drop->content.kind == 0)
+        drop->placeAt(0.0f, 0.0f, velmara::video::Point{drop->sprite.x, drop->sprite.y});
+    drop->released = true;
+}
+
 void DropLabels::update(float seconds)
 {
     for (DropLabel& label : labels) {
@@ -138,12 +150,25 @@ void DropLabels::update(float seconds)
     }
 }
 
+void ActionMenu::open(LevelObject* target)
+{
+    if (object == target)
+        return;
+    object = target;
+    chosenAction = 0;
+}
+
 void ActionMenu::close()
 {
     if (object == nullptr)
         return;
     playCloseSound();
     object = nullptr;
+}
+
+void TradePanel::open(LevelBuilding* target)
+{
+    building = target;
 }
 
 void TradePanel::close()
@@ -165,6 +190,7 @@ void ObjectHint::hide()
 {
     active = false;
     targetObject = nullptr;
+    targetDrop = nullptr;
 }
 
 void ObjectHint::update(float dt)

@@ -5,6 +5,7 @@
 
 namespace ruvo {
 
+class LevelDrop;
 class LevelObject;
 
 class ObjectHint {
@@ -21,6 +22,8 @@ public:
     bool active = false;
     // Not owned; null when the hint points elsewhere.
     const LevelObject* targetObject = nullptr;
+    // Not owned; the drop the hint points at, null for none.
+    const LevelDrop* targetDrop = nullptr;
 };
 
 extern ObjectHint* g_objectHint;

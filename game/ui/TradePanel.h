@@ -13,6 +13,8 @@ public:
     TradePanel() : Sprite(nullptr) {}
 
     bool isOpen() const { return building != nullptr; }
+    // Opens on the building; nothing when it is open on it already.
+    void open(LevelBuilding* target);
     void update(float) {}
     void draw() {}
     // With a building set: plays "sound/dialog_close.ogg" and forgets it.

@@ -133,7 +133,9 @@ TEST_F(ObjectBase, StoredOutputDropsInBatchesOfTheFirstResourceOnePerWait)
     EXPECT_EQ(first->content.amounts[kResourceRock], 5u);
     EXPECT_EQ(first->content.amounts[kResourceWood], 0u);
     EXPECT_EQ(first->source, &stone);
-    EXPECT_EQ(first->cellIndex, 40u);
+    // It starts from the cell's point.
+    EXPECT_EQ(first->startX, LevelGrid::cellToScreen(40).x - 16);
+    EXPECT_EQ(first->startY, LevelGrid::cellToScreen(40).y - 25);
     // More output is left: the drop flies off somewhere in [-1, 1).
     velmara::math::setRandomSeed(9);
     EXPECT_FLOAT_EQ(first->distance, 2.0f * velmara::math::randomFloat() - 1.0f);

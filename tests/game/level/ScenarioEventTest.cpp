@@ -2,6 +2,7 @@
 #include "game/level/LevelObject.h"
 #include "game/level/Scenario.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/objects/LevelDrop.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelWorker.h"
@@ -122,8 +123,8 @@ TEST_F(EventQueue, LevelPostsItsEvents)
     EXPECT_EQ(level.stock[4], 5u);
     LevelObject* source = new Plain(77);
     source->cellShift = 3;  // the event names the object's own cell, not its entrance
-    level.spawnDrop(source);
-    level.spawnDrop(nullptr);
+    level.spawnDrop(new LevelDrop(0, source, DropContent{}));
+    level.spawnDrop(new LevelDrop(0, nullptr, DropContent{}));
     uint32_t content[6] = {0, 10, 0, 4294967295u, 3, 0};
     level.onDropTaken(content);
     source->release();
