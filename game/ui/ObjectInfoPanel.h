@@ -21,6 +21,7 @@ public:
     // point, so that the point is about the middle of its top edge.
     void setValue(velmara::ui::Point point, float value);
     // The panel has no controls: it only advances its pictures.
+    using Window::update;
     void update(float dt);
     void draw() override;
 
