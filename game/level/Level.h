@@ -258,6 +258,13 @@ public:
     void onDropTaken(const uint32_t content[6]);
     int32_t getCursorKind(const LevelPoint& cursor) const;
 
+    // A figure may call for help on its own; one that does resets the
+    // idle-hint timer.
+    bool allowsHelpCall() const;
+    // Intact, reachable, idle buildings of the goal's kind at its grade or
+    // higher.
+    uint32_t countBuildingsForGoal(uint32_t code) const;
+
     // True while the game calls simulate: not waiting for the first order
     // and not finished.
     bool simulates() const { return state != kLevelWaitingForOrder && state != kLevelStatisticsClosed; }
