@@ -1,7 +1,16 @@
 #include "game/objects/LevelHut.h"
 
+#include "engine/core/Random.h"
+#include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
+#include "engine/video/Video.h"
 #include "game/app/Settings.h"
+#include "game/level/LevelGrid.h"
+#include "game/objects/LevelWorker.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
 
 namespace ruvo {
 
@@ -20,6 +29,20 @@ constexpr uint32_t kBandFrames[] = {kPostsFrame,  kPostsFrame,  kGrade1Frame, kG
                                     kGrade2Frame, kGrade2Frame, kGrade2Frame, kGrade2Frame};
 constexpr float kEmptyPlotBelow = 0.18f;
 
+constexpr uint32_t kBuild = 2;
+constexpr uint32_t kRepair = 64;
+constexpr uint32_t kUpgrade = 128;
+constexpr uint32_t kTearDown = 256;
+constexpr uint32_t kAllActions = 0x7ff;
+// Huts of grade 1 or more.
+constexpr uint32_t kGoalHuts = 529;
+
+constexpr const char* kFlagAnimations[][LevelHut::kFlagCount] = {
+    {"flags1", nullptr, nullptr},
+    {"flags2_1", "flags2_2", nullptr},
+    {"flags3_1", "flags3_2", "flags3_3"},
+};
+
 } // namespace
 
 KindAtlases& LevelHut::atlases()
@@ -36,16 +59,266 @@ LevelHut::LevelHut(uint32_t cell) : LevelBuilding(cell, Footprint{2, 2}, 0, fals
     extraSprite->alpha = 0;
     shadowSprite = new velmara::video::Sprite(m_share.get(1));
     shadowSprite->mode = velmara::video::Sprite::kModeShadow;
+    for (velmara::video::Sprite*& flag : flags)
+        flag = new velmara::video::Sprite(m_share.get(0));
     refreshSprites();
+    refreshFlags();
     moveToCell(cell);
-    const ObjectUi& ui = g_balance.objects.hut.ui;
+    const HutKind& kind = g_balance.objects.hut;
+    insertCells(kind.points.points, kind.points.count);
+    unloadingCells.assign(kind.unloading.points, kind.unloading.points + kind.unloading.count);
+    updateCellIndices();
+    const ObjectUi& ui = kind.ui;
     panelOffset = LevelPoint{ui.progress_shift.x, ui.progress_shift.y};
     livesPanelOffset = LevelPoint{ui.lives_shift.x, ui.lives_shift.y};
     anchor = LevelPoint{ui.central_point.x, ui.central_point.y};
 }
 
+LevelHut::~LevelHut()
+{
+    for (velmara::video::Sprite* flag : flags)
+        delete flag;
+}
+
+bool LevelHut::save(pugi::xml_node& node) const
+{
+    if (node.type() == pugi::node_element)
+        node.append_attribute("type").set_value("hut");
+    return LevelBuilding::save(node);
+}
+
+uint32_t LevelHut::shownFlags() const
+{
+    if (actionRunning || ruined)
+        return 0;
+    return grade >= 4 ? 3 : grade == 3 ? 2 : grade == 2 ? 1 : 0;
+}
+
+void LevelHut::update(float seconds)
+{
+    if (!actionRunning) {
+        for (uint32_t i = 0; i < shownFlags(); ++i)
+            flags[i]->update(seconds);
+    }
+    LevelBuilding::update(seconds);
+}
+
+void LevelHut::draw(uint32_t layer)
+{
+    if (replaced)
+        return;
+    LevelBuilding::draw(layer);
+    if (layer != kLayerBody)
+        return;
+    for (uint32_t i = 0; i < shownFlags(); ++i)
+        if (velmara::video::g_render2D != nullptr)
+            velmara::video::g_render2D->drawSprite(*flags[i], nullptr);
+}
+
+const ActionDesc* LevelHut::upgradeDesc() const
+{
+    const BuildingActions& actions = g_balance.objects.hut.actions;
+    return &actions.upgrade[std::min(std::max(grade, 1u), 3u) - 1];
+}
+
+const ActionDesc* LevelHut::getActionDesc(uint32_t bit) const
+{
+    const BuildingActions& actions = g_balance.objects.hut.actions;
+    switch (bit) {
+    case kBuild:
+        return &actions.build;
+    case kRepair:
+        return &actions.repair;
+    case kTearDown:
+        if (ruined)
+            return &actions.destroy[0];
+        // The last hut standing cannot be torn down.
+        if (!actionRunning && (level == nullptr || level->countBuildingsForGoal(kGoalHuts) < 2))
+            return defaultActionDesc();
+        return &actions.destroy[std::min(std::max(grade, 1u), 4u)];
+    default:
+        return upgradeDesc();
+    }
+}
+
+uint32_t LevelHut::getActionMask() const
+{
+    const int32_t maximum = level != nullptr ? level->maximumGrade[0] : 0;
+    if (ruined)
+        return maximum != 0 ? kRepair | kTearDown : kRepair;
+    if (int32_t(grade) >= maximum)
+        return maximum != 0 ? kTearDown : 0;
+    return kUpgrade | kTearDown;
+}
+
+void LevelHut::startAction(uint32_t bit)
+{
+    switch (bit) {
+    case kBuild:
+        grade = 0;
+        targetGrade = 1;
+        break;
+    case kRepair:
+        targetGrade = grade;
+        grade = 0;
+        break;
+    case kUpgrade:
+        targetGrade = grade + 1;
+        break;
+    case kTearDown:
+        targetGrade = 0;
+        break;
+    default:
+        break;
+    }
+    LevelBuilding::startAction(bit);
+}
+
+bool LevelHut::progressAction(uint32_t bit, float seconds)
+{
+    const BuildingActions& actions = g_balance.objects.hut.actions;
+    float rate = 1.0f;
+    if (bit == kBuild)
+        rate = actions.build.rate;
+    else if (bit == kUpgrade)
+        rate = targetGrade >= 2 && targetGrade <= 4 ? actions.upgrade[targetGrade - 2].rate : 1.0f;
+    else if (bit == kRepair || bit == kTearDown)
+        rate = getActionDesc(bit)->rate;
+    refreshSprites();
+    if (!actionRunning)
+        return true;
+    if (bit != actionBit)
+        return false;
+    actionProgress += rate * seconds;
+    return actionProgress >= 1.0f;
+}
+
+void LevelHut::cancelAction()
+{
+    if (actionRunning && actionBit == kRepair)
+        setGrade(targetGrade);
+    LevelBuilding::cancelAction();
+}
+
+void LevelHut::completeAction()
+{
+    // The base completion ends the action: remember which one it was.
+    const uint32_t bit = actionBit;
+    LevelBuilding::completeAction();
+    switch (bit) {
+    case kBuild:
+    case kRepair:
+        spawnWorker();
+        spawnWorker();
+        break;
+    case kUpgrade:
+        spawnWorker();
+        break;
+    case kTearDown:
+        for (uint32_t i = 0; i < capacity(); ++i)
+            sendWorkerAway();
+        break;
+    default:
+        break;
+    }
+    if (bit == kBuild || bit == kRepair || bit == kUpgrade || bit == kTearDown)
+        setGrade(targetGrade);
+    ruined = false;
+    refreshSprites();
+    refreshFlags();
+}
+
+uint32_t LevelHut::capacity() const
+{
+    return ruined ? 0 : grade + 1;
+}
+
+void LevelHut::sendWorkerAway()
+{
+    if (level == nullptr)
+        return;
+    std::vector<LevelWorker*>& workers = level->workers;
+    auto chosen = std::find_if(workers.begin(), workers.end(), [](const LevelWorker* worker) {
+        return worker->state <= kWorkerIdleSitting && !worker->leaving;
+    });
+    if (chosen == workers.end()) {
+        chosen = std::find_if(workers.begin(), workers.end(), [](const LevelWorker* worker) {
+            return worker->state != kWorkerNew && !worker->leaving;
+        });
+    }
+    if (chosen != workers.end())
+        (*chosen)->startLeaving();
+}
+
+void LevelHut::spawnWorker()
+{
+    if (level == nullptr)
+        return;
+    const auto walkable = [&](const WorkCell& cell) {
+        return cell.gridIndex < Level::kCellCount && level->unitsGrid[cell.gridIndex].cost != 0;
+    };
+    uint32_t spawn = cellIndex;
+    const auto unloading = std::find_if(unloadingCells.begin(), unloadingCells.end(), walkable);
+    const std::vector<WorkCell>& work = getCells(kAllActions);
+    const auto working = std::find_if(work.begin(), work.end(), walkable);
+    if (unloading != unloadingCells.end())
+        spawn = unloading->gridIndex;
+    else if (working != work.end())
+        spawn = working->gridIndex;
+    auto* worker = new LevelWorker(spawn);
+    worker->level = level;
+    worker->chooseAnimation();
+    const float head = velmara::math::randomFloat();
+    worker->bodySprite->update(head);
+    worker->shadowSprite->update(head);
+    worker->updateSprites(0.0f);
+    level->workers.push_back(worker);
+    std::stable_sort(level->workers.begin(), level->workers.end(),
+                     [](const LevelWorker* a, const LevelWorker* b) { return Level::compareByRowThenDistance(a, b); });
+    level->checkWorkersReachHut();
+}
+
+void LevelHut::refreshFlags()
+{
+    if (ruined)
+        return;
+    const uint32_t row = grade < 3 ? 0 : grade == 3 ? 1 : 2;
+    for (uint32_t i = 0; i < kFlagCount; ++i) {
+        if (kFlagAnimations[row][i] != nullptr)
+            flags[i]->playAnimation(kFlagAnimations[row][i], 1.0f, true);
+    }
+}
+
+void LevelHut::setPosition(const LevelPoint& point)
+{
+    for (velmara::video::Sprite* flag : flags) {
+        if (flag != nullptr) {
+            flag->x = point.x;
+            flag->y = point.y;
+        }
+    }
+    LevelBuilding::setPosition(point);
+}
+
+void LevelHut::updateCellIndices()
+{
+    const GridCell at = LevelGrid::cellFromIndex(cellIndex);
+    for (WorkCell& cell : unloadingCells)
+        cell.gridIndex = LevelGrid::cellIndex(at.column + cell.shift.x, at.row + cell.shift.y);
+    LevelBuilding::updateCellIndices();
+}
+
 float LevelHut::shownStage() const
 {
+    if (ruined && !actionRunning)
+        return 0.0f;
+    if (actionRunning && (actionBit == kRepair || actionBit == kUpgrade || actionBit == kTearDown)) {
+        if (actionProgress <= 1.1920929e-7f)
+            return float(grade);
+        if (actionProgress >= 1.0f)
+            return float(targetGrade);
+        return float(grade) + (float(targetGrade) - float(grade)) * actionProgress;
+    }
     return ruined ? 0.0f : float(grade);
 }
 

@@ -1,10 +1,14 @@
 #include "game/objects/Tree.h"
 
+#include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
+#include "engine/video/Video.h"
+#include "game/app/Settings.h"
 #include "game/level/KindAtlases.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 namespace ruvo {
@@ -28,6 +32,56 @@ Tree::Tree(uint32_t cell, bool chopped_) : LevelObject(cell, Footprint{1, 1}), c
     extraSprite = new velmara::video::Sprite(m_share.get(kShadows));
     extraSprite->mode = velmara::video::Sprite::kModeShadow;
     decoration = chopped;
+    const auto& points = g_balance.objects.tree.points;
+    insertCells(points.points, points.count);
+    moveToCell(0);
+}
+
+const ActionDesc* Tree::getActionDesc(uint32_t) const
+{
+    return &g_balance.objects.tree.action;
+}
+
+bool Tree::progressAction(uint32_t bit, float seconds)
+{
+    if (!actionRunning)
+        return true;
+    if (bit != actionBit)
+        return false;
+    actionProgress += getActionDesc(bit)->rate * seconds;
+    return actionProgress >= 1.0f;
+}
+
+void Tree::completeAction()
+{
+    LevelObject::completeAction();
+    // The balance data keeps the yield apart from the action's record.
+    addOutput(g_balance.objects.tree.second.yield);
+    setChopped();
+}
+
+void Tree::draw(uint32_t layer)
+{
+    LevelObject::draw(layer);
+    if (layer != kLayerBody || decoration || highlight <= 0.0f || velmara::video::g_render2D == nullptr)
+        return;
+    mainSprite->blendMode = 2;
+    mainSprite->alpha = uint8_t(std::clamp(int32_t(highlight * 0.25f * 255.0f), 0, 255));
+    velmara::video::g_render2D->drawSprite(*mainSprite, nullptr);
+    mainSprite->blendMode = 0;
+    mainSprite->alpha = 255;
+}
+
+bool Tree::save(pugi::xml_node& node) const
+{
+    const bool saved = LevelObject::save(node);
+    if (node.type() == pugi::node_element) {
+        node.set_name("tree");
+        if (chopped)
+            node.append_attribute("choped").set_value("true");
+        node.append_attribute("type").set_value(typeKey());
+    }
+    return saved;
 }
 
 void Tree::showAnimation(uint32_t number)
@@ -68,7 +122,10 @@ Palm03::Palm03(uint32_t cell, bool chopped_) : Tree(cell, false)
 Tree* Tree::create(const pugi::xml_node& element)
 {
     const char* type = element.attribute("type").value();
-    const bool chopped = element.attribute("choped").as_bool(false);
+    // Like the other flags of the level files: true when the text begins
+    // with 1, t or y.
+    const char first = element.attribute("choped").value()[0];
+    const bool chopped = first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
     if (std::strcmp(type, "palm01") == 0)
         return new Palm01(0, chopped);
     if (std::strcmp(type, "palm02") == 0)

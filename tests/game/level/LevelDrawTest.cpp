@@ -150,6 +150,8 @@ protected:
     LevelWorker* worker(const std::string& name, uint32_t cell)
     {
         auto* made = new LevelWorker(cell);
+        delete made->bodySprite;
+        delete made->shadowSprite;
         made->bodySprite = sprite(name);
         made->shadowSprite = sprite(name + " shadow");
         level.workers.push_back(made);

@@ -1,6 +1,7 @@
 // The job queue: queuing an order's jobs by work-cell priority, the actions
 // with enough free cells, which idle worker takes which job, and the
 // workers' step of a frame.
+#include "game/app/Settings.h"
 #include "game/level/Level.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ScenarioEvent.h"
@@ -93,8 +94,17 @@ std::string events()
 
 class Jobs : public ::testing::Test {
 protected:
-    void SetUp() override { createScenarioEvents(); }
-    void TearDown() override { deleteScenarioEvents(); }
+    // A palm is chopped in three seconds.
+    void SetUp() override
+    {
+        createScenarioEvents();
+        g_balance.objects.tree.action.rate = 1.0f / 3.0f;
+    }
+    void TearDown() override
+    {
+        g_balance.objects.tree.action.reset();
+        deleteScenarioEvents();
+    }
 
     Level level;
 };
