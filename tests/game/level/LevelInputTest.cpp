@@ -17,6 +17,7 @@
 #include "game/ui/DropLabels.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/TradePanel.h"
+#include "tests/support/LevelPieces.h"
 #include "tests/support/SoundRecorder.h"
 
 #include <gtest/gtest.h>
@@ -24,15 +25,10 @@
 #include <string>
 
 using namespace ruvo;
+using velmara::test::cell;
 namespace mouse = velmara::input::mouse;
 
 namespace {
-
-uint32_t cell(int32_t column, int32_t row)
-{
-    EXPECT_TRUE(LevelGrid::isValidCell(column, row)) << column << "," << row;
-    return LevelGrid::cellIndex(column, row);
-}
 
 // A map pixel whose cell is the given one.
 LevelPoint pixelOf(uint32_t index)

@@ -11,19 +11,17 @@
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 
+#include "tests/support/LevelPieces.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
 using namespace ruvo;
+using velmara::test::cell;
+using velmara::test::place;
 
 namespace {
-
-uint32_t cell(int32_t column, int32_t row)
-{
-    EXPECT_TRUE(LevelGrid::isValidCell(column, row)) << column << "," << row;
-    return LevelGrid::cellIndex(column, row);
-}
 
 WorkCell workCell(int32_t dx, int32_t dy, uint32_t priority)
 {
@@ -40,18 +38,6 @@ WorkCell at(uint32_t index, uint32_t priority = 1)
     WorkCell work = workCell(0, 0, priority);
     work.gridIndex = index;
     return work;
-}
-
-template <typename T>
-T* place(Level& level, uint32_t index, std::initializer_list<WorkCell> cells)
-{
-    T* object = new T(index);
-    object->cellIndex = index;
-    object->footprint = Footprint{1, 1};
-    const std::vector<WorkCell> list(cells);
-    object->insertCells(list.data(), uint32_t(list.size()));
-    level.addObject(object);
-    return object;
 }
 
 LevelWorker* addWorker(Level& level, uint32_t index, uint32_t state = kWorkerIdle)

@@ -8,6 +8,7 @@
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
+#include "tests/support/LevelPieces.h"
 #include "tests/support/SoundRecorder.h"
 
 #include <gtest/gtest.h>
@@ -15,14 +16,9 @@
 #include <algorithm>
 
 using namespace ruvo;
+using velmara::test::cell;
 
 namespace {
-
-uint32_t cell(int32_t column, int32_t row)
-{
-    EXPECT_TRUE(LevelGrid::isValidCell(column, row)) << column << "," << row;
-    return LevelGrid::cellIndex(column, row);
-}
 
 WorkCell point(int32_t dx, int32_t dy, uint32_t priority)
 {
