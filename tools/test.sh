@@ -58,5 +58,16 @@ for program in test_platform_dsound test_engine_sound; do
   TSAN_OPTIONS=halt_on_error=1 "build-tsan/tests/$program" --gtest_brief=1
 done
 
-# The unit tests run last, so their summary closes the output.
-run_ctest build-asan
+# The unit tests run last, so their summary closes the output. Rarely,
+# LeakSanitizer's own thread-stopping tracer crashes at a test's exit while
+# the GL driver's threads wind down; the test itself passed. Only tests that
+# failed that way are run once more: any other failure stands.
+if ! run_ctest build-asan; then
+  log=build-asan/Testing/Temporary/LastTest.log
+  if grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
+    echo "== LeakSanitizer's tracer crashed; running the failed tests again"
+    run_ctest build-asan --rerun-failed
+  else
+    exit 1
+  fi
+fi
