@@ -142,5 +142,41 @@ int main(int argc, char** argv)
     for (const auto& s : sounds)
         check(writeOgg(data + "sound/" + s.name + ".ogg", tone(s.frequency, s.seconds, rate, 0.4), rate), s.name);
 
+    // The level's sounds, short and quiet: a glide that dies away, and a
+    // second one after it for the two-note calls (seconds 0: none).
+    const struct {
+        const char* name;
+        double from, to, seconds, decay;
+        double thenFrom, thenTo, thenSeconds;
+    } level[] = {
+        {"worker_chopping_tree", 190.0, 150.0, 0.1, 9.0, 0, 0, 0},  // a knock on wood
+        {"construct_repair", 320.0, 260.0, 0.08, 8.0, 0, 0, 0},     // a hammer on a post
+        {"worker_kirka", 1500.0, 1400.0, 0.12, 10.0, 0, 0, 0},      // a clink on stone
+        {"worker_fishing_1", 800.0, 300.0, 0.12, 4.0, 0, 0, 0},     // a plop
+        {"worker_fishing_2", 600.0, 200.0, 0.18, 4.0, 0, 0, 0},
+        {"worker_ask_help", 350.0, 600.0, 0.25, 1.0, 0, 0, 0},      // "hey!"
+        {"worker_thanks", 587.0, 587.0, 0.1, 1.0, 880.0, 880.0, 0.2},
+        {"worker_open_chest", 260.0, 420.0, 0.3, 1.5, 0, 0, 0},     // a creak
+        {"praying", 392.0, 392.0, 0.6, 1.5, 0, 0, 0},               // a soft hum
+        {"building_destroy", 220.0, 70.0, 0.5, 3.0, 0, 0, 0},       // a crumble
+        {"drop", 500.0, 900.0, 0.12, 3.0, 0, 0, 0},                 // a pop
+        {"drop_take", 1200.0, 1600.0, 0.08, 2.0, 0, 0, 0},          // a high blip
+        {"drop_effect", 880.0, 880.0, 0.12, 1.0, 1320.0, 1320.0, 0.2},
+        {"baton_flash", 900.0, 1800.0, 0.2, 2.0, 0, 0, 0},
+        {"time_coin_up", 1320.0, 1320.0, 0.06, 1.0, 1760.0, 1760.0, 0.12},  // a coin
+        {"time_is_up_start", 440.0, 440.0, 0.15, 1.0, 330.0, 330.0, 0.25},
+        {"time_is_up_end", 330.0, 330.0, 0.15, 1.0, 220.0, 220.0, 0.35},
+        {"level_task_complette", 660.0, 660.0, 0.12, 1.0, 990.0, 990.0, 0.25},
+        {"level_final", 523.0, 523.0, 0.2, 1.0, 784.0, 784.0, 0.4},
+    };
+    for (const auto& s : level) {
+        std::vector<int16_t> samples = sweep(s.from, s.to, s.seconds, rate, 0.3, s.decay);
+        if (s.thenSeconds > 0.0) {
+            const std::vector<int16_t> then = sweep(s.thenFrom, s.thenTo, s.thenSeconds, rate, 0.3, s.decay);
+            samples.insert(samples.end(), then.begin(), then.end());
+        }
+        check(writeOgg(data + "sound/" + s.name + ".ogg", samples, rate), s.name);
+    }
+
     return g_ok ? 0 : 1;
 }
