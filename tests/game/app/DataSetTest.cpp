@@ -22,15 +22,27 @@
 #include "game/level/Level.h"
 #include "game/level/ObjectAtlases.h"
 #include "game/level/LevelGrid.h"
+#include "game/objects/Lake.h"
+#include "game/objects/LevelBandit.h"
+#include "game/objects/LevelDrop.h"
 #include "game/objects/LevelHut.h"
+#include "game/objects/LevelMarket.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelRoadBlockers.h"
+#include "game/objects/LevelRock.h"
+#include "game/objects/LevelStockade.h"
+#include "game/objects/LevelTemple.h"
+#include "game/objects/LevelTreeOfLove.h"
+#include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 using namespace ruvo;
 namespace filesystem = velmara::filesystem;
@@ -39,6 +51,34 @@ namespace video = velmara::video;
 namespace {
 
 #ifdef RUVO_DATA_DIR
+
+// Every sound and music file the game and the shipped level files name, and
+// the worker's thanks and opened chest.
+const char* const kSounds[] = {
+    "music/menu_loop.ogg", "music/island_loop.ogg", "sound/ambient_sea.ogg", "sound/ambient_birds.ogg",
+    "sound/button_push.ogg", "sound/window_appear.ogg", "sound/window_disappear.ogg", "sound/dialog_open.ogg",
+    "sound/dialog_close.ogg", "sound/construct_finish.ogg", "sound/construct_repair_loop.ogg",
+    "sound/construct_repair.ogg", "sound/building_destroy.ogg", "sound/baton_flash.ogg", "sound/drop.ogg",
+    "sound/drop_effect.ogg", "sound/drop_take.ogg", "sound/level_final.ogg", "sound/level_task_complette.ogg",
+    "sound/praying.ogg", "sound/time_coin_up.ogg", "sound/time_is_up_start.ogg", "sound/time_is_up_end.ogg",
+    "sound/worker_ask_help.ogg", "sound/worker_chopping_tree.ogg", "sound/worker_fishing_1.ogg",
+    "sound/worker_fishing_2.ogg", "sound/worker_kirka.ogg", "sound/worker_thanks.ogg", "sound/worker_open_chest.ogg"};
+
+// The general worker's animations: the bases it plays with a facing
+// suffix (idle_sitdown and idle_standup on its way to and from sitting),
+// and the names it plays as they are.
+const char* const kWorkerFacedAnimations[] = {"idle", "walk", "walk_pain", "idle_sit", "idle_sitdown", "idle_standup",
+                                              "run", "run_troll", "chopping", "construct", "construct_down",
+                                              "fishing", "kirka", "talk"};
+const char* const kWorkerAnimations[] = {"final", "thanks", "ask_help", "pray", "idle_head_up", "idle_head_down",
+                                         "idle_look"};
+const char* const kFacings[] = {"_up", "_right", "_down", "_left"};
+
+// The drop's animations by number: the resources, then the special items.
+const char* const kDropAnimations[14] = {
+    "food", "wood", "rock", "sandal", "mana",                            // resources
+    "sandals", "cup_of_fertility", "scales", "horn_of_plenty", "shield", // effects
+    "piece_1", "piece_2", "piece_3", "piece_4"};                         // the tablet
 
 class DataSet : public ::testing::Test {
 protected:
@@ -230,16 +270,15 @@ TEST_F(DataSet, PicturesFontsAndTonesDecode)
     }
 
     velmara::sound::OGGSoundReader ogg;
-    for (const char* path : {"music/menu_loop.ogg", "sound/button_push.ogg", "music/island_loop.ogg",
-                             "sound/ambient_sea.ogg", "sound/ambient_birds.ogg"}) {
+    for (const char* path : kSounds) {
         filesystem::File* file = find(path);
-        ASSERT_NE(file, nullptr);
-        ASSERT_TRUE(file->open());
+        ASSERT_NE(file, nullptr) << path;
+        ASSERT_TRUE(file->open()) << path;
         velmara::sound::SoundFormat format;
         EXPECT_TRUE(ogg.open(file, &format)) << path;
-        EXPECT_EQ(format.channels, 2u);
-        EXPECT_EQ(format.samplesPerSecond, 44100u);
-        EXPECT_GT(format.length, 0u);
+        EXPECT_EQ(format.channels, 2u) << path;
+        EXPECT_EQ(format.samplesPerSecond, 44100u) << path;
+        EXPECT_GT(format.length, 0u) << path;
         ogg.close(&format);
         file->close();
     }
@@ -389,16 +428,153 @@ TEST_F(DataSet, ASiteShowsItsPlotOverItsDugGround)
     site->release();
 }
 
-#else
-
-TEST(DataSet, BuiltWithThePackages)
+TEST_F(DataSet, TheWorkerAndItsShadowHaveEveryAnimationTheWorkerPlays)
 {
-    GTEST_SKIP() << "the packages are not part of this build";
+    std::vector<std::string> names(std::begin(kWorkerAnimations), std::end(kWorkerAnimations));
+    for (const char* base : kWorkerFacedAnimations)
+        for (const char* facing : kFacings)
+            names.push_back(std::string(base) + facing);
+    for (const char* name : {"units/worker1", "units/worker_shadow1"}) {
+        std::unique_ptr<video::TextureAtlas> atlas(video::TextureAtlas::load(name, nullptr));
+        ASSERT_NE(atlas, nullptr) << name;
+        for (const std::string& animation : names) {
+            const video::AtlasAnimation* found = atlas->findAnimation(animation.c_str());
+            ASSERT_NE(found, nullptr) << name << ": " << animation;
+            ASSERT_GT(found->frameCount, 0u) << name << ": " << animation;
+            for (uint32_t i = 0; i < found->frameCount; ++i)
+                EXPECT_LT(found->frames()[i], atlas->frameCount()) << name << ": " << animation;
+        }
+    }
+    // The walk and the work move: more than one picture each.
+    std::unique_ptr<video::TextureAtlas> body(video::TextureAtlas::load("units/worker1", nullptr));
+    for (const char* moving : {"walk_left", "walk_pain_up", "run_down", "run_troll_right", "chopping_up", "construct_left",
+                               "construct_down_down", "fishing_right", "kirka_left", "final", "ask_help"}) {
+        const video::AtlasAnimation* animation = body->findAnimation(moving);
+        ASSERT_NE(animation, nullptr) << moving;
+        const std::set<uint32_t> pictures(animation->frames(), animation->frames() + animation->frameCount);
+        EXPECT_GT(pictures.size(), 1u) << moving;
+    }
+
+    // The worker itself in each state, facing and job: both sprites play
+    // the name it chose, and that name is one of the list.
+    std::set<std::string> seen;
+    auto chosen = [&](LevelWorker& worker, const char* what) {
+        EXPECT_STREQ(playing(worker.bodySprite), worker.animation.c_str()) << what;
+        EXPECT_STREQ(playing(worker.shadowSprite), worker.animation.c_str()) << what;
+        seen.insert(worker.animation);
+    };
+    auto* worker = new LevelWorker(200);
+    LevelObject* palm = new Palm01(201);
+    const std::pair<LevelObject*, uint32_t> jobs[] = {
+        {palm, 1},
+        {new LevelDryTree(202), 1},
+        {new LevelStockade(203), 1},
+        {new Lake(204), 1},
+        {new LevelRock(205), 1},
+        {new LevelStoneDam(206), 1},
+        {new LevelTreeOfLove(207), 64},
+        {palm, 1024},
+        {palm, 2},
+        {new LevelTemple(208), 512},
+        {new LevelMarket(), 512},
+        {new LevelBandit(209), 1},
+        {palm, 0},
+    };
+    const IntPoint facings[] = {{0, -1}, {1, 0}, {0, 1}, {-1, 0}};
+    for (const IntPoint& facing : facings) {
+        worker->direction = facing;
+        for (uint32_t state : {kWorkerIdle, kWorkerIdleWalking, kWorkerIdleSitting, kWorkerWalkingToJob,
+                               kWorkerReturningHome, kWorkerCarryingHome, kWorkerCelebrating}) {
+            worker->state = state;
+            worker->chooseAnimation();
+            chosen(*worker, "a state");
+        }
+        worker->sick = true;
+        worker->state = kWorkerIdleWalking;
+        worker->chooseAnimation();
+        chosen(*worker, "walking sick");
+        worker->sick = false;
+        for (const auto& [target, bit] : jobs) {
+            LevelJob job;
+            job.target = target;
+            job.actionBit = bit;
+            worker->job.assign(job);
+            worker->state = kWorkerWorking;
+            worker->direction = facing;
+            worker->chooseAnimation();
+            chosen(*worker, "arriving at work");
+            // While a build goes on the worker hammers low.
+            if (bit == 2) {
+                target->startAction(2);
+                worker->updateWork(0.0f);
+                chosen(*worker, "building");
+                target->cancelAction();
+            }
+            worker->job.clear();
+        }
+    }
+    // Waiting for rescue, cheering and calling for help.
+    for (int i = 0; i < 60; ++i) {
+        worker->state = kWorkerNew;
+        worker->chooseAnimation();
+        chosen(*worker, "waiting");
+        worker->celebrate();
+        chosen(*worker, "cheering");
+    }
+    worker->askHelp(true);
+    chosen(*worker, "sick");
+    EXPECT_EQ(worker->animation, "ask_help");
+
+    for (const std::string& name : seen)
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << " is not in the list";
+    for (const char* name : {"construct_down_left", "fishing_up", "kirka_right", "pray", "talk_down", "idle_head_up",
+                             "idle_head_down", "idle_look", "idle_down", "thanks", "final", "walk_pain_left"})
+        EXPECT_EQ(seen.count(name), 1u) << name << " was never played";
+    delete worker;
+    for (const auto& [target, bit] : jobs) {
+        if (target != palm)
+            target->release();
+    }
+    palm->release();
+    EXPECT_EQ(LevelWorker::atlases().users(), 0u);
 }
 
-#endif
+TEST_F(DataSet, EachDropContentHasItsOwnAnimation)
+{
+    std::unique_ptr<video::TextureAtlas> atlas(video::TextureAtlas::load("spring/drop", nullptr));
+    ASSERT_NE(atlas, nullptr);
+    ASSERT_EQ(atlas->animationCount(), 14u);
+    for (uint32_t n = 0; n < 14; ++n) {
+        const video::AtlasAnimation* animation = atlas->animations()[n];
+        EXPECT_STREQ(animation->name, kDropAnimations[n]) << n;
+        EXPECT_GT(animation->frameCount, 1u) << n;
+        // Each content its own pictures.
+        for (uint32_t other = 0; other < n; ++other)
+            EXPECT_NE(animation->frames()[0], atlas->animations()[other]->frames()[0]) << n << " " << other;
+    }
+    // The first five frames are the resources at rest, the drop labels'
+    // icons.
+    for (uint32_t n = 0; n < 5; ++n)
+        EXPECT_EQ(atlas->animations()[n]->frames()[0], n);
 
-} // namespace
+    // A drop shows what it carries.
+    const std::pair<uint32_t, uint32_t> resources[] = {{kResourceFood, 0}, {kResourceWood, 1}, {kResourceRock, 2},
+                                                       {kResourceSandal, 3}, {kResourceMana, 4}};
+    for (const auto& [resource, number] : resources) {
+        DropContent content;
+        content.amounts[resource] = 10;
+        LevelDrop* drop = new LevelDrop(200, nullptr, content);
+        EXPECT_STREQ(playing(&drop->sprite), kDropAnimations[number]) << resource;
+        drop->release();
+    }
+    for (uint32_t kind = 1; kind <= 9; ++kind) {
+        DropContent content;
+        content.kind = kind;
+        LevelDrop* drop = new LevelDrop(200, nullptr, content);
+        EXPECT_STREQ(playing(&drop->sprite), kDropAnimations[kind + 4]) << kind;
+        drop->release();
+    }
+}
 
 TEST_F(DataSet, TheMenuLevelsBuildingsKeepTheSharedAtlasesWhenAnotherLevelGoes)
 {
@@ -419,3 +595,14 @@ TEST_F(DataSet, TheMenuLevelsBuildingsKeepTheSharedAtlasesWhenAnotherLevelGoes)
     EXPECT_EQ(objectAtlas("interface/ingame.tai"), marker);
     delete menu;
 }
+
+#else
+
+TEST(DataSet, BuiltWithThePackages)
+{
+    GTEST_SKIP() << "the packages are not part of this build";
+}
+
+#endif
+
+} // namespace
