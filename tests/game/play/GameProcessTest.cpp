@@ -121,6 +121,25 @@ unsigned fileCount(const std::string& folder)
     return count;
 }
 
+// A /proc file of a process that may end while it is read: what could be
+// read, empty when the process is gone.
+std::string readProcFile(const std::string& path)
+{
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+        if (got <= 0)
+            break;
+        text.append(buffer, size_t(got));
+    }
+    ::close(fd);
+    return text;
+}
+
 // The processes this one adopted (it is their subreaper) and what they run.
 std::vector<std::pair<pid_t, std::string>> adoptedProcesses()
 {
@@ -129,7 +148,7 @@ std::vector<std::pair<pid_t, std::string>> adoptedProcesses()
         std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos)
             continue;
-        std::string stat = testsupport::readAll(entry.path().string() + "/stat");
+        std::string stat = readProcFile(entry.path().string() + "/stat");
         size_t close = stat.rfind(')');
         if (close == std::string::npos)
             continue;
@@ -137,7 +156,7 @@ std::vector<std::pair<pid_t, std::string>> adoptedProcesses()
         char state = 0;
         if (std::sscanf(stat.c_str() + close + 1, " %c %d", &state, &parent) != 2 || parent != getpid())
             continue;
-        std::string command = testsupport::readAll(entry.path().string() + "/cmdline");
+        std::string command = readProcFile(entry.path().string() + "/cmdline");
         for (char& c : command) {
             if (c == '\0')
                 c = ' ';
