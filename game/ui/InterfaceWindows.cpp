@@ -10,7 +10,6 @@
 #include "game/app/Settings.h"
 #include "game/objects/LevelDrop.h"
 #include "game/ui/AchievementNotices.h"
-#include "game/ui/ActionMenu.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
 #include "game/ui/CursorPresenter.h"
@@ -148,22 +147,6 @@ void DropLabels::update(float seconds)
         if (label.time < 0.0f)
             label.time = 0.0f;
     }
-}
-
-void ActionMenu::open(LevelObject* target)
-{
-    if (object == target)
-        return;
-    object = target;
-    chosenAction = 0;
-}
-
-void ActionMenu::close()
-{
-    if (object == nullptr)
-        return;
-    playCloseSound();
-    object = nullptr;
 }
 
 void TradePanel::open(LevelBuilding* target)
