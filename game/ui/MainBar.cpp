@@ -53,10 +53,14 @@ constexpr Point kMenuButtonPlace{20, 12};
 // workers); left to right they run food, wood, rocks, sandal, mana, workers.
 constexpr int32_t kCounterX[MainBar::kCounterCount] = {482, 362, 237, 612, 737, 857};
 constexpr int32_t kCounterY = 16;
-constexpr Size kCounterBox{80, 35};
+// The counters' boxes are 35 high and open to the right: a box of the
+// counters' nominal 80 pixels would cut a number of three digits of our
+// 55-pixel font (27 pixels a digit); a count too long for its place runs
+// on toward the next counter rather than lose its last digits.
+constexpr Size kCounterBox{velmara::video::TextLabel::kUnboundedBox, 35};
 constexpr int32_t kCounterLetterSpacing = -3;
 constexpr int32_t kCounterLineLift = 9;
-constexpr uint32_t kCounterAlignment = velmara::video::TextLabel::kAlignCenter | velmara::video::TextLabel::kAlignMiddle;
+constexpr uint32_t kCounterAlignment = velmara::video::TextLabel::kAlignLeft | velmara::video::TextLabel::kAlignMiddle;
 
 // The counter row's tooltip areas, left to right, with the x at which the
 // tooltip hangs centred below.

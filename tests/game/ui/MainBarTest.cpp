@@ -338,8 +338,8 @@ TEST_F(Bar, DrawingShowsTheWidgetsThenTheSixCountersAtTheirPlaces)
         EXPECT_EQ(render.texts[i], bar->counters[i]);
         EXPECT_EQ(render.texts[i]->x(), x[i]) << i;
         EXPECT_EQ(render.texts[i]->y(), 16);
-        EXPECT_EQ(render.texts[i]->boxWidth(), 80);
         EXPECT_EQ(render.texts[i]->boxHeight(), 35);
+        EXPECT_EQ(render.texts[i]->letterSpacing(), -3);
     }
     EXPECT_EQ(render.countOf(&bar->backgrounds[0]->sprite), 1u);
     EXPECT_EQ(render.emitters, 0);  // the test data has no coin emitter
