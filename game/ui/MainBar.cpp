@@ -256,7 +256,7 @@ void MainBar::updateCounters(float dt)
     level.stockChanged = false;
     if (changed) {
         for (uint32_t i = 0; i < kCounterCount; ++i) {
-            if (remembered[i] != kUnknownValue && values[i] > remembered[i])
+            if (values[i] > remembered[i])
                 blinks[i] = 1.0f;
         }
     }
