@@ -482,7 +482,7 @@ void GameApp::handleLevelInput(float seconds)
             tooltip.clear();
     } else if (g_mainBar != nullptr && g_mainBar->containsPoint(cursor)) {
         tooltip.setRichText(g_mainBar->tooltipAt(cursor));
-        anchor = g_mainBar->tooltipAnchor(cursor);
+        anchor = g_mainBar->tooltipAnchor(cursor, velmara::ui::Size{tooltip.width, tooltip.height});
         anchored = true;
     } else if (g_taskPanel != nullptr && cursor.x >= g_taskPanel->rect[0] + 38 &&
                cursor.x < g_taskPanel->rect[2] - 16 && cursor.y >= g_taskPanel->rect[1] + 40 &&

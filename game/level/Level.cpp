@@ -411,6 +411,7 @@ bool Level::pay(const uint32_t cost[kStockCount])
     }
     for (unsigned i = 0; i < kStockCount; ++i)
         stock[i] -= cost[i];
+    stockChanged = true;
     return true;
 }
 
@@ -418,6 +419,7 @@ void Level::addResources(const uint32_t amounts[kStockCount])
 {
     for (unsigned i = 0; i < kStockCount; ++i)
         stock[i] += amounts[i];
+    stockChanged = true;
     postScenarioEvent(ScenarioEvent(kEventResourcesIncrease, ""));
 }
 

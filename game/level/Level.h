@@ -396,6 +396,9 @@ public:
     float windY = 0.0f;
 
     uint32_t stock[kStockCount] = {};
+    // Set by every payment and gain; the main bar reads and clears it to
+    // let the counters that rose blink.
+    bool stockChanged = false;
     float timeLeft = 0.0f;
 
     LevelObject* hoverObject = nullptr;

@@ -309,14 +309,10 @@ void Level::takePanelOrders()
     if (action == 0)
         return;
     // The stock may have changed since the menu opened: an order that can
-    // no longer be paid is dropped.
-    if (!object->hideContextButton) {
-        const ActionDesc* desc = object->getActionDesc(action);
-        if (pay(desc->cost)) {
-            object->startAction(action);
-            queueJobs(object, action, desc->workers);
-        }
-    }
+    // no longer be paid is dropped, and one that no worker can reach is
+    // paid back rather than left running with nobody sent.
+    if (!object->hideContextButton)
+        placeOrder(object, action);
     g_actionMenu->chosenAction = 0;
     g_actionMenu->close();
 }

@@ -187,6 +187,7 @@ bool Level::placeOrder(LevelObject* object, uint32_t bit)
     object->cancelAction();
     for (unsigned i = 0; i < kStockCount; ++i)
         stock[i] += cost[i];
+    stockChanged = true;
     return false;
 }
 

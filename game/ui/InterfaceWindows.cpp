@@ -10,7 +10,6 @@
 #include "game/app/Settings.h"
 #include "game/objects/LevelDrop.h"
 #include "game/ui/AchievementNotices.h"
-#include "game/ui/ActionMenu.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
 #include "game/ui/CursorPresenter.h"
@@ -19,7 +18,6 @@
 #include "game/ui/IngameFrame.h"
 #include "game/ui/LevelCompleteImage.h"
 #include "game/ui/LoadingScreen.h"
-#include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MessageBoxA.h"
 #include "game/ui/ObjectHint.h"
@@ -150,22 +148,6 @@ void DropLabels::update(float seconds)
     }
 }
 
-void ActionMenu::open(LevelObject* target)
-{
-    if (object == target)
-        return;
-    object = target;
-    chosenAction = 0;
-}
-
-void ActionMenu::close()
-{
-    if (object == nullptr)
-        return;
-    playCloseSound();
-    object = nullptr;
-}
-
 void TradePanel::open(LevelBuilding* target)
 {
     building = target;
@@ -227,21 +209,6 @@ void LevelCompleteImage::hurry()
         timer = (timer - 0.8f) * 0.5f;
     else if (timer > 0.1f)
         timer = 0.1f;
-}
-
-bool MainBar::containsPoint(velmara::ui::Point point) const
-{
-    return point.x >= rect[0] && point.x < rect[2] && point.y >= rect[1] && point.y < rect[3];
-}
-
-velmara::String MainBar::tooltipAt(velmara::ui::Point) const
-{
-    return velmara::String();
-}
-
-velmara::ui::Point MainBar::tooltipAnchor(velmara::ui::Point point) const
-{
-    return point;
 }
 
 MainMenu::MainMenu()

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cfloat>
+#include <cstdint>
 
 namespace ruvo {
 
@@ -22,6 +23,9 @@ public:
     bool active = false;
     // Not owned; null when the hint points elsewhere.
     const LevelObject* targetObject = nullptr;
+    // The action bits hinted on the target object: the action menu offers
+    // only these there.
+    uint32_t actionMask = 0;
     // Not owned; the drop the hint points at, null for none.
     const LevelDrop* targetDrop = nullptr;
 };

@@ -54,7 +54,8 @@ uint32_t lerpColor(uint32_t a, uint32_t b, float t)
             value = 0.0f;
         if (value > 255.0f)
             value = 255.0f;
-        result |= static_cast<uint32_t>(value) << shift;
+        // To the nearest whole value: a half blend of 0 and 255 is 128.
+        result |= static_cast<uint32_t>(value + 0.5f) << shift;
     }
     return result;
 }

@@ -17,7 +17,8 @@ constexpr velmara::ui::Point kCursorTaken{INT32_MAX, INT32_MAX};
 void showWindow(bool show, float dt, bool animated, velmara::ui::Window* window);
 // A one-second fade in or out, settled and advanced as showWindow does.
 void fadeWindow(bool show, float dt, velmara::ui::Window* window);
-// t <= 0 gives a, t >= 1 gives b, else each byte blended and held to 0..255.
+// t <= 0 gives a, t >= 1 gives b, else each byte blended, taken to the
+// nearest integer and held to 0..255.
 uint32_t lerpColor(uint32_t a, uint32_t b, float t);
 
 } // namespace ruvo

@@ -257,7 +257,8 @@ TEST_F(SplashTest, FadeColoursOfBackgroundAndImage)
     EXPECT_EQ(render.draws[0].colour, lerpColor(0xFF000000, 0xFF204080, 0.5f));
     EXPECT_EQ(render.draws[0].colour, 0xFF102040u);
     EXPECT_EQ(render.draws[1].what, "sprite");
-    EXPECT_EQ(render.draws[1].colour, 0xFF7F7F7Fu);
+    // A half blend of black and white takes each byte to the nearer 128.
+    EXPECT_EQ(render.draws[1].colour, 0xFF808080u);
     // Centred with integer halves.
     EXPECT_EQ(render.draws[1].x, (1024 - 200) / 2);
     EXPECT_EQ(render.draws[1].y, (768 - 100) / 2);
@@ -327,7 +328,7 @@ TEST(SplashColour, BlendEnds)
     EXPECT_EQ(lerpColor(0x11223344, 0x55667788, 0.0f), 0x11223344u);
     EXPECT_EQ(lerpColor(0x11223344, 0x55667788, 1.0f), 0x55667788u);
     EXPECT_EQ(lerpColor(0x11223344, 0x55667788, 7.0f), 0x55667788u);
-    EXPECT_EQ(lerpColor(0xFF000000, 0xFFFFFFFF, 0.5f), 0xFF7F7F7Fu);
+    EXPECT_EQ(lerpColor(0xFF000000, 0xFFFFFFFF, 0.5f), 0xFF808080u);
 }
 
 } // namespace

@@ -122,8 +122,10 @@ TEST(LerpColor, EndsAndMiddleByteByByte)
     EXPECT_EQ(lerpColor(0xFF000000u, 0xFFFFFFFFu, 0.0f), 0xFF000000u);
     EXPECT_EQ(lerpColor(0xFF000000u, 0xFFFFFFFFu, 1.0f), 0xFFFFFFFFu);
     EXPECT_EQ(lerpColor(0xFF000000u, 0xFFFFFFFFu, 2.0f), 0xFFFFFFFFu);
-    EXPECT_EQ(lerpColor(0xFF000000u, 0xFF1B3A5Cu, 0.5f), 0xFF0D1D2Eu);
-    EXPECT_EQ(lerpColor(0x00FF00FFu, 0xFF00FF00u, 0.5f), 0x7F7F7F7Fu);
+    // Halves go to the nearer whole value above: 13.5 is 14, 127.5 is 128.
+    EXPECT_EQ(lerpColor(0xFF000000u, 0xFF1B3A5Cu, 0.5f), 0xFF0E1D2Eu);
+    EXPECT_EQ(lerpColor(0x00FF00FFu, 0xFF00FF00u, 0.5f), 0x80808080u);
+    EXPECT_EQ(lerpColor(0xFFFFFFFFu, 0xFFFFCC00u, 0.25f), 0xFFFFF2BFu);
 }
 
 } // namespace
