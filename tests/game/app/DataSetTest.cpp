@@ -32,6 +32,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace ruvo;
@@ -201,8 +202,15 @@ TEST_F(DataSet, PicturesFontsAndTonesDecode)
         for (char16_t c : {u'!', u'A', u'|', u'~', u'\u00A0', u'\u00E9', u'\u00FF'})
             EXPECT_NE(font->glyph(c), video::Font::kNoGlyph) << name << " U+" << unsigned(c);
         EXPECT_EQ(font->glyph(u' '), video::Font::kNoGlyph) << name;
-        EXPECT_LT(font->advance(u'i'), font->advance(u'W')) << name;
+        EXPECT_LT(font->advance(u'l'), font->advance(u'm')) << name;
     }
+    // The tooltip font draws the letters of costs, yields and drops as the
+    // resources' and items' symbols, each in a cell of its own width.
+    std::unique_ptr<video::Font> symbols(video::Font::load("fonts/plain55_tooltip"));
+    ASSERT_NE(symbols, nullptr);
+    for (char16_t c : std::u16string_view(u"FWRSMUabcdefghi"))
+        EXPECT_EQ(symbols->advance(c), 44) << char(c);
+    EXPECT_NE(symbols->advance(u'0'), 44);
     // The line height is the number in the font's name.
     EXPECT_EQ(std::unique_ptr<video::Font>(video::Font::load("fonts/plain32bold"))->lineHeight(), 32);
     EXPECT_EQ(std::unique_ptr<video::Font>(video::Font::load("fonts/title75_ui"))->lineHeight(), 75);
