@@ -126,7 +126,46 @@ bool rasteriseFont(const FontStyle& style, FontGlyphs& out, std::string& error)
     return true;
 }
 
-bool buildFont(const std::string& name, const std::string& base, std::string& error)
+namespace {
+
+// The one character a UTF-8 name holds (one or two bytes), or 0.
+char16_t singleCharacter(const std::string& name)
+{
+    const auto byte = [&name](size_t i) { return static_cast<unsigned char>(name[i]); };
+    if (name.size() == 1 && byte(0) < 0x80)
+        return char16_t(byte(0));
+    if (name.size() == 2 && (byte(0) & 0xE0) == 0xC0 && (byte(1) & 0xC0) == 0x80 && byte(0) >= 0xC2)
+        return char16_t(((byte(0) & 0x1F) << 6) | (byte(1) & 0x3F));
+    return 0;
+}
+
+} // namespace
+
+bool replaceGlyphs(FontGlyphs& font, int lineHeight, const std::vector<FramePicture>& pictures, std::string& error)
+{
+    const std::u16string characters = fontCharacters();
+    std::vector<std::pair<size_t, const Picture*>> replaced;
+    for (const FramePicture& picture : pictures) {
+        const char16_t c = singleCharacter(picture.name);
+        const size_t at = c != 0 ? characters.find(c) : std::u16string::npos;
+        if (at == std::u16string::npos || at >= font.glyphs.size()) {
+            error = "the glyph picture \"" + picture.name + "\" names no character of the font";
+            return false;
+        }
+        if (picture.picture.height != lineHeight) {
+            error = "the glyph picture \"" + picture.name + "\" is " + std::to_string(picture.picture.height) +
+                    " pixels tall, the line " + std::to_string(lineHeight);
+            return false;
+        }
+        replaced.emplace_back(at, &picture.picture);
+    }
+    for (const auto& [at, picture] : replaced)
+        font.glyphs[at].picture = *picture;
+    return true;
+}
+
+bool buildFont(const std::string& name, const std::string& base, std::string& error,
+               const std::filesystem::path& pictures)
 {
     FontStyle style;
     if (!fontStyleOf(name, style)) {
@@ -136,6 +175,15 @@ bool buildFont(const std::string& name, const std::string& base, std::string& er
     FontGlyphs glyphs;
     if (!rasteriseFont(style, glyphs, error))
         return false;
+    if (!pictures.empty()) {
+        std::vector<FramePicture> drawn;
+        std::vector<AtlasAnimation> unused;
+        if (!readFramePictures(pictures, drawn, unused, error) ||
+            !replaceGlyphs(glyphs, style.lineHeight, drawn, error)) {
+            error = name + ": " + error;
+            return false;
+        }
+    }
     if (!writeAtlas(base, pack(glyphs.glyphs, 1, 1024), {}) ||
         !writeFontDescription(base + ".sym", glyphs.description)) {
         error = base + ": cannot be written";

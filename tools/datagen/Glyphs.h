@@ -5,7 +5,9 @@
 
 #include "tools/datagen/Atlas.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace datagen {
 
@@ -35,7 +37,16 @@ struct FontGlyphs {
 // when the face file is missing or does not load.
 bool rasteriseFont(const FontStyle& style, FontGlyphs& out, std::string& error);
 
-// The font as base".png", ".tai" and ".sym".
-bool buildFont(const std::string& name, const std::string& base, std::string& error);
+// Draws characters as pictures instead of letters (the resource symbols of
+// the tooltip font): each picture replaces the glyph of the one character
+// its name holds (UTF-8), at the picture's width; it must be as tall as the
+// line. False with error set, and the font unchanged, for a name that is
+// not one character of the font or a picture of another height.
+bool replaceGlyphs(FontGlyphs& font, int lineHeight, const std::vector<FramePicture>& pictures, std::string& error);
+
+// The font as base".png", ".tai" and ".sym"; with a folder, the pictures
+// its "atlas.xml" describes replace the glyphs they are named by.
+bool buildFont(const std::string& name, const std::string& base, std::string& error,
+               const std::filesystem::path& pictures = {});
 
 } // namespace datagen

@@ -8,7 +8,9 @@
 // SVG files becomes the atlas "<path>.png" + ".tai" of that package, and
 // "art/<package>/<path>.jpg.svg" (or ".dds.svg", ".png.svg") the single
 // picture "<path>.jpg". The fonts named in "art/data/fonts/fonts.txt" are
-// rasterised from the Debian font packages, and the tones are generated.
+// rasterised from the Debian font packages (a font's line may name a folder
+// below "art/" of pictures that replace some of its glyphs), and the tones
+// are generated.
 #include "tools/datagen/Atlas.h"
 #include "tools/datagen/Glyphs.h"
 #include "tools/datagen/Media.h"
@@ -91,18 +93,25 @@ void buildArt(const fs::path& art, const fs::path& package)
         fail(art.string() + ": " + error.message());
 }
 
-void buildFonts(const fs::path& list, const std::string& folder)
+// One font a line: its name, then optionally a folder below art/ whose
+// pictures replace some of its glyphs.
+void buildFonts(const fs::path& list, const fs::path& art, const std::string& folder)
 {
     std::ifstream in(list);
     if (!in) {
         fail(list.string() + ": the list of fonts cannot be read");
         return;
     }
-    for (std::string name; std::getline(in, name);) {
-        if (name.empty() || name[0] == '#')
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream words(line);
+        std::string name, pictures;
+        words >> name >> pictures;
+        if (name.empty())
             continue;
         std::string error;
-        if (!buildFont(name, folder + name, error))
+        if (!buildFont(name, folder + name, error, pictures.empty() ? fs::path() : art / pictures))
             fail(error);
     }
 }
@@ -123,7 +132,7 @@ int main(int argc, char** argv)
 
     buildArt(texts / "art" / "data", stage / "data");
     buildArt(texts / "art" / "localization", stage / "localization");
-    buildFonts(texts / "art" / "data" / "fonts" / "fonts.txt", data + "fonts/");
+    buildFonts(texts / "art" / "data" / "fonts" / "fonts.txt", texts / "art", data + "fonts/");
 
     // Tones: the menu and level music, the interface sounds and the level
     // ambiences (a low swell of the sea, a high twitter of birds).

@@ -4,6 +4,7 @@
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/sound/OGGSoundReader.h"
+#include "engine/ui/Slider.h"
 #include "engine/video/DriverStub.h"
 #include "engine/video/Font.h"
 #include "engine/video/JPGImageReader.h"
@@ -42,6 +43,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using namespace ruvo;
@@ -239,8 +241,15 @@ TEST_F(DataSet, PicturesFontsAndTonesDecode)
         for (char16_t c : {u'!', u'A', u'|', u'~', u'\u00A0', u'\u00E9', u'\u00FF'})
             EXPECT_NE(font->glyph(c), video::Font::kNoGlyph) << name << " U+" << unsigned(c);
         EXPECT_EQ(font->glyph(u' '), video::Font::kNoGlyph) << name;
-        EXPECT_LT(font->advance(u'i'), font->advance(u'W')) << name;
+        EXPECT_LT(font->advance(u'l'), font->advance(u'm')) << name;
     }
+    // The tooltip font draws the letters of costs, yields and drops as the
+    // resources' and items' symbols, each in a cell of its own width.
+    std::unique_ptr<video::Font> symbols(video::Font::load("fonts/plain55_tooltip"));
+    ASSERT_NE(symbols, nullptr);
+    for (char16_t c : std::u16string_view(u"FWRSMUabcdefghi"))
+        EXPECT_EQ(symbols->advance(c), 44) << char(c);
+    EXPECT_NE(symbols->advance(u'0'), 44);
     // The line height is the number in the font's name.
     EXPECT_EQ(std::unique_ptr<video::Font>(video::Font::load("fonts/plain32bold"))->lineHeight(), 32);
     EXPECT_EQ(std::unique_ptr<video::Font>(video::Font::load("fonts/title75_ui"))->lineHeight(), 75);
@@ -318,6 +327,204 @@ TEST_F(DataSet, TheFirstLevelsPicturesHaveTheirFramesAndAnimations)
     ASSERT_NE(trees, nullptr);
     EXPECT_STREQ(trees->animations()[2]->name, "palm01_stump");
     EXPECT_STREQ(trees->animations()[6]->name, "palm03");
+}
+
+// The interface atlases hold every frame number the windows ask for, at
+// the sizes their layouts leave room for.
+class InterfaceAtlases : public DataSet {
+protected:
+    void SetUp() override
+    {
+        DataSet::SetUp();
+        for (const char* name : {"interface/ingame", "interface/common", "interface/common2", "interface/mainmenu",
+                                 "interface/mainmenu2"})
+            atlases.emplace_back(video::TextureAtlas::load(name, nullptr));
+    }
+    void TearDown() override
+    {
+        atlases.clear();
+        DataSet::TearDown();
+    }
+    const video::TextureAtlas& ingame() const { return *atlases[0]; }
+    const video::TextureAtlas& common() const { return *atlases[1]; }
+    const video::TextureAtlas& mainmenu() const { return *atlases[3]; }
+    static const video::AtlasFrame& frame(const video::TextureAtlas& atlas, uint32_t index)
+    {
+        return atlas.frames()[index];
+    }
+    // A piece placed on its middle point.
+    static bool centred(const video::AtlasFrame& f)
+    {
+        return f.width > 0 && f.offsetX == -f.width / 2 && f.offsetY == -f.height / 2;
+    }
+    // A widget's picture: drawn from the widget's corner.
+    static bool fromCorner(const video::AtlasFrame& f) { return f.width > 0 && f.offsetX == 0 && f.offsetY == 0; }
+    static bool sameSize(const video::AtlasFrame& a, const video::AtlasFrame& b)
+    {
+        return a.width == b.width && a.height == b.height;
+    }
+
+    std::vector<std::unique_ptr<video::TextureAtlas>> atlases;
+};
+
+TEST_F(InterfaceAtlases, EveryNumberTheWindowsUseIsAFrame)
+{
+    for (const auto& atlas : atlases)
+        ASSERT_NE(atlas, nullptr);
+    // The highest: the sun's ray of the freezing fix (112); the menu button's
+    // looks (37..40) after the tooltip's arrow (36); an icon per achievement
+    // id 0..52; the main menu's greeting button (15); the new-user window (1).
+    EXPECT_GE(ingame().frameCount(), 113u);
+    EXPECT_GE(common().frameCount(), 41u);
+    EXPECT_GE(atlases[2]->frameCount(), 53u);
+    EXPECT_GE(mainmenu().frameCount(), 16u);
+    EXPECT_GE(atlases[4]->frameCount(), 2u);
+    // The slider's knob is a fixed frame of its atlas.
+    EXPECT_GE(common().frameCount(), velmara::ui::Slider::THUMB_FRAME + 1);
+    const video::AtlasAnimation* sun = ingame().findAnimation("sun_shine");
+    ASSERT_NE(sun, nullptr);
+    for (uint32_t i = 0; i < sun->frameCount; ++i)
+        EXPECT_TRUE(centred(frame(ingame(), sun->frames()[i]))) << i;
+    // No frame is empty: a window never shows a missing picture.
+    for (const auto& atlas : atlases)
+        for (uint32_t i = 0; i < atlas->frameCount(); ++i)
+            EXPECT_GT(atlas->frames()[i].width * atlas->frames()[i].height, 0) << atlas->path().c_str() << " " << i;
+}
+
+TEST_F(InterfaceAtlases, TheLevelWindowsFramesFitTheirLayouts)
+{
+    // Task panel, and its check boxes alike.
+    EXPECT_EQ(frame(ingame(), 3).width, 418);
+    EXPECT_EQ(frame(ingame(), 3).height, 178);
+    EXPECT_TRUE(sameSize(frame(ingame(), 71), frame(ingame(), 72)));
+    // Main bar: the top reaches over the whole counter row (x to 906), the
+    // column placed at (0, 99) down to the bar's height of 437; the time bar
+    // at (17, 95) ends inside the time bar's tooltip rows (73..409).
+    EXPECT_GE(frame(ingame(), 0).width, 906);
+    EXPECT_EQ(frame(ingame(), 0).height, 99);
+    EXPECT_EQ(99 + frame(ingame(), 1).height, 437);
+    EXPECT_LE(95 + frame(ingame(), 4).height, 409);
+    EXPECT_TRUE(fromCorner(frame(ingame(), 0)) && fromCorner(frame(ingame(), 1)) && fromCorner(frame(ingame(), 4)));
+    // The coin holders stand 52 apart, the coin in its holder.
+    EXPECT_LE(frame(ingame(), 2).height, 52);
+    EXPECT_TRUE(sameSize(frame(ingame(), 2), frame(ingame(), 6)));
+    // Bonus showers: the sweep over its icon, for every kind.
+    for (uint32_t kind = 0; kind <= 5; ++kind)
+        EXPECT_TRUE(sameSize(frame(ingame(), 85 + 2 * kind), frame(ingame(), 86 + 2 * kind))) << kind;
+    // Wide buttons: the statistics window's two stand 165 apart, the in-game
+    // menu's five 45 apart.
+    const video::AtlasFrame& wide = frame(ingame(), 74);
+    for (uint32_t look = 75; look <= 77; ++look)
+        EXPECT_TRUE(sameSize(wide, frame(ingame(), look))) << look;
+    EXPECT_LT(wide.width, 165);
+    EXPECT_LE(wide.height, 45);
+    EXPECT_GE(frame(ingame(), 78).width, 111 + wide.width);
+    EXPECT_GT(frame(ingame(), 78).height, 324 + wide.height);
+    EXPECT_GE(frame(ingame(), 79).width, 246 + wide.width);
+    EXPECT_GT(frame(ingame(), 79).height, 388 + wide.height);
+    EXPECT_LE(frame(ingame(), 80).width, 71);  // coins 71 apart
+}
+
+TEST_F(InterfaceAtlases, PiecesPlacedOnAPointAreDrawnAroundIt)
+{
+    // Ring, round button, disc and icons of the action menu and the trade
+    // panel, the job mark, the unreachable mark, the countdown and the
+    // context button's rim are placed on their middle.
+    for (uint32_t i : {10u, 11u, 12u, 29u, 43u, 57u, 59u, 60u, 61u, 84u, 97u, 98u, 112u})
+        EXPECT_TRUE(centred(frame(ingame(), i))) << i;
+    for (uint32_t i = 13; i <= 28; ++i) {
+        EXPECT_TRUE(centred(frame(ingame(), i))) << i;
+        EXPECT_TRUE(sameSize(frame(ingame(), 13), frame(ingame(), i))) << i;
+    }
+    for (uint32_t i = 47; i <= 54; ++i)
+        EXPECT_TRUE(centred(frame(ingame(), i))) << i;
+    // The hovered icon is the circle of half its width: neighbours on the
+    // arc (pi/6 apart at radius 122) do not overlap.
+    EXPECT_LE(frame(ingame(), 13).width, 63);
+    // The round button's ring and the icons end inside the menu's circle of
+    // 120 pixels plus a button.
+    EXPECT_LE(frame(ingame(), 10).width, 2 * (120 + frame(ingame(), 11).width));
+    // The problem signs are button pictures, drawn from the corner.
+    for (uint32_t i = 81; i <= 83; ++i)
+        EXPECT_TRUE(fromCorner(frame(ingame(), i))) << i;
+    // The hint's tip (31, 94) lies on its frame: the game sets it as pivot.
+    EXPECT_TRUE(fromCorner(frame(ingame(), 56)));
+    EXPECT_GT(frame(ingame(), 56).width, 31);
+    EXPECT_GT(frame(ingame(), 56).height, 94);
+    // Selection markers: drawn from the corner, scaled round their middle,
+    // growing with the footprint.
+    EXPECT_TRUE(fromCorner(frame(ingame(), 7)));
+    EXPECT_LT(frame(ingame(), 7).width, frame(ingame(), 8).width);
+    EXPECT_LT(frame(ingame(), 8).width, frame(ingame(), 9).width);
+    // Area tiles sit on the cell's front corner, as the road tiles do.
+    for (uint32_t i = 62; i <= 70; ++i) {
+        EXPECT_EQ(frame(ingame(), i).width, 88) << i;
+        EXPECT_EQ(frame(ingame(), i).offsetX, -60) << i;
+        EXPECT_EQ(frame(ingame(), i).offsetY, -50) << i;
+    }
+}
+
+TEST_F(InterfaceAtlases, TheSharedWindowsFramesFitTheirLayouts)
+{
+    // Buttons 2..5: the message box's Yes and No stand 147 apart, the users
+    // list's buttons 40 apart.
+    const video::AtlasFrame& button = frame(common(), 2);
+    for (uint32_t look = 3; look <= 5; ++look)
+        EXPECT_TRUE(sameSize(button, frame(common(), look))) << look;
+    EXPECT_LT(button.width, 147);
+    EXPECT_LE(button.height, 40);
+    // Message box and settings menu hold their buttons.
+    EXPECT_GE(frame(common(), 1).width, 236 + button.width);
+    EXPECT_GT(frame(common(), 1).height, 208 + button.height);
+    EXPECT_GE(frame(common(), 6).width, 258 + button.width);
+    EXPECT_GT(frame(common(), 6).height, 338 + button.height);
+    // Check boxes at x 91 before their captions at x 140.
+    for (uint32_t i = 7; i <= 11; ++i) {
+        EXPECT_TRUE(sameSize(frame(common(), 7), frame(common(), i))) << i;
+        EXPECT_LE(91 + frame(common(), i).width, 140) << i;
+    }
+    // Portraits of the eight speakers, centred on their point.
+    for (uint32_t speaker = 0; speaker < 8; ++speaker)
+        EXPECT_TRUE(centred(frame(common(), 15 + speaker))) << speaker;
+    // The bubble holds its 306 x 99 text at (20, -74) from its point.
+    const video::AtlasFrame& bubble = frame(common(), 23);
+    EXPECT_LE(bubble.offsetX, 20);
+    EXPECT_GE(bubble.offsetX + bubble.width, 20 + 306);
+    EXPECT_LE(bubble.offsetY, -74);
+    EXPECT_GE(bubble.offsetY + bubble.height, -74 + 99);
+    // Achievement notice: the texts at x 100 are 258 wide, the ring over the
+    // icon at (10, 10) as large as the icons.
+    EXPECT_GE(frame(common(), 24).width, 100 + 258);
+    EXPECT_TRUE(sameSize(frame(common(), 25), frame(*atlases[2], 0)));
+    // The tooltip's nine pieces: corners alike, edges as thick as them.
+    for (uint32_t piece = 26; piece <= 34; ++piece)
+        EXPECT_TRUE(sameSize(frame(common(), 26), frame(common(), piece))) << piece;
+    // The menu button fits the main bar's corner before the food counter.
+    for (uint32_t look = 37; look <= 40; ++look)
+        EXPECT_LT(frame(common(), look).width, 177) << look;
+}
+
+TEST_F(InterfaceAtlases, TheMainMenusFramesFitItsLayout)
+{
+    // A command row: the slot fits its 68-pixel row and holds the button and
+    // the highlight at (8, 7).
+    const video::AtlasFrame& command = frame(mainmenu(), 11);
+    for (uint32_t look = 12; look <= 14; ++look)
+        EXPECT_TRUE(sameSize(command, frame(mainmenu(), look))) << look;
+    for (uint32_t slot = 4; slot <= 8; ++slot) {
+        EXPECT_LE(frame(mainmenu(), slot).height, 68) << slot;
+        EXPECT_GE(frame(mainmenu(), slot).width, 8 + command.width) << slot;
+        EXPECT_GE(frame(mainmenu(), slot).height, 7 + command.height) << slot;
+    }
+    // Five rows from y 223 inside the column's background.
+    EXPECT_GE(frame(mainmenu(), 3).height, 223 + 5 * 68);
+    EXPECT_GE(frame(mainmenu(), 3).width, 109 + frame(mainmenu(), 4).width);
+    // The overlays sit at (137, 280) inside the left picture.
+    EXPECT_GE(frame(mainmenu(), 0).width, 137 + frame(mainmenu(), 1).width);
+    EXPECT_GE(frame(mainmenu(), 0).height, 280 + frame(mainmenu(), 2).height);
+    // The greeting's button at (227, 47).
+    EXPECT_GE(frame(mainmenu(), 9).width, 227 + frame(mainmenu(), 15).width);
+    EXPECT_GE(frame(mainmenu(), 9).height, 47 + frame(mainmenu(), 15).height);
 }
 
 // The frame a kind's sprites show, read back from the sprites over the

@@ -69,6 +69,53 @@ TEST(FontGlyphs, CellsShareTheLineAndDrawEachCharacterItsOwnWay)
     EXPECT_EQ(lowest, font.baseline - 1);
 }
 
+// A cell of the font's height in one colour, named by the character it draws.
+FramePicture cell(const std::string& name, int width, int height, uint32_t argb)
+{
+    FramePicture picture;
+    picture.name = name;
+    picture.picture = Picture(width, height, argb);
+    return picture;
+}
+
+TEST(FontGlyphs, PicturesReplaceTheGlyphsTheyAreNamedBy)
+{
+    FontStyle style;
+    ASSERT_TRUE(fontStyleOf("plain32bold", style));
+    FontGlyphs font;
+    std::string error;
+    ASSERT_TRUE(rasteriseFont(style, font, error)) << error;
+    const FontGlyphs letters = font;
+    const std::u16string characters = fontCharacters();
+    const auto at = [&characters](char16_t c) { return size_t(characters.find(c)); };
+
+    // "F" and the two-byte "\u00e9" become pictures at their own widths; the
+    // other glyphs and the description stay as they were.
+    ASSERT_TRUE(replaceGlyphs(font, 32, {cell("F", 30, 32, 0xFFB5C934), cell("\xC3\xA9", 7, 32, 0xFF8A4FC9)}, error))
+        << error;
+    EXPECT_EQ(font.glyphs[at(u'F')].picture.width, 30);
+    EXPECT_EQ(font.glyphs[at(u'F')].picture.argbAt(12, 20), 0xFFB5C934u);
+    EXPECT_EQ(font.glyphs[at(u'\u00E9')].picture.width, 7);
+    EXPECT_EQ(font.glyphs[at(u'F')].name, letters.glyphs[at(u'F')].name);
+    EXPECT_EQ(font.description, letters.description);
+    for (char16_t c : {u'E', u'G', u'f', u'\u00E8'})
+        EXPECT_EQ(font.glyphs[at(c)].picture.rgba, letters.glyphs[at(c)].picture.rgba) << char(c);
+
+    // A picture of another height, or a name that is not one character of
+    // the font, is refused by name and changes nothing.
+    const std::vector<FramePicture> faults[] = {{cell("W", 30, 32, 0xFF8A5A2B), cell("R", 30, 40, 0xFF9A9A96)},
+                                                {cell("WW", 30, 32, 0xFF8A5A2B)},
+                                                {cell(" ", 30, 32, 0xFF8A5A2B)},
+                                                {cell("\xE2\x82\xAC", 30, 32, 0xFF8A5A2B)},
+                                                {cell("", 30, 32, 0xFF8A5A2B)}};
+    for (const std::vector<FramePicture>& pictures : faults) {
+        error.clear();
+        EXPECT_FALSE(replaceGlyphs(font, 32, pictures, error));
+        EXPECT_NE(error.find("\"" + pictures.back().name + "\""), std::string::npos) << error;
+        EXPECT_EQ(font.glyphs[at(u'W')].picture.rgba, letters.glyphs[at(u'W')].picture.rgba);
+    }
+}
+
 TEST(FontGlyphs, AMissingFaceFileIsNamed)
 {
     FontGlyphs font;
