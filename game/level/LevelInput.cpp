@@ -195,7 +195,7 @@ void Level::setHoverObject(LevelObject* object)
 {
     hoverObject = object;
     hoverColor = 0;
-    if (object == nullptr || object->decoration || object->disabled || object->actionRunning)
+    if (object == nullptr || object->decoration || object->disabled || object->replaced || object->actionRunning)
         return;
     const bool orderable = !isObjectEngaged(object) && getAvailableActions(object, object->getCurrentAction()) != 0;
     hoverColor = orderable ? kHoverActive : kHoverInactive;
@@ -221,7 +221,7 @@ int32_t Level::getCursorKind(const LevelPoint& cursor) const
         return 0;
     if (hintRestriction && (!hintVisible() || g_objectHint->targetObject != object))
         return 0;
-    if (!object->decoration && !object->disabled) {
+    if (!object->decoration && !object->disabled && !object->replaced) {
         const uint32_t offered = object->actionRunning ? object->actionBit : object->getActionMask();
         if (offered != 0)
             return 1;

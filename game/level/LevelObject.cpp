@@ -264,7 +264,9 @@ LevelRect LevelObject::getScreenBounds() const
 
 uint32_t LevelObject::getCurrentAction() const
 {
-    if (decoration || disabled)
+    // An object that has left the map but still lets its drops out is not
+    // there to be ordered.
+    if (decoration || disabled || replaced)
         return 0;
     return actionRunning ? actionBit : getActionMask();
 }

@@ -86,8 +86,8 @@ public:
     // Around the current frames of the sprites there are; empty (minimum
     // above maximum) without sprites.
     LevelRect getScreenBounds() const;
-    // 0 for a decoration or a disabled object; the running action while one
-    // runs; else what the object offers now.
+    // 0 for a decoration, a disabled object or one replaced on the map; the
+    // running action while one runs; else what the object offers now.
     uint32_t getCurrentAction() const;
     void clearCells();
     void insertCells(const WorkCell* cells, uint32_t count);

@@ -113,12 +113,16 @@ bool Level::findPath(NavigationRecord grid[kCellCount], int32_t* distance, uint3
     int32_t d = *distance;
     for (;;) {
         bool reached = false;
-        bool changed = false;
+        // The least distance still to spread from after this pass. The
+        // passes in between would find no cell at their distance, so the
+        // wave goes on from there at once; open ground costs ten, and most
+        // distances hold no cell.
+        int32_t waiting = NavigationRecord::kTarget;
         for (uint32_t i = 0; i < kCellCount; ++i) {
             const NavigationRecord& record = grid[i];
             if (record.distance != d) {
                 if (record.distance > d && record.distance < NavigationRecord::kTarget)
-                    changed = true;
+                    waiting = std::min(waiting, record.distance);
                 continue;
             }
             for (const uint32_t link : record.neighbours) {
@@ -135,15 +139,15 @@ bool Level::findPath(NavigationRecord grid[kCellCount], int32_t* distance, uint3
                     reached = true;
                 } else if (next.distance == 0) {
                     next.distance = d + next.cost;
-                    changed = true;
+                    waiting = std::min(waiting, next.distance);
                 }
             }
         }
-        ++d;
-        if (reached || !changed) {
-            *distance = d;
+        if (reached || waiting == NavigationRecord::kTarget) {
+            *distance = d + 1;
             return reached;
         }
+        d = waiting;
     }
 }
 

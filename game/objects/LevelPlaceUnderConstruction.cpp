@@ -1,3 +1,5 @@
+// The building site: what it lets the player raise, and the building it
+// hosts while that is built.
 #include "game/objects/LevelPlaceUnderConstruction.h"
 
 #include "engine/video/Sprite.h"
@@ -5,8 +7,17 @@
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelRuvo.h"
 
 namespace ruvo {
+
+namespace {
+
+// The build bits in the order of the level's maximum grades: hut, quarry,
+// arable field, grove, statue tower.
+constexpr uint32_t kBuildBits[Level::kGradeKinds] = {2, 4, 8, 16, 32};
+
+} // namespace
 
 KindAtlases& LevelPlaceUnderConstruction::atlases()
 {
@@ -22,6 +33,8 @@ LevelPlaceUnderConstruction::LevelPlaceUnderConstruction(uint32_t cell)
     extraSprite->setFrame(1);
     shadowSprite = new velmara::video::Sprite(m_share.get(1));
     shadowSprite->mode = velmara::video::Sprite::kModeShadow;
+    const auto& points = g_balance.objects.placeunderconstruction.points;
+    insertCells(points.points, points.count);
     moveToCell(cell);
     const IntPoint& central = g_balance.objects.placeunderconstruction.ui.central_point;
     anchor = LevelPoint{central.x, central.y};
@@ -31,6 +44,31 @@ LevelPlaceUnderConstruction::~LevelPlaceUnderConstruction()
 {
     if (building != nullptr)
         building->release();
+}
+
+uint32_t LevelPlaceUnderConstruction::getActionMask() const
+{
+    if (level == nullptr)
+        return 0;
+    uint32_t mask = 0;
+    for (unsigned i = 0; i < Level::kGradeKinds; ++i) {
+        if (level->maximumGrade[i] != 0)
+            mask |= kBuildBits[i];
+    }
+    return mask;
+}
+
+const ActionDesc* LevelPlaceUnderConstruction::getActionDesc(uint32_t bit) const
+{
+    const auto& objects = g_balance.objects;
+    switch (bit) {
+    case 2: return &objects.hut.actions.build;
+    case 4: return &objects.quarry.actions.build;
+    case 8: return &objects.arable.actions.build;
+    case 16: return &objects.grove.actions.build;
+    case 32: return &objects.ruvo.actions.build;
+    default: return defaultActionDesc();
+    }
 }
 
 void LevelPlaceUnderConstruction::startAction(uint32_t action)
@@ -44,6 +82,7 @@ void LevelPlaceUnderConstruction::startAction(uint32_t action)
     case 4: building = new LevelQuarry(cellIndex); break;
     case 8: building = new LevelArable(cellIndex); break;
     case 16: building = new LevelGrove(cellIndex); break;
+    case 32: building = new LevelRuvo(cellIndex); break;
     default: break;
     }
     if (building != nullptr) {

@@ -1,5 +1,5 @@
-// The empty plot on which the player raises a hut, quarry, arable field or
-// grove. While a build runs the site hosts the new building and hands the
+// The empty plot on which the player raises a hut, quarry, arable field,
+// grove or statue tower. While a build runs the site hosts the new building and hands the
 // action on to it; when the build completes the building takes its place.
 #pragma once
 
@@ -16,10 +16,14 @@ public:
     explicit LevelPlaceUnderConstruction(uint32_t cell = 0);
     ~LevelPlaceUnderConstruction() override;
 
-    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
-    uint32_t getActionMask() const override { return 0; }
+    // The "build" record of the kind of a build bit; the default record for
+    // any other bit.
+    const ActionDesc* getActionDesc(uint32_t bit) const override;
+    // One build bit for each kind the level lets the player raise.
+    uint32_t getActionMask() const override;
     // The building of a build bit (2 hut, 4 quarry, 8 arable field, 16
-    // grove) is created at the site; any other bit hosts none.
+    // grove, 32 statue tower) is created at the site; any other bit hosts
+    // none.
     void startAction(uint32_t action) override;
     bool progressAction(uint32_t action, float seconds) override;
     void cancelAction() override;

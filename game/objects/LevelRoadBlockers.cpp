@@ -1,9 +1,13 @@
+// The road blockers: clearing, its yield, and the pictures of each kind.
 #include "game/objects/LevelRoadBlockers.h"
 
+#include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
+#include "engine/video/Video.h"
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstring>
 
 namespace ruvo {
@@ -28,6 +32,52 @@ LevelRoadBlocker::LevelRoadBlocker(uint32_t cell) : LevelObject(cell, Footprint{
     extraSprite->mode = velmara::video::Sprite::kModeShadow;
 }
 
+void LevelRoadBlocker::takeCells(const WorkCell* cells, uint32_t count, const ObjectUi& ui)
+{
+    insertCells(cells, count);
+    anchor = LevelPoint{ui.central_point.x, ui.central_point.y};
+    panelOffset = LevelPoint{ui.progress_shift.x, ui.progress_shift.y};
+}
+
+bool LevelRoadBlocker::progressAction(uint32_t bit, float seconds)
+{
+    if (!actionRunning)
+        return true;
+    if (bit != actionBit)
+        return false;
+    actionProgress += getActionDesc(bit)->rate * seconds;
+    return actionProgress >= 1.0f;
+}
+
+void LevelRoadBlocker::completeAction()
+{
+    LevelObject::completeAction();
+    replaced = true;
+    addOutput(clearingYield());
+}
+
+void LevelRoadBlocker::draw(uint32_t layer)
+{
+    if (replaced)
+        return;
+    LevelObject::draw(layer);
+    if (layer != kLayerBody || decoration || highlight <= 0.0f || velmara::video::g_render2D == nullptr)
+        return;
+    mainSprite->blendMode = 2;
+    mainSprite->alpha = uint8_t(std::clamp(int32_t(highlight * highlightFactor() * 255.0f), 0, 255));
+    velmara::video::g_render2D->drawSprite(*mainSprite, nullptr);
+    mainSprite->blendMode = 0;
+    mainSprite->alpha = 255;
+}
+
+bool LevelRoadBlocker::save(pugi::xml_node& node) const
+{
+    const bool saved = LevelObject::save(node);
+    if (node.type() == pugi::node_element)
+        node.set_name("road_blocker");
+    return saved;
+}
+
 void LevelRoadBlocker::showAnimation(uint32_t number)
 {
     playAnimationNumber(*mainSprite, number);
@@ -36,7 +86,33 @@ void LevelRoadBlocker::showAnimation(uint32_t number)
 
 LevelStoneDam::LevelStoneDam(uint32_t cell) : LevelRoadBlocker(cell)
 {
+    const auto& kind = g_balance.objects.stonedam;
+    takeCells(kind.points.points, kind.points.count, kind.ui);
     refreshSprites();
+}
+
+const ActionDesc* LevelStoneDam::getActionDesc(uint32_t) const
+{
+    return &g_balance.objects.stonedam.action;
+}
+
+const uint32_t* LevelStoneDam::clearingYield() const
+{
+    return g_balance.objects.stonedam.second.yield;
+}
+
+bool LevelStoneDam::progressAction(uint32_t bit, float seconds)
+{
+    refreshSprites();
+    return LevelRoadBlocker::progressAction(bit, seconds);
+}
+
+bool LevelStoneDam::save(pugi::xml_node& node) const
+{
+    const bool saved = LevelRoadBlocker::save(node);
+    if (node.type() == pugi::node_element)
+        node.append_attribute("type").set_value("rocks");
+    return saved;
 }
 
 uint32_t LevelStoneDam::animationNumber() const
@@ -59,7 +135,32 @@ void LevelStoneDam::refreshSprites()
 LevelDryTree::LevelDryTree(uint32_t cell, uint32_t kind_, bool horizontal_)
     : LevelRoadBlocker(cell), kind(kind_ < 3 ? kind_ : 0), horizontal(horizontal_)
 {
+    const DryTreeKind& block = g_balance.objects.drytree;
+    const auto& cells = horizontal ? block.horizontal : block.vertical;
+    takeCells(cells.points, cells.count, block.ui);
     refreshSprites();
+}
+
+const ActionDesc* LevelDryTree::getActionDesc(uint32_t) const
+{
+    return &g_balance.objects.drytree.action;
+}
+
+const uint32_t* LevelDryTree::clearingYield() const
+{
+    return g_balance.objects.drytree.second.yield;
+}
+
+bool LevelDryTree::save(pugi::xml_node& node) const
+{
+    const bool saved = LevelRoadBlocker::save(node);
+    if (node.type() == pugi::node_element) {
+        const char* const types[] = {"drypalm01", "drypalm02", "drypalm03"};
+        node.append_attribute("type").set_value(types[kind]);
+        if (horizontal)
+            node.append_attribute("horizontal").set_value("true");
+    }
+    return saved;
 }
 
 uint32_t LevelDryTree::animationNumber() const

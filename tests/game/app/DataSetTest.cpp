@@ -2,15 +2,10 @@
 // package provider as the game reads them.
 #include "engine/filesystem/File.h"
 #include "engine/filesystem/PackageProvider.h"
-#include "engine/filesystem/Providers.h"
 #include "engine/sound/OGGSoundReader.h"
 #include "engine/ui/Slider.h"
 #include "engine/video/DriverStub.h"
 #include "engine/video/Font.h"
-#include "engine/video/JPGImageReader.h"
-#include "engine/video/DDSImageReader.h"
-#include "engine/video/PNGImageReader.h"
-#include "engine/video/TexturesManager.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/app/FileList.h"
@@ -36,6 +31,7 @@
 #include "game/objects/LevelTreeOfLove.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
+#include "tests/support/DataSetPackages.h"
 
 #include <gtest/gtest.h>
 
@@ -86,25 +82,15 @@ class DataSet : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        data = std::make_unique<filesystem::PackageProvider>(velmara::String(RUVO_DATA_DIR "/data.dpak"));
-        localization =
-            std::make_unique<filesystem::PackageProvider>(velmara::String(RUVO_DATA_DIR "/localization.dpak"));
-        filesystem::addProvider(data.get());
-        filesystem::addProvider(localization.get());
-        video::texturesmanager::registerImageReader(&dds);
-        video::texturesmanager::registerImageReader(&jpg);
-        video::texturesmanager::registerImageReader(&png);
-        video::g_driver = &driver;
+        packages = std::make_unique<velmara::test::DataSetPackages>(RUVO_DATA_DIR, true);
+        data = packages->data.get();
+        localization = packages->localization.get();
     }
     void TearDown() override
     {
         // Buildings made outside a level leave the shared atlases loaded.
         releaseObjectAtlases();
-        video::g_driver = nullptr;
-        video::texturesmanager::unregisterImageReader(&png);
-        video::texturesmanager::unregisterImageReader(&jpg);
-        video::texturesmanager::unregisterImageReader(&dds);
-        filesystem::removeAllProviders();
+        packages.reset();
     }
 
     static filesystem::File* find(const char* path) { return filesystem::findFile(velmara::String(path)); }
@@ -121,12 +107,9 @@ protected:
         return read ? bytes : std::string();
     }
 
-    std::unique_ptr<filesystem::PackageProvider> data;
-    std::unique_ptr<filesystem::PackageProvider> localization;
-    video::DDSImageReader dds;
-    video::JPGImageReader jpg;
-    video::PNGImageReader png;
-    video::DriverStub driver;
+    std::unique_ptr<velmara::test::DataSetPackages> packages;
+    filesystem::PackageProvider* data = nullptr;
+    filesystem::PackageProvider* localization = nullptr;
 };
 
 TEST_F(DataSet, BothPackagesIndexWhole)

@@ -10,6 +10,7 @@
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGhost.h"
+#include "game/objects/LevelRoadBlockers.h"
 #include "game/level/LevelBuilding.h"
 #include "game/objects/LevelWorker.h"
 #include "game/ui/ActionMenu.h"
@@ -318,6 +319,26 @@ TEST_F(Input, AnOrderThatCannotBePaidOrReachedChangesNothing)
     delete worker;
     click(cursorOnCell(other->entranceCell()));
     EXPECT_FALSE(other->actionRunning);
+}
+
+TEST_F(Input, AClearedBlockerWhoseDropsAreStillComingOutTakesNoNewOrder)
+{
+    g_balance.objects.stonedam.second.yield[kResourceRock] = 10;
+    LevelStoneDam* dam = place<LevelStoneDam>(cell(10, 12));
+    dam->startAction(1);
+    dam->completeAction();
+    ASSERT_TRUE(dam->replaced);
+    ASSERT_TRUE(dam->hasStoredOutput());
+    const LevelPoint cursor = cursorOnCell(dam->entranceCell());
+    EXPECT_EQ(level.getCursorKind(cursor), 0);
+    level.handleInput(0.0f, cursor, Level::kInputDrops | Level::kInputObjects);
+    EXPECT_EQ(level.hoverColor, 0u);
+    // The click would have sent a worker to clear it a second time, for a
+    // second yield that no longer reaches the map.
+    click(cursor);
+    EXPECT_FALSE(dam->actionRunning);
+    EXPECT_TRUE(level.jobs.empty());
+    EXPECT_EQ(dam->output[kResourceRock], 10u);
 }
 
 TEST_F(Input, ClickingAnOrderedObjectCancelsItAndRefundsTheCostExactly)

@@ -151,7 +151,7 @@ TEST_F(LevelLoad, TheDataSetsFirstLevelLoadsInElevenStages)
     path = "levels/lvl01.xml";
     EXPECT_EQ(run(), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.55f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f}));
     EXPECT_EQ(level.name, "lvl01");
-    EXPECT_EQ(level.playTime, 300.0f);
+    EXPECT_EQ(level.playTime, 240.0f);
     EXPECT_EQ(document, nullptr);
     EXPECT_EQ(level.musicFile, "music/island_loop.ogg");
     EXPECT_EQ(level.ambientSounds[0].filename, "sound/ambient_sea.ogg");
@@ -225,13 +225,14 @@ TEST_F(LevelLoad, TheDataSetsFirstLevelLoadsInElevenStages)
     EXPECT_EQ(level.blocked[LevelGrid::cellIndex(5, 15)], 1);
     EXPECT_EQ(level.blocked[LevelGrid::cellIndex(6, 16)], 1);
 
-    // Wood, a second hut and the palms chopped; the palms' count is the map's.
+    // Wood, the palms chopped and the path cleared; the palms' count is the
+    // map's.
     EXPECT_EQ(level.tasks[0].code, 0x102u);
-    EXPECT_EQ(level.tasks[0].count, 60u);
-    EXPECT_EQ(level.tasks[1].code, 529u);
-    EXPECT_EQ(level.tasks[1].count, 2u);
-    EXPECT_EQ(level.tasks[2].code, 775u);
-    EXPECT_EQ(level.tasks[2].count, 9u);
+    EXPECT_EQ(level.tasks[0].count, 100u);
+    EXPECT_EQ(level.tasks[1].code, 775u);
+    EXPECT_EQ(level.tasks[1].count, 9u);
+    EXPECT_EQ(level.tasks[2].code, 774u);
+    EXPECT_EQ(level.tasks[2].count, 1u);
     EXPECT_EQ(level.startingStock[1], 25);
     EXPECT_EQ(level.cloudAlpha, 35 * 255 / 100);
 }

@@ -116,7 +116,7 @@ TEST(LevelModel, CountsLeaveOutDecorationsAndWhatNoLongerCounts)
     LevelHut* whole = new LevelHut(5);
     LevelPlaceUnderConstruction* site = new LevelPlaceUnderConstruction(6);
     LevelStoneDam* dam = new LevelStoneDam(7);
-    LevelRoadBlocker* paintedBlocker = new LevelRoadBlocker(8);
+    LevelRoadBlocker* paintedBlocker = new LevelDryTree(8);
     paintedBlocker->decoration = true;
     for (LevelObject* object : std::initializer_list<LevelObject*>{standing, chopped, painted, ruined, whole, site,
                                                                    dam, paintedBlocker})

@@ -305,6 +305,74 @@ TEST_F(Routes, TheFloodEndsWithoutTargetsAndOnAGridNeverBuilt)
     EXPECT_GT(distance, 1);
 }
 
+// The flood one distance at a time, as the route search is described: each
+// pass spreads from the cells at its distance, in cell order.
+bool floodByEveryDistance(NavigationRecord grid[Level::kCellCount], int32_t* distance, uint32_t* found)
+{
+    for (int32_t d = *distance;; ++d) {
+        bool reached = false;
+        bool changed = false;
+        for (uint32_t i = 0; i < Level::kCellCount; ++i) {
+            if (grid[i].distance != d) {
+                changed = changed || (grid[i].distance > d && grid[i].distance < NavigationRecord::kTarget);
+                continue;
+            }
+            for (const uint32_t link : grid[i].neighbours) {
+                if (link == 0 || grid[link - 1].cost == 0)
+                    continue;
+                NavigationRecord& next = grid[link - 1];
+                if (next.distance == NavigationRecord::kTarget) {
+                    *found = link - 1;
+                    next.distance = d + next.cost;
+                    reached = true;
+                } else if (next.distance == 0) {
+                    next.distance = d + next.cost;
+                    changed = true;
+                }
+            }
+        }
+        if (reached || !changed) {
+            *distance = d + 1;
+            return reached;
+        }
+    }
+}
+
+TEST_F(Routes, TheFloodLeavesTheGridAsOnePassPerDistanceWould)
+{
+    // Roads, walls, a few starts and targets, in many arrangements.
+    std::srand(7);
+    for (int round = 0; round < 40; ++round) {
+        for (uint32_t i = 0; i < Level::kCellCount; ++i) {
+            const int kind = std::rand() % 10;
+            level.blocked[i] = kind == 0 ? 1 : 0;
+            level.roads[i] = kind >= 7 ? 1 : 0;
+        }
+        level.rebuildOccupancy();
+        NavigationRecord grid[Level::kCellCount];
+        std::copy(std::begin(level.unitsGrid), std::end(level.unitsGrid), grid);
+        for (int k = 0; k < 1 + round % 3; ++k)
+            grid[std::rand() % Level::kCellCount].distance = 1;
+        for (int k = 0; k < round % 4; ++k) {
+            NavigationRecord& target = grid[std::rand() % Level::kCellCount];
+            if (target.distance == 0)
+                target.distance = NavigationRecord::kTarget;
+        }
+        NavigationRecord expected[Level::kCellCount];
+        std::copy(std::begin(grid), std::end(grid), expected);
+        int32_t distance = 1;
+        int32_t expectedDistance = 1;
+        uint32_t found = 0;
+        uint32_t expectedFound = 0;
+        const bool reached = Level::findPath(grid, &distance, &found);
+        ASSERT_EQ(reached, floodByEveryDistance(expected, &expectedDistance, &expectedFound)) << round;
+        EXPECT_EQ(found, expectedFound) << round;
+        EXPECT_EQ(distance, expectedDistance) << round;
+        for (uint32_t i = 0; i < Level::kCellCount; ++i)
+            ASSERT_EQ(grid[i].distance, expected[i].distance) << round << " cell " << i;
+    }
+}
+
 TEST_F(Routes, ReachabilityMarksWhatNoWorkerCanWalkTo)
 {
     LevelObject* near = place<LevelHut>(level, cell(10, 12), {workCell(1, 0, 1)});

@@ -1,6 +1,9 @@
 #include "engine/core/Random.h"
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
+#include "game/level/LevelGrid.h"
+#include "game/objects/LevelDrop.h"
+#include "game/objects/LevelRuvo.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/Lake.h"
 #include "game/objects/LevelAltar.h"
@@ -29,6 +32,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <vector>
 
 using namespace ruvo;
 
@@ -171,6 +175,167 @@ TEST_F(Objects, TearingDownLeavesASiteOnTheBuildingsCell)
     level.removeFinishedObjects();
     ASSERT_EQ(level.objects.size(), 1u);
     EXPECT_NE(dynamic_cast<LevelPlaceUnderConstruction*>(level.objects[0]), nullptr);
+}
+
+// Balance values of the kinds cleared once and of the building site, as a
+// settings file gives them.
+class Clearing : public Objects {
+protected:
+    void SetUp() override
+    {
+        Objects::SetUp();
+        m_saved = g_balance.objects;
+        auto& objects = g_balance.objects;
+        objects.stonedam.action.rate = 0.25f;
+        objects.stonedam.second.yield[kResourceRock] = 10;
+        objects.stonedam.ui.central_point = IntPoint{3, -20};
+        objects.stonedam.ui.progress_shift = IntPoint{0, -40};
+        objects.stonedam.points.count = 0;
+        objects.stonedam.points.append(point(-1, 0, 1));
+        objects.stonedam.points.append(point(1, 0, 2));
+        objects.drytree.action.rate = 0.5f;
+        objects.drytree.second.yield[kResourceWood] = 7;
+        objects.drytree.horizontal.count = 0;
+        objects.drytree.horizontal.append(point(0, 1, 1));
+        objects.drytree.vertical.count = 0;
+        objects.drytree.vertical.append(point(1, 0, 1));
+        objects.drytree.vertical.append(point(-1, 0, 2));
+        objects.placeunderconstruction.points.count = 0;
+        objects.placeunderconstruction.points.append(point(-1, 0, 1));
+        objects.hut.actions.build.cost[kResourceWood] = 20;
+        objects.ruvo.actions.build.cost[kResourceRock] = 30;
+    }
+    void TearDown() override
+    {
+        g_balance.objects = m_saved;
+        Objects::TearDown();
+    }
+
+    static WorkCell point(int32_t dx, int32_t dy, uint32_t priority)
+    {
+        WorkCell cell;
+        cell.shift = IntPoint{dx, dy};
+        cell.priority = priority;
+        return cell;
+    }
+
+private:
+    decltype(BalanceData::objects) m_saved;
+};
+
+TEST_F(Clearing, AStoneDamIsClearedOnceForItsYieldAndLeavesTheMapWhenItsDropsAreOut)
+{
+    Level level;
+    LevelStoneDam* dam = new LevelStoneDam(0);
+    dam->moveToCell(LevelGrid::cellIndex(10, 12));
+    level.addObject(dam);
+    EXPECT_EQ(dam->getActionMask(), 1u);
+    EXPECT_EQ(dam->getActionDesc(1), &g_balance.objects.stonedam.action);
+    ASSERT_EQ(dam->getCells(1).size(), 2u);
+    EXPECT_EQ(dam->getCells(1)[0].gridIndex, LevelGrid::cellIndex(9, 12));
+    EXPECT_EQ(dam->getCells(1)[1].gridIndex, LevelGrid::cellIndex(11, 12));
+    EXPECT_EQ(dam->anchor.x, 3);
+    EXPECT_EQ(dam->panelOffset.y, -40);
+
+    // Four seconds at a rate of 0.25; the heap crumbles on the way.
+    dam->startAction(1);
+    EXPECT_FALSE(dam->progressAction(1, 2.5f));
+    EXPECT_FALSE(dam->progressAction(1, 0.0f));
+    EXPECT_EQ(dam->animationNumber(), 2u);
+    EXPECT_FALSE(dam->progressAction(2, 1.5f));
+    EXPECT_TRUE(dam->progressAction(1, 1.5f));
+    dam->completeAction();
+    EXPECT_EQ(events(), "4:" + std::to_string(dam->cellIndex) + " ");
+    EXPECT_TRUE(dam->replaced);
+    EXPECT_EQ(dam->replacement, nullptr);
+    EXPECT_EQ(dam->output[kResourceRock], 10u);
+    EXPECT_EQ(dam->getCurrentAction(), 0u);
+    EXPECT_EQ(dam->animationNumber(), 0u);
+
+    // Its drops leave one after the other; then it is gone.
+    g_balance.objects.drop = DropKind{5, 0.3f, 5};
+    dam->addRef();
+    level.stepObjects(0.0f);
+    EXPECT_EQ(level.drops.size(), 1u);
+    ASSERT_EQ(level.objects.size(), 1u);
+    dam->update(0.3f);
+    level.stepObjects(0.0f);
+    EXPECT_EQ(level.drops.size(), 2u);
+    EXPECT_TRUE(level.objects.empty());
+    EXPECT_EQ(level.countRoadBlockers(), 0u);
+    EXPECT_EQ(dam->count(), 1u);
+    dam->release();
+}
+
+TEST_F(Clearing, ADryPalmLiesAsItsElementSaysAndIsSavedThatWay)
+{
+    pugi::xml_document document;
+    const char* const text = "<road_blocker type='drypalm02' position='200'/>"
+                             "<road_blocker type='drypalm03' horizontal='yes' position='201'/>"
+                             "<road_blocker type='rocks' position='202'/>";
+    ASSERT_TRUE(document.load_string(text));
+    std::vector<LevelObject*> made;
+    for (pugi::xml_node element : document.children())
+        made.push_back(LevelObject::create(element));
+    ASSERT_EQ(made.size(), 3u);
+    auto* vertical = dynamic_cast<LevelDryTree*>(made[0]);
+    auto* horizontal = dynamic_cast<LevelDryTree*>(made[1]);
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_NE(horizontal, nullptr);
+    ASSERT_NE(dynamic_cast<LevelStoneDam*>(made[2]), nullptr);
+    EXPECT_FALSE(vertical->horizontal);
+    ASSERT_EQ(vertical->getCells(1).size(), 2u);
+    EXPECT_EQ(vertical->getCells(1)[0].gridIndex, 201u);
+    ASSERT_EQ(horizontal->getCells(1).size(), 1u);
+    EXPECT_EQ(vertical->getActionDesc(1), &g_balance.objects.drytree.action);
+
+    horizontal->startAction(1);
+    EXPECT_TRUE(horizontal->progressAction(1, 2.0f));
+    horizontal->completeAction();
+    EXPECT_EQ(horizontal->output[kResourceWood], 7u);
+    EXPECT_EQ(horizontal->output[kResourceRock], 0u);
+
+    pugi::xml_document saved;
+    for (LevelObject* object : made) {
+        pugi::xml_node node = saved.append_child("x");
+        EXPECT_TRUE(object->save(node));
+        object->release();
+    }
+    std::string written;
+    for (pugi::xml_node node : saved.children()) {
+        written += std::string(node.name()) + ":";
+        for (pugi::xml_attribute attribute : node.attributes())
+            written += std::string(" ") + attribute.name() + "=" + attribute.value();
+        written += "\n";
+    }
+    EXPECT_EQ(written, "road_blocker: position=200 type=drypalm02\n"
+                       "road_blocker: position=201 type=drypalm03 horizontal=true\n"
+                       "road_blocker: position=202 type=rocks\n");
+}
+
+TEST_F(Clearing, ASiteOffersTheKindsTheLevelPermitsWithTheirBuildRecords)
+{
+    Level level;
+    LevelPlaceUnderConstruction* site = new LevelPlaceUnderConstruction(LevelGrid::cellIndex(10, 12));
+    // Outside a level, and in a level that permits nothing: no offer.
+    EXPECT_EQ(site->getActionMask(), 0u);
+    level.addObject(site);
+    EXPECT_EQ(site->getActionMask(), 0u);
+    level.maximumGrade[0] = 2;  // hut
+    level.maximumGrade[4] = 1;  // statue tower
+    EXPECT_EQ(site->getActionMask(), 2u | 32u);
+    EXPECT_EQ(site->getActionDesc(2)->cost[kResourceWood], 20u);
+    EXPECT_EQ(site->getActionDesc(32)->cost[kResourceRock], 30u);
+    EXPECT_EQ(site->getActionDesc(4), &g_balance.objects.quarry.actions.build);
+    EXPECT_TRUE(site->getActionDesc(64)->isDefault());
+    EXPECT_TRUE(site->getActionDesc(1)->isDefault());
+    ASSERT_EQ(site->getCells(2).size(), 1u);
+    EXPECT_EQ(site->getCells(2)[0].gridIndex, LevelGrid::cellIndex(9, 12));
+
+    site->startAction(32);
+    EXPECT_NE(dynamic_cast<LevelRuvo*>(site->building), nullptr);
+    site->cancelAction();
+    EXPECT_EQ(site->building, nullptr);
 }
 
 TEST(Buildings, DamageRuinsAtNoLivesAndRestartsTheRegrowthDelay)
