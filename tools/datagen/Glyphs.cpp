@@ -1,12 +1,17 @@
 #include "tools/datagen/Glyphs.h"
 
+#include "tools/datagen/Svg.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace datagen {
 
@@ -126,7 +131,53 @@ bool rasteriseFont(const FontStyle& style, FontGlyphs& out, std::string& error)
     return true;
 }
 
-bool buildFont(const std::string& name, const std::string& base, std::string& error)
+bool replaceGlyphs(FontGlyphs& font, const std::filesystem::path& folder, int lineHeight, std::string& error)
+{
+    std::error_code failure;
+    if (!std::filesystem::is_directory(folder, failure))
+        return true;
+    const std::u16string characters = fontCharacters();
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failure)) {
+        const std::filesystem::path& path = entry.path();
+        if (path.extension() != ".svg")
+            continue;
+        const std::string stem = path.stem().string();
+        unsigned long code = 0;
+        bool named = false;
+        if (stem.size() >= 6 && stem.rfind("U+", 0) == 0 && std::isxdigit(static_cast<unsigned char>(stem[2]))) {
+            char* end = nullptr;
+            code = std::strtoul(stem.c_str() + 2, &end, 16);
+            named = end != nullptr && *end == '\0' && code > 0 && code <= 0xFFFF;
+        }
+        const size_t index = named ? characters.find(static_cast<char16_t>(code)) : std::u16string::npos;
+        if (index == std::u16string::npos || index >= font.glyphs.size()) {
+            error = path.string() + ": names no character of the font";
+            return false;
+        }
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        Picture picture;
+        if (!in || !renderSvg(text.str(), picture, error)) {
+            error = path.string() + ": " + error;
+            return false;
+        }
+        if (picture.height != lineHeight || picture.width <= 0) {
+            error = path.string() + ": " + std::to_string(picture.height) + " pixels high, the line is " +
+                    std::to_string(lineHeight);
+            return false;
+        }
+        font.glyphs[index].picture = std::move(picture);
+    }
+    if (failure) {
+        error = folder.string() + ": " + failure.message();
+        return false;
+    }
+    return true;
+}
+
+bool buildFont(const std::string& name, const std::string& base, std::string& error,
+               const std::filesystem::path& icons)
 {
     FontStyle style;
     if (!fontStyleOf(name, style)) {
@@ -135,6 +186,8 @@ bool buildFont(const std::string& name, const std::string& base, std::string& er
     }
     FontGlyphs glyphs;
     if (!rasteriseFont(style, glyphs, error))
+        return false;
+    if (!icons.empty() && !replaceGlyphs(glyphs, icons, style.lineHeight, error))
         return false;
     if (!writeAtlas(base, pack(glyphs.glyphs, 1, 1024), {}) ||
         !writeFontDescription(base + ".sym", glyphs.description)) {

@@ -5,6 +5,7 @@
 
 #include "tools/datagen/Atlas.h"
 
+#include <filesystem>
 #include <string>
 
 namespace datagen {
@@ -35,7 +36,16 @@ struct FontGlyphs {
 // when the face file is missing or does not load.
 bool rasteriseFont(const FontStyle& style, FontGlyphs& out, std::string& error);
 
-// The font as base".png", ".tai" and ".sym".
-bool buildFont(const std::string& name, const std::string& base, std::string& error);
+// Replaces the glyphs of the characters that have a picture in the folder:
+// "U+0046.svg" draws "F" (hexadecimal code, four digits or more), in its
+// own colours, as wide as the SVG and as tall as the line. False with error
+// set for a picture of another height, a character the font lacks or an SVG
+// that does not render; a missing folder changes nothing.
+bool replaceGlyphs(FontGlyphs& font, const std::filesystem::path& folder, int lineHeight, std::string& error);
+
+// The font as base".png", ".tai" and ".sym"; the pictures of the folder
+// icons (when it exists) replace glyphs of their characters.
+bool buildFont(const std::string& name, const std::string& base, std::string& error,
+               const std::filesystem::path& icons = {});
 
 } // namespace datagen

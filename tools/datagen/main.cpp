@@ -102,7 +102,8 @@ void buildFonts(const fs::path& list, const std::string& folder)
         if (name.empty() || name[0] == '#')
             continue;
         std::string error;
-        if (!buildFont(name, folder + name, error))
+        // A folder of the font's name beside the list holds its pictures.
+        if (!buildFont(name, folder + name, error, list.parent_path() / name))
             fail(error);
     }
 }
