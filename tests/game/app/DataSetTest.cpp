@@ -199,7 +199,9 @@ TEST_F(DataSet, PicturesFontsAndTonesDecode)
         for (char16_t c : {u'!', u'A', u'|', u'~', u'\u00A0', u'\u00E9', u'\u00FF'})
             EXPECT_NE(font->glyph(c), video::Font::kNoGlyph) << name << " U+" << unsigned(c);
         EXPECT_EQ(font->glyph(u' '), video::Font::kNoGlyph) << name;
-        EXPECT_LT(font->advance(u'i'), font->advance(u'W')) << name;
+        // Proportional glyphs; the tooltip's amounts font draws "i" and "W"
+        // as symbols of one width, so the pair is "l" and "w".
+        EXPECT_LT(font->advance(u'l'), font->advance(u'w')) << name;
     }
     // The line height is the number in the font's name.
     EXPECT_EQ(std::unique_ptr<video::Font>(video::Font::load("fonts/plain32bold"))->lineHeight(), 32);
