@@ -150,13 +150,13 @@ void describeHoveredAction(Tooltip& tooltip, const ActionMenu& menu, const Level
 // The kinds that name the order of their context button.
 bool hasButtonTooltip(const LevelObject& object)
 {
-    return dynamic_cast<const LevelAltar*>(&object) != nullptr || dynamic_cast<const LevelBarrier*>(&object) != nullptr ||
-           dynamic_cast<const LevelBridge*>(&object) != nullptr || dynamic_cast<const LevelMarket*>(&object) != nullptr ||
-           dynamic_cast<const LevelTemple*>(&object) != nullptr || dynamic_cast<const LevelRam*>(&object) != nullptr ||
-           dynamic_cast<const LevelRoad*>(&object) != nullptr || dynamic_cast<const LevelStatue*>(&object) != nullptr ||
-           dynamic_cast<const LevelStatue2*>(&object) != nullptr ||
-           dynamic_cast<const LevelTreeOfLove*>(&object) != nullptr ||
-           dynamic_cast<const LevelWaterPump*>(&object) != nullptr;
+    const LevelObject* o = &object;
+    return dynamic_cast<const LevelAltar*>(o) != nullptr || dynamic_cast<const LevelBarrier*>(o) != nullptr ||
+           dynamic_cast<const LevelBridge*>(o) != nullptr || dynamic_cast<const LevelMarket*>(o) != nullptr ||
+           dynamic_cast<const LevelTemple*>(o) != nullptr || dynamic_cast<const LevelRam*>(o) != nullptr ||
+           dynamic_cast<const LevelRoad*>(o) != nullptr || dynamic_cast<const LevelStatue*>(o) != nullptr ||
+           dynamic_cast<const LevelStatue2*>(o) != nullptr || dynamic_cast<const LevelTreeOfLove*>(o) != nullptr ||
+           dynamic_cast<const LevelWaterPump*>(o) != nullptr;
 }
 
 const char* buttonTitleKey(const LevelObject& object, uint32_t bits)
@@ -563,7 +563,8 @@ void GameApp::handleLevelInput(float seconds)
                 atCursor = true;
             } else {
                 const LevelPoint camera = g_level->cameraOffset();
-                const int64_t x = int64_t(bounds.left) - camera.x + (int64_t(bounds.right) - bounds.left - tooltip.width()) / 2;
+                const int64_t width = int64_t(bounds.right) - bounds.left;
+                const int64_t x = int64_t(bounds.left) - camera.x + (width - tooltip.width()) / 2;
                 const int64_t y = int64_t(bounds.top) - camera.y - tooltip.height() * 5 / 4;
                 corner = CursorPoint{int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
                                      int32_t(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX))};

@@ -60,7 +60,8 @@ std::string atlas(const std::string& frames)
 void addFont(MemoryProvider& provider, const std::string& name, int lineHeight)
 {
     provider.add(name + ".tga", tga(64, 64));
-    provider.addText(name + ".tai", atlas(frame(0, 9, lineHeight) + frame(1, 13, lineHeight) + frame(2, 20, lineHeight)));
+    provider.addText(name + ".tai",
+                     atlas(frame(0, 9, lineHeight) + frame(1, 13, lineHeight) + frame(2, 20, lineHeight)));
     std::u16string words[3];
     for (char16_t c = u'!'; c <= u'~'; ++c)
         words[(c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') ? 0 : 1] += c;
