@@ -55,6 +55,7 @@
 #include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/SelectionMarker.h"
+#include "game/ui/ContextButton.h"
 #include "game/ui/TaskPanel.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/TradePanel.h"
@@ -62,6 +63,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ruvo {
@@ -102,102 +104,160 @@ void requestAfterFailure()
         g_nextGameState = 3;
 }
 
-// "R", "W", "F", "S" and "M" before each amount that is not 0.
-velmara::String costText(const uint32_t* amounts)
+// The title of an action of the action menu; null for the actions whose
+// button shows no tooltip of its own.
+const char* actionTitleKey(uint32_t bit)
 {
-    static const char kLetters[kResourceCount] = {'R', 'W', 'F', 'S', 'M'};
-    velmara::String text;
-    for (unsigned i = 0; i < kResourceCount; ++i) {
-        if (amounts[i] == 0)
-            continue;
-        if (!text.empty())
-            text.append(' ');
-        text.append(kLetters[i]);
-        text.append(formatNumber(amounts[i]));
+    switch (bit) {
+    case 2:
+    case 4:
+    case 8:
+    case 16:
+    case 32:
+        return "tooltip_build";
+    case 64:
+        return "tooltip_repair";
+    case 128:
+        return "tooltip_upgrade";
+    case 256:
+        return "tooltip_destroy";
+    default:
+        return nullptr;
     }
-    return text;
 }
 
-void showActionText(Tooltip& tooltip, const char* key, const ActionDesc* desc)
+// The hovered button of the open action menu: what its action costs and
+// yields, or that no worker would find a place to work. A menu without a
+// hovered button hides the tooltip; an action without a record or title
+// leaves it as it was.
+void describeHoveredAction(Tooltip& tooltip, const ActionMenu& menu, const Level& level)
 {
-    tooltip.setRichText(localize(key));
-    tooltip.setCostText(desc != nullptr ? costText(desc->cost) : velmara::String());
+    const uint32_t bit = menu.hoveredAction;
+    if (bit == 0 || menu.object == nullptr) {
+        tooltip.hide();
+        return;
+    }
+    const ActionDesc* desc = menu.object->getActionDesc(bit);
+    const char* key = actionTitleKey(bit);
+    if (desc == nullptr || desc->isDefault() || key == nullptr)
+        return;
+    if ((level.getActionsWithFreeCells(menu.object, bit) & bit) != 0)
+        tooltip.setRichText(localize(key), *desc, &level);
+    else
+        tooltip.setTitleAndText(localize(key), localize("tooltip_noplaces"));
 }
 
-// The tooltip of an object under the cursor, by the object's class.
-void describeObject(const LevelObject& object, Tooltip& tooltip)
+// The kinds that name the order of their context button.
+bool hasButtonTooltip(const LevelObject& object)
 {
-    bool busy = object.actionRunning;
-    if (const auto* building = dynamic_cast<const LevelBuilding*>(&object);
-        building != nullptr && building->ruined && !busy) {
-        uint32_t needed = 64;
-        const ActionDesc* desc = object.getActionDesc(needed);
-        if (dynamic_cast<const LevelBarrier*>(&object) || dynamic_cast<const LevelBridge*>(&object) ||
-            dynamic_cast<const LevelMarket*>(&object) || dynamic_cast<const LevelTemple*>(&object) ||
-            dynamic_cast<const LevelRam*>(&object) || dynamic_cast<const LevelRoad*>(&object) ||
-            dynamic_cast<const LevelStatue*>(&object) || dynamic_cast<const LevelStatue2*>(&object)) {
-            showActionText(tooltip, "tooltip_repair", desc);
-            return;
+    const LevelObject* o = &object;
+    return dynamic_cast<const LevelAltar*>(o) != nullptr || dynamic_cast<const LevelBarrier*>(o) != nullptr ||
+           dynamic_cast<const LevelBridge*>(o) != nullptr || dynamic_cast<const LevelMarket*>(o) != nullptr ||
+           dynamic_cast<const LevelTemple*>(o) != nullptr || dynamic_cast<const LevelRam*>(o) != nullptr ||
+           dynamic_cast<const LevelRoad*>(o) != nullptr || dynamic_cast<const LevelStatue*>(o) != nullptr ||
+           dynamic_cast<const LevelStatue2*>(o) != nullptr || dynamic_cast<const LevelTreeOfLove*>(o) != nullptr ||
+           dynamic_cast<const LevelWaterPump*>(o) != nullptr;
+}
+
+const char* buttonTitleKey(const LevelObject& object, uint32_t bits)
+{
+    if (dynamic_cast<const LevelAltar*>(&object) != nullptr && bits == 1024)
+        return "tooltip_cure";
+    if (dynamic_cast<const LevelTreeOfLove*>(&object) != nullptr)
+        return "tooltip_treeoflove";
+    if (dynamic_cast<const LevelWaterPump*>(&object) != nullptr)
+        return "tooltip_waterpump";
+    return "tooltip_repair";
+}
+
+// The key of the kinds that show their name over their own work.
+const char* ownWorkTitleKey(const LevelObject& object)
+{
+    if (dynamic_cast<const LevelRock*>(&object) != nullptr || dynamic_cast<const LevelStoneDam*>(&object) != nullptr)
+        return "tooltip_rocks";
+    if (dynamic_cast<const LevelStockade*>(&object) != nullptr)
+        return "tooltip_stockade";
+    if (dynamic_cast<const LevelTotem*>(&object) != nullptr)
+        return "tooltip_totem";
+    if (dynamic_cast<const LevelDryTree*>(&object) != nullptr)
+        return "tooltip_drytree";
+    if (dynamic_cast<const Tree*>(&object) != nullptr)
+        return "tooltip_tree";
+    return nullptr;
+}
+
+// The own work's record while the object offers it, else the default record.
+const ActionDesc& ownWork(const LevelObject& object)
+{
+    const ActionDesc* desc = (object.getCurrentAction() & 1) != 0 ? object.getActionDesc(1) : nullptr;
+    return desc != nullptr ? *desc : *defaultActionDesc();
+}
+
+// The yield lines of food, rocks and sandal that are not 0.
+void showYields(Tooltip& tooltip, const char* key, const uint32_t* source)
+{
+    uint32_t amounts[kResourceCount];
+    for (unsigned i = 0; i < kResourceCount; ++i)
+        amounts[i] = source[i];
+    tooltip.setCostText(localize(key), amounts, amounts[kResourceFood] != 0, amounts[kResourceRock] != 0,
+                        amounts[kResourceSandal] != 0);
+}
+
+// The tooltip of the object under the cursor, by its kind; false, with the
+// tooltip hidden, for a kind that shows none.
+bool describeObject(const LevelObject& object, Tooltip& tooltip, const Level& level)
+{
+    if (hasButtonTooltip(object)) {
+        if (object.contextButton == nullptr || object.disabled) {
+            tooltip.hide();
+            return false;
         }
-        if (dynamic_cast<const LevelTreeOfLove*>(&object)) {
-            showActionText(tooltip, "tooltip_treeoflove", desc);
-            return;
-        }
-        if (dynamic_cast<const LevelWaterPump*>(&object)) {
-            showActionText(tooltip, "tooltip_waterpump", desc);
-            return;
-        }
-        if (dynamic_cast<const LevelAltar*>(&object)) {
-            showActionText(tooltip, "tooltip_repair", desc);
-            return;
-        }
-    } else if (dynamic_cast<const LevelAltar*>(&object) != nullptr && !busy) {
-        showActionText(tooltip, "tooltip_cure", object.getActionDesc(0x400));
-        return;
-    }
-    if (const auto* production = dynamic_cast<const LevelProductionBuilding*>(&object)) {
-        if (busy) {
-            tooltip.clear();
-            return;
-        }
-        tooltip.setRichText(localize("tooltip_produces"));
-        tooltip.setCostText(costText(production->getYield()));
-        return;
-    }
-    if (const auto* hut = dynamic_cast<const LevelHut*>(&object)) {
-        if (busy) {
-            tooltip.clear();
-            return;
-        }
-        velmara::String text = localize("tooltip_hut");
+        const uint32_t bits = object.contextButton->id;
+        const ActionDesc* desc = object.getActionDesc(bits);
+        tooltip.setRichText(localize(buttonTitleKey(object, bits)), desc != nullptr ? *desc : *defaultActionDesc(),
+                            &level);
+    } else if (const auto* production = dynamic_cast<const LevelProductionBuilding*>(&object)) {
+        showYields(tooltip, "tooltip_produces", production->getYield());
+    } else if (const auto* hut = dynamic_cast<const LevelHut*>(&object)) {
+        velmara::String title = localize("tooltip_hut");
         char number[16];
-        std::snprintf(number, sizeof(number), "%u", hut->grade + 1);
-        text.arg(number);
-        tooltip.setRichText(text);
-        tooltip.setCostText(velmara::String());
-        return;
+        std::snprintf(number, sizeof(number), "%u", hut->capacity());
+        title.arg(number);
+        tooltip.setRichText(title, *defaultActionDesc(), &level);
+    } else if (const auto* lake = dynamic_cast<const Lake*>(&object)) {
+        showYields(tooltip, "tooltip_lake", lake->getCatch());
+    } else if (const char* key = ownWorkTitleKey(object)) {
+        tooltip.setRichText(localize(key), ownWork(object), &level);
+    } else {
+        tooltip.hide();
+        return false;
     }
-    const char* key = nullptr;
-    if (dynamic_cast<const LevelRock*>(&object) || dynamic_cast<const LevelStoneDam*>(&object))
-        key = "tooltip_rocks";
-    else if (dynamic_cast<const LevelStockade*>(&object))
-        key = "tooltip_stockade";
-    else if (dynamic_cast<const LevelTotem*>(&object))
-        key = "tooltip_totem";
-    else if (dynamic_cast<const Lake*>(&object))
-        key = "tooltip_lake";
-    else if (dynamic_cast<const LevelDryTree*>(&object))
-        key = "tooltip_drytree";
-    else if (dynamic_cast<const Tree*>(&object))
-        key = "tooltip_tree";
-    if (key == nullptr) {
-        tooltip.clear();
-        return;
-    }
-    const ActionDesc* own = (object.getCurrentAction() & 1) != 0 ? object.getActionDesc(1) : nullptr;
-    showActionText(tooltip, key, own);
-    if (const auto* lake = dynamic_cast<const Lake*>(&object))
-        tooltip.setCostText(costText(lake->getCatch()));
+    return tooltip.isShown();
+}
+
+// The top-left corner of a tooltip at the cursor: 24 right and 16 below
+// it, on the cursor's other side where it would leave the target.
+CursorPoint besideCursor(CursorPoint cursor, int32_t width, int32_t height)
+{
+    static const int32_t kOffsetX = 24;
+    static const int32_t kOffsetY = 16;
+    int64_t x = int64_t(cursor.x) + kOffsetX;
+    int64_t y = int64_t(cursor.y) + kOffsetY;
+    if (x + width >= g_renderTargetWidth)
+        x = int64_t(cursor.x) - width;
+    if (y + height >= g_renderTargetHeight)
+        y = int64_t(cursor.y) - height;
+    return CursorPoint{int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
+                       int32_t(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX))};
+}
+
+// Inside the render target as far as the tooltip fits; its top-left
+// corner stays on the target when it is larger.
+CursorPoint insideTarget(CursorPoint corner, int32_t width, int32_t height)
+{
+    const int64_t x = std::min<int64_t>(corner.x, int64_t(g_renderTargetWidth) - width);
+    const int64_t y = std::min<int64_t>(corner.y, int64_t(g_renderTargetHeight) - height);
+    return CursorPoint{int32_t(std::max<int64_t>(x, 0)), int32_t(std::max<int64_t>(y, 0))};
 }
 
 } // namespace
@@ -429,7 +489,7 @@ void GameApp::updateCursor(float seconds)
     g_cursorState->shown = inside ? 1 : 0;
     if (inside) {
         int32_t kind = 0;
-        bool panelOpen = (g_dialogBubble != nullptr && g_dialogBubble->open != 0) ||
+        bool panelOpen = (g_dialogBubble != nullptr && g_dialogBubble->isOpen()) ||
                          (g_actionMenu != nullptr && g_actionMenu->isOpen()) ||
                          (g_tradePanel != nullptr && g_tradePanel->isOpen());
         bool menuShown = g_inGameMenu != nullptr && velmara::ui::Widget::isShownWithParents(g_inGameMenu);
@@ -470,64 +530,51 @@ void GameApp::handleLevelInput(float seconds)
         return;
     Tooltip& tooltip = *g_tooltip;
     if (g_level == nullptr || (g_level->state != kLevelWaitingForOrder && g_level->state != kLevelRunning)) {
-        tooltip.clear();
+        tooltip.hide();
         tooltip.update(seconds);
         return;
     }
-    CursorPoint cursor = cursorTargetPoint();
-    CursorPoint anchor = cursor;
-    bool anchored = false;
+    const CursorPoint cursor = cursorTargetPoint();
+    // Where the chosen tooltip goes, unless it follows the cursor.
+    CursorPoint corner = cursor;
+    bool atCursor = false;
     if (g_actionMenu != nullptr && g_actionMenu->isOpen()) {
-        if (g_actionMenu->hoveredAction == 0)
-            tooltip.clear();
+        describeHoveredAction(tooltip, *g_actionMenu, *g_level);
+        atCursor = true;
     } else if (g_mainBar != nullptr && g_mainBar->containsPoint(cursor)) {
-        tooltip.setRichText(g_mainBar->tooltipAt(cursor));
-        anchor = g_mainBar->tooltipAnchor(cursor, velmara::ui::Size{tooltip.width, tooltip.height});
-        anchored = true;
+        tooltip.setText(g_mainBar->tooltipAt(cursor));
+        corner = g_mainBar->tooltipAnchor(cursor, velmara::ui::Size{tooltip.width(), tooltip.height()});
     } else if (g_taskPanel != nullptr && cursor.x >= g_taskPanel->rect[0] + 38 &&
                cursor.x < g_taskPanel->rect[2] - 16 && cursor.y >= g_taskPanel->rect[1] + 40 &&
                cursor.y < g_taskPanel->rect[3] - 16) {
-        tooltip.setRichText(localize("tooltip_tasksbar"));
-        anchor = CursorPoint{g_taskPanel->rect[0] + 221 - tooltip.width / 2,
-                             g_taskPanel->rect[1] + 24 - tooltip.height * 5 / 4};
-        anchored = true;
+        tooltip.setText(localize("tooltip_tasksbar"));
+        corner = CursorPoint{g_taskPanel->rect[0] + 221 - tooltip.width() / 2,
+                             g_taskPanel->rect[1] + 24 - tooltip.height() * 5 / 4};
     } else {
         const LevelObject* object = g_level->hoverObject;
-        if (object == nullptr || object->replaced || g_level->isObjectEngaged(object)) {
-            tooltip.clear();
+        if (object == nullptr || object->decoration || object->replaced || g_level->isObjectEngaged(object) ||
+            !describeObject(*object, tooltip, *g_level)) {
+            tooltip.hide();
         } else {
-            describeObject(*object, tooltip);
-            LevelRect bounds = object->getScreenBounds();
-            LevelPoint camera = Level::cameraOffset(g_level->camera);
-            anchor = CursorPoint{bounds.left - camera.x + (bounds.right - bounds.left - tooltip.width) / 2,
-                                 bounds.top - camera.y - tooltip.height * 5 / 4};
-            anchored = true;
+            // Centred over the object, its bottom a quarter of its height
+            // above the object's top.
+            const LevelRect bounds = object->getScreenBounds();
+            if (bounds.left > bounds.right || bounds.top > bounds.bottom) {
+                atCursor = true;
+            } else {
+                const LevelPoint camera = g_level->cameraOffset();
+                const int64_t width = int64_t(bounds.right) - bounds.left;
+                const int64_t x = int64_t(bounds.left) - camera.x + (width - tooltip.width()) / 2;
+                const int64_t y = int64_t(bounds.top) - camera.y - tooltip.height() * 5 / 4;
+                corner = CursorPoint{int32_t(std::clamp<int64_t>(x, INT32_MIN, INT32_MAX)),
+                                     int32_t(std::clamp<int64_t>(y, INT32_MIN, INT32_MAX))};
+            }
         }
     }
-
-    static const int32_t kOffsetX = 24;
-    static const int32_t kOffsetY = 16;
-    int32_t x = anchor.x;
-    int32_t y = anchor.y;
-    if (!anchored || (anchor.x == cursor.x && anchor.y == cursor.y)) {
-        x = cursor.x + kOffsetX;
-        y = cursor.y + kOffsetY;
-        if (x + tooltip.width >= g_renderTargetWidth)
-            x = cursor.x - tooltip.width;
-        if (y + tooltip.height >= g_renderTargetHeight)
-            y = cursor.y - tooltip.height;
-    }
-    int32_t maxX = g_renderTargetWidth - tooltip.width;
-    int32_t maxY = g_renderTargetHeight - tooltip.height;
-    x = x > maxX ? maxX : x;
-    y = y > maxY ? maxY : y;
-    x = x < 0 ? 0 : x;
-    y = y < 0 ? 0 : y;
-    if (x != tooltip.x || y != tooltip.y) {
-        tooltip.x = x;
-        tooltip.y = y;
-        tooltip.layout();
-    }
+    if (atCursor)
+        corner = besideCursor(cursor, tooltip.width(), tooltip.height());
+    // Laid out again only when the place changed.
+    tooltip.setPosition(insideTarget(corner, tooltip.width(), tooltip.height()));
     tooltip.update(seconds);
 }
 

@@ -98,7 +98,7 @@ bool inGameMenuShown()
 
 bool bubbleOpen()
 {
-    return g_dialogBubble != nullptr && g_dialogBubble->open != 0;
+    return g_dialogBubble != nullptr && g_dialogBubble->isOpen();
 }
 
 void updateBubbleAndNotices(float seconds, Point point)

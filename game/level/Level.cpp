@@ -23,6 +23,7 @@
 #include "game/objects/LevelSoldier.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
+#include "game/ui/DialogBubble.h"
 
 #include <algorithm>
 #include <cmath>
@@ -183,6 +184,9 @@ void Level::start()
     objectsNotified = false;
     hintRestriction = false;
     idleHintTimer = kIdleHintTime;
+    // 4.
+    if (!startupDialog.empty() && g_dialogBubble != nullptr)
+        g_dialogBubble->show(startupDialog, false);
     // 5.
     for (DropEffect& effect : effects)
         effect = DropEffect{};

@@ -65,7 +65,7 @@ void play(const char* path, float volume)
 
 bool isDialogOpen()
 {
-    return g_dialogBubble != nullptr && g_dialogBubble->open != 0;
+    return g_dialogBubble != nullptr && g_dialogBubble->isOpen();
 }
 
 uint8_t pulseAlpha(const BackgroundSprite& record)

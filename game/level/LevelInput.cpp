@@ -48,7 +48,7 @@ bool acceptsInput(int32_t state)
 
 bool dialogOpen()
 {
-    return g_dialogBubble != nullptr && g_dialogBubble->open != 0;
+    return g_dialogBubble != nullptr && g_dialogBubble->isOpen();
 }
 
 bool hintVisible()

@@ -3,6 +3,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/ui/DialogBubble.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +24,15 @@ bool lockInput(Scenario& scenario, const char* params)
     return true;
 }
 
+bool startDialog(Scenario&, const char* params)
+{
+    if (g_dialogBubble != nullptr)
+        g_dialogBubble->show(velmara::String(params), false);
+    return true;
+}
+
 ActionEntry g_actions[] = {
-    {"start_dialog", nullptr},         {"lock_input", &lockInput},         {"show_tutorial", nullptr},
+    {"start_dialog", &startDialog},         {"lock_input", &lockInput},         {"show_tutorial", nullptr},
     {"show_tutorial_object", nullptr}, {"show_tutorial_drop", nullptr},    {"hide_tutorial", nullptr},
 };
 

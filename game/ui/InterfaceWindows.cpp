@@ -13,7 +13,6 @@
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
 #include "game/ui/CursorPresenter.h"
-#include "game/ui/DialogBubble.h"
 #include "game/ui/DropLabels.h"
 #include "game/ui/IngameFrame.h"
 #include "game/ui/LevelCompleteImage.h"
@@ -47,15 +46,6 @@ LoadingScreen::LoadingScreen() : text() {}
 void LoadingScreen::setProgress(float value)
 {
     progress = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
-
-void DialogBubble::close()
-{
-    if (open == 0)
-        return;
-    playCloseSound();
-    postScenarioEvent(ScenarioEvent(kEventDialogClose, lineKey.c_str()));
-    open = 0;
 }
 
 void MessageBoxA::setup(const velmara::String& titleText, const velmara::String& bodyText, int32_t firstButton,

@@ -1,12 +1,17 @@
 #include "tools/datagen/Glyphs.h"
 
+#include "tools/datagen/Svg.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace datagen {
 

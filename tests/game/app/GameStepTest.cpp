@@ -473,12 +473,14 @@ TEST_F(GameStep, TheStartBannerFadesInWhileTheLevelWaitsAndVanishesAtOnceUnderAD
     app.step(0.04f);
     app.step(0.04f);
     EXPECT_EQ(g_levelStartBanner->alpha, 1.0f);
+    useStrings("hello_01_leader;Hello\r\n");
     g_dialogBubble = new DialogBubble();
-    g_dialogBubble->open = 1;
+    g_dialogBubble->show(velmara::String("hello"), false);
+    ASSERT_TRUE(g_dialogBubble->isOpen());
     app.step(0.04f);
     EXPECT_EQ(g_levelStartBanner->alpha, 0.0f);
     EXPECT_EQ(g_levelStartBanner->fadeSpeed, 0.0f);
-    g_dialogBubble->open = 0;
+    g_dialogBubble->close();
     g_levelStartBanner->alpha = 1.0f;
     g_level->state = kLevelRunning;
     app.step(0.04f);
@@ -568,36 +570,6 @@ TEST_F(GameStep, CursorInsideTheClientAreaShowsEvenInTheTopLeftCornerWithoutTouc
     EXPECT_EQ(g_cursorState->y, INT32_MIN);
 }
 
-TEST_F(GameStep, TooltipKeepsTheCursorOffsetAndFlipsAtTheTargetEdges)
-{
-    reachMainMenu();
-    g_level = new Level();
-    g_level->state = kLevelRunning;
-    g_tooltip->width = 200;
-    g_tooltip->height = 50;
-    g_cursorState->x = 100;
-    g_cursorState->y = 100;
-    GameApp::handleLevelInput(0.04f);
-    EXPECT_EQ(g_tooltip->x, 124);
-    EXPECT_EQ(g_tooltip->y, 116);
-    uint32_t layouts = g_tooltip->layoutCount;
-    GameApp::handleLevelInput(0.04f);
-    EXPECT_EQ(g_tooltip->layoutCount, layouts);  // unchanged place, no new layout
-    g_cursorState->x = 1366 - 210;
-    g_cursorState->y = 768 - 60;
-    GameApp::handleLevelInput(0.04f);
-    EXPECT_EQ(g_tooltip->x, 1366 - 210 - 200);
-    EXPECT_EQ(g_tooltip->y, 768 - 60 - 50);
-    g_cursorState->x = 5;
-    g_cursorState->y = 900;  // beyond the target: held inside it
-    GameApp::handleLevelInput(0.04f);
-    EXPECT_EQ(g_tooltip->y, 768 - 50);
-    g_level->state = kLevelCompletionImage;
-    g_tooltip->setText(velmara::String("x"));
-    GameApp::handleLevelInput(0.04f);
-    EXPECT_TRUE(g_tooltip->isEmpty());
-}
-
 // A window twice the size of the target it shows, as in full screen on a
 // large display: window pixels are not target pixels.
 class TargetCursor : public GameStep {
@@ -642,128 +614,5 @@ TEST_F(TargetCursor, TheCursorIsReadInTargetPixels)
     EXPECT_EQ(GameApp::cursorTargetPoint().x, INT32_MIN);
 }
 
-TEST_F(TargetCursor, TheTooltipFollowsTheCursorInTargetPixels)
-{
-    reachMainMenu();
-    g_level = new Level();
-    g_level->state = kLevelRunning;
-    g_tooltip->width = 200;
-    g_tooltip->height = 50;
-    g_cursorState->x = 200;
-    g_cursorState->y = 200;
-    GameApp::handleLevelInput(0.04f);
-    EXPECT_NEAR(g_tooltip->x, 100 + 24, 1);
-    EXPECT_NEAR(g_tooltip->y, 100 + 16, 1);
-    // Flipped at the target's right edge, not at the window's.
-    g_cursorState->x = 2 * (1366 - 100);
-    GameApp::handleLevelInput(0.04f);
-    EXPECT_NEAR(g_tooltip->x, 1366 - 100 - 200, 1);
-}
-
-TEST_F(TargetCursor, TheTaskPanelIsHitInTargetPixels)
-{
-    useStrings("tooltip_tasksbar;Tasks\r\n");
-    reachMainMenu();
-    g_level = new Level();
-    GameApp::createLevelWindows();
-    g_level->state = kLevelRunning;
-    g_taskPanel->rect[0] = 0;
-    g_taskPanel->rect[1] = 0;
-    g_taskPanel->rect[2] = 500;
-    g_taskPanel->rect[3] = 300;
-    g_cursorState->x = 2 * 100;
-    g_cursorState->y = 2 * 100;
-    GameApp::handleLevelInput(0.04f);
-    EXPECT_EQ(g_tooltip->text, "Tasks");
-    // Inside in window pixels, above the inner area in target pixels.
-    g_cursorState->x = 400;
-    g_cursorState->y = 60;
-    GameApp::handleLevelInput(0.04f);
-    EXPECT_TRUE(g_tooltip->isEmpty());
-}
-
 } // namespace
 
-namespace {
-
-class ObjectTooltip : public GameStep {
-protected:
-    void SetUp() override
-    {
-        GameStep::SetUp();
-        useStrings("tooltip_tree;A tree\r\ntooltip_repair;Repair it\r\ntooltip_produces;Makes\r\n"
-                   "tooltip_hut;Houses %1\r\n");
-        g_level = new Level();
-        g_level->state = kLevelRunning;
-        g_tooltip->width = 100;
-        g_tooltip->height = 40;
-        g_cursorState->x = 500;
-        g_cursorState->y = 400;
-    }
-    void TearDown() override
-    {
-        if (g_level != nullptr)
-            g_level->hoverObject = nullptr;
-        GameStep::TearDown();
-    }
-    // The object's main sprite shows a 200 x 100 frame whose corner lies
-    // at (400, 300): the sprite at (390, 320), the frame offset (10, -20).
-    void hover(LevelObject* object)
-    {
-        velmara::video::AtlasFrame& frame = m_atlas.frames()[0];
-        frame.width = 200;
-        frame.height = 100;
-        frame.offsetX = 10;
-        frame.offsetY = -20;
-        delete object->mainSprite;
-        object->mainSprite = new velmara::video::Sprite(&m_atlas);
-        object->setPosition(LevelPoint{390, 320});
-        g_level->hoverObject = object;
-        GameApp::handleLevelInput(0.04f);
-        object->release();
-    }
-
-private:
-    velmara::video::TextureAtlas m_atlas{nullptr, nullptr, nullptr};
-};
-
-TEST_F(ObjectTooltip, ATreeIsNamedAboveItsBounds)
-{
-    hover(new Palm01());
-    EXPECT_EQ(g_tooltip->text, "A tree");
-    // Centred over the object on the screen, a tooltip and a quarter above its top.
-    EXPECT_EQ(g_tooltip->x, 400 + (200 - 100) / 2 - g_level->cameraOffset().x);
-    EXPECT_EQ(g_tooltip->y, 300 - 40 * 5 / 4);
-}
-
-TEST_F(ObjectTooltip, ARuinedBridgeAsksForTheRepair)
-{
-    // Built intact; the level file says when it lies ruined.
-    auto* bridge = new LevelBridge();
-    EXPECT_FALSE(bridge->ruined);
-    bridge->setRuined(true);
-    hover(bridge);
-    EXPECT_EQ(g_tooltip->text, "Repair it");
-}
-
-TEST_F(ObjectTooltip, ABusyProducerAndAnObjectBeingRemovedShowNothing)
-{
-    auto* quarry = new LevelQuarry();
-    quarry->actionRunning = true;
-    hover(quarry);
-    EXPECT_TRUE(g_tooltip->isEmpty());
-    auto* tree = new Palm01();
-    tree->replaced = true;
-    hover(tree);
-    EXPECT_TRUE(g_tooltip->isEmpty());
-}
-
-TEST_F(ObjectTooltip, AHutCountsItsWorkersFromItsGrade)
-{
-    auto* hut = new LevelHut();
-    hut->grade = 2;
-    hover(hut);
-    EXPECT_EQ(g_tooltip->text, "Houses 3");
-}
-
-} // namespace

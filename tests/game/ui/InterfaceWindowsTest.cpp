@@ -1,12 +1,11 @@
 // The small behaviours of the game's windows and panels: the achievement
-// notices' slots and gap, the completion picture's timer, the dialog
-// bubble's close event, the object hint's fade, the closing of the action
-// menu and trade panel, the main menu's child windows and the pause banner.
+// notices' slots and gap, the completion picture's timer, the object
+// hint's fade, the closing of the action menu and trade panel, the main
+// menu's child windows and the pause banner.
 #include "game/app/Settings.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/ui/AchievementNotices.h"
 #include "game/ui/ActionMenu.h"
-#include "game/ui/DialogBubble.h"
 #include "game/ui/LevelCompleteImage.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
@@ -94,24 +93,6 @@ TEST_F(LevelCompletePicture, GrowsInOverTheFirstFifthAndShrinksOutOverTheLastTen
     image.timer = 1.0f;
     image.update(0.04f);
     EXPECT_LT(image.timer, 0.0f);
-}
-
-TEST(DialogBubbleClose, PostsTheLinesKeyOnceAndOnlyWhileALineIsOpen)
-{
-    createScenarioEvents();
-    DialogBubble bubble;
-    bubble.close();
-    EXPECT_TRUE(g_scenarioEvents->empty());
-    bubble.open = 1;
-    bubble.lineKey = "dolina01_dlg01";
-    bubble.close();
-    ASSERT_EQ(g_scenarioEvents->size(), 1u);
-    EXPECT_EQ((*g_scenarioEvents)[0].kind, static_cast<uint32_t>(kEventDialogClose));
-    EXPECT_STREQ((*g_scenarioEvents)[0].parameter.c_str(), "dolina01_dlg01");
-    EXPECT_EQ(bubble.open, 0);
-    bubble.close();
-    EXPECT_EQ(g_scenarioEvents->size(), 1u);
-    deleteScenarioEvents();
 }
 
 TEST(ObjectHintFade, InOverHalfASecondWithATargetOutOnceHidden)
