@@ -16,12 +16,10 @@
 #include "game/ui/CursorPresenter.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/DropLabels.h"
-#include "game/ui/IngameFrame.h"
 #include "game/ui/LevelCompleteImage.h"
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
-#include "game/ui/MessageBoxA.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/PauseBanner.h"
 #include "game/ui/SelectionMarker.h"
@@ -58,15 +56,6 @@ void DialogBubble::close()
     playCloseSound();
     postScenarioEvent(ScenarioEvent(kEventDialogClose, lineKey.c_str()));
     open = 0;
-}
-
-void MessageBoxA::setup(const velmara::String& titleText, const velmara::String& bodyText, int32_t firstButton,
-                        int32_t secondButton)
-{
-    title = titleText;
-    body = bodyText;
-    buttons[0] = firstButton;
-    buttons[1] = secondButton;
 }
 
 bool AchievementNotices::allBusy() const
@@ -336,28 +325,6 @@ void CursorPresenter::update(float, CursorState* state)
         m_sprite->setFrame(0);
     m_sprite->x = last.x;
     m_sprite->y = last.y;
-}
-
-namespace {
-velmara::video::TextureAtlas* s_frameAtlas = nullptr;
-}
-
-velmara::video::Sprite* initIngameFrameSprite()
-{
-    deleteIngameFrameSprite();
-    s_frameAtlas = velmara::video::TextureAtlas::load("interface/ingame_frame", nullptr);
-    if (s_frameAtlas == nullptr)
-        return nullptr;
-    g_ingameFrameSprite = new velmara::video::Sprite(s_frameAtlas);
-    return g_ingameFrameSprite;
-}
-
-void deleteIngameFrameSprite()
-{
-    delete g_ingameFrameSprite;
-    g_ingameFrameSprite = nullptr;
-    delete s_frameAtlas;
-    s_frameAtlas = nullptr;
 }
 
 } // namespace ruvo
