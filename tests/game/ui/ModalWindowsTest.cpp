@@ -481,17 +481,32 @@ TEST_F(ModalWindows, EnterIsOkAndEscapeIsCancelOnlyWhileTheMenuIsOpen)
     EXPECT_EQ(iniText("mus_volume"), "0.500000");
 }
 
-TEST_F(ModalWindows, TheCheckBoxesBecomeTheWindowAndCursorFlags)
+int s_systemCursor = -1;
+
+TEST_F(ModalWindows, TheCheckBoxesBecomeTheWindowAndCursorFlagsAndTakeEffectOnOk)
 {
+    s_systemCursor = -1;
+    g_settingsServices.setSystemCursor = [](bool systemCursor) { s_systemCursor = systemCursor ? 1 : 0; };
     SettingsMenu& menu = *g_settingsMenu;
     ini::setValue("game_cursor", "true");
     open(&menu);
     click(&menu, *menu.gameCursor);
     EXPECT_EQ(menu.gameCursor->checked, 0);
     EXPECT_EQ(iniText("game_cursor"), "true");  // only OK writes
+    EXPECT_EQ(s_systemCursor, -1);
     click(&menu, *menu.ok);
     EXPECT_EQ(iniText("game_cursor"), "false");
     EXPECT_EQ(iniText("scr_windowed"), "false");
+    // Applied at once: the system's cursor replaces the game's.
+    EXPECT_EQ(s_systemCursor, 1);
+    for (int i = 0; i < 8; ++i)
+        frame(&menu);
+    open(&menu);
+    EXPECT_EQ(menu.gameCursor->checked, 0);
+    click(&menu, *menu.gameCursor);
+    press(&menu, 0x0D);
+    EXPECT_EQ(iniText("game_cursor"), "true");
+    EXPECT_EQ(s_systemCursor, 0);
 }
 
 bool s_videoWindowed = true;
