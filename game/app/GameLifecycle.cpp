@@ -46,6 +46,7 @@
 #include "game/ui/DialogBubble.h"
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/MessageBoxA.h"
+#include "game/ui/ModalWindow.h"
 #include "game/ui/PauseBanner.h"
 #include "game/ui/SettingsMenu.h"
 #include "game/ui/Tooltip.h"
@@ -83,8 +84,8 @@ void installGameSettingsServices()
     g_settingsServices.openWarning = [](const char* titleKey, const char* textKey) {
         if (g_messageBox == nullptr)
             return;
-        g_messageBox->setup(localize(titleKey), localize(textKey), 0, 0);
-        g_messageBox->fade(true, 0.25f);
+        g_messageBox->setup(localize(titleKey), localize(textKey), MessageBoxA::kNotice, nullptr);
+        openModal(g_messageBox);
     };
     g_settingsServices.setSystemCursor = [](bool systemCursor) {
         if (g_cursorPresenter != nullptr)

@@ -272,7 +272,7 @@ void GameApp::createLevelWindows()
         g_inGameMenu = new InGameMenu();
     if (g_selectionMarker == nullptr)
         g_selectionMarker = new SelectionMarker();
-    if (g_ingameFrameSprite == nullptr)
+    if (g_frameSprite29 == nullptr)
         initIngameFrameSprite();
     if (g_actionMenu == nullptr)
         g_actionMenu = new ActionMenu();

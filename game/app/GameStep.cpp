@@ -38,6 +38,7 @@
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MessageBoxA.h"
+#include "game/ui/ModalWindow.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/PauseBanner.h"
 #include "game/ui/SelectionMarker.h"
@@ -63,7 +64,6 @@ void drawIfPresent(Drawable* drawable)
 }
 
 constexpr float kMaxStep = 0.04f;
-constexpr uint32_t kEscapeDown = 0x801B;
 constexpr uint8_t kLeftRelease = 0x00;
 
 bool windowActive()
@@ -132,8 +132,10 @@ void updateLevelFrame(float seconds, Point point)
         g_mainBar->updateFromLevel(seconds, point);
     if (g_taskPanel != nullptr)
         g_taskPanel->update(seconds);
-    if (g_selectionMarker != nullptr)
-        g_selectionMarker->update(nullptr, 0, seconds);
+    if (g_selectionMarker != nullptr) {
+        const LevelObject* hovered = g_level != nullptr ? g_level->hoverObject : nullptr;
+        g_selectionMarker->update(hovered, g_level != nullptr ? g_level->hoverColor : 0, seconds);
+    }
     if (g_actionMenu != nullptr)
         g_actionMenu->update(seconds);
     if (g_tradePanel != nullptr)
@@ -163,11 +165,10 @@ void updateLevelFrame(float seconds, Point point)
         g_level->simulate(seconds);
     if (g_fireworksShow != nullptr)
         g_fireworksShow->update(seconds);
-    if (velmara::input::keyboard::hasKeyEvent(kEscapeDown)) {
-        velmara::input::keyboard::removeKeyEvent(kEscapeDown);
-        if (g_inGameMenu != nullptr)
-            g_inGameMenu->fade(true, 0.25f);
-    }
+    // Only here, after every window and the level: an open menu has taken
+    // its Escape in its own update above and is not reopened by it.
+    if (takeKeyEvent(kEscapeDown))
+        openModal(g_inGameMenu);
     if (g_nextGameState == g_gameState && g_level->state == kLevelStatisticsClosed) {
         Profile* profile = currentProfile();
         unsigned levelIndex = profile != nullptr && profile->lastLevel >= 0 ? static_cast<unsigned>(profile->lastLevel) : 0;
@@ -232,7 +233,7 @@ void GameApp::switchState()
     if (g_gameState == g_nextGameState || g_screenFade == nullptr)
         return;
     if (g_screenFade->speed <= 0.0f) {
-        g_screenFade->speed = ScreenFade::kOutSpeed;
+        g_screenFade->startFadeOut(1.0f / ScreenFade::kOutSpeed);
         return;
     }
     if (static_cast<double>(g_screenFade->value) < ScreenFade::kOutComplete)
@@ -440,12 +441,7 @@ void GameApp::draw()
         break;
     }
     drawIfPresent(g_pauseBanner);
-    if (render != nullptr && g_screenFade != nullptr) {
-        float alpha = g_screenFade->value * 255.0f;
-        uint32_t a = alpha <= 0.0f ? 0u : (alpha >= 255.0f ? 255u : static_cast<uint32_t>(alpha));
-        if (a > 0)
-            render->drawScreenQuad(a << 24, nullptr);
-    }
+    drawIfPresent(g_screenFade);
 
     gamevideo::bindTarget(nullptr, nullptr);
     int32_t backBuffer[2] = {0, 0};
@@ -473,6 +469,7 @@ void GameApp::drawLevelScene()
         g_level->draw(0x0F);
         drawIfPresent(g_selectionMarker);
         g_level->draw(0x70);
+        drawJobMarks(*g_level);
     }
     if (g_objectHint != nullptr && g_objectHint->isDrawn())
         g_objectHint->draw();

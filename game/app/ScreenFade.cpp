@@ -1,6 +1,9 @@
 // The screen fade.
 #include "game/app/ScreenFade.h"
 
+#include "engine/video/IRender2D.h"
+#include "engine/video/Video.h"
+
 #include <cfloat>
 
 namespace ruvo {
@@ -19,10 +22,27 @@ void ScreenFade::startFadeIn(float seconds)
     speed = seconds <= 0.0f ? -1e30f : -1.0f / seconds;
 }
 
+void ScreenFade::startFadeOut(float seconds)
+{
+    speed = seconds <= 0.0f ? 1e30f : 1.0f / seconds;
+}
+
 void ScreenFade::advance(float seconds)
 {
     float next = value + speed * seconds;
     value = next < 0.0f ? 0.0f : (next > 1.0f ? 1.0f : next);
+}
+
+void ScreenFade::draw() const
+{
+    velmara::video::IRender2D* render = velmara::video::g_render2D;
+    if (render == nullptr)
+        return;
+    const float byte = value * 255.0f;
+    // Written so that NaN lands on 0.
+    const uint32_t alpha = !(byte > 0.0f) ? 0u : (byte >= 255.0f ? 255u : static_cast<uint32_t>(byte));
+    if (alpha > 0)
+        render->drawScreenQuad(alpha << 24, nullptr);
 }
 
 } // namespace ruvo

@@ -15,8 +15,13 @@ struct ScreenFade {
     bool isComplete() const;
     // -1/seconds; at once (-1e30) for seconds <= 0.
     void startFadeIn(float seconds);
+    // +1/seconds; at once (+1e30) for seconds <= 0.
+    void startFadeOut(float seconds);
     // value + speed × seconds, held to 0..1.
     void advance(float seconds);
+    // Black over the whole current target, alpha byte = value x 255;
+    // nothing while the screen is clear.
+    void draw() const;
 };
 
 extern ScreenFade* g_screenFade;

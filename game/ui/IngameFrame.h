@@ -1,4 +1,5 @@
-// The frame sprite drawn round the objects the level marks.
+// The order mark: frame 29 of "interface/ingame.tai", drawn on every object
+// that waits for a worker.
 #pragma once
 
 namespace velmara::video {
@@ -7,10 +8,17 @@ class Sprite;
 
 namespace ruvo {
 
-extern velmara::video::Sprite* g_ingameFrameSprite;
+class Level;
 
-// The sprite of "interface/ingame_frame"; null when its atlas is missing.
+extern velmara::video::Sprite* g_frameSprite29;
+
+// The mark, centred on itself; null when its atlas is missing.
 velmara::video::Sprite* initIngameFrameSprite();
 void deleteIngameFrameSprite();
+
+// The mark on the centre of the target of every queued job and of every
+// worker running to its job, so an ordered object stays marked until its
+// worker arrives. In map pixels: the caller has set the camera origin.
+void drawJobMarks(const Level& level);
 
 } // namespace ruvo

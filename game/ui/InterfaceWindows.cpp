@@ -14,11 +14,9 @@
 #include "game/ui/Comics.h"
 #include "game/ui/CursorPresenter.h"
 #include "game/ui/DropLabels.h"
-#include "game/ui/IngameFrame.h"
 #include "game/ui/LevelCompleteImage.h"
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/MainMenu.h"
-#include "game/ui/MessageBoxA.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/PauseBanner.h"
 #include "game/ui/SelectionMarker.h"
@@ -46,15 +44,6 @@ LoadingScreen::LoadingScreen() : text() {}
 void LoadingScreen::setProgress(float value)
 {
     progress = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
-
-void MessageBoxA::setup(const velmara::String& titleText, const velmara::String& bodyText, int32_t firstButton,
-                        int32_t secondButton)
-{
-    title = titleText;
-    body = bodyText;
-    buttons[0] = firstButton;
-    buttons[1] = secondButton;
 }
 
 bool AchievementNotices::allBusy() const
@@ -293,28 +282,6 @@ void CursorPresenter::update(float, CursorState* state)
         m_sprite->setFrame(0);
     m_sprite->x = last.x;
     m_sprite->y = last.y;
-}
-
-namespace {
-velmara::video::TextureAtlas* s_frameAtlas = nullptr;
-}
-
-velmara::video::Sprite* initIngameFrameSprite()
-{
-    deleteIngameFrameSprite();
-    s_frameAtlas = velmara::video::TextureAtlas::load("interface/ingame_frame", nullptr);
-    if (s_frameAtlas == nullptr)
-        return nullptr;
-    g_ingameFrameSprite = new velmara::video::Sprite(s_frameAtlas);
-    return g_ingameFrameSprite;
-}
-
-void deleteIngameFrameSprite()
-{
-    delete g_ingameFrameSprite;
-    g_ingameFrameSprite = nullptr;
-    delete s_frameAtlas;
-    s_frameAtlas = nullptr;
 }
 
 } // namespace ruvo

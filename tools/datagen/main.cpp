@@ -147,7 +147,7 @@ int main(int argc, char** argv)
         double seconds;
     } sounds[] = {{"button_push", 880.0, 0.08},      {"window_appear", 660.0, 0.15}, {"window_disappear", 440.0, 0.15},
                   {"dialog_open", 740.0, 0.12},      {"dialog_close", 520.0, 0.12},  {"construct_finish", 990.0, 0.3},
-                  {"construct_repair_loop", 300.0, 1.0}};
+                  {"construct_repair_loop", 300.0, 1.0}, {"problem", 350.0, 0.25}};
     for (const auto& s : sounds)
         check(writeOgg(data + "sound/" + s.name + ".ogg", tone(s.frequency, s.seconds, rate, 0.4), rate), s.name);
 

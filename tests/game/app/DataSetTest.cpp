@@ -618,6 +618,21 @@ TEST_F(DataSet, ASiteShowsItsPlotOverItsDugGround)
     site->release();
 }
 
+TEST_F(DataSet, TheModalWindowsCaptionsAreAllInTheStringTable)
+{
+    ASSERT_TRUE(loadLocalizationStrings());
+    const char* keys[] = {"wnd_hndl_menu", "btn_continue", "btn_settings", "btn_replay", "btn_map",
+                          "btn_exit_to_menu", "wnd_replay_hndl", "wnd_replay_text", "wnd_exit_to_map_hndl",
+                          "wnd_exit_to_map_text", "wnd_exit_to_menu_hndl", "wnd_exit_to_menu_text",
+                          "wnd_settings_hndl", "sld_music", "sld_sounds", "chk_full_scr", "chk_cursor",
+                          "mb_btn_ok", "mb_btn_cancel", "mb_btn_yes", "mb_btn_no"};
+    for (const char* key : keys)
+        EXPECT_STRNE(localize(key).c_str(), "not found") << key;
+    deleteStrings();
+    // The sample the sound slider plays when it is let go.
+    EXPECT_EQ(head("sound/problem.ogg", 4), "OggS");
+}
+
 TEST_F(DataSet, TheWorkerAndItsShadowHaveEveryAnimationTheWorkerPlays)
 {
     std::vector<std::string> names(std::begin(kWorkerAnimations), std::end(kWorkerAnimations));
