@@ -1,6 +1,7 @@
 // The main bar: the counters, the time bar with its coins, the bonus timers
 // and the menu button, and the tooltips of each.
 #include "game/ui/MainBar.h"
+#include "game/ui/ModalWindow.h"
 
 #include "engine/core/Text.h"
 #include "engine/sound/Sound.h"
@@ -312,7 +313,7 @@ void MainBar::onEvent(uint32_t code, velmara::ui::Widget*)
         return;
     // As the Escape key opens it.
     if (g_inGameMenu != nullptr)
-        g_inGameMenu->fade(true, 0.25f);
+        openModal(g_inGameMenu);
     velmara::sound::playSound(velmara::String("sound/button_push.ogg"), 1.0f, 0.0f, 0.0f);
 }
 
