@@ -169,14 +169,9 @@ void updateLevelFrame(float seconds, Point point)
             g_inGameMenu->fade(true, 0.25f);
     }
     if (g_nextGameState == g_gameState && g_level->state == kLevelStatisticsClosed) {
-        Profile* profile = currentProfile();
+        GameApp::storeLevelStatistics();
+        const Profile* profile = currentProfile();
         unsigned levelIndex = profile != nullptr && profile->lastLevel >= 0 ? static_cast<unsigned>(profile->lastLevel) : 0;
-        if (profile != nullptr) {
-            LevelResult result{};
-            for (unsigned i = 0; i < Level::kStatisticsCount; ++i)
-                result.r[i] = g_level->statistics[i];
-            profile->addLevelResult(levelIndex, result);
-        }
         showComicsForLevel(levelIndex + 1);
         if (g_nextGameState != 7)
             GameApp::openMapOrCeremonialArea();
