@@ -25,9 +25,16 @@
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/PauseBanner.h"
 #include "game/ui/Tooltip.h"
+#include "engine/filesystem/Providers.h"
+#include "tests/support/MemoryProvider.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace ruvo;
 namespace mouse = velmara::input::mouse;
@@ -233,6 +240,48 @@ TEST_F(LevelEnd, OnlyHigherCoinsReplaceTheLevelsValue)
     g_level->state = kLevelStatisticsClosed;
     app.step(0.04f);
     EXPECT_EQ(g_profiles[0].levelResults[0], 4);
+}
+
+TEST_F(LevelEnd, TheLoadingBarFollowsTheStagesOfTheSecondLevelOneAFrame)
+{
+    std::ifstream file(VELMARA_TEST_DATA "/../../data/data/levels/lvl02.xml", std::ios::binary);
+    ASSERT_TRUE(file.good());
+    velmara::test::MemoryProvider provider;
+    provider.addText("levels/lvl02.xml", std::string(std::istreambuf_iterator<char>(file), {}));
+    velmara::filesystem::addProvider(&provider);
+    ASSERT_TRUE(addProfile());
+    g_profiles[0].lastLevel = 1;
+    g_levelList.entries[1] = "levels/lvl02.xml";
+    g_levelList.count = 2;
+    stepUntilSwitched();
+    app.step(0.04f);
+    stepUntilSwitched();
+    stepUntilFadedIn();
+    startCurrentProfileLevel();
+    ASSERT_EQ(g_nextGameState, 8);
+    stepUntilSwitched();
+    // Nothing loads before the screen has faded in.
+    EXPECT_EQ(g_loadingScreen->progress(), 0.0f);
+    EXPECT_EQ(g_level, nullptr);
+    stepUntilFadedIn();
+    std::vector<float> shown;
+    for (int frame = 0; frame < 30 && g_gameState == 8; ++frame) {
+        app.step(0.04f);
+        if (g_gameState == 8 && (shown.empty() || shown.back() != g_loadingScreen->progress()))
+            shown.push_back(g_loadingScreen->progress());
+    }
+    // The eleven stages fill nine tenths of the bar; the finished level
+    // fills the rest and the level starts.
+    const float stages[] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.55f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f};
+    ASSERT_EQ(shown.size(), 12u);
+    for (size_t i = 0; i < 11; ++i)
+        EXPECT_FLOAT_EQ(shown[i], stages[i] * 0.9f) << i;
+    EXPECT_EQ(shown[11], 1.0f);
+    stepUntilSwitched();
+    EXPECT_EQ(g_gameState, 9);
+    ASSERT_NE(g_level, nullptr);
+    EXPECT_EQ(g_level->name, "lvl02");
+    velmara::filesystem::removeProvider(&provider);
 }
 
 } // namespace
