@@ -27,7 +27,7 @@ using velmara::ui::Size;
 // The window's size when its background frame is missing, and a button's
 // when its frames are: the layout below still fits and can be pressed.
 constexpr Size kWindowSize{464, 470};
-constexpr Size kButtonSize{140, 48};
+constexpr Size kButtonSize{150, 48};
 constexpr Size kTitleSize{336, 87};
 constexpr Size kLineSize{300, 30};
 constexpr uint32_t kCaptionColours[4] = {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00};
@@ -47,10 +47,13 @@ LevelStatisticsWindow::LevelStatisticsWindow()
     m_atlas = velmara::video::TextureAtlas::load("interface/ingame", nullptr);
 
     velmara::ui::Image* background = addImage(this, m_atlas, kBackgroundFrame, Point{0, 0});
-    size = background->size.width > 0 && background->size.height > 0 ? background->size : kWindowSize;
+    size = hasFrame(m_atlas, kBackgroundFrame) ? background->size : kWindowSize;
 
+    // The layout sets the title's baseline 20 pixels above its line's foot;
+    // centred in its box our glyphs sit right without that lift, which would
+    // cut their tops off at the box.
     addText(this, "fonts/title75_ui", "wnd_statistics_hndl", 0x44, Point{(size.width - kTitleSize.width) / 2, 0},
-            kTitleSize, Point{-4, -20}, 0xFFFFFFFF);
+            kTitleSize, Point{-4, 0}, 0xFFFFFFFF);
     // The caption heads the three figures.
     addText(this, kPlainFont, "stat_points", 0x44, Point{82, 240}, kLineSize, Point{0, 0}, kFigureColour);
 
@@ -82,13 +85,16 @@ LevelStatisticsWindow::~LevelStatisticsWindow()
 
 velmara::ui::Button* LevelStatisticsWindow::addButton(const char* key, Point at)
 {
-    auto* button = new velmara::ui::Button(m_atlas, velmara::video::FontCache::get(kPlainFont));
+    bool framed = true;
+    for (uint32_t frame : kButtonFrames)
+        framed = framed && hasFrame(m_atlas, frame);
+    auto* button = new velmara::ui::Button(framed ? m_atlas : nullptr, velmara::video::FontCache::get(kPlainFont));
     button->name = key;
     for (uint32_t look = 0; look < velmara::ui::Button::LOOK_COUNT; ++look) {
         button->setColor(look, kCaptionColours[look], true);
         button->setFrame(kButtonFrames[look], look);
     }
-    if (button->size.width <= 0 || button->size.height <= 0)
+    if (!framed)
         button->size = kButtonSize;
     if (button->caption != nullptr)
         button->caption->setText(localize(key));

@@ -33,14 +33,14 @@ LoadingScreen::LoadingScreen()
     m_atlas = velmara::video::TextureAtlas::load("interface/loading", nullptr);
 
     background = addImage(this, m_backgroundAtlas, 0, Point{0, 0});
-    size = background->size.width > 0 && background->size.height > 0 ? background->size : kCanvas;
+    size = hasFrame(m_backgroundAtlas, 0) ? background->size : kCanvas;
 
     panel = addImage(this, m_atlas, kPanelFrame, Point{0, 0});
-    if (panel->size.width <= 0 || panel->size.height <= 0)
+    if (!hasFrame(m_atlas, kPanelFrame))
         panel->size = kPanel;
     panel->position = Point{(size.width - panel->size.width) / 2, size.height - panel->size.height - kPanelBottomGap};
 
-    bar = new velmara::ui::Progess(m_atlas);
+    bar = new velmara::ui::Progess(hasFrame(m_atlas, kBarFrame) ? m_atlas : nullptr);
     bar->frames[0] = kBarFrame;
     bar->frames[1] = kBarFrame;
     bar->updateAppearance();

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/video/FontCache.h"
+#include "engine/video/TextureAtlas.h"
 #include "game/app/StringTable.h"
 
 namespace ruvo {
@@ -26,10 +27,16 @@ velmara::ui::Text* addText(velmara::ui::Widget* parent, const char* font, const 
     return text;
 }
 
+bool hasFrame(const velmara::video::TextureAtlas* atlas, uint32_t frame)
+{
+    return atlas != nullptr && frame < atlas->frameCount();
+}
+
 velmara::ui::Image* addImage(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas, uint32_t frame,
                              velmara::ui::Point position)
 {
-    auto* image = new velmara::ui::Image(atlas);
+    // A frame the atlas lacks would show its first frame instead.
+    auto* image = new velmara::ui::Image(hasFrame(atlas, frame) ? atlas : nullptr);
     image->frames[0] = frame;
     image->frames[1] = frame;
     image->updateAppearance();

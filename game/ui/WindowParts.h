@@ -27,7 +27,11 @@ velmara::ui::Text* addText(velmara::ui::Widget* parent, const char* font, const 
                            velmara::ui::Point position, velmara::ui::Size size, velmara::ui::Point offset,
                            uint32_t color = 0xFFFFFFFF);
 
-// A picture of one frame of the atlas (not owned), sized by the frame.
+// Whether the atlas (may be null) has that frame.
+bool hasFrame(const velmara::video::TextureAtlas* atlas, uint32_t frame);
+
+// A picture of one frame of the atlas (not owned), sized by the frame; of
+// nothing when the atlas lacks the frame.
 velmara::ui::Image* addImage(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas, uint32_t frame,
                              velmara::ui::Point position);
 
