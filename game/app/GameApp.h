@@ -78,6 +78,10 @@ public:
     static void deleteComics();
     static void deleteLevel();
     static void openMapOrCeremonialArea();
+    // Hands the won level's statistics record to the current profile, once
+    // per level: the counters are added, higher coins become the level's
+    // value. Saved with the changed profiles at the end of the frame.
+    static void storeLevelStatistics();
     static void quit();
     static int32_t menuProfileIndex();
     // The loading screen's text for the current profile's level; progress 0.

@@ -74,6 +74,9 @@ namespace {
 pugi::xml_document* s_levelDocument = nullptr;
 // How far the level's loading has come between two stages.
 float s_levelProgress = 0.0f;
+// The level whose statistics the profile holds already: a replay hands
+// them over before the level closes, and the close must not add them again.
+const Level* s_storedLevel = nullptr;
 // Whether the touch screen was ever used: before that its first slot holds
 // no position worth comparing with the mouse.
 bool s_touchSeen = false;
@@ -355,6 +358,7 @@ void GameApp::deleteLevel()
         return;
     delete g_level;
     g_level = nullptr;
+    s_storedLevel = nullptr;
     // A document left by an unfinished load belongs to the level's loader.
     destroy(s_levelDocument);
 }
@@ -446,6 +450,21 @@ void GameApp::openMapOrCeremonialArea()
         return;
     }
     g_nextGameState = statuesCompleted() ? 5 : 3;
+}
+
+void GameApp::storeLevelStatistics()
+{
+    if (g_level == nullptr || g_level == s_storedLevel)
+        return;
+    Profile* profile = currentProfile();
+    if (profile == nullptr)
+        return;
+    s_storedLevel = g_level;
+    const unsigned levelIndex = profile->lastLevel >= 0 ? static_cast<unsigned>(profile->lastLevel) : 0;
+    LevelResult result{};
+    for (unsigned i = 0; i < Level::kStatisticsCount; ++i)
+        result.r[i] = g_level->statistics[i];
+    profile->addLevelResult(levelIndex, result);
 }
 
 void GameApp::quit()

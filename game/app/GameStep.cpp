@@ -170,14 +170,9 @@ void updateLevelFrame(float seconds, Point point)
     if (takeKeyEvent(kEscapeDown))
         openModal(g_inGameMenu);
     if (g_nextGameState == g_gameState && g_level->state == kLevelStatisticsClosed) {
-        Profile* profile = currentProfile();
+        GameApp::storeLevelStatistics();
+        const Profile* profile = currentProfile();
         unsigned levelIndex = profile != nullptr && profile->lastLevel >= 0 ? static_cast<unsigned>(profile->lastLevel) : 0;
-        if (profile != nullptr) {
-            LevelResult result{};
-            for (unsigned i = 0; i < Level::kStatisticsCount; ++i)
-                result.r[i] = g_level->statistics[i];
-            profile->addLevelResult(levelIndex, result);
-        }
         showComicsForLevel(levelIndex + 1);
         if (g_nextGameState != 7)
             GameApp::openMapOrCeremonialArea();

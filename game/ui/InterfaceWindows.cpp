@@ -7,21 +7,16 @@
 #include "engine/video/Sprite.h"
 #include "engine/video/Video.h"
 #include "engine/video/TextureAtlas.h"
-#include "game/app/Settings.h"
 #include "game/objects/LevelDrop.h"
 #include "game/ui/AchievementNotices.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
 #include "game/ui/CursorPresenter.h"
 #include "game/ui/DropLabels.h"
-#include "game/ui/LevelCompleteImage.h"
-#include "game/ui/LoadingScreen.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
-#include "game/ui/PauseBanner.h"
 #include "game/ui/SelectionMarker.h"
 #include "game/ui/TradePanel.h"
-#include "game/ui/WindowFade.h"
 
 namespace ruvo {
 
@@ -33,18 +28,6 @@ void playCloseSound()
 }
 
 } // namespace
-
-PauseBanner::PauseBanner()
-{
-    fadeWindow(false, 1.0f, this);
-}
-
-LoadingScreen::LoadingScreen() : text() {}
-
-void LoadingScreen::setProgress(float value)
-{
-    progress = value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
 
 bool AchievementNotices::allBusy() const
 {
@@ -159,35 +142,6 @@ void ObjectHint::update(float dt)
     constexpr float kRate = 2.0f;
     alpha += (active ? kRate : -kRate) * dt;
     alpha = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
-}
-
-void LevelCompleteImage::update(float dt)
-{
-    if (timer < 0.0f)
-        return;
-    const float seconds = g_balance.ui.complette_level.time;
-    // A time that is not positive shows nothing: the picture has finished.
-    timer = seconds > 0.0f ? timer - dt / seconds : -1.0f;
-    if (timer < 0.0f)
-        return;
-    float k = 1.0f;
-    if (timer > 0.8f)
-        k = 1.0f - (timer - 0.8f) / 0.2f;
-    else if (timer <= 0.1f)
-        k = timer / 0.1f;
-    scaleX = k;
-    scaleY = k;
-    const float byte = k * 255.0f;
-    alpha = static_cast<uint8_t>(byte <= 0.0f ? 0.0f : (byte >= 255.0f ? 255.0f : byte));
-    Sprite::update(0.0f);
-}
-
-void LevelCompleteImage::hurry()
-{
-    if (timer > 0.8f)
-        timer = (timer - 0.8f) * 0.5f;
-    else if (timer > 0.1f)
-        timer = 0.1f;
 }
 
 MainMenu::MainMenu()

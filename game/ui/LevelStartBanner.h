@@ -1,4 +1,4 @@
-// The banner shown while a level waits for the first order.
+// The banner shown while a level waits for the player's first order.
 #pragma once
 
 #include "engine/ui/Window.h"
@@ -7,7 +7,10 @@ namespace ruvo {
 
 class LevelStartBanner : public velmara::ui::Window {
 public:
-    LevelStartBanner() { alpha = 0.0f; }
+    // "start_level" at the top of a band of the canvas less 256 pixels,
+    // built hidden.
+    LevelStartBanner();
+    ~LevelStartBanner() override;
 };
 
 extern LevelStartBanner* g_levelStartBanner;

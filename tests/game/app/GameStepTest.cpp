@@ -320,8 +320,8 @@ TEST_F(GameStep, LoadingTextNamesTheLevelByItsTwoDigitKey)
     ASSERT_TRUE(addProfile());
     g_profiles[0].lastLevel = 6;
     GameApp::setLoadingText();
-    EXPECT_EQ(g_loadingScreen->text, "Level 7: Seventh");
-    EXPECT_EQ(g_loadingScreen->progress, 0.0f);
+    EXPECT_EQ(g_loadingScreen->text(), "Level 7: Seventh");
+    EXPECT_EQ(g_loadingScreen->progress(), 0.0f);
 }
 
 TEST_F(GameStep, LevelLoadingWaitsForTheFadeInAndAFailedLevelLeadsToTheMap)
@@ -414,8 +414,8 @@ TEST_F(GameStep, AServedLevelLoadsOneStageAFrameAndThenStarts)
     std::vector<float> shown;
     for (int frame = 0; frame < 40 && g_gameState == 8; ++frame) {
         app.step(0.04f);
-        if (g_gameState == 8 && (shown.empty() || shown.back() != g_loadingScreen->progress))
-            shown.push_back(g_loadingScreen->progress);
+        if (g_gameState == 8 && (shown.empty() || shown.back() != g_loadingScreen->progress()))
+            shown.push_back(g_loadingScreen->progress());
     }
     stepUntilSwitched();
     EXPECT_EQ(g_gameState, 9);

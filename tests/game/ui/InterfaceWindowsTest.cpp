@@ -1,15 +1,11 @@
 // The small behaviours of the game's windows and panels: the achievement
-// notices' slots and gap, the completion picture's timer, the object
-// hint's fade, the closing of the action menu and trade panel, the main
-// menu's child windows and the pause banner.
-#include "game/app/Settings.h"
+// notices' slots and gap, the object hint's fade, the closing of the action
+// menu and trade panel and the main menu's child windows.
 #include "game/level/ScenarioEvent.h"
 #include "game/ui/AchievementNotices.h"
 #include "game/ui/ActionMenu.h"
-#include "game/ui/LevelCompleteImage.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
-#include "game/ui/PauseBanner.h"
 #include "game/ui/TradePanel.h"
 #include "game/ui/WindowFade.h"
 
@@ -41,58 +37,6 @@ TEST(AchievementNoticeSlots, FourSlotsEachBlockingTheNextForHalfASecond)
     EXPECT_FALSE(Widget::isShownWithParents(&notices.notices[0]));
     EXPECT_TRUE(notices.show(7));
     EXPECT_EQ(notices.notices[0].element, 7);
-}
-
-class LevelCompletePicture : public ::testing::Test {
-protected:
-    void SetUp() override { saved = g_balance.ui.complette_level.time; }
-    void TearDown() override { g_balance.ui.complette_level.time = saved; }
-    float saved = 0.0f;
-};
-
-TEST_F(LevelCompletePicture, LongWaitsHalveBeyondEightTenthsShortOnesBecomeATenth)
-{
-    LevelCompleteImage image;
-    image.timer = 3.0f;
-    image.hurry();
-    EXPECT_FLOAT_EQ(image.timer, 1.1f);
-    image.timer = 0.5f;
-    image.hurry();
-    EXPECT_FLOAT_EQ(image.timer, 0.1f);
-    image.hurry();
-    EXPECT_FLOAT_EQ(image.timer, 0.1f);
-    image.timer = 0.05f;
-    image.hurry();
-    EXPECT_FLOAT_EQ(image.timer, 0.05f);
-}
-
-TEST_F(LevelCompletePicture, GrowsInOverTheFirstFifthAndShrinksOutOverTheLastTenth)
-{
-    g_balance.ui.complette_level.time = 10.0f;
-    LevelCompleteImage image;
-    EXPECT_EQ(image.timer, 0.0f);
-    EXPECT_EQ(image.alpha, 0);
-    image.timer = 1.0f;
-    image.update(1.0f);  // a tenth of the picture's time
-    EXPECT_NEAR(image.timer, 0.9f, 1e-6f);
-    EXPECT_NEAR(image.scaleX, 0.5f, 1e-5f);
-    EXPECT_EQ(image.alpha, 127);
-    image.update(5.0f);
-    EXPECT_EQ(image.scaleY, 1.0f);
-    EXPECT_EQ(image.alpha, 255);
-    image.update(3.5f);  // 0.05 left
-    EXPECT_NEAR(image.scaleX, 0.5f, 1e-4f);
-    image.update(1.0f);
-    EXPECT_LT(image.timer, 0.0f);
-    // Finished: nothing moves any more.
-    const float scale = image.scaleX;
-    image.update(1.0f);
-    EXPECT_EQ(image.scaleX, scale);
-    // A picture time that is not positive ends the picture at once.
-    g_balance.ui.complette_level.time = 0.0f;
-    image.timer = 1.0f;
-    image.update(0.04f);
-    EXPECT_LT(image.timer, 0.0f);
 }
 
 TEST(ObjectHintFade, InOverHalfASecondWithATargetOutOnceHidden)
@@ -144,17 +88,6 @@ TEST(MainMenuWindows, TheListAndTheNamingWindowAreHiddenChildrenThatFadeWithTheM
     showWindow(false, 0.0f, false, menu);
     EXPECT_FALSE(Widget::isShownWithParents(menu->newUser));
     menu->release();
-}
-
-TEST(PauseBannerStart, BuiltHiddenAndFadingOut)
-{
-    auto* banner = new PauseBanner();
-    EXPECT_EQ(banner->alpha, 0.0f);
-    EXPECT_LT(banner->fadeSpeed, 0.0f);
-    EXPECT_FALSE(Widget::isShownWithParents(banner));
-    fadeWindow(true, 0.5f, banner);
-    EXPECT_FLOAT_EQ(banner->getEffectiveAlpha(), 0.5f);
-    banner->release();
 }
 
 } // namespace

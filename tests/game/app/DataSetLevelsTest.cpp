@@ -1,0 +1,191 @@
+// The second and third levels of the data set: they load through the
+// packages in the game's stages, hold what a small level needs, and a
+// player who orders every job the level offers and passes the cursor over
+// every drop meets their three tasks before the time runs out.
+#include "engine/filesystem/PackageProvider.h"
+#include "engine/filesystem/Providers.h"
+#include "engine/video/DDSImageReader.h"
+#include "engine/video/DriverStub.h"
+#include "engine/video/JPGImageReader.h"
+#include "engine/video/PNGImageReader.h"
+#include "engine/video/Sprite.h"
+#include "engine/video/TextureAtlas.h"
+#include "engine/video/TexturesManager.h"
+#include "game/app/Settings.h"
+#include "game/level/Level.h"
+#include "game/level/ObjectAtlases.h"
+#include "game/level/ScenarioEvent.h"
+#include "game/objects/LevelDrop.h"
+#include "game/objects/LevelHut.h"
+#include "game/objects/LevelRoadBlockers.h"
+#include "game/objects/LevelWorker.h"
+#include "game/objects/Tree.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+using namespace ruvo;
+namespace filesystem = velmara::filesystem;
+namespace video = velmara::video;
+
+namespace {
+
+#ifdef RUVO_DATA_DIR
+
+class DataSetLevels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        data = std::make_unique<filesystem::PackageProvider>(velmara::String(RUVO_DATA_DIR "/data.dpak"));
+        filesystem::addProvider(data.get());
+        video::texturesmanager::registerImageReader(&dds);
+        video::texturesmanager::registerImageReader(&jpg);
+        video::texturesmanager::registerImageReader(&png);
+        video::g_driver = &driver;
+        createScenarioEvents();
+        ASSERT_TRUE(Settings::load());
+    }
+    void TearDown() override
+    {
+        level.reset();
+        deleteScenarioEvents();
+        releaseObjectAtlases();
+        video::g_driver = nullptr;
+        video::texturesmanager::unregisterImageReader(&png);
+        video::texturesmanager::unregisterImageReader(&jpg);
+        video::texturesmanager::unregisterImageReader(&dds);
+        filesystem::removeAllProviders();
+    }
+
+    // Loads in stages as the loading screen does; the stage count.
+    int load(const char* file)
+    {
+        level = std::make_unique<Level>();
+        velmara::String path(file);
+        pugi::xml_document* document = nullptr;
+        float progress = 0.0f;
+        int stages = 0;
+        while (progress < 1.0f && stages < 20) {
+            if (!level->loadByIterations(&path, &document, &progress))
+                return -1;
+            ++stages;
+        }
+        return stages;
+    }
+
+    // The screen point over a drop still to take, or false.
+    bool dropPoint(LevelPoint& point) const
+    {
+        for (const LevelDrop* drop : level->drops) {
+            if (drop->taken || drop->released)
+                continue;
+            const video::AtlasFrame* frame = drop->sprite.currentFrame();
+            if (frame == nullptr)
+                continue;
+            point.x = drop->sprite.x + frame->offsetX + frame->width / 2 - level->cameraOffset().x;
+            point.y = drop->sprite.y + frame->offsetY + frame->height / 2;
+            return true;
+        }
+        return false;
+    }
+
+    // Orders what the level offers, as the player would while the stock and
+    // the workers allow, and sweeps the cursor over the drops; the seconds
+    // played until the level is won, or -1.
+    float play(float limit)
+    {
+        level->start();
+        const float step = 1.0f / 30.0f;
+        for (float played = 0.0f; played < limit; played += step) {
+            for (LevelObject* object : level->objects) {
+                if (object->actionRunning || object->replaced)
+                    continue;
+                const uint32_t bits = level->getAvailableActions(object, object->getActionMask());
+                // Its own work: chopping.
+                if ((bits & 1u) != 0)
+                    level->placeOrder(object, 1u);
+            }
+            LevelPoint cursor{-10000, -10000};
+            dropPoint(cursor);
+            level->update(step, &cursor);
+            g_scenarioEvents->clear();
+            if (level->state == kLevelCompletionImage)
+                return played;
+            if (level->simulates())
+                level->simulate(step);
+        }
+        return -1.0f;
+    }
+
+    std::unique_ptr<filesystem::PackageProvider> data;
+    video::DDSImageReader dds;
+    video::JPGImageReader jpg;
+    video::PNGImageReader png;
+    video::DriverStub driver;
+    std::unique_ptr<Level> level;
+};
+
+TEST_F(DataSetLevels, TheSecondLevelHasAHutWorkersPalmsRocksOnThePathAndATimeLimit)
+{
+    EXPECT_EQ(load("levels/lvl02.xml"), 11);
+    EXPECT_EQ(level->name, "lvl02");
+    EXPECT_EQ(level->playTime, 300.0f);
+    unsigned huts = 0, palms = 0, blockers = 0;
+    for (const LevelObject* object : level->objects) {
+        huts += dynamic_cast<const LevelHut*>(object) != nullptr;
+        palms += dynamic_cast<const Tree*>(object) != nullptr;
+        blockers += dynamic_cast<const LevelRoadBlocker*>(object) != nullptr;
+    }
+    EXPECT_EQ(huts, 1u);
+    EXPECT_EQ(palms, 5u);
+    EXPECT_EQ(blockers, 3u);
+    EXPECT_EQ(level->workers.size(), 3u);
+    // Wood in stock, the hut kept, the palms chopped.
+    EXPECT_EQ(level->tasks[0].code, 258u);
+    EXPECT_EQ(level->tasks[1].code, 529u);
+    EXPECT_EQ(level->tasks[2].code, 775u);
+}
+
+TEST_F(DataSetLevels, TheThirdLevelHasTenPalmsToChop)
+{
+    EXPECT_EQ(load("levels/lvl03.xml"), 11);
+    EXPECT_EQ(level->name, "lvl03");
+    EXPECT_EQ(level->playTime, 360.0f);
+    unsigned palms = 0;
+    for (const LevelObject* object : level->objects)
+        palms += dynamic_cast<const Tree*>(object) != nullptr;
+    EXPECT_EQ(palms, 10u);
+    EXPECT_EQ(level->workers.size(), 3u);
+    EXPECT_EQ(level->tasks[0].code, 258u);
+    EXPECT_EQ(level->tasks[1].code, 529u);
+    EXPECT_EQ(level->tasks[2].code, 775u);
+}
+
+TEST_F(DataSetLevels, EachSmallLevelIsWonInTime)
+{
+    for (const char* file : {"levels/lvl02.xml", "levels/lvl03.xml"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(load(file), 11);
+        const float limit = level->playTime;
+        const float won = play(limit);
+        EXPECT_GE(won, 0.0f) << "tasks " << level->tasks[0].progress << "/" << level->tasks[0].count << " "
+                             << level->tasks[1].progress << "/" << level->tasks[1].count << " "
+                             << level->tasks[2].progress << "/" << level->tasks[2].count;
+        EXPECT_GT(level->timeLeft, 0.0f);
+        // Chopping and carrying take their time: not won at the first order.
+        EXPECT_GT(won, 10.0f);
+    }
+}
+
+#else
+
+TEST(DataSetLevels, BuiltWithThePackages)
+{
+    GTEST_SKIP() << "the packages are not part of this build";
+}
+
+#endif
+
+} // namespace

@@ -1,0 +1,241 @@
+// The loading screen, the level-complete picture and the statistics window
+// of the data set as the player sees them: drawn through the Direct3D 9Ex
+// driver into the game's off-screen target and read back, the pictures
+// where the layout puts them and their texts in their colours. The shots
+// are written beside the packages for a look.
+#include "engine/app/Libraries.h"
+#include "engine/filesystem/PackageProvider.h"
+#include "engine/filesystem/Providers.h"
+#include "engine/ui/Progess.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/video/DDSImageReader.h"
+#include "engine/video/FontCache.h"
+#include "engine/video/IRender2D.h"
+#include "engine/video/JPGImageReader.h"
+#include "engine/video/PNGImageReader.h"
+#include "engine/video/TexturesManager.h"
+#include "engine/video/Video.h"
+#include "engine/windowsystem/MainWindow.h"
+#include "engine/windowsystem/WindowSystem.h"
+#include "game/app/GameApp.h"
+#include "game/app/RenderTargetGlobals.h"
+#include "game/app/Settings.h"
+#include "game/app/StringTable.h"
+#include "game/level/Level.h"
+#include "game/ui/LevelCompleteImage.h"
+#include "game/ui/LevelStatisticsWindow.h"
+#include "game/ui/LoadingScreen.h"
+#include "platform/d3dgl/Testing.h"
+#include "platform/system/Library.h"
+#include "tests/support/ImageWriters.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+using namespace ruvo;
+namespace video = velmara::video;
+namespace testing_gl = platform::d3dgl::testing;
+
+namespace {
+
+#ifdef RUVO_DATA_DIR
+
+constexpr int32_t kWidth = 1366;
+constexpr int32_t kHeight = 768;
+
+void writeShot(const testing_gl::Pixels& pixels, const std::string& path)
+{
+    velmara::test::Bytes rgb(size_t(pixels.width) * pixels.height * 3);
+    for (size_t i = 0; i < pixels.argb.size(); ++i) {
+        rgb[i * 3] = uint8_t(pixels.argb[i] >> 16);
+        rgb[i * 3 + 1] = uint8_t(pixels.argb[i] >> 8);
+        rgb[i * 3 + 2] = uint8_t(pixels.argb[i]);
+    }
+    const velmara::test::Bytes png =
+        velmara::test::writePng(int(pixels.width), int(pixels.height), rgb, velmara::test::pngOptions(2));
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fwrite(png.data(), 1, png.size(), file);
+        std::fclose(file);
+    }
+}
+
+bool near(uint32_t argb, uint32_t rgb, int tolerance)
+{
+    for (int shift = 0; shift <= 16; shift += 8) {
+        if (std::abs(int((argb >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// How many pixels of the box are near the colour.
+int countNear(const testing_gl::Pixels& pixels, int left, int top, int right, int bottom, uint32_t rgb, int tolerance)
+{
+    int count = 0;
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, int(pixels.width));
+    bottom = std::min(bottom, int(pixels.height));
+    for (int y = top; y < bottom; ++y) {
+        for (int x = left; x < right; ++x)
+            count += near(pixels.argb[size_t(y) * pixels.width + size_t(x)], rgb, tolerance);
+    }
+    return count;
+}
+
+class ScreensShot : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs an X display with OpenGL";
+        ASSERT_TRUE(std::filesystem::exists(RUVO_DATA_DIR "/data.dpak")) << "the packages are built with ruvo";
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+        testing_gl::reset();
+        ASSERT_TRUE(velmara::windowsystem::initialize());
+        m_windowSystem = true;
+        velmara::app::readOsVersion();
+        const auto frame = velmara::windowsystem::getWindowFrameSize(false);
+        ASSERT_TRUE(m_window.create(velmara::String(), 14, 0, 0, kWidth + frame.width, kHeight + frame.height,
+                                    nullptr, 0, nullptr));
+        m_window.clientSize = {uint32_t(kWidth), uint32_t(kHeight)};
+        video::DriverConfig config{32, 16, 0, 0, 1, 60, &m_window};
+        ASSERT_TRUE(video::initialize(config));
+        m_started = true;
+        m_data = std::make_unique<velmara::filesystem::PackageProvider>(velmara::String(RUVO_DATA_DIR "/data.dpak"));
+        m_texts = std::make_unique<velmara::filesystem::PackageProvider>(
+            velmara::String(RUVO_DATA_DIR "/localization.dpak"));
+        velmara::filesystem::addProvider(m_data.get());
+        velmara::filesystem::addProvider(m_texts.get());
+        video::texturesmanager::registerImageReader(&m_png);
+        video::texturesmanager::registerImageReader(&m_jpg);
+        video::texturesmanager::registerImageReader(&m_dds);
+        ASSERT_TRUE(Settings::load());
+        ASSERT_TRUE(loadLocalizationStrings());
+        GameApp::createRenderTarget();
+        ASSERT_EQ(g_renderTargetWidth, kWidth);
+    }
+    void TearDown() override
+    {
+        deleteStrings();
+        video::FontCache::clear();
+        if (m_started) {
+            GameApp::releaseRenderTarget();
+            video::shutdown();
+        }
+        video::texturesmanager::unregisterImageReader(&m_png);
+        video::texturesmanager::unregisterImageReader(&m_jpg);
+        video::texturesmanager::unregisterImageReader(&m_dds);
+        velmara::filesystem::removeAllProviders();
+        if (!m_windowSystem)
+            return;
+        m_window.destroy();
+        platform::restoreHiddenLibraries();
+        testing_gl::reset();
+        velmara::app::freeLibraries();
+        velmara::windowsystem::shutdown();
+    }
+
+    // One frame of draw calls into the game's target, read back.
+    template <typename Draw>
+    testing_gl::Pixels shoot(Draw draw)
+    {
+        testing_gl::Pixels pixels;
+        if (!video::beginScene())
+            return pixels;
+        video::setRenderTarget(g_renderTarget, g_depthSurface);
+        const uint32_t clearColour = 0xFF204060;
+        video::clear(video::kClearColour | video::kClearDepth, &clearColour, 1.0f);
+        draw();
+        testing_gl::readRenderTarget(pixels);
+        video::setRenderTarget(nullptr, nullptr);
+        video::present();
+        return pixels;
+    }
+
+    std::unique_ptr<velmara::filesystem::PackageProvider> m_data;
+    std::unique_ptr<velmara::filesystem::PackageProvider> m_texts;
+    video::PNGImageReader m_png;
+    video::JPGImageReader m_jpg;
+    video::DDSImageReader m_dds;
+    velmara::windowsystem::MainWindow m_window;
+    bool m_windowSystem = false;
+    bool m_started = false;
+};
+
+TEST_F(ScreensShot, TheLoadingScreenShowsItsPanelTheBarHalfFullAndBothTexts)
+{
+    auto* screen = new LoadingScreen();
+    ASSERT_EQ(screen->size.width, 1366);
+    ASSERT_EQ(screen->panel->size.width, 994);
+    ASSERT_EQ(screen->bar->size.width, 884);
+    ASSERT_NE(screen->title->label.font(), nullptr);
+    screen->setText(velmara::String("Level 2: Stones by the River"));
+    screen->setProgress(0.5f);
+    screen->update(0.0f, velmara::ui::NO_CURSOR);
+    const testing_gl::Pixels pixels = shoot([&] { screen->draw(); });
+    ASSERT_EQ(pixels.width, unsigned(kWidth));
+    writeShot(pixels, RUVO_DATA_DIR "/loading_screen_shot.png");
+    const int panelX = (1366 - 994) / 2;
+    const int panelY = 768 - 162 - 48;
+    // The wood at the panel's left end, the fill in the bar's left half and
+    // the empty trough in its right half.
+    EXPECT_GT(countNear(pixels, panelX + 8, panelY + 70, panelX + 16, panelY + 90, 0x8a5a2b, 40), 20);
+    EXPECT_GT(countNear(pixels, panelX + 70, panelY + 100, panelX + 120, panelY + 110, 0xa8cf62, 40), 200);
+    EXPECT_GT(countNear(pixels, panelX + 880, panelY + 100, panelX + 930, panelY + 110, 0xd9c18a, 12), 200);
+    // The level's name in brown over the bar, "Loading..." at the top.
+    EXPECT_GT(countNear(pixels, panelX + 131, panelY + 17, panelX + 863, panelY + 145, 0x866742, 24), 200);
+    EXPECT_GT(countNear(pixels, 400, 0, 966, 90, 0xe2d3a3, 24), 200);
+    screen->release();
+}
+
+TEST_F(ScreensShot, TheStatisticsWindowAndThePictureOverTheDarkenedScene)
+{
+    g_level = new Level();
+    g_level->playTime = 300.0f;
+    g_level->timeLeft = 100.0f;
+    g_level->stock[1] = 40;
+    auto* window = new LevelStatisticsWindow();
+    window->fade(true, 0.0f);
+    window->update(0.0f, velmara::ui::NO_CURSOR);
+    LevelCompleteImage picture;
+    picture.timer = 1.0f;
+    picture.update(3.0f);
+    const testing_gl::Pixels pixels = shoot([&] {
+        picture.draw();
+        window->draw();
+    });
+    ASSERT_EQ(pixels.width, unsigned(kWidth));
+    writeShot(pixels, RUVO_DATA_DIR "/statistics_shot.png");
+    const velmara::ui::Point at = window->getAlignedPosition();
+    // The picture, wider than the window, shows beside it over the
+    // half-dark backdrop (the corner's colour).
+    const uint32_t backdrop = pixels.at(4, 4) & 0xFFFFFFu;
+    const int strip = (683 - 240 - 330) * 80;
+    EXPECT_LT(countNear(pixels, 683 - 330, 384 - 40, 683 - 240, 384 + 40, backdrop, 12), strip - 400);
+    // The figures read light on the window's dark wood.
+    EXPECT_GT(countNear(pixels, at.x + 82, at.y + 277, at.x + 382, at.y + 370, 0xf1e2b8, 40), 100);
+    // The button captions in their gold.
+    EXPECT_GT(countNear(pixels, at.x + 81, at.y + 388, at.x + 246 + 140, at.y + 388 + 48, 0xf8b500, 40), 50);
+    window->release();
+    delete g_level;
+    g_level = nullptr;
+}
+
+#else
+
+TEST(ScreensShot, BuiltWithThePackages)
+{
+    GTEST_SKIP() << "the packages are not part of this build";
+}
+
+#endif
+
+} // namespace
