@@ -20,7 +20,6 @@
 #include "game/ui/LevelCompleteImage.h"
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/MainBar.h"
-#include "game/ui/MainMenu.h"
 #include "game/ui/MessageBoxA.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/PauseBanner.h"
@@ -242,21 +241,6 @@ velmara::String MainBar::tooltipAt(velmara::ui::Point) const
 velmara::ui::Point MainBar::tooltipAnchor(velmara::ui::Point point) const
 {
     return point;
-}
-
-MainMenu::MainMenu()
-{
-    usersList = new UsersList();
-    Widget::setParent(usersList, this);
-    usersList->release();
-    newUser = new NewUser();
-    Widget::setParent(newUser, this);
-    newUser->release();
-}
-
-void MainMenu::playMusic()
-{
-    ++musicStarts;
 }
 
 void setScreenRects()

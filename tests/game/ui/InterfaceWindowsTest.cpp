@@ -8,7 +8,6 @@
 #include "game/ui/ActionMenu.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/LevelCompleteImage.h"
-#include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/PauseBanner.h"
 #include "game/ui/TradePanel.h"
@@ -146,23 +145,6 @@ TEST(ObjectPanels, ClosingForgetsTheTargetAndAClosedPanelStaysClosed)
     EXPECT_TRUE(panel.isOpen());
     panel.close();
     EXPECT_FALSE(panel.isOpen());
-}
-
-TEST(MainMenuWindows, TheListAndTheNamingWindowAreHiddenChildrenThatFadeWithTheMenu)
-{
-    auto* menu = new MainMenu();
-    ASSERT_NE(menu->usersList, nullptr);
-    ASSERT_NE(menu->newUser, nullptr);
-    EXPECT_EQ(menu->usersList->parent(), menu);
-    EXPECT_EQ(menu->newUser->parent(), menu);
-    EXPECT_FALSE(Widget::isShownWithParents(menu->newUser));
-    menu->newUser->fade(true, 0.25f);
-    menu->update(0.25f, velmara::ui::NO_CURSOR);
-    EXPECT_EQ(menu->newUser->alpha, 1.0f);
-    EXPECT_TRUE(Widget::isShownWithParents(menu->newUser));
-    showWindow(false, 0.0f, false, menu);
-    EXPECT_FALSE(Widget::isShownWithParents(menu->newUser));
-    menu->release();
 }
 
 TEST(PauseBannerStart, BuiltHiddenAndFadingOut)
