@@ -218,8 +218,9 @@ void NewUser::draw()
     int32_t textWidth = 0;
     if (nameLength > 0) {
         nameText->label.rebuild();
-        textWidth = nameText->label.maxX() - nameText->label.minX();
-        textWidth = textWidth < 0 ? 0 : (textWidth > kFieldWidth ? kFieldWidth : textWidth);
+        // A label without glyphs (no font) keeps its empty bounds.
+        const int64_t width = int64_t(nameText->label.maxX()) - nameText->label.minX();
+        textWidth = width < 0 ? 0 : (width > kFieldWidth ? kFieldWidth : int32_t(width));
     }
     caret->position.x = nameText->position.x + (kFieldWidth + textWidth) / 2;
     Window::draw();

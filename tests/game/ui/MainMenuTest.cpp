@@ -9,10 +9,12 @@
 #include "engine/ui/Text.h"
 #include "engine/video/TextLabel.h"
 #include "game/ui/MainMenu.h"
+#include "game/ui/WorldMap.h"
 #include "game/ui/MessageBoxA.h"
 #include "game/ui/ScreenWidgets.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstring>
 #include <string>
@@ -356,6 +358,48 @@ TEST_F(MainMenuScreen, TheLeftPictureFlashesAfterItsWait)
         EXPECT_GE(left.overlayB->opacity, 0.0f);
     }
     EXPECT_GT(brightest, 0.5f);
+}
+
+} // namespace
+
+namespace {
+
+// Without any data every picture, font and sound is missing: the screens are
+// empty, and still build, take input and draw. (A name field without glyphs
+// keeps the label's empty bounds, whose width must not be computed.)
+TEST(MenuScreensWithoutData, BuildTakeATypedNameAndDrawAsEmptyScreens)
+{
+    g_profiles.clear();
+    g_profiles.reserve(kProfileCapacity);
+    g_currentProfileIndex = 0;
+    ASSERT_TRUE(addProfile());
+    g_profiles[0].setName("someone");
+    auto* menu = new MainMenu();
+    menu->openNewUserForFirstProfile();
+    velmara::input::keyboard::resetState();
+    velmara::input::keyboard::pushChar(u'x');
+    menu->update(0.04f, velmara::ui::NO_CURSOR);
+    EXPECT_EQ(menu->newUser->nameLength, 8u);
+    menu->draw();
+    velmara::input::keyboard::addKeyEvent(0x0D, true);
+    menu->update(0.04f, velmara::ui::NO_CURSOR);
+    velmara::input::keyboard::resetState();
+    menu->draw();
+    char name[64];
+    velmara::wideToUtf8(name, sizeof(name), g_profiles[0].name);
+    EXPECT_STREQ(name, "someonex");
+    delete menu;
+
+    auto* map = new WorldMap();
+    EXPECT_EQ(map->mapWidth(), WorldMap::kMapSize);
+    map->enter();
+    for (int i = 0; i < 200; ++i)
+        map->update(0.04f, velmara::ui::Point{10, 300});
+    map->draw();
+    EXPECT_TRUE(std::isfinite(map->camera.x));
+    EXPECT_EQ(g_profiles[0].levelResults[0], 1);
+    delete map;
+    g_profiles.clear();
 }
 
 } // namespace
