@@ -68,12 +68,6 @@ bool shown(const velmara::ui::Widget* window)
     return window != nullptr && velmara::ui::Widget::isShownWithParents(window);
 }
 
-void alignForInput(velmara::ui::Window& window)
-{
-    if (window.alignment != 0)
-        window.position = window.getAlignedPosition();
-}
-
 } // namespace
 
 MainMenuLeftPart::MainMenuLeftPart(velmara::video::TextureAtlas* mainmenu)
@@ -125,7 +119,6 @@ void MainMenuLeftPart::animate(float dt)
 void MainMenuLeftPart::update(float dt, velmara::ui::Point cursor)
 {
     animate(dt);
-    alignForInput(*this);
     Window::update(dt, cursor);
 }
 
@@ -162,7 +155,6 @@ MainMenuRight::MainMenuRight(velmara::video::TextureAtlas* mainmenu)
 
 void MainMenuRight::update(float dt, velmara::ui::Point cursor)
 {
-    alignForInput(*this);
     Window::update(dt, cursor);
     for (uint32_t row = 0; row < kRows; ++row) {
         const velmara::ui::Button* button = buttons[row];
@@ -211,13 +203,16 @@ MainMenuCenterDown::MainMenuCenterDown(velmara::video::TextureAtlas* mainmenu)
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain55b_ui");
     const ButtonLooks looks = {{15, 15, 15, 15}, {0xFFCFC4A2, 0xFFFDF5DA, 0xFFCFC4A2, 0xFF95989D}};
     greetingButton = addButton(children().front(), mainmenu, font, looks, "btn_greeting", velmara::ui::Point{227, 47});
-    if (greetingButton->caption != nullptr)
+    if (greetingButton->caption != nullptr) {
         greetingButton->caption->setTextOffset(-4, (font != nullptr ? font->lineHeight() : 0) - 11);
+        greetingButton->caption->setText(velmara::String());
+    }
+    // Shown once there is a name to greet.
+    showAtOnce(greetingButton, false);
 }
 
 void MainMenuCenterDown::update(float dt, velmara::ui::Point cursor)
 {
-    alignForInput(*this);
     if (enabled) {
         const Profile* profile = currentProfile();
         if (profile != nullptr && profile->name[0] != 0) {
@@ -255,7 +250,6 @@ MainMenuCenterUp::MainMenuCenterUp(velmara::video::TextureAtlas* logo)
 
 void MainMenuCenterUp::update(float dt, velmara::ui::Point cursor)
 {
-    alignForInput(*this);
     Window::update(dt, cursor);
 }
 

@@ -69,8 +69,7 @@ NewUser::NewUser(velmara::video::TextureAtlas* mainmenu2, velmara::video::Textur
 {
     alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;
     setBackground(this, mainmenu2, 1);
-    addText(this, velmara::video::FontCache::get("fonts/title75_ui"), velmara::ui::Point{42, 10},
-            velmara::ui::Size{358, 87}, 0x44, localize("wnd_newuser_hndl"));
+    addTitle(this, velmara::ui::Point{42, 10}, velmara::ui::Size{358, 87}, "wnd_newuser_hndl");
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain55b_ui");
     nameText = addText(this, font, velmara::ui::Point{68, 141}, velmara::ui::Size{kFieldWidth, 44}, 0x44,
                        velmara::String());
@@ -151,8 +150,6 @@ bool NewUser::typeUnit(uint16_t unit)
 
 void NewUser::update(float dt, velmara::ui::Point cursor)
 {
-    if (alignment != 0)
-        position = getAlignedPosition();
     Window::update(dt, cursor);
     if (!isVisible())
         return;

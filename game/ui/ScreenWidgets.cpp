@@ -3,6 +3,7 @@
 
 #include "engine/sound/Sound.h"
 #include "engine/ui/Drawing.h"
+#include "engine/video/FontCache.h"
 #include "engine/video/TextLabel.h"
 #include "game/app/StringTable.h"
 
@@ -62,6 +63,16 @@ velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::Text
     if (button->caption != nullptr)
         button->caption->setText(localize(name));
     return adopt(parent, button);
+}
+
+velmara::ui::Text* addTitle(velmara::ui::Widget* parent, velmara::ui::Point at, velmara::ui::Size size,
+                            const char* key)
+{
+    velmara::ui::Text* title =
+        addText(parent, velmara::video::FontCache::get("fonts/title75_ui"), at, size, 0x44, localize(key));
+    title->colors[0] = 0xFF2B1D12;
+    title->colors[1] = 0xFF2B1D12;
+    return title;
 }
 
 void setBackground(velmara::ui::Window* window, velmara::video::TextureAtlas* atlas, uint32_t frame)

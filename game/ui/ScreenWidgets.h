@@ -36,6 +36,9 @@ velmara::ui::Text* addText(velmara::ui::Widget* parent, velmara::video::Font* fo
 velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas,
                                velmara::video::Font* font, const ButtonLooks& looks, const char* name,
                                velmara::ui::Point at);
+// A window's title: dark ink on the parchment, centred in its box.
+velmara::ui::Text* addTitle(velmara::ui::Widget* parent, velmara::ui::Point at, velmara::ui::Size size,
+                            const char* key);
 // The window's background: frame `frame`, the window taking its size.
 void setBackground(velmara::ui::Window* window, velmara::video::TextureAtlas* atlas, uint32_t frame);
 

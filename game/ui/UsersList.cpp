@@ -62,8 +62,7 @@ UsersList::UsersList(NewUser* naming, velmara::video::TextureAtlas* mainmenu2, v
 {
     alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;
     setBackground(this, mainmenu2, 0);
-    addText(this, velmara::video::FontCache::get("fonts/title75_ui"), velmara::ui::Point{60, 10},
-            velmara::ui::Size{392, 87}, 0x44, localize("wnd_userslist_hndl"));
+    addTitle(this, velmara::ui::Point{60, 10}, velmara::ui::Size{392, 87}, "wnd_userslist_hndl");
     newButton = addListButton(this, common, "btn_newuser", velmara::ui::Point{84, 147});
     deleteButton = addListButton(this, common, "btn_deleteuser", velmara::ui::Point{84, 187});
     renameButton = addListButton(this, common, "btn_renameuser", velmara::ui::Point{84, 227});
@@ -108,8 +107,6 @@ void UsersList::refresh()
 
 void UsersList::update(float dt, velmara::ui::Point cursor)
 {
-    if (alignment != 0)
-        position = getAlignedPosition();
     Window::update(dt, cursor);
     if (!isVisible())
         return;

@@ -811,7 +811,8 @@ void WorldMap::draw()
     velmara::video::IRender2D* render = velmara::video::g_render2D;
     const velmara::ui::Point offset = cameraOffset();
     if (render != nullptr) {
-        render->setOrigin(velmara::video::Point{offset.x, offset.y});
+        // The renderer's origin is the map point at the screen's top left.
+        render->setOrigin(velmara::video::Point{-offset.x, -offset.y});
         drawSprite(map);
         for (velmara::video::Sprite& glow : glows)
             drawSprite(glow);
@@ -853,6 +854,7 @@ void WorldMap::draw()
                 continue;
             drawSprite(village.plate);
             village.label.setColor((uint32_t(alphaOf(village.fade)) << 24) | 0x00FFFFFFu);
+            village.label.rebuild();
             velmara::ui::drawText(village.label);
         }
         render->resetOrigin();

@@ -77,8 +77,6 @@ void WorldMapUILeftTopPart::onShow(bool shown)
 
 void WorldMapUILeftTopPart::update(float dt, velmara::ui::Point cursor)
 {
-    if (alignment != 0)
-        position = getAlignedPosition();
     const int32_t now = profileStatus();
     if (now != status) {
         if (status < 0) {
@@ -115,8 +113,6 @@ WorldMapCommandPart::WorldMapCommandPart(velmara::video::TextureAtlas* atlas, ui
 
 void WorldMapCommandPart::update(float dt, velmara::ui::Point cursor)
 {
-    if (alignment != 0)
-        position = getAlignedPosition();
     Window::update(dt, cursor);
 }
 
