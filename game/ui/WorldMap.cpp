@@ -647,7 +647,7 @@ void WorldMap::handleMouse(float dt, velmara::ui::Point cursor, velmara::ui::Poi
         dragTime = 0.0f;
         const int32_t level = pointing ? openButtonAt(mapCursor) : -1;
         if (level >= 0) {
-            if (level == flag.current && !flag.isHopping())
+            if (level == flag.current)
                 startLevel(level);
             else
                 flag.setTarget(level);
