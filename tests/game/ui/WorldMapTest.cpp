@@ -10,6 +10,8 @@
 #include "game/ui/WorldMapParts.h"
 #include "engine/ui/Button.h"
 
+#include <cmath>
+
 using namespace ruvo;
 
 namespace {
@@ -258,6 +260,48 @@ TEST_F(WorldMapScreen, TooltipsNameTheLevelUnderTheCursorAndTheStatus)
     EXPECT_NE(g_tooltip->text.find("35"), -1);
     step(velmara::ui::Point{700, 740});
     EXPECT_TRUE(g_tooltip->isEmpty());
+}
+
+TEST_F(WorldMapScreen, TheMapFollowsADragAndFlingsOnArrowKeysAndScreenEdgesMoveIt)
+{
+    setValues({3, 1});
+    player->lastLevel = 1;
+    map->enter();
+    run(1.2f);
+    map->camera = velmara::Vector2{0.5f, 0.5f};
+    const velmara::ui::Point middle{700, 400};
+    leftPress();
+    step(middle);
+    // Held: the map follows the pointer, 40 pixels a frame to the left.
+    for (int i = 0; i < 3; ++i) {
+        velmara::input::mouse::g_delta = platform::POINT{-40, 0};
+        map->update(kFrame, middle);
+        nextFrame();
+    }
+    EXPECT_NEAR(map->camera.x, 0.5f + 120.0f / 2048.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(map->camera.y, 0.5f);
+    leftRelease();
+    step(middle);
+    // Let go while moving: the map flings on, slowing down.
+    EXPECT_NEAR(map->cameraVelocity.x, (40.0f / 2048.0f) / kFrame, 1e-3f);
+    const float released = map->camera.x;
+    run(1.0f);
+    EXPECT_GT(map->camera.x, released);
+    EXPECT_LT(std::fabs(map->cameraVelocity.x), 0.05f);
+    EXPECT_EQ(map->flag.current, 1);  // the drag chose no level
+
+    map->cameraVelocity = velmara::Vector2{0.0f, 0.0f};
+    for (int i = 0; i < 5; ++i) {
+        pressKey(0x25);  // left arrow
+        step();
+    }
+    EXPECT_LT(map->cameraVelocity.x, 0.0f);
+    map->cameraVelocity = velmara::Vector2{0.0f, 0.0f};
+    step(velmara::ui::Point{1360, 400});  // the right edge
+    EXPECT_GT(map->cameraVelocity.x, 0.0f);
+    map->cameraVelocity = velmara::Vector2{0.0f, 0.0f};
+    step(velmara::ui::Point{700, 2});  // the top edge
+    EXPECT_LT(map->cameraVelocity.y, 0.0f);
 }
 
 TEST(WorldMapWaysTable, FramesOfTheTwentySevenWaysFollowEachOther)
