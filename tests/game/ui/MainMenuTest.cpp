@@ -34,6 +34,19 @@ std::string utf8Name(const Profile& profile)
     return text;
 }
 
+std::string fileBytes(const velmara::String& path)
+{
+    std::string bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[512];
+        size_t length = 0;
+        while ((length = std::fread(buffer, 1, sizeof(buffer), file)) > 0)
+            bytes.append(buffer, length);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
 std::string typedName(const NewUser& window)
 {
     char text[64];
@@ -104,6 +117,10 @@ TEST_F(MainMenuScreen, TheFirstProfileIsNamedByTypingAndEnterAndItsSaveRecordHol
 {
     addNamed("account");
     build();
+    // Both profile windows start hidden.
+    EXPECT_FALSE(shown(menu->newUser));
+    EXPECT_FALSE(shown(menu->usersList));
+    EXPECT_EQ(menu->newUser->usersList, menu->usersList);
     menu->openNewUserForFirstProfile();
     settle();
     ASSERT_TRUE(shown(menu->newUser));
@@ -179,6 +196,10 @@ TEST_F(MainMenuScreen, ANameOfAnotherProfileInAnyCaseOfAToZIsRefusedButTheTarget
     addNamed("Tala");
     addNamed("Moana");
     build();
+    saveProfileFiles(true);
+    const std::string first = fileBytes(profileFileName(1));
+    const std::string second = fileBytes(profileFileName(2));
+    ASSERT_EQ(second.size(), size_t(Profile::kRecordSize));
     menu->newUser->setTarget(1, false);
     openWindow(menu->newUser);
     step();
@@ -193,6 +214,10 @@ TEST_F(MainMenuScreen, ANameOfAnotherProfileInAnyCaseOfAToZIsRefusedButTheTarget
     enter();
     EXPECT_GT(menu->newUser->fadeSpeed, 0.0f);
     EXPECT_EQ(utf8Name(g_profiles[1]), "Moana");
+    // Refused: nothing changed, so nothing is written and both saves stay.
+    saveProfileFiles(false);
+    EXPECT_EQ(fileBytes(profileFileName(1)), first);
+    EXPECT_EQ(fileBytes(profileFileName(2)), second);
     type(u"2");
     EXPECT_TRUE(menu->newUser->okButton->enabled);
     click(menu->newUser->okButton);
