@@ -133,8 +133,8 @@ void askQuestion(const velmara::String& title, const velmara::String& body, velm
 {
     if (g_messageBox == nullptr)
         return;
-    // The box of this build knows its buttons by number: 1 and 0 make the
-    // question; the requester is named by the box that answers by it.
+    // This box takes its buttons as numbers, 1 and 0 for a question, and
+    // keeps no requester yet: it answers Yes without one.
     (void)requester;
     g_messageBox->setup(title, body, 1, 0);
     openWindow(g_messageBox);
