@@ -9,6 +9,8 @@
 #include "game/app/GameApp.h"
 #include "game/app/GameWnd.h"
 #include "game/app/ScreenState.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/WorldMap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -101,6 +103,63 @@ void BM_StartToMainMenu(benchmark::State& state)
     }
 }
 BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The start without the logos' own play time: from the application object
+// through init and the switch straight into the main menu to the end of the
+// menu's first frame. What is left is loading: the window and driver, the
+// packages, strings and profiles, then the menu with its background level,
+// atlases and fonts, and the other menu screens.
+void BM_StartToFirstMenuFrameWithoutLogos(benchmark::State& state)
+{
+    useScratchFolders();
+    ruvo::GameApp::s_moduleFolderQuery = buildFolder;
+    for (auto _ : state) {
+        auto begin = std::chrono::steady_clock::now();
+        ruvo::GameApp app;
+        app.versionMajor = 1;
+        app.buildNumber = 344;
+        if (!app.init()) {
+            state.SkipWithError("the game did not start");
+            return;
+        }
+        int frames = 0;
+        app.step(0.04f);  // into the splash, which builds the menu screens
+        ruvo::g_nextGameState = 2;
+        while (ruvo::g_gameState != 2 && frames < 1000) {
+            app.step(0.04f);
+            ++frames;
+        }
+        app.step(0.04f);
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        state.counters["frames"] = frames + 2;
+        app.shutdown();
+    }
+}
+BENCHMARK(BM_StartToFirstMenuFrameWithoutLogos)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Building the main menu (its background level, parts and windows) and the
+// world map (its picture, atlases, buttons and villages) in a started game.
+void BM_MenuScreensBuild(benchmark::State& state)
+{
+    useScratchFolders();
+    ruvo::GameApp::s_moduleFolderQuery = buildFolder;
+    ruvo::GameApp app;
+    if (!app.init()) {
+        state.SkipWithError("the game did not start");
+        return;
+    }
+    for (auto _ : state) {
+        auto* menu = new ruvo::MainMenu();
+        auto* map = new ruvo::WorldMap();
+        benchmark::DoNotOptimize(menu);
+        benchmark::DoNotOptimize(map);
+        delete map;
+        delete menu;
+    }
+    app.shutdown();
+}
+BENCHMARK(BM_MenuScreensBuild)->Unit(benchmark::kMillisecond);
 
 // The menu's frame with vertical sync as the ini says: range(0) 1 on (the
 // default), 0 off.

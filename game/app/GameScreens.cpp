@@ -324,9 +324,7 @@ void GameApp::createMenuScreens()
         velmara::app::getUserName(user, domain);
         if (addProfile()) {
             g_profiles.back().setName(user.c_str());
-            g_mainMenu->newUser->profileIndex = 0;
-            g_mainMenu->newUser->newProfile = true;
-            g_mainMenu->newUser->fade(true, 0.25f);
+            g_mainMenu->openNewUserForFirstProfile();
         }
     }
     if (g_worldMap == nullptr)
@@ -348,8 +346,8 @@ void GameApp::deleteMenuScreens()
     releaseWindow(g_creditsScreen);
     releaseWindow(g_ceremonialArea);
     releaseWindow(g_achievementsScreen);
-    releaseWindow(g_worldMap);
-    releaseWindow(g_mainMenu);
+    destroy(g_worldMap);
+    destroy(g_mainMenu);
 }
 
 void GameApp::deleteLevel()
@@ -476,7 +474,7 @@ void GameApp::quit()
 int32_t GameApp::menuProfileIndex()
 {
     if (g_gameState == 2 && g_mainMenu != nullptr)
-        return g_mainMenu->usersList->selectedIndex;
+        return static_cast<int32_t>(g_mainMenu->usersList->selected);
     return static_cast<int32_t>(g_currentProfileIndex);
 }
 

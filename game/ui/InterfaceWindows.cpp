@@ -13,7 +13,6 @@
 #include "game/ui/Comics.h"
 #include "game/ui/CursorPresenter.h"
 #include "game/ui/DropLabels.h"
-#include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/SelectionMarker.h"
 #include "game/ui/TradePanel.h"
@@ -142,21 +141,6 @@ void ObjectHint::update(float dt)
     constexpr float kRate = 2.0f;
     alpha += (active ? kRate : -kRate) * dt;
     alpha = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
-}
-
-MainMenu::MainMenu()
-{
-    usersList = new UsersList();
-    Widget::setParent(usersList, this);
-    usersList->release();
-    newUser = new NewUser();
-    Widget::setParent(newUser, this);
-    newUser->release();
-}
-
-void MainMenu::playMusic()
-{
-    ++musicStarts;
 }
 
 void setScreenRects()

@@ -41,8 +41,11 @@ velmara::ui::Image* addImage(velmara::ui::Widget* parent, velmara::video::Textur
     image->frames[1] = frame;
     image->updateAppearance();
     image->position = position;
-    velmara::ui::Widget::setParent(image, parent);
-    image->release();
+    // Without a parent the caller holds the only reference.
+    if (parent != nullptr) {
+        velmara::ui::Widget::setParent(image, parent);
+        image->release();
+    }
     return image;
 }
 

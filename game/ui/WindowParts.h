@@ -31,7 +31,8 @@ velmara::ui::Text* addText(velmara::ui::Widget* parent, const char* font, const 
 bool hasFrame(const velmara::video::TextureAtlas* atlas, uint32_t frame);
 
 // A picture of one frame of the atlas (not owned), sized by the frame; of
-// nothing when the atlas lacks the frame.
+// nothing when the atlas lacks the frame. The parent (null: none, the
+// caller's) holds the only reference.
 velmara::ui::Image* addImage(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas, uint32_t frame,
                              velmara::ui::Point position);
 

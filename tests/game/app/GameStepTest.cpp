@@ -219,8 +219,9 @@ TEST_F(GameStep, ARequestDuringTheFadeInReversesItAtOnce)
     int steps = stepUntilSwitched();
     EXPECT_EQ(g_gameState, 3);
     EXPECT_LE(steps, 3);  // (1 - value) / 4 seconds, at 0.04 s a frame
-    EXPECT_EQ(g_worldMap->enterCount, 1u);
-    EXPECT_EQ(g_mainMenu->musicStarts, 2u);  // entered 4, then 3
+    // Entered once: the new profile's first road is being drawn.
+    EXPECT_EQ(g_worldMap->ways.index, 0);
+    EXPECT_EQ(g_worldMap->flag.current, -1);
 }
 
 TEST_F(GameStep, RequestingTheCurrentStateChangesNothing)

@@ -379,7 +379,7 @@ TEST_F(LevelMenus, TheMainMenuUsesTheSameBoxAndSettings)
         ASSERT_TRUE(addProfile());
     g_profiles[1].setName("second");
     reachMainMenu();
-    g_mainMenu->usersList->selectedIndex = 1;
+    g_mainMenu->usersList->selected = 1;
     auto* button = new velmara::ui::Button(nullptr, nullptr);
     button->name = "btn_deleteuser";
     g_messageBox->setup(velmara::String("Delete?"), velmara::String("Sure?"), MessageBoxA::kQuestion, button);

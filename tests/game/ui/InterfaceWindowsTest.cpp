@@ -1,10 +1,9 @@
 // The small behaviours of the game's windows and panels: the achievement
 // notices' slots and gap, the object hint's fade, the closing of the action
-// menu and trade panel and the main menu's child windows.
+// menu and trade panel.
 #include "game/level/ScenarioEvent.h"
 #include "game/ui/AchievementNotices.h"
 #include "game/ui/ActionMenu.h"
-#include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/TradePanel.h"
 #include "game/ui/WindowFade.h"
@@ -71,23 +70,6 @@ TEST(ObjectPanels, ClosingForgetsTheTargetAndAClosedPanelStaysClosed)
     EXPECT_TRUE(panel.isOpen());
     panel.close();
     EXPECT_FALSE(panel.isOpen());
-}
-
-TEST(MainMenuWindows, TheListAndTheNamingWindowAreHiddenChildrenThatFadeWithTheMenu)
-{
-    auto* menu = new MainMenu();
-    ASSERT_NE(menu->usersList, nullptr);
-    ASSERT_NE(menu->newUser, nullptr);
-    EXPECT_EQ(menu->usersList->parent(), menu);
-    EXPECT_EQ(menu->newUser->parent(), menu);
-    EXPECT_FALSE(Widget::isShownWithParents(menu->newUser));
-    menu->newUser->fade(true, 0.25f);
-    menu->update(0.25f, velmara::ui::NO_CURSOR);
-    EXPECT_EQ(menu->newUser->alpha, 1.0f);
-    EXPECT_TRUE(Widget::isShownWithParents(menu->newUser));
-    showWindow(false, 0.0f, false, menu);
-    EXPECT_FALSE(Widget::isShownWithParents(menu->newUser));
-    menu->release();
 }
 
 } // namespace

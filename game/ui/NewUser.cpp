@@ -1,0 +1,226 @@
+// The naming window of a new or renamed profile.
+#include "game/ui/NewUser.h"
+
+#include "engine/core/Text.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/video/FontCache.h"
+#include "engine/video/TextLabel.h"
+#include "game/app/Profiles.h"
+#include "game/app/StringTable.h"
+#include "game/ui/ScreenWidgets.h"
+#include "game/ui/UsersList.h"
+
+#include <clocale>
+#include <cmath>
+#include <cwctype>
+#include <locale.h>
+#include <wctype.h>
+
+namespace ruvo {
+
+namespace {
+
+constexpr uint32_t kEnterDown = 0x800D;
+constexpr uint32_t kEscapeDown = 0x801B;
+constexpr char16_t kBackspace = 8;
+constexpr int32_t kFieldWidth = 305;
+
+const ButtonLooks kWindowButtons = {{2, 3, 4, 5}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}};
+
+char16_t folded(char16_t unit)
+{
+    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit - u'A' + u'a') : unit;
+}
+
+bool sameFoldedName(const char16_t* a, const char16_t* b, uint32_t units)
+{
+    for (uint32_t i = 0; i < units; ++i) {
+        if (folded(a[i]) != folded(b[i]))
+            return false;
+        if (a[i] == 0)
+            return true;
+    }
+    return true;
+}
+
+// The classification of the UTF-8 locale, whatever locale the program runs
+// in: the "C" locale knows only ASCII letters.
+locale_t wideLocale()
+{
+    static locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+} // namespace
+
+bool isNameCharacter(char16_t unit)
+{
+    if (unit >= 0xD800 && unit <= 0xDFFF)
+        return false;
+    locale_t locale = wideLocale();
+    if (locale == static_cast<locale_t>(nullptr))
+        return (unit >= u'0' && unit <= u'9') || (unit >= u'a' && unit <= u'z') || (unit >= u'A' && unit <= u'Z');
+    return iswalnum_l(static_cast<wint_t>(unit), locale) != 0;
+}
+
+NewUser::NewUser(velmara::video::TextureAtlas* mainmenu2, velmara::video::TextureAtlas* common)
+{
+    alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;
+    setBackground(this, mainmenu2, 1);
+    addTitle(this, velmara::ui::Point{42, 10}, velmara::ui::Size{358, 87}, "wnd_newuser_hndl");
+    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain55b_ui");
+    nameText = addText(this, font, velmara::ui::Point{68, 141}, velmara::ui::Size{kFieldWidth, 44}, 0x44,
+                       velmara::String());
+    caret = addText(this, font, velmara::ui::Point{68, 141}, velmara::ui::Size{kFieldWidth, 44}, 0x41,
+                    velmara::String("|"));
+    velmara::video::Font* buttonFont = velmara::video::FontCache::get("fonts/plain40b_ui");
+    okButton = addButton(this, common, buttonFont, kWindowButtons, "mb_btn_ok", velmara::ui::Point{81, 215});
+    cancelButton =
+        addButton(this, common, buttonFont, kWindowButtons, "mb_btn_cancel", velmara::ui::Point{245, 215});
+    for (velmara::ui::Button* button : {okButton, cancelButton}) {
+        if (button->caption != nullptr)
+            button->caption->setTextOffset(-3, 0);
+    }
+}
+
+void NewUser::setTarget(uint32_t index, bool newProfile)
+{
+    profileIndex = index;
+    isNew = newProfile;
+}
+
+bool NewUser::isNameValid() const
+{
+    if (nameLength == 0)
+        return false;
+    for (uint32_t i = 0; i < g_profiles.size(); ++i) {
+        if (i == profileIndex)
+            continue;
+        if (sameFoldedName(name, g_profiles[i].name, Profile::kNameUnits))
+            return false;
+    }
+    return true;
+}
+
+void NewUser::refresh()
+{
+    char utf8[64];
+    velmara::wideToUtf8(utf8, sizeof(utf8), name);
+    nameText->label.setText(utf8);
+    okButton->setEnabled(isNameValid());
+    cancelButton->setEnabled(!isNew || g_profiles.size() > 1);
+}
+
+void NewUser::onShow(bool shown)
+{
+    if (!shown) {
+        playSoundAtFullVolume("sound/window_disappear.ogg");
+        return;
+    }
+    nameLength = 0;
+    const Profile* profile = profileAt(profileIndex);
+    if (profile != nullptr) {
+        while (nameLength < kMaxNameLength && profile->name[nameLength] != 0) {
+            name[nameLength] = profile->name[nameLength];
+            ++nameLength;
+        }
+    }
+    for (uint32_t i = nameLength; i <= kMaxNameLength; ++i)
+        name[i] = 0;
+    refresh();
+    playSoundAtFullVolume("sound/window_appear.ogg");
+}
+
+bool NewUser::typeUnit(uint16_t unit)
+{
+    if (unit == kBackspace) {
+        if (nameLength == 0)
+            return false;
+        name[--nameLength] = 0;
+        return true;
+    }
+    if (nameLength >= kMaxNameLength || !isNameCharacter(static_cast<char16_t>(unit)))
+        return false;
+    name[nameLength++] = static_cast<char16_t>(unit);
+    name[nameLength] = 0;
+    return true;
+}
+
+void NewUser::update(float dt, velmara::ui::Point cursor)
+{
+    Window::update(dt, cursor);
+    if (!isVisible())
+        return;
+    using namespace velmara::input;
+    if (keyboard::hasKeyEvent(kEnterDown)) {
+        keyboard::removeKeyEvent(kEnterDown);
+        if (okButton->enabled)
+            accept();
+    } else if (keyboard::hasKeyEvent(kEscapeDown)) {
+        keyboard::removeKeyEvent(kEscapeDown);
+        if (cancelButton->enabled)
+            cancel();
+    }
+    caretPhase += 7.0f * dt;
+    const float wave = 0.5f * std::sin(caretPhase) + 0.5f;
+    caret->opacity = wave < 0.0f ? 0.0f : (wave > 1.0f ? 1.0f : wave);
+    const uint16_t unit = keyboard::popChar();
+    if (unit != 0 && typeUnit(unit))
+        refresh();
+}
+
+void NewUser::accept()
+{
+    Profile* profile = profileAt(profileIndex);
+    if (profile == nullptr || !isNameValid())
+        return;
+    char utf8[64];
+    velmara::wideToUtf8(utf8, sizeof(utf8), name);
+    profile->setName(utf8);
+    storeSettings(profileIndex);
+    if (usersList != nullptr && usersList->isVisible())
+        closeWindow(usersList);
+    closeWindow(this);
+    playButtonPush();
+}
+
+void NewUser::cancel()
+{
+    if (isNew)
+        deleteProfile(profileIndex);
+    closeWindow(this);
+    playButtonPush();
+}
+
+void NewUser::onEvent(uint32_t code, velmara::ui::Widget* sender)
+{
+    Window::onEvent(code, sender);
+    if (code != velmara::ui::EVENT_CLICKED)
+        return;
+    if (sender == okButton)
+        accept();
+    else if (sender == cancelButton)
+        cancel();
+}
+
+void NewUser::draw()
+{
+    if (!isVisible())
+        return;
+    drawModalBackdrop(*this);
+    // The caret stands behind the laid-out name, or in the middle of the
+    // empty field.
+    int32_t textWidth = 0;
+    if (nameLength > 0) {
+        nameText->label.rebuild();
+        // A label without glyphs (no font) keeps its empty bounds.
+        const int64_t width = int64_t(nameText->label.maxX()) - nameText->label.minX();
+        textWidth = width < 0 ? 0 : (width > kFieldWidth ? kFieldWidth : int32_t(width));
+    }
+    caret->position.x = nameText->position.x + (kFieldWidth + textWidth) / 2;
+    Window::draw();
+}
+
+} // namespace ruvo

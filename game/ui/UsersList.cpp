@@ -1,0 +1,193 @@
+// The profile list of the main menu.
+#include "game/ui/UsersList.h"
+
+#include "engine/input/Input.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/video/FontCache.h"
+#include "engine/video/IRender2D.h"
+#include "engine/video/TextLabel.h"
+#include "engine/video/Video.h"
+#include "game/app/Profiles.h"
+#include "game/app/StringTable.h"
+#include "game/ui/NewUser.h"
+#include "game/ui/ScreenWidgets.h"
+
+#include "engine/core/Text.h"
+
+#include <cstring>
+
+namespace ruvo {
+
+namespace {
+
+constexpr uint32_t kEscapeDown = 0x801B;
+constexpr uint32_t kGreyName = 0xFF767371;
+constexpr int32_t kRowX = 220;
+constexpr int32_t kFirstRowY = 155;
+constexpr int32_t kRowStep = 39;
+
+const ButtonLooks kListButtons = {{2, 3, 4, 5}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}};
+
+velmara::ui::Button* addListButton(velmara::ui::Widget* parent, velmara::video::TextureAtlas* common,
+                                   const char* name, velmara::ui::Point at)
+{
+    velmara::ui::Button* button =
+        addButton(parent, common, velmara::video::FontCache::get("fonts/plain40b_ui"), kListButtons, name, at);
+    if (button->caption != nullptr)
+        button->caption->setTextOffset(-3, 0);
+    return button;
+}
+
+uint32_t profileCount()
+{
+    return static_cast<uint32_t>(g_profiles.size());
+}
+
+} // namespace
+
+void drawModalBackdrop(const velmara::ui::Widget& window)
+{
+    velmara::video::IRender2D* render = velmara::video::g_render2D;
+    if (render == nullptr)
+        return;
+    float value = 127.0f * window.getEffectiveAlpha();
+    uint32_t alpha = value <= 0.0f ? 0u : (value >= 255.0f ? 255u : static_cast<uint32_t>(value));
+    if (alpha != 0)
+        render->drawScreenQuad(alpha << 24, nullptr);
+}
+
+UsersList::UsersList(NewUser* naming, velmara::video::TextureAtlas* mainmenu2, velmara::video::TextureAtlas* common)
+    : newUser(naming)
+{
+    alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;
+    setBackground(this, mainmenu2, 0);
+    addTitle(this, velmara::ui::Point{60, 10}, velmara::ui::Size{392, 87}, "wnd_userslist_hndl");
+    newButton = addListButton(this, common, "btn_newuser", velmara::ui::Point{84, 147});
+    deleteButton = addListButton(this, common, "btn_deleteuser", velmara::ui::Point{84, 187});
+    renameButton = addListButton(this, common, "btn_renameuser", velmara::ui::Point{84, 227});
+    closeButton = addListButton(this, common, "btn_close", velmara::ui::Point{84, 331});
+    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
+    for (uint32_t k = 0; k < kRows; ++k) {
+        rows[k] = addText(this, font, velmara::ui::Point{kRowX, kFirstRowY + kRowStep * int32_t(k)},
+                          velmara::ui::Size{245, 45}, 0x44, velmara::String());
+        rows[k]->colors[0] = 0xFFFFFFFF;
+        rows[k]->colors[1] = kGreyName;
+    }
+}
+
+void UsersList::onShow(bool shown)
+{
+    if (shown) {
+        selected = g_currentProfileIndex;
+        playSoundAtFullVolume("sound/window_appear.ogg");
+    } else {
+        playSoundAtFullVolume("sound/window_disappear.ogg");
+    }
+}
+
+void UsersList::refresh()
+{
+    const uint32_t count = profileCount();
+    newButton->setEnabled(count < kProfileCapacity);
+    deleteButton->setEnabled(count > 1);
+    char utf8[64];
+    for (uint32_t k = 0; k < kRows; ++k) {
+        velmara::ui::Text* row = rows[k];
+        const bool shown = k < count;
+        showAtOnce(row, shown);
+        if (!shown)
+            continue;
+        velmara::wideToUtf8(utf8, sizeof(utf8), g_profiles[k].name);
+        row->label.setText(utf8);
+        row->setEnabled(k == selected);
+        row->update(0.0f, velmara::ui::NO_CURSOR);
+    }
+}
+
+void UsersList::update(float dt, velmara::ui::Point cursor)
+{
+    Window::update(dt, cursor);
+    if (!isVisible())
+        return;
+    const uint32_t count = profileCount();
+    if (count > 0 && selected > count - 1)
+        selected = count - 1;
+    using namespace velmara::input;
+    const velmara::ui::Point local{cursor.x - position.x, cursor.y - position.y};
+    if (cursor.x != INT32_MIN && cursor.x != INT32_MAX && isInside(local)) {
+        const uint8_t doubleClick = mouse::BUTTON_LEFT | mouse::EVENT_DOUBLE_CLICK;
+        const uint8_t press = mouse::BUTTON_LEFT | mouse::EVENT_PRESS;
+        uint8_t code = mouse::hasButtonEvent(doubleClick) ? doubleClick : mouse::hasButtonEvent(press) ? press : 0;
+        if (code != 0) {
+            mouse::removeButtonEvent(code);
+            for (uint32_t k = 0; k < kRows && k < count; ++k) {
+                const velmara::ui::Text* row = rows[k];
+                const velmara::ui::Point inRow{local.x - row->position.x, local.y - row->position.y};
+                if (row->isInside(inRow)) {
+                    selected = k;
+                    break;
+                }
+            }
+            if (code == doubleClick) {
+                close();
+                return;
+            }
+        }
+    }
+    if (keyboard::hasKeyEvent(kEscapeDown)) {
+        keyboard::removeKeyEvent(kEscapeDown);
+        close();
+        return;
+    }
+    refresh();
+}
+
+void UsersList::close()
+{
+    storeSettings(selected);
+    closeWindow(this);
+}
+
+void UsersList::onEvent(uint32_t code, velmara::ui::Widget* sender)
+{
+    Window::onEvent(code, sender);
+    if (code != velmara::ui::EVENT_CLICKED || sender == nullptr)
+        return;
+    if (sender == newButton) {
+        if (addProfile() && newUser != nullptr) {
+            newUser->setTarget(profileCount() - 1, true);
+            openWindow(newUser);
+        }
+    } else if (sender == renameButton) {
+        if (newUser != nullptr && selected < profileCount()) {
+            newUser->setTarget(selected, false);
+            openWindow(newUser);
+        }
+    } else if (sender == deleteButton) {
+        if (selected < profileCount()) {
+            char utf8[64];
+            velmara::wideToUtf8(utf8, sizeof(utf8), g_profiles[selected].name);
+            velmara::String text = localize("wnd_dltuser_text");
+            const int at = text.find("%USER_NAME%");
+            if (at >= 0)
+                text.replace(static_cast<unsigned>(at), 11, utf8);
+            askQuestion(localize("wnd_dltuser_hndl"), text, sender);
+        }
+    } else if (sender == closeButton) {
+        close();
+    } else {
+        return;
+    }
+    playButtonPush();
+}
+
+void UsersList::draw()
+{
+    if (!isVisible())
+        return;
+    drawModalBackdrop(*this);
+    Window::draw();
+}
+
+} // namespace ruvo
