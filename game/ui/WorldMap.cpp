@@ -320,6 +320,11 @@ WorldMap::WorldMap()
     villages.reserve(kVillages);
     for (uint32_t g = 0; g < kVillages; ++g)
         villages.push_back(std::make_unique<WorldMapVillage>(atlas, g + 1, kVillagePoints[g]));
+    caustic.setRect(0, 0, 2048, 2048);
+    caustic.setMask(loadAtlas("interface/map_mask"));
+    caustic.setBlendMode(2);
+    caustic.setColor(0xFF3F3F3F);
+    caustic.setScale(1.5f);
 }
 
 WorldMap::~WorldMap()
@@ -708,6 +713,7 @@ void WorldMap::update(float dt, velmara::ui::Point cursor)
     rightBottom->update(dt, busy ? velmara::ui::Point{INT32_MAX, INT32_MAX} : cursor);
     map.update(dt);
     // 2.
+    caustic.advance(dt);
     glowPhase += dt;
     while (glowPhase >= 2.0f * kPi)
         glowPhase -= 2.0f * kPi;
@@ -808,6 +814,7 @@ void WorldMap::draw()
         // The renderer's origin is the map point at the screen's top left.
         render->setOrigin(velmara::video::Point{-offset.x, -offset.y});
         drawSprite(map);
+        caustic.draw();
         for (velmara::video::Sprite& glow : glows)
             drawSprite(glow);
         for (velmara::video::Sprite* object : objects)

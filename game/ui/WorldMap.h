@@ -3,6 +3,8 @@
 // to a newly reached region, the village names and the four screen parts.
 #pragma once
 
+#include "game/ui/Caustic.h"
+
 #include "engine/core/Vector2.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/TextLabel.h"
@@ -129,6 +131,8 @@ public:
     WorldMapUILeftBottomPart* leftBottom = nullptr;
     WorldMapUIRightBottomPart* rightBottom = nullptr;
     velmara::video::Sprite map{m_mapPicture.get()};
+    // The light on the sea, kept off the islands by the map's water mask.
+    Caustic caustic;
     velmara::video::Sprite glows[3] = {velmara::video::Sprite(m_interface.get()),
                                        velmara::video::Sprite(m_interface.get()),
                                        velmara::video::Sprite(m_interface.get())};
