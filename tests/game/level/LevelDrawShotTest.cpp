@@ -23,6 +23,7 @@
 #include "game/level/LevelObject.h"
 #include "platform/d3dgl/Testing.h"
 #include "platform/system/Library.h"
+#include "tests/support/ShotFile.h"
 #include "tests/support/ImageWriters.h"
 #include "tests/support/LevelWriter.h"
 #include "tests/support/MemoryProvider.h"
@@ -88,21 +89,6 @@ bool near(uint32_t argb, uint32_t rgb, int tolerance = 3)
             return false;
     }
     return true;
-}
-
-void writeShot(const testing_gl::Pixels& pixels, const std::string& path)
-{
-    Bytes rgb(size_t(pixels.width) * pixels.height * 3);
-    for (size_t i = 0; i < pixels.argb.size(); ++i) {
-        rgb[i * 3] = uint8_t(pixels.argb[i] >> 16);
-        rgb[i * 3 + 1] = uint8_t(pixels.argb[i] >> 8);
-        rgb[i * 3 + 2] = uint8_t(pixels.argb[i]);
-    }
-    const Bytes png = velmara::test::writePng(int(pixels.width), int(pixels.height), rgb, velmara::test::pngOptions(2));
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(png.data(), 1, png.size(), file);
-        std::fclose(file);
-    }
 }
 
 class ShownObject : public LevelObject {
@@ -238,7 +224,7 @@ TEST_F(LevelDrawShot, TheBackgroundARoadTileAndAHutShowWhereTheGridPutsThem)
     const testing_gl::Pixels pixels = drawFrame();
     ASSERT_EQ(pixels.width, unsigned(kWidth));
     ASSERT_EQ(pixels.height, unsigned(kHeight));
-    writeShot(pixels, RUVO_DATA_DIR "/level_draw_shot.png");
+    velmara::test::writeShot(pixels, RUVO_DATA_DIR "/level_draw_shot.png");
 
     // Map pixels to target pixels: the camera stands at the middle of the
     // map, 683 - 512 = 171 pixels from its left edge.
@@ -319,7 +305,7 @@ TEST_F(LevelDrawShot, TheFirstLevelOfTheDataSetShowsItsHutAndRoadsWhereTheGridPu
 
     const testing_gl::Pixels whole = drawFrame();
     ASSERT_EQ(whole.width, unsigned(kWidth));
-    writeShot(whole, RUVO_DATA_DIR "/lvl01_shot.png");
+    velmara::test::writeShot(whole, RUVO_DATA_DIR "/lvl01_shot.png");
     const LevelPoint camera = m_level.cameraOffset();
 
     // Without the hut, its frame's box changes; without the road, the

@@ -19,6 +19,7 @@
 #include "game/ui/WorldMap.h"
 #include "platform/d3dgl/Testing.h"
 #include "platform/window/MessageBox.h"
+#include "tests/support/ShotFile.h"
 #include "tests/support/ImageWriters.h"
 #include "tests/support/TempFolder.h"
 
@@ -39,22 +40,6 @@ namespace {
 velmara::String buildFolder()
 {
     return velmara::String(RUVO_BUILD_DIR "/");
-}
-
-void writeShot(const testing_gl::Pixels& pixels, const std::string& path)
-{
-    velmara::test::Bytes rgb(size_t(pixels.width) * pixels.height * 3);
-    for (size_t i = 0; i < pixels.argb.size(); ++i) {
-        rgb[i * 3] = uint8_t(pixels.argb[i] >> 16);
-        rgb[i * 3 + 1] = uint8_t(pixels.argb[i] >> 8);
-        rgb[i * 3 + 2] = uint8_t(pixels.argb[i]);
-    }
-    const velmara::test::Bytes png =
-        velmara::test::writePng(int(pixels.width), int(pixels.height), rgb, velmara::test::pngOptions(2));
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(png.data(), 1, png.size(), file);
-        std::fclose(file);
-    }
 }
 
 // Distinct colours in a rectangle of the shot: a flat fill has one or two.
@@ -148,7 +133,7 @@ TEST_F(GameMenuShot, TheMenuNamesTheFirstPlayerAndLeadsToTheMapWhoseFirstRoadIsD
     ASSERT_TRUE(velmara::ui::Widget::isShownWithParents(g_mainMenu->newUser));
     testing_gl::Pixels naming;
     ASSERT_TRUE(testing_gl::readBackBuffer(naming));
-    writeShot(naming, RUVO_BUILD_DIR "/new_user_shot.png");
+    velmara::test::writeShot(naming, RUVO_BUILD_DIR "/new_user_shot.png");
 
     for (int i = 0; i < 12; ++i) {
         velmara::input::keyboard::pushChar(8);
@@ -169,7 +154,7 @@ TEST_F(GameMenuShot, TheMenuNamesTheFirstPlayerAndLeadsToTheMapWhoseFirstRoadIsD
 
     testing_gl::Pixels menu;
     ASSERT_TRUE(testing_gl::readBackBuffer(menu));
-    writeShot(menu, RUVO_BUILD_DIR "/main_menu_shot.png");
+    velmara::test::writeShot(menu, RUVO_BUILD_DIR "/main_menu_shot.png");
     ASSERT_GT(menu.width, 200u);
     // The command column at the bottom right and the stone head at the
     // bottom left are pictures, not a flat fill.
@@ -186,7 +171,7 @@ TEST_F(GameMenuShot, TheMenuNamesTheFirstPlayerAndLeadsToTheMapWhoseFirstRoadIsD
         step();
     testing_gl::Pixels map;
     ASSERT_TRUE(testing_gl::readBackBuffer(map));
-    writeShot(map, RUVO_BUILD_DIR "/world_map_shot.png");
+    velmara::test::writeShot(map, RUVO_BUILD_DIR "/world_map_shot.png");
     EXPECT_GT(coloursIn(map, map.width / 4, map.height / 4, map.width * 3 / 4, map.height * 3 / 4), 20u);
     for (int i = 0; i < 120; ++i)
         step();
@@ -195,7 +180,7 @@ TEST_F(GameMenuShot, TheMenuNamesTheFirstPlayerAndLeadsToTheMapWhoseFirstRoadIsD
     EXPECT_EQ(g_worldMap->buttons[0].state, 2);
     testing_gl::Pixels opened;
     ASSERT_TRUE(testing_gl::readBackBuffer(opened));
-    writeShot(opened, RUVO_BUILD_DIR "/world_map_opened_shot.png");
+    velmara::test::writeShot(opened, RUVO_BUILD_DIR "/world_map_opened_shot.png");
     app.shutdown();
 }
 

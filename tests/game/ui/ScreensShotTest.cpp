@@ -28,6 +28,7 @@
 #include "game/ui/LoadingScreen.h"
 #include "platform/d3dgl/Testing.h"
 #include "platform/system/Library.h"
+#include "tests/support/ShotFile.h"
 #include "tests/support/ImageWriters.h"
 
 #include <gtest/gtest.h>
@@ -49,22 +50,6 @@ namespace {
 
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
-
-void writeShot(const testing_gl::Pixels& pixels, const std::string& path)
-{
-    velmara::test::Bytes rgb(size_t(pixels.width) * pixels.height * 3);
-    for (size_t i = 0; i < pixels.argb.size(); ++i) {
-        rgb[i * 3] = uint8_t(pixels.argb[i] >> 16);
-        rgb[i * 3 + 1] = uint8_t(pixels.argb[i] >> 8);
-        rgb[i * 3 + 2] = uint8_t(pixels.argb[i]);
-    }
-    const velmara::test::Bytes png =
-        velmara::test::writePng(int(pixels.width), int(pixels.height), rgb, velmara::test::pngOptions(2));
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(png.data(), 1, png.size(), file);
-        std::fclose(file);
-    }
-}
 
 bool near(uint32_t argb, uint32_t rgb, int tolerance)
 {
@@ -182,7 +167,7 @@ TEST_F(ScreensShot, TheLoadingScreenShowsItsPanelTheBarHalfFullAndBothTexts)
     screen->update(0.0f, velmara::ui::NO_CURSOR);
     const testing_gl::Pixels pixels = shoot([&] { screen->draw(); });
     ASSERT_EQ(pixels.width, unsigned(kWidth));
-    writeShot(pixels, RUVO_DATA_DIR "/loading_screen_shot.png");
+    velmara::test::writeShot(pixels, RUVO_DATA_DIR "/loading_screen_shot.png");
     const int panelX = (1366 - 994) / 2;
     const int panelY = 768 - 162 - 48;
     // The wood at the panel's left end, the fill in the bar's left half and
@@ -213,7 +198,7 @@ TEST_F(ScreensShot, TheStatisticsWindowAndThePictureOverTheDarkenedScene)
         window->draw();
     });
     ASSERT_EQ(pixels.width, unsigned(kWidth));
-    writeShot(pixels, RUVO_DATA_DIR "/statistics_shot.png");
+    velmara::test::writeShot(pixels, RUVO_DATA_DIR "/statistics_shot.png");
     const velmara::ui::Point at = window->getAlignedPosition();
     // The picture, wider than the window, shows beside it over the
     // half-dark backdrop (the corner's colour).

@@ -25,6 +25,7 @@
 #include "game/ui/Tooltip.h"
 #include "platform/d3dgl/Testing.h"
 #include "platform/system/Library.h"
+#include "tests/support/ShotFile.h"
 #include "tests/support/ImageWriters.h"
 
 #include <gtest/gtest.h>
@@ -47,22 +48,6 @@ namespace {
 constexpr int32_t kWidth = 1024;
 constexpr int32_t kHeight = 768;
 constexpr uint32_t kBackground = 0xFF204060;
-
-void writeShot(const testing_gl::Pixels& pixels, const std::string& path)
-{
-    velmara::test::Bytes rgb(size_t(pixels.width) * pixels.height * 3);
-    for (size_t i = 0; i < pixels.argb.size(); ++i) {
-        rgb[i * 3] = uint8_t(pixels.argb[i] >> 16);
-        rgb[i * 3 + 1] = uint8_t(pixels.argb[i] >> 8);
-        rgb[i * 3 + 2] = uint8_t(pixels.argb[i]);
-    }
-    const velmara::test::Bytes png =
-        velmara::test::writePng(int(pixels.width), int(pixels.height), rgb, velmara::test::pngOptions(2));
-    if (FILE* file = std::fopen(path.c_str(), "wb")) {
-        std::fwrite(png.data(), 1, png.size(), file);
-        std::fclose(file);
-    }
-}
 
 int channel(uint32_t argb, int shift)
 {
@@ -204,7 +189,7 @@ TEST_F(TooltipShot, TheCostsShowTheirResourceSymbolsAndTheStocksColours)
 
     const testing_gl::Pixels pixels = drawFrame();
     ASSERT_EQ(pixels.width, unsigned(kWidth));
-    writeShot(pixels, RUVO_DATA_DIR "/tooltip_shot.png");
+    velmara::test::writeShot(pixels, RUVO_DATA_DIR "/tooltip_shot.png");
 
     // The first line is "F" and "12": the food symbol in its own colour,
     // then green digits; the second is "W" and "3" in red.
