@@ -27,7 +27,14 @@ void install(DriverType* given, DriverType* made, SetDriver setDriver)
 
 bool initialize(const InitParams& params)
 {
-    uint32_t pending = (FLAG_MOUSE | FLAG_TOUCHSCREEN) & ~g_flags;
+    // Mouse and touch are made once; a start after a shutdown, which
+    // dropped them but keeps the flags, makes them again.
+    uint32_t present = g_flags;
+    if (mouse::g_driver == nullptr)
+        present &= ~FLAG_MOUSE;
+    if (touchscreen::g_driver == nullptr)
+        present &= ~FLAG_TOUCHSCREEN;
+    uint32_t pending = (FLAG_MOUSE | FLAG_TOUCHSCREEN) & ~present;
 
     std::memset(keyboard::g_keys, 0, sizeof(keyboard::g_keys));
     keyboard::g_keyEvents.count = 0;

@@ -1,7 +1,9 @@
-// Whether the ceremonial area has statue progress to show.
+// Whether the ceremonial area has statue progress to show, and the area
+// stand-in that hands the player on to the world map.
 #include "game/ui/CeremonialAreaScreen.h"
 
 #include "game/app/Profiles.h"
+#include "game/app/ScreenState.h"
 
 namespace ruvo {
 
@@ -23,6 +25,13 @@ bool statuesCompleted()
             return true;
     }
     return false;
+}
+
+void CeremonialAreaScreen::update(float dt, velmara::ui::Point cursor)
+{
+    Window::update(dt, cursor);
+    if (g_gameState == 5 && g_nextGameState == 5)
+        g_nextGameState = 3;
 }
 
 } // namespace ruvo

@@ -9,6 +9,11 @@ class CeremonialAreaScreen : public velmara::ui::Window {
 public:
     // from: 0; 1 the achievements; 2 the world map, comics or level.
     void tick(int32_t from) { lastTickFrom = from; }
+    // Until the area is built it shows nothing, and a player who is sent
+    // here (a level won with the best result) goes on to the world map at
+    // once. The statue stages stay as they are: the progress is still
+    // there to be shown.
+    void update(float dt, velmara::ui::Point cursor) override;
 
     int32_t lastTickFrom = -1;
 };

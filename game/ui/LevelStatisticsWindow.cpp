@@ -15,6 +15,7 @@
 #include "game/app/Settings.h"
 #include "game/app/StringTable.h"
 #include "game/level/Level.h"
+#include "game/ui/ModalWindow.h"
 #include "game/ui/WindowParts.h"
 
 namespace ruvo {
@@ -157,9 +158,10 @@ void LevelStatisticsWindow::update(float dt, Point cursor)
     if (!isVisible())
         return;
     showTallies(computeTallies(g_level));
-    // The buttons read the cursor against the place the window is drawn.
-    if (alignment != 0)
-        position = getAlignedPosition();
+    // The buttons read the cursor against the place the window is drawn:
+    // the middle of the game's target. The target bound now, during the
+    // update, is the back buffer, of another size on most screens.
+    centreWindow(*this);
     Window::update(dt, cursor);
     // What the buttons reported in this update; a close below runs an
     // update of its own, which starts the list over.

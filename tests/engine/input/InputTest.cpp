@@ -84,6 +84,27 @@ TEST_F(Lifecycle, MouseAndTouchAreMadeOnlyOnce)
     EXPECT_EQ(velmara::windowsystem::g_messagesHandlers->count, 3u);  // window, keyboard, mouse
 }
 
+// The game started again in the same process after its shutdown: the
+// flags still say the drivers were made, but the shutdown dropped them,
+// and the new start must make them again or the game has no mouse.
+TEST_F(Lifecycle, AStartAfterTheShutdownMakesTheMouseAndTouchDriversAgain)
+{
+    startInput();
+    shutdown();
+    EXPECT_EQ(g_flags, FLAG_MOUSE | FLAG_TOUCHSCREEN);
+    mouse::setPosition(platform::POINT{7, 9});
+    startInput();
+    ASSERT_NE(mouse::g_driver, nullptr);
+    ASSERT_NE(touchscreen::g_driver, nullptr);
+    EXPECT_EQ(velmara::windowsystem::g_messagesHandlers->count, 3u);  // window, keyboard, mouse
+    EXPECT_EQ(mouse::getPosition().x, 0) << "the mouse starts afresh";
+    send(platform::WM_MOUSEMOVE, 0, platform::makeLParam(40, 30));
+    send(platform::WM_LBUTTONDOWN, 0, platform::makeLParam(40, 30));
+    EXPECT_EQ(mouse::getPosition().x, 40);
+    EXPECT_EQ(mouse::getPosition().y, 30);
+    EXPECT_EQ(mouse::g_buttonEvents.count, 1u);
+}
+
 TEST_F(Lifecycle, DriversLeaveTheHandlerTableWhenReleased)
 {
     startInput();

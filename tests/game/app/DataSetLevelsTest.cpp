@@ -1,7 +1,8 @@
-// The second and third levels of the data set: they load through the
-// packages in the game's stages, hold what a small level needs, and a
+// The levels of the data set: they load through the packages in the
+// game's stages, the second and third hold what a small level needs, and a
 // player who orders every job the level offers and passes the cursor over
-// every drop meets their three tasks before the time runs out.
+// every drop meets their three tasks before the time runs out. What a
+// level asks the player to reach stands where every screen shows it.
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/video/DDSImageReader.h"
@@ -11,8 +12,10 @@
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/TexturesManager.h"
+#include "game/app/RenderTargetGlobals.h"
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
+#include "game/level/LevelGrid.h"
 #include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelDrop.h"
@@ -177,6 +180,47 @@ TEST_F(DataSetLevels, EachSmallLevelIsWonInTime)
         // Chopping and carrying take their time: not won at the first order.
         EXPECT_GT(won, 10.0f);
     }
+}
+
+// The level's camera never moves: the narrowest target (1024 pixels, a 4:3
+// or 5:4 screen) shows the middle 1024 of the map's 1366. Every palm,
+// blocker, building and worker must stand there, with its whole cell, or a
+// player on such a screen cannot reach the level's tasks.
+TEST_F(DataSetLevels, EveryObjectAndWorkerStandsOnThePartOfTheMapTheNarrowestScreenShows)
+{
+    const int32_t savedWidth = g_renderTargetWidth;
+    const int32_t savedHeight = g_renderTargetHeight;
+    g_renderTargetWidth = 1024;
+    g_renderTargetHeight = 768;
+    for (const char* file : {"levels/lvl01.xml", "levels/lvl02.xml", "levels/lvl03.xml"}) {
+        SCOPED_TRACE(file);
+        ASSERT_EQ(load(file), 11);
+        level->start();
+        const int32_t left = level->cameraOffset().x;
+        EXPECT_EQ(left, 683 - 512);
+        auto onScreen = [left](uint32_t cell) {
+            // The cell's diamond spans its corner and the corner less one
+            // cell step and one row step.
+            const GridPoint corner = LevelGrid::cellToScreen(cell);
+            const int32_t x0 = corner.x + LevelGrid::s_rowStep.x - LevelGrid::s_cellStep.x - left;
+            const int32_t x1 = corner.x - left;
+            const int32_t y0 = corner.y - LevelGrid::s_cellStep.y - LevelGrid::s_rowStep.y;
+            return x0 >= 0 && x1 < g_renderTargetWidth && y0 >= 0 && corner.y < g_renderTargetHeight;
+        };
+        unsigned checked = 0;
+        for (const LevelObject* object : level->objects) {
+            if (object->decoration)
+                continue;
+            ++checked;
+            EXPECT_TRUE(onScreen(object->entranceCell())) << "object at cell " << object->entranceCell();
+        }
+        for (const LevelWorker* worker : level->workers) {
+            EXPECT_TRUE(onScreen(worker->cellIndex)) << "worker at cell " << worker->cellIndex;
+        }
+        EXPECT_GT(checked, 5u);
+    }
+    g_renderTargetWidth = savedWidth;
+    g_renderTargetHeight = savedHeight;
 }
 
 #else

@@ -203,6 +203,32 @@ TEST_F(LevelEnd, AClickHurriesThePictureThenContinueHandsTheCoinsToTheSavedProfi
     EXPECT_EQ(g_profiles[0].counters[0], 10350u);
 }
 
+// Five coins are the best result: the ceremonial area has a statue to show
+// and is the next screen. Until that screen is built it shows nothing and
+// must hand the player on to the world map, where the next level is open.
+TEST_F(LevelEnd, TheBestResultPassesTheCeremonialAreaOnToTheWorldMap)
+{
+    winLevel();
+    g_levelCompleteImage->timer = -1.0f;
+    app.step(0.04f);
+    ASSERT_EQ(g_level->state, kLevelStatisticsShown);
+    for (int i = 0; i < 8; ++i)
+        app.step(0.04f);
+    click(g_levelStatisticsWindow->continueButton);
+    for (int i = 0; i < 10 && g_nextGameState == 9; ++i)
+        app.step(0.04f);
+    ASSERT_EQ(g_profiles[0].levelResults[0], 5);
+    EXPECT_EQ(g_nextGameState, 5);
+    stepUntilSwitched();
+    ASSERT_EQ(g_gameState, 5);
+    for (int i = 0; i < 100 && g_gameState == 5; ++i)
+        app.step(0.04f);
+    EXPECT_EQ(g_gameState, 3) << "the ceremonial area leaves for the world map";
+    stepUntilFadedIn();
+    EXPECT_EQ(g_gameState, 3);
+    EXPECT_EQ(g_profiles[0].levelResults[1], 1) << "the map opened the next level";
+}
+
 TEST_F(LevelEnd, ReplayFromTheStatisticsKeepsTheWinAndLoadsTheLevelAgain)
 {
     winLevel();

@@ -3,7 +3,9 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <X11/XKBlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
 namespace testsupport {
 
@@ -64,6 +66,28 @@ void DisplayInput::key(unsigned long keySymbol, bool down)
         return;
     XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
     sync();
+}
+
+bool DisplayInput::character(unsigned char c, bool down)
+{
+    if (m_display == nullptr)
+        return false;
+    // The Latin-1 key symbols are the characters' own codes.
+    const KeySym symbol = c;
+    const KeyCode code = XKeysymToKeycode(m_display, symbol);
+    if (code == 0)
+        return false;
+    const bool shifted = XkbKeycodeToKeysym(m_display, code, 0, 0) != symbol;
+    if (shifted && XkbKeycodeToKeysym(m_display, code, 0, 1) != symbol)
+        return false;
+    const KeyCode shift = XKeysymToKeycode(m_display, XK_Shift_L);
+    if (shifted && down)
+        XTestFakeKeyEvent(m_display, shift, True, CurrentTime);
+    XTestFakeKeyEvent(m_display, code, down ? True : False, CurrentTime);
+    if (shifted && !down)
+        XTestFakeKeyEvent(m_display, shift, False, CurrentTime);
+    sync();
+    return true;
 }
 
 void DisplayInput::sync()

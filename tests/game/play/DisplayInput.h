@@ -28,6 +28,10 @@ public:
     void button(unsigned number, bool down);
     // A key by its X key symbol (XK_Escape, XK_a, ...).
     void key(unsigned long keySymbol, bool down);
+    // The key that types a Latin-1 character, with Shift held around it
+    // where the character is on the key's shifted level; false when no
+    // key of the keyboard map types it.
+    bool character(unsigned char c, bool down);
     // Waits until the server has handled everything sent so far.
     void sync();
 

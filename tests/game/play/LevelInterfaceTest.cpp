@@ -1,49 +1,31 @@
-// The first level's interface played in this process on the X display that
-// DISPLAY names, through the real driver, with the pointer and the keys
-// moved through the display server (XTEST): the game sees them as SDL
-// events, the way it sees a player's. Nothing here calls into a window: the
-// test reads where things are, as a player sees them, and acts on the
-// display.
-#include "engine/filesystem/SystemFolders.h"
+// The first level's interface played on the X display through the
+// player's mouse and keys (DisplayPlay.h). Nothing here calls into a
+// window: the test reads where things are, as a player sees them, and acts
+// on the display.
 #include "engine/sound/GroupVolumes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
-#include "engine/video/ToScreenPoint.h"
-#include "engine/windowsystem/WindowSystem.h"
-#include "game/app/GameApp.h"
-#include "game/app/GameWnd.h"
 #include "game/app/Profiles.h"
-#include "game/app/RenderTargetGlobals.h"
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
-#include "game/level/Level.h"
-#include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/InGameMenu.h"
-#include "game/ui/MainBar.h"
 #include "game/ui/MessageBoxA.h"
 #include "game/ui/SettingsMenu.h"
 #include "game/ui/Tooltip.h"
-#include "platform/d3dgl/Testing.h"
-#include "platform/window/MessageBox.h"
-#include "platform/window/Window.h"
-#include "tests/game/play/DisplayInput.h"
-#include "tests/support/ImageWriters.h"
-#include "tests/support/TempFolder.h"
+#include "tests/game/play/DisplayPlay.h"
 
-#include <SDL.h>
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 using namespace ruvo;
@@ -51,139 +33,9 @@ using velmara::ui::Point;
 
 namespace {
 
-constexpr float kFrame = 1.0f / 30.0f;
-
-class LevelInterface : public ::testing::Test {
+class LevelInterface : public testsupport::DisplayPlay {
 protected:
-    void SetUp() override
-    {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs a display";
-        if (!hands.isOpen())
-            GTEST_SKIP() << "the display has no XTEST";
-        ASSERT_TRUE(std::filesystem::exists(RUVO_BUILD_DIR "/data.dpak")) << "the packages are built with ruvo";
-        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-        setenv("SDL_AUDIODRIVER", "dummy", 1);
-        velmara::filesystem::getKnownFolderPath();
-        GameApp::s_instanceName = "ruvo_interface_test";
-        GameApp::s_moduleFolderQuery = [] { return velmara::String(RUVO_BUILD_DIR "/"); };
-        platform::beginMessageBoxScript({});
-    }
-    void TearDown() override
-    {
-        platform::endMessageBoxScript();
-        GameApp::s_moduleFolderQuery = nullptr;
-        unsetenv("XDG_DATA_HOME");
-        unsetenv("SDL_AUDIODRIVER");
-    }
-
-    void frame()
-    {
-        app.step(kFrame);
-        velmara::windowsystem::pumpMessages();
-    }
-    template <class Done>
-    bool framesUntil(Done done, int limit = 3000)
-    {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            frame();
-        }
-        return done();
-    }
-    void frames(int count)
-    {
-        for (int i = 0; i < count; ++i)
-            frame();
-    }
-
-    static SDL_Window* gameWindow() { return platform::sdlWindowOf(g_mainWindow->window); }
-
-    // The window pixel that shows a pixel of the game's target: the
-    // target is drawn stretched over the window, so each axis is found by
-    // itself.
-    Point windowPixelOf(Point target) const
-    {
-        SDL_Window* window = gameWindow();
-        int width = 0, height = 0;
-        SDL_GetWindowSize(window, &width, &height);
-        Point best{0, 0};
-        int32_t bestX = INT32_MAX, bestY = INT32_MAX;
-        for (int32_t x = 0; x < width; ++x) {
-            const int32_t off = std::abs(velmara::video::toScreenPoint(Point{x, height / 2}).x - target.x);
-            if (off < bestX) {
-                bestX = off;
-                best.x = x;
-            }
-        }
-        for (int32_t y = 0; y < height; ++y) {
-            const int32_t off = std::abs(velmara::video::toScreenPoint(Point{width / 2, y}).y - target.y);
-            if (off < bestY) {
-                bestY = off;
-                best.y = y;
-            }
-        }
-        return best;
-    }
-
-    // The pointer over a target pixel; a few frames let the game see it.
-    void pointAt(Point target)
-    {
-        const Point at = windowPixelOf(target);
-        ASSERT_TRUE(hands.moveTo(gameWindow(), at.x, at.y));
-        frames(3);
-    }
-    void click(Point target)
-    {
-        pointAt(target);
-        hands.button(1, true);
-        frames(2);
-        hands.button(1, false);
-        frames(2);
-    }
-    void press(unsigned long key)
-    {
-        hands.key(key, true);
-        frames(2);
-        hands.key(key, false);
-        frames(2);
-    }
-    static Point middleOf(const velmara::ui::Widget* widget)
-    {
-        const Point at = widget->getAbsolutePosition();
-        return Point{at.x + widget->size.width / 2, at.y + widget->size.height / 2};
-    }
-    void clickWidget(velmara::ui::Widget* widget)
-    {
-        ASSERT_NE(widget, nullptr);
-        click(middleOf(widget));
-    }
-
-    // A target pixel over the cell that no window covers.
-    static bool aimAtCell(uint32_t cell, Point* cursor)
-    {
-        const GridPoint corner = LevelGrid::cellToScreen(cell);
-        const GridPoint middle{corner.x - (LevelGrid::s_cellStep.x + LevelGrid::s_rowStep.x) / 2,
-                               corner.y - (LevelGrid::s_cellStep.y + LevelGrid::s_rowStep.y) / 2};
-        const LevelPoint camera = g_level->cameraOffset();
-        for (int32_t reach = 0; reach < 40; ++reach) {
-            for (int32_t dy = -reach; dy <= reach; ++dy) {
-                for (int32_t dx = -reach; dx <= reach; ++dx) {
-                    const Point screen{middle.x + dx - camera.x, middle.y + dy - camera.y};
-                    if (screen.x < 0 || screen.x >= g_renderTargetWidth || screen.y < 0 ||
-                        screen.y >= g_renderTargetHeight || g_mainBar->containsPoint(screen))
-                        continue;
-                    if (LevelGrid::screenToCell(middle.x + dx, middle.y + dy) == cell) {
-                        *cursor = screen;
-                        return true;
-                    }
-                }
-            }
-        }
-        return false;
-    }
+    LevelInterface() : DisplayPlay("ruvo_interface_test") {}
 
     template <class T>
     static T* firstOf()
@@ -217,34 +69,11 @@ protected:
             total += value;
         return total;
     }
-
-    // The screen as the player sees it, written beside the build.
-    static void shoot(const char* name)
-    {
-        platform::d3dgl::testing::Pixels shot;
-        ASSERT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
-        velmara::test::Bytes rgb(size_t(shot.width) * shot.height * 3);
-        for (size_t i = 0; i < shot.argb.size(); ++i) {
-            rgb[i * 3] = uint8_t(shot.argb[i] >> 16);
-            rgb[i * 3 + 1] = uint8_t(shot.argb[i] >> 8);
-            rgb[i * 3 + 2] = uint8_t(shot.argb[i]);
-        }
-        const velmara::test::Bytes png =
-            velmara::test::writePng(int(shot.width), int(shot.height), rgb, velmara::test::pngOptions(2));
-        std::ofstream(std::string(RUVO_BUILD_DIR "/") + name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
-    }
-
-    testsupport::DisplayInput hands;
-    testsupport::TempFolder data;
-    GameApp app;
 };
 
 TEST_F(LevelInterface, OrdersMenusSettingsAndReplayThroughThePlayersMouseAndKeys)
 {
-    app.versionMajor = 1;
-    app.buildNumber = 344;
-    ASSERT_TRUE(app.init());
+    ASSERT_TRUE(startGame());
     ASSERT_TRUE(framesUntil([] { return g_gameState == 2; }));
     ASSERT_NE(testsupport::DisplayInput::windowOf(gameWindow()), 0u);
     // The world map is not part of this test: the first level is entered
@@ -360,7 +189,7 @@ TEST_F(LevelInterface, OrdersMenusSettingsAndReplayThroughThePlayersMouseAndKeys
     EXPECT_EQ(stockTotal(), 20u + 25u + 10u) << "the level's own stock again";
 
     // The new volume is in the ini once the game has closed.
-    app.shutdown();
+    stopGame();
     std::string ini;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(data.path())) {
         if (entry.path().filename() == "ruvogame.ini")

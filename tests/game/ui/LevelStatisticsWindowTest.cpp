@@ -5,9 +5,11 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/video/Video.h"
 #include "game/app/FileList.h"
 #include "game/app/GameApp.h"
 #include "game/app/Profiles.h"
+#include "game/app/RenderTargetGlobals.h"
 #include "game/app/ScreenState.h"
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
@@ -167,6 +169,44 @@ TEST_F(StatisticsWindow, ContinueClosesTheWindowOncePerClick)
     window->update(0.25f, velmara::ui::NO_CURSOR);
     EXPECT_FALSE(Widget::isShownWithParents(window));
     EXPECT_EQ(g_nextGameState, g_gameState);
+}
+
+// The game updates its windows while the back buffer is bound and draws
+// them into its own target, of another size on nearly every screen: the
+// buttons must take the clicks where the player sees them, in the middle of
+// the game's target.
+TEST_F(StatisticsWindow, TheButtonsTakeTheClickWhereTheGamesTargetShowsThemWhateverTheBackBuffer)
+{
+    const int32_t savedTarget[2] = {g_renderTargetWidth, g_renderTargetHeight};
+    const int32_t savedBackBuffer[2] = {velmara::video::g_backBufferSize[0], velmara::video::g_backBufferSize[1]};
+    g_renderTargetWidth = 1024;
+    g_renderTargetHeight = 768;
+    velmara::video::g_backBufferSize[0] = 1280;
+    velmara::video::g_backBufferSize[1] = 1024;
+    g_level->timeLeft = 100.0f;
+    g_nextGameState = g_gameState;
+    show();
+    const velmara::ui::Button* button = window->continueButton;
+    const Point cursor{(1024 - window->size.width) / 2 + button->position.x + button->size.width / 2,
+                       (768 - window->size.height) / 2 + button->position.y + button->size.height / 2};
+    // Not where the back buffer would centre it: that point misses.
+    const Point elsewhere{(1280 - window->size.width) / 2 + button->position.x + button->size.width / 2,
+                          (1024 - window->size.height) / 2 + button->position.y + button->size.height / 2};
+    ASSERT_GT(elsewhere.y - cursor.y, button->size.height);
+    mouse::addButtonEvent(mouse::BUTTON_LEFT, mouse::EVENT_PRESS);
+    mouse::addButtonEvent(mouse::BUTTON_LEFT, 0);
+    window->update(0.04f, elsewhere);
+    EXPECT_GT(window->fadeSpeed, -4.0f);
+    mouse::resetState();
+    mouse::addButtonEvent(mouse::BUTTON_LEFT, mouse::EVENT_PRESS);
+    window->update(0.04f, cursor);
+    mouse::addButtonEvent(mouse::BUTTON_LEFT, 0);
+    window->update(0.04f, cursor);
+    EXPECT_EQ(window->fadeSpeed, -4.0f);
+    g_renderTargetWidth = savedTarget[0];
+    g_renderTargetHeight = savedTarget[1];
+    velmara::video::g_backBufferSize[0] = savedBackBuffer[0];
+    velmara::video::g_backBufferSize[1] = savedBackBuffer[1];
 }
 
 TEST_F(StatisticsWindow, AReleaseOutsideTheButtonsOrWithTheWindowHiddenDoesNothing)

@@ -1,0 +1,245 @@
+// The fixture of the plays on the X display: the game runs in this process
+// on the display that DISPLAY names, through the real driver, with the
+// packages of the build folder and its own data folder; the pointer and the
+// keys move through the display server (XTEST), and the game sees them as
+// SDL events, the way it sees a player's. The helpers read where things
+// are, as a player sees them, and act on the display only.
+#pragma once
+
+#include "engine/filesystem/SystemFolders.h"
+#include "engine/ui/Widget.h"
+#include "engine/video/ToScreenPoint.h"
+#include "engine/windowsystem/WindowSystem.h"
+#include "game/app/GameApp.h"
+#include "game/app/GameWnd.h"
+#include "game/app/RenderTargetGlobals.h"
+#include "game/level/Level.h"
+#include "game/level/LevelGrid.h"
+#include "game/ui/MainBar.h"
+#include "platform/d3dgl/Testing.h"
+#include "platform/window/MessageBox.h"
+#include "platform/window/Window.h"
+#include "tests/game/play/DisplayInput.h"
+#include "tests/support/ImageWriters.h"
+#include "tests/support/TempFolder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace testsupport {
+
+class DisplayPlay : public ::testing::Test {
+protected:
+    // The game's step; the game takes no longer one.
+    static constexpr float kFrame = 1.0f / 30.0f;
+
+    explicit DisplayPlay(const char* instanceName) : m_instanceName(instanceName) {}
+
+    void SetUp() override
+    {
+        if (std::getenv("DISPLAY") == nullptr)
+            GTEST_SKIP() << "needs a display";
+        if (!hands.isOpen())
+            GTEST_SKIP() << "the display has no XTEST";
+        ASSERT_TRUE(std::filesystem::exists(RUVO_BUILD_DIR "/data.dpak")) << "the packages are built with ruvo";
+        setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        velmara::filesystem::getKnownFolderPath();
+        ruvo::GameApp::s_instanceName = m_instanceName;
+        ruvo::GameApp::s_moduleFolderQuery = [] { return velmara::String(RUVO_BUILD_DIR "/"); };
+        platform::beginMessageBoxScript({});
+    }
+    void TearDown() override
+    {
+        // A play that stopped half-way leaves no game behind for the next.
+        if (m_started)
+            stopGame();
+        app.reset();
+        platform::endMessageBoxScript();
+        ruvo::GameApp::s_moduleFolderQuery = nullptr;
+        unsetenv("XDG_DATA_HOME");
+        unsetenv("SDL_AUDIODRIVER");
+    }
+
+    // A game as the executable starts it; false when init fails.
+    bool startGame()
+    {
+        // The game before lets go of the one-instance lock first.
+        app.reset();
+        app = std::make_unique<ruvo::GameApp>();
+        app->versionMajor = 1;
+        app->buildNumber = 344;
+        m_started = app->init();
+        return m_started;
+    }
+    // The game closed as the executable closes it.
+    void stopGame()
+    {
+        m_started = false;
+        app->shutdown();
+    }
+
+    void frame()
+    {
+        app->step(kFrame);
+        velmara::windowsystem::pumpMessages();
+        ++framesStepped;
+    }
+    template <class Done>
+    bool framesUntil(Done done, int limit = 3000)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done())
+                return true;
+            frame();
+        }
+        return done();
+    }
+    void frames(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            frame();
+    }
+
+    static SDL_Window* gameWindow() { return platform::sdlWindowOf(ruvo::g_mainWindow->window); }
+
+    // The window pixel that shows a pixel of the game's target: the
+    // target is drawn stretched over the window, so each axis is found by
+    // itself.
+    static velmara::ui::Point windowPixelOf(velmara::ui::Point target)
+    {
+        SDL_Window* window = gameWindow();
+        int width = 0, height = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        velmara::ui::Point best{0, 0};
+        int32_t bestX = INT32_MAX, bestY = INT32_MAX;
+        for (int32_t x = 0; x < width; ++x) {
+            const int32_t off =
+                std::abs(velmara::video::toScreenPoint(velmara::ui::Point{x, height / 2}).x - target.x);
+            if (off < bestX) {
+                bestX = off;
+                best.x = x;
+            }
+        }
+        for (int32_t y = 0; y < height; ++y) {
+            const int32_t off = std::abs(velmara::video::toScreenPoint(velmara::ui::Point{width / 2, y}).y - target.y);
+            if (off < bestY) {
+                bestY = off;
+                best.y = y;
+            }
+        }
+        return best;
+    }
+
+    // The pointer over a target pixel at once; the game sees it at its
+    // next frame.
+    void moveTo(velmara::ui::Point target)
+    {
+        const velmara::ui::Point at = windowPixelOf(target);
+        ASSERT_TRUE(hands.moveTo(gameWindow(), at.x, at.y));
+    }
+    // The pointer over a target pixel; a few frames let the game see it.
+    void pointAt(velmara::ui::Point target)
+    {
+        moveTo(target);
+        frames(3);
+    }
+    void click(velmara::ui::Point target)
+    {
+        pointAt(target);
+        hands.button(1, true);
+        frames(2);
+        hands.button(1, false);
+        frames(2);
+    }
+    void press(unsigned long key)
+    {
+        hands.key(key, true);
+        frames(2);
+        hands.key(key, false);
+        frames(2);
+    }
+    // Typed on the keyboard, a key stroke a character.
+    void type(const char* text)
+    {
+        for (const char* c = text; *c != 0; ++c) {
+            ASSERT_TRUE(hands.character(static_cast<unsigned char>(*c), true)) << "no key types '" << *c << "'";
+            frames(1);
+            hands.character(static_cast<unsigned char>(*c), false);
+            frames(1);
+        }
+    }
+    static velmara::ui::Point middleOf(const velmara::ui::Widget* widget)
+    {
+        const velmara::ui::Point at = widget->getAbsolutePosition();
+        return velmara::ui::Point{at.x + widget->size.width / 2, at.y + widget->size.height / 2};
+    }
+    void clickWidget(const velmara::ui::Widget* widget)
+    {
+        ASSERT_NE(widget, nullptr);
+        click(middleOf(widget));
+    }
+
+    // A target pixel over the cell that no window covers.
+    static bool aimAtCell(uint32_t cell, velmara::ui::Point* cursor)
+    {
+        using ruvo::LevelGrid;
+        const ruvo::GridPoint corner = LevelGrid::cellToScreen(cell);
+        const ruvo::GridPoint middle{corner.x - (LevelGrid::s_cellStep.x + LevelGrid::s_rowStep.x) / 2,
+                                     corner.y - (LevelGrid::s_cellStep.y + LevelGrid::s_rowStep.y) / 2};
+        const ruvo::LevelPoint camera = ruvo::g_level->cameraOffset();
+        for (int32_t reach = 0; reach < 40; ++reach) {
+            for (int32_t dy = -reach; dy <= reach; ++dy) {
+                for (int32_t dx = -reach; dx <= reach; ++dx) {
+                    const velmara::ui::Point screen{middle.x + dx - camera.x, middle.y + dy - camera.y};
+                    if (screen.x < 0 || screen.x >= ruvo::g_renderTargetWidth || screen.y < 0 ||
+                        screen.y >= ruvo::g_renderTargetHeight ||
+                        (ruvo::g_mainBar != nullptr && ruvo::g_mainBar->containsPoint(screen)))
+                        continue;
+                    if (LevelGrid::screenToCell(middle.x + dx, middle.y + dy) == cell) {
+                        *cursor = screen;
+                        return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+    // The screen as the player sees it, written beside the build.
+    static void shoot(const char* name)
+    {
+        platform::d3dgl::testing::Pixels shot;
+        ASSERT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
+        velmara::test::Bytes rgb(size_t(shot.width) * shot.height * 3);
+        for (size_t i = 0; i < shot.argb.size(); ++i) {
+            rgb[i * 3] = uint8_t(shot.argb[i] >> 16);
+            rgb[i * 3 + 1] = uint8_t(shot.argb[i] >> 8);
+            rgb[i * 3 + 2] = uint8_t(shot.argb[i]);
+        }
+        const velmara::test::Bytes png =
+            velmara::test::writePng(int(shot.width), int(shot.height), rgb, velmara::test::pngOptions(2));
+        std::ofstream(std::string(RUVO_BUILD_DIR "/") + name, std::ios::binary)
+            .write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+    }
+
+    DisplayInput hands;
+    TempFolder data;
+    // Every frame stepped so far, of every game of the test.
+    int framesStepped = 0;
+    std::unique_ptr<ruvo::GameApp> app;
+
+private:
+    const char* m_instanceName;
+    bool m_started = false;
+};
+
+} // namespace testsupport

@@ -1,0 +1,342 @@
+// The whole road of a new player, played on the X display through the
+// player's mouse and keys alone (DisplayPlay.h): past the logos to the main
+// menu, a first profile named by typing, the world map, the first level
+// through its loading screen, orders until its tasks are met, the
+// level-complete picture and the statistics window, and back on the map
+// with the second level open; then the profile file, and a second start of
+// the game that shows the same progress. The screens on the way are kept
+// beside the build as pictures.
+#include "engine/core/Text.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/video/TextureAtlas.h"
+#include "game/app/Profile.h"
+#include "game/app/Profiles.h"
+#include "game/app/ScreenFade.h"
+#include "game/app/ScreenState.h"
+#include "game/app/SplashShower.h"
+#include "game/app/StringTable.h"
+#include "game/level/LevelObject.h"
+#include "game/level/LevelTask.h"
+#include "game/objects/LevelDrop.h"
+#include "game/ui/LevelCompleteImage.h"
+#include "game/ui/LevelStatisticsWindow.h"
+#include "game/ui/LoadingScreen.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/Tooltip.h"
+#include "game/ui/WorldMap.h"
+#include "tests/game/play/DisplayPlay.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+using namespace ruvo;
+using velmara::ui::Point;
+using velmara::ui::Widget;
+
+namespace {
+
+// The player looks over the map for the next thing to order every this
+// many frames, as LevelPlayTest's player does.
+constexpr int kOrderPause = 20;
+
+bool screenClear()
+{
+    return g_screenFade != nullptr && g_screenFade->value <= FLT_EPSILON;
+}
+
+bool shownAndOpaque(const Widget* window)
+{
+    return window != nullptr && Widget::isShownWithParents(window) && window->getEffectiveAlpha() >= 0.999f;
+}
+
+std::string utf8Of(const char16_t* text)
+{
+    char utf8[256];
+    velmara::wideToUtf8(utf8, sizeof(utf8), text);
+    return utf8;
+}
+
+std::string nameOf(const Profile& profile)
+{
+    return utf8Of(profile.name);
+}
+
+class MenuToWonLevel : public testsupport::DisplayPlay {
+protected:
+    MenuToWonLevel() : DisplayPlay("ruvo_road_test") {}
+
+    // Past the logos as a player gets past them: Escape on each, then the
+    // menu once the fade has cleared; sooner than the logos would run out.
+    void skipTheLogos()
+    {
+        ASSERT_EQ(g_gameState, 1);
+        const int before = framesStepped;
+        // The keys go to the window under the pointer.
+        moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight / 2});
+        for (int i = 0; i < 60 && g_gameState == 1; ++i) {
+            if (g_splashShower != nullptr && g_nextGameState == 1)
+                press(XK_Escape);
+            else
+                frame();
+        }
+        ASSERT_TRUE(framesUntil([] { return g_gameState == 2 && screenClear(); }, 200));
+        // Both logos in full, each with its second of fading in and out.
+        const float shown = (1.0f + 2.0f + 1.0f) + (1.0f + 1.5f + 1.0f);
+        EXPECT_LT(framesStepped - before, int(shown / kFrame) / 2) << "Escape skips the logos";
+    }
+
+    // The map pixel of a level button's middle, on the target.
+    static Point onTarget(const WorldMapLevelButton& button)
+    {
+        const Point offset = g_worldMap->cameraOffset();
+        Point at{button.base.x, button.base.y};
+        if (const velmara::video::AtlasFrame* frame = button.base.currentFrame()) {
+            at.x += frame->offsetX + (frame->right - frame->left) / 2;
+            at.y += frame->offsetY + (frame->bottom - frame->top) / 2;
+        }
+        return Point{at.x + offset.x, at.y + offset.y};
+    }
+
+    // The middle of a drop's picture on the target once it has landed,
+    // when no window covers it.
+    static bool aimAtDrop(const LevelDrop& drop, Point* cursor)
+    {
+        const velmara::video::AtlasFrame* frame = drop.sprite.currentFrame();
+        if (frame == nullptr || drop.taken || drop.released || drop.timer > 0.0f)
+            return false;
+        const LevelPoint camera = g_level->cameraOffset();
+        *cursor = Point{drop.sprite.x + frame->offsetX + (frame->right - frame->left) / 2 - camera.x,
+                        drop.sprite.y + frame->offsetY + (frame->bottom - frame->top) / 2 - camera.y};
+        return cursor->x >= 0 && cursor->x < g_renderTargetWidth && cursor->y >= 0 &&
+               cursor->y < g_renderTargetHeight && !g_mainBar->containsPoint(*cursor);
+    }
+
+    // Something on the screen that offers its one order, shows none
+    // running, and whose order the stock covers; the pixel to click it.
+    static LevelObject* nextToOrder(Point* cursor)
+    {
+        for (LevelObject* object : g_level->objects) {
+            if (object->decoration || object->replaced || object->actionRunning || object->hideContextButton)
+                continue;
+            if (object->getActionMask() != 1 || g_level->isObjectEngaged(object))
+                continue;
+            if (g_level->getAvailableActions(object, 1) == 1 && aimAtCell(object->entranceCell(), cursor))
+                return object;
+        }
+        return nullptr;
+    }
+
+    // The player of the level: the pointer over the newest drop in sight,
+    // else, now and then, a click on the next thing to order; until the
+    // level is won or the frames run out.
+    bool playUntilWon(int frameLimit, int* clicks)
+    {
+        int nextLook = 0;
+        for (int i = 0; i < frameLimit; ++i) {
+            if (g_level == nullptr || g_level->state >= kLevelCompletionImage)
+                return g_level != nullptr;
+            Point cursor{};
+            bool dropInSight = false;
+            for (auto it = g_level->drops.rbegin(); it != g_level->drops.rend() && !dropInSight; ++it)
+                dropInSight = aimAtDrop(**it, &cursor);
+            if (dropInSight) {
+                moveTo(cursor);
+                frame();
+                continue;
+            }
+            LevelObject* object = i >= nextLook ? nextToOrder(&cursor) : nullptr;
+            if (object != nullptr) {
+                click(cursor);
+                ++*clicks;
+                nextLook = i + kOrderPause;
+            } else {
+                frame();
+            }
+        }
+        return g_level != nullptr && g_level->state >= kLevelCompletionImage;
+    }
+
+    // The first profile's save file under the test's data folder.
+    std::string profileFile() const
+    {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(data.path())) {
+            if (entry.path().filename() == "profile_1.sav")
+                return entry.path().string();
+        }
+        return std::string();
+    }
+};
+
+TEST_F(MenuToWonLevel, ANewPlayerWinsTheFirstLevelAndFindsTheSecondOpenAfterARestart)
+{
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point begun = Clock::now();
+    auto since = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
+
+    // The logos, skipped with Escape.
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    ASSERT_NE(g_mainMenu, nullptr);
+
+    // The first start asks for the first player's name: the system's user
+    // name stands in the field, the player types another over it.
+    ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_mainMenu->newUser); }, 60));
+    NewUser* naming = g_mainMenu->newUser;
+    for (uint32_t i = 0; i <= NewUser::kMaxNameLength; ++i)
+        press(XK_BackSpace);
+    EXPECT_EQ(naming->nameLength, 0u);
+    EXPECT_FALSE(naming->okButton->enabled) << "an empty name is refused";
+    type("Kaya7");
+    EXPECT_EQ(naming->nameLength, 5u);
+    press(XK_Return);
+    ASSERT_TRUE(framesUntil([naming] { return !Widget::isShownWithParents(naming); }, 60));
+    ASSERT_EQ(g_profiles.size(), 1u);
+    EXPECT_EQ(nameOf(g_profiles[0]), "Kaya7");
+    frames(20);
+    // The greeting names the player.
+    ASSERT_TRUE(Widget::isShownWithParents(g_mainMenu->centerDown->greetingButton));
+    EXPECT_GE(g_mainMenu->centerDown->greetingText.find("Kaya7"), 0);
+    shoot("road_main_menu.png");
+    const double menuSeconds = since(begun);
+
+    // Play: the first road of the map is drawn (a click hurries it), and
+    // the first level's button opens with the flag hopping onto it.
+    clickWidget(g_mainMenu->rightPart->buttons[0]);
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 3 && screenClear(); }, 200))
+        << "screen " << g_gameState << ", next " << g_nextGameState;
+    ASSERT_NE(g_worldMap, nullptr);
+    EXPECT_TRUE(g_worldMap->ways.running()) << "a new player sees the first road drawn";
+    click(Point{g_renderTargetWidth / 2, g_renderTargetHeight / 2});
+    ASSERT_TRUE(framesUntil([] { return !g_worldMap->ways.running() && !g_worldMap->flag.isHopping(); }, 400));
+    ASSERT_EQ(g_worldMap->buttons[0].state, 2) << "lvl01 open";
+    EXPECT_EQ(g_worldMap->buttons[1].state, 1) << "lvl02 reached, not open";
+    EXPECT_EQ(g_worldMap->flag.current, 0);
+    EXPECT_EQ(g_profiles[0].levelResults[0], 1);
+    // The button's tooltip names the level.
+    pointAt(onTarget(g_worldMap->buttons[0]));
+    frames(10);
+    EXPECT_TRUE(g_tooltip->isShown());
+    shoot("road_world_map.png");
+
+    // The button under the flag starts its level: the loading screen fills
+    // its bar while the level loads stage by stage.
+    click(onTarget(g_worldMap->buttons[0]));
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 8; }, 60));
+    ASSERT_NE(g_loadingScreen, nullptr);
+    ASSERT_TRUE(framesUntil([] { return g_gameState != 8 || (screenClear() && g_loadingScreen->progress() > 0.0f); },
+                            60));
+    ASSERT_EQ(g_gameState, 8) << "the loading screen shows before the level";
+    EXPECT_LT(g_loadingScreen->progress(), 1.0f);
+    EXPECT_NE(std::string(g_loadingScreen->text().c_str()).find("The First Field"), std::string::npos)
+        << g_loadingScreen->text().c_str();
+    shoot("road_loading.png");
+
+    // The level, played until its tasks are met.
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 9 && g_level != nullptr && screenClear(); }, 200));
+    ASSERT_EQ(g_level->state, kLevelWaitingForOrder);
+    const Clock::time_point playBegun = Clock::now();
+    int clicks = 0;
+    const bool won = playUntilWon(int(300.0f / kFrame), &clicks);
+    const double playSeconds = since(playBegun);
+    if (!won) {
+        shoot("road_not_won.png");
+        std::string tasks;
+        for (const LevelTask& task : g_level->tasks)
+            tasks += std::to_string(task.progress) + "/" + std::to_string(task.count) + " ";
+        ADD_FAILURE() << "not won with " << clicks << " clicks; time left " << g_level->timeLeft << "; tasks "
+                      << tasks << "; trees " << g_level->countTrees() << ", blockers "
+                      << g_level->countRoadBlockers() << ", drops " << g_level->drops.size() << ", wood "
+                      << g_level->stock[1];
+        return;
+    }
+    for (const LevelTask& task : g_level->tasks)
+        EXPECT_GE(task.progress, task.count);
+    EXPECT_EQ(g_level->countTrees(), 0u);
+    EXPECT_EQ(g_level->countRoadBlockers(), 0u);
+    // One click on each palm and blocker: every order was taken at once.
+    EXPECT_EQ(clicks, 9 + 3);
+    const float gameSeconds = g_level->playTime - g_level->timeLeft;
+    const uint32_t coins = g_level->statistics[0];
+    EXPECT_GE(coins, 2u);
+
+    // The level-complete picture, in full once it has grown in; a click
+    // hurries it into its fade-out.
+    ASSERT_TRUE(framesUntil([] { return g_levelCompleteImage->timer <= 0.7f; }, int(10.0f / kFrame)));
+    ASSERT_EQ(g_level->state, kLevelCompletionImage);
+    shoot("road_level_complete.png");
+    click(Point{g_renderTargetWidth / 2, g_renderTargetHeight / 2});
+    EXPECT_LE(g_levelCompleteImage->timer, 0.1f);
+
+    // The statistics, and their continue.
+    ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_levelStatisticsWindow); }, 120));
+    EXPECT_EQ(g_level->state, kLevelStatisticsShown);
+    const LevelTallies tallies = LevelStatisticsWindow::computeTallies(g_level);
+    EXPECT_EQ(utf8Of(g_levelStatisticsWindow->totalText->label.text()), formatNumber(tallies.total).c_str());
+    frames(5);
+    shoot("road_statistics.png");
+    clickWidget(g_levelStatisticsWindow->continueButton);
+
+    // Back on the map: lvl01 completed, lvl02 open, the flag on its way.
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 3 && screenClear(); }, 200))
+        << "screen " << g_gameState << ", next " << g_nextGameState;
+    ASSERT_NE(g_worldMap, nullptr);
+    frames(40);
+    EXPECT_EQ(g_worldMap->buttons[0].state, coins == 5 ? 4 : 3);
+    EXPECT_EQ(g_worldMap->buttons[1].state, 2) << "lvl02 open";
+    EXPECT_EQ(g_worldMap->flag.current, 1);
+    EXPECT_EQ(g_profiles[0].levelResults[0], int32_t(coins));
+    EXPECT_EQ(g_profiles[0].levelResults[1], 1);
+    shoot("road_world_map_after.png");
+    stopGame();
+
+    // The profile file holds the progress.
+    const std::string path = profileFile();
+    ASSERT_FALSE(path.empty());
+    const std::string bytes = testsupport::readAll(path);
+    ASSERT_EQ(bytes.size(), Profile::kRecordSize);
+    Profile saved{};
+    saved.readRecord(reinterpret_cast<const uint8_t*>(bytes.data()));
+    EXPECT_EQ(nameOf(saved), "Kaya7");
+    EXPECT_EQ(saved.levelResults[0], int32_t(coins));
+    EXPECT_EQ(saved.levelResults[1], 1);
+    EXPECT_EQ(saved.levelResults[2], 0);
+    EXPECT_EQ(saved.lastLevel, 0);
+
+    // A second start: no naming this time, the greeting names the player,
+    // and the map opens with lvl02 open under the flag.
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    frames(20);
+    ASSERT_EQ(g_profiles.size(), 1u);
+    EXPECT_EQ(nameOf(g_profiles[0]), "Kaya7");
+    EXPECT_FALSE(Widget::isShownWithParents(g_mainMenu->newUser));
+    EXPECT_TRUE(Widget::isShownWithParents(g_mainMenu->centerDown->greetingButton));
+    clickWidget(g_mainMenu->rightPart->buttons[0]);
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 3 && screenClear(); }, 200))
+        << "screen " << g_gameState << ", next " << g_nextGameState;
+    frames(40);
+    EXPECT_FALSE(g_worldMap->ways.running());
+    EXPECT_EQ(g_worldMap->buttons[0].state, coins == 5 ? 4 : 3);
+    EXPECT_EQ(g_worldMap->buttons[1].state, 2);
+    EXPECT_EQ(g_worldMap->buttons[2].state, 1);
+    EXPECT_EQ(g_worldMap->flag.current, 1);
+    shoot("road_world_map_restarted.png");
+    stopGame();
+
+    std::printf("[ timings ] main menu after %.1f s; lvl01 won in %.1f s (%.0f s of game time, %d clicks); "
+                "whole road %.1f s, %d frames of %.3f s\n",
+                menuSeconds, playSeconds, double(gameSeconds), clicks, since(begun), framesStepped, double(kFrame));
+}
+
+} // namespace
