@@ -172,13 +172,11 @@ void drawSprite(velmara::video::Sprite& sprite)
         velmara::ui::drawSprite(sprite, nullptr);
 }
 
-// The bubble of this build shows a line by its key; a line exists when its
-// key has a text of its own.
+// The bubble opens on the dialog's first line, and stays shut when the
+// dialog has no lines.
 bool openMapDialog(const char* key)
 {
     if (g_dialogBubble == nullptr || g_strings == nullptr)
-        return false;
-    if (localize(key) == g_strings->fallback())
         return false;
     g_dialogBubble->show(velmara::String(key), false);
     return g_dialogBubble->isOpen();
