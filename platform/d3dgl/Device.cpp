@@ -42,6 +42,24 @@ GLenum primitiveMode(D3DPRIMITIVETYPE kind)
 constexpr unsigned kGatheredDrawLimit = 4096;
 constexpr unsigned kGatheredLimit = 65536;
 
+// Puts the positions (the first three floats of each vertex) through a
+// row-vector matrix that keeps w at 1. Every draw whose world transform is
+// applied on the CPU goes through here, gathered or not, so that both ways
+// give the same positions to the bit.
+void transformPositions(uint8_t* vertices, unsigned count, UINT stride, const D3DMATRIX& m)
+{
+    for (unsigned i = 0; i < count; ++i, vertices += stride) {
+        float p[3];
+        std::memcpy(p, vertices, sizeof(p));
+        const float out[3] = {
+            p[0] * m.m[0][0] + p[1] * m.m[1][0] + p[2] * m.m[2][0] + m.m[3][0],
+            p[0] * m.m[0][1] + p[1] * m.m[1][1] + p[2] * m.m[2][1] + m.m[3][1],
+            p[0] * m.m[0][2] + p[1] * m.m[1][2] + p[2] * m.m[2][2] + m.m[3][2],
+        };
+        std::memcpy(vertices, out, sizeof(out));
+    }
+}
+
 bool inside(const RECT& r, UINT width, UINT height)
 {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
@@ -120,6 +138,8 @@ Device::~Device()
     target_ = nullptr;
     depth_ = nullptr;
     makeCurrent();
+    glUseProgram(0);
+    states_.releasePrograms();
     backBuffer_.reset();
     autoDepth_.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -763,11 +783,21 @@ HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* 
     const unsigned count = verticesFor(kind, primitiveCount);
     if (lost_ || count == 0 || target_ == nullptr)
         return D3D_OK;
-    if (indices == nullptr && !faults().drawsOnTheirOwn && gather(kind, count, vertices, stride))
+    // Draws from vertices the device copies anyway take their world
+    // transform on the CPU, so that draws under different ones gather.
+    const bool worldOnCpu = indices == nullptr && states_.worldFitsCpu(fvf_);
+    if (indices == nullptr && !faults().drawsOnTheirOwn && gather(kind, count, vertices, stride, worldOnCpu))
         return D3D_OK;
     flushDraws();
     bindTargets(drawNeedsDepth());
     const VertexLayout layout = decodeVertexFormat(fvf_);
+    if (worldOnCpu && !states_.worldIsIdentity()) {
+        transformed_.assign(vertices, vertices + static_cast<std::size_t>(count) * stride);
+        transformPositions(transformed_.data(), count, stride, states_.world());
+        vertices = transformed_.data();
+    }
+    states_.setWorldOnCpu(worldOnCpu);
+    states_.setProgramsAllowed(!faults().noStagePrograms);
     states_.apply(layout, vertices, stride, textureUnits_, whiteTexture_);
     if (indices != nullptr)
         glDrawElements(primitiveMode(kind), static_cast<GLsizei>(count), indexType, indices);
@@ -778,7 +808,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* 
     return D3D_OK;
 }
 
-bool Device::gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride)
+bool Device::gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride, bool worldOnCpu)
 {
     // Lists join as they are. A strip becomes the list of its triangles,
     // each with its vertices in the order OpenGL assembles them under the
@@ -810,13 +840,15 @@ bool Device::gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertic
         return false;
     Gathered& g = gathered_;
     const bool joins = g.open && g.mode == mode && g.fvf == fvf_ && g.stride == stride &&
-        g.count + gatheredCount <= kGatheredLimit && states_.matchesGathered();
+        g.worldOnCpu == worldOnCpu && g.count + gatheredCount <= kGatheredLimit &&
+        states_.matchesGathered(worldOnCpu);
     if (!joins) {
         flushDraws();
         g.open = true;
         g.mode = mode;
         g.fvf = fvf_;
         g.stride = stride;
+        g.worldOnCpu = worldOnCpu;
         g.count = 0;
         g.vertices.clear();
         states_.beginGathering();
@@ -835,6 +867,8 @@ bool Device::gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertic
     } else {
         std::memcpy(out, vertices, static_cast<std::size_t>(count) * stride);
     }
+    if (worldOnCpu && !states_.worldIsIdentity())
+        transformPositions(g.vertices.data() + at, gatheredCount, stride, states_.world());
     g.count += gatheredCount;
     return true;
 }
@@ -850,6 +884,8 @@ void Device::flushDraws()
     if (g.count > 0 && target_ != nullptr) {
         bindTargets(drawNeedsDepth());
         const VertexLayout layout = decodeVertexFormat(g.fvf);
+        states_.setWorldOnCpu(g.worldOnCpu);
+        states_.setProgramsAllowed(!faults().noStagePrograms);
         states_.apply(layout, g.vertices.data(), g.stride, textureUnits_, whiteTexture_);
         glDrawArrays(g.mode, 0, static_cast<GLsizei>(g.count));
         states_.release(textureUnits_);

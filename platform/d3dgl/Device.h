@@ -146,7 +146,9 @@ private:
                  const void* indices, GLenum indexType);
     // Adds a draw to the gathered ones; false for a draw that must be made
     // on its own.
-    bool gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride);
+    // `worldOnCpu`: the draw's positions are to go through the world
+    // transform here; such draws gather whatever their world transform.
+    bool gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride, bool worldOnCpu);
 
     SDL_Window* window_;
     void* context_;
@@ -191,9 +193,12 @@ private:
 
     // Consecutive draws of one vertex format and kind of primitive under the
     // same states, their vertices copied in the order OpenGL would take
-    // them (strips become lists), waiting to be drawn as one.
+    // them (strips become lists), waiting to be drawn as one. Where the
+    // world transform can be applied on the CPU, the positions are copied
+    // through it, and draws under different world transforms gather too.
     struct Gathered {
         bool open = false;
+        bool worldOnCpu = false;
         GLenum mode = 0;
         DWORD fvf = 0;
         UINT stride = 0;
@@ -201,6 +206,8 @@ private:
         std::vector<uint8_t> vertices;
     };
     Gathered gathered_;
+    // A draw's vertices put through its world transform.
+    std::vector<uint8_t> transformed_;
     unsigned glDraws_ = 0;
 };
 
