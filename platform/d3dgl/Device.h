@@ -17,6 +17,7 @@
 #include "platform/d3dgl/Surface.h"
 #include "platform/d3dgl/Texture.h"
 #include "platform/d3dgl/Values.h"
+#include "platform/d3dgl/VertexLayout.h"
 
 #include <memory>
 #include <vector>
@@ -148,6 +149,8 @@ private:
     // on its own.
     // `worldOnCpu`: the draw's positions are to go through the world
     // transform here; such draws gather whatever their world transform.
+    // The layout of a vertex format, decoded once while the format stays.
+    const VertexLayout& layoutOf(DWORD fvf);
     bool gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride, bool worldOnCpu);
 
     SDL_Window* window_;
@@ -165,6 +168,9 @@ private:
     D3DVIEWPORT9 viewport_{};
     FixedFunction states_;
     DWORD fvf_ = 0;
+    VertexLayout layout_;
+    DWORD layoutFvf_ = 0;
+    bool layoutKnown_ = false;
     Buffer* stream_ = nullptr;
     UINT streamOffset_ = 0;
     UINT streamStride_ = 0;
@@ -203,7 +209,8 @@ private:
         DWORD fvf = 0;
         UINT stride = 0;
         unsigned count = 0;
-        std::vector<uint8_t> vertices;
+        std::size_t bytes = 0;          // of vertices in use
+        std::vector<uint8_t> vertices;  // kept between gatherings
     };
     Gathered gathered_;
     // A draw's vertices put through its world transform.

@@ -46,6 +46,19 @@ D3DMATRIX identity()
 
 const D3DMATRIX kIdentity = identity();
 
+// Whether two matrices hold the same bits, compared in place (a matrix is
+// compared on every transform set, several times a draw).
+bool sameBits(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    uint32_t x[16], y[16];
+    std::memcpy(x, &a, sizeof(x));
+    std::memcpy(y, &b, sizeof(y));
+    uint32_t differ = 0;
+    for (int i = 0; i < 16; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
+}
+
 // Whether a row-vector matrix leaves w at exactly 1 for every point of
 // w 1: its last column is (0, 0, 0, 1).
 bool keepsW(const D3DMATRIX& m)
@@ -420,7 +433,7 @@ HRESULT FixedFunction::setTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX*
         slot = &textureMatrices_[kind - D3DTS_TEXTURE0];
     else
         return D3DERR_INVALIDCALL;
-    if (std::memcmp(slot, matrix, sizeof(D3DMATRIX)) == 0)
+    if (sameBits(*slot, *matrix))
         return D3D_OK;
     // Only the texture matrices are part of the stages.
     const bool textureMatrix = kind >= D3DTS_TEXTURE0 && kind <= D3DTS_TEXTURE7;
@@ -510,7 +523,7 @@ void FixedFunction::invalidate()
 
 bool FixedFunction::worldIsIdentity() const
 {
-    return std::memcmp(&world_, &kIdentity, sizeof(D3DMATRIX)) == 0;
+    return sameBits(world_, kIdentity);
 }
 
 bool FixedFunction::worldFitsCpu(DWORD fvf) const
@@ -682,7 +695,6 @@ void FixedFunction::applyRenderStates()
     else
         glDisable(GL_DEPTH_TEST);
     glDepthFunc(compare(rs[D3DRS_ZFUNC]));
-    glDepthMask(rs[D3DRS_ZWRITEENABLE] != 0 ? GL_TRUE : GL_FALSE);
 
     static const GLenum kFill[] = {GL_POINT, GL_LINE, GL_FILL};
     const DWORD fill = rs[D3DRS_FILLMODE];
@@ -747,11 +759,8 @@ void FixedFunction::applyRenderStates()
         glDisable(GL_STENCIL_TEST);
     glStencilFunc(compare(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
     glStencilOp(stencilOp(rs[D3DRS_STENCILFAIL]), stencilOp(rs[D3DRS_STENCILZFAIL]), stencilOp(rs[D3DRS_STENCILPASS]));
-    glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
 
-    const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
-                (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0 && !alphaFixed_);
+    applyWriteMasks(rs);
 
     float pointSize = asFloat(rs[D3DRS_POINTSIZE]);
     glPointSize(pointSize >= 1.0f && pointSize < 1.0e6f ? pointSize : 1.0f);
@@ -777,10 +786,26 @@ D3DMATRIX FixedFunction::modelview() const
 
 void FixedFunction::loadModelview(const D3DMATRIX& m)
 {
-    if (appliedTransformsValid_ && std::memcmp(&m, &appliedModelview_, sizeof(D3DMATRIX)) == 0)
+    if (appliedTransformsValid_ && sameBits(m, appliedModelview_))
         return;
     load(m);
     appliedModelview_ = m;
+}
+
+void FixedFunction::applyWriteMasks(const DWORD* rs)
+{
+    glDepthMask(rs[D3DRS_ZWRITEENABLE] != 0 ? GL_TRUE : GL_FALSE);
+    glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
+    const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+    glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
+                (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0 && !alphaFixed_);
+}
+
+void FixedFunction::restoreWriteMasks()
+{
+    // Without a valid record, the next draw sends every render state anyway.
+    if (appliedRenderValid_)
+        applyWriteMasks(appliedRender_);
 }
 
 void FixedFunction::applyTransforms()
@@ -798,7 +823,7 @@ void FixedFunction::applyTransforms()
         fixed.m[i][3] = p[3];
     }
     // The modelview is OpenGL's matrix mode between draws.
-    if (!appliedTransformsValid_ || std::memcmp(&fixed, &appliedProjection_, sizeof(D3DMATRIX)) != 0) {
+    if (!appliedTransformsValid_ || !sameBits(fixed, appliedProjection_)) {
         glMatrixMode(GL_PROJECTION);
         load(fixed);
         appliedProjection_ = fixed;

@@ -33,8 +33,12 @@ public:
 
     // Direct3D's state of a new or reset device.
     void setDefaults();
-    // After OpenGL state was changed behind the cache (a clear, a new context).
+    // After OpenGL state was changed behind the cache (a new context, a
+    // copy between buffers).
     void invalidate();
+    // After only the colour, depth and stencil write masks were changed
+    // behind the cache (a clear): gives OpenGL back the ones it had.
+    void restoreWriteMasks();
 
     HRESULT setRenderState(D3DRENDERSTATETYPE state, DWORD value);
     DWORD renderState(D3DRENDERSTATETYPE state) const { return state < D3DRS_COUNT ? render_[state] : 0; }
@@ -99,6 +103,7 @@ private:
     void swapKept();
 
     void applyRenderStates();
+    void applyWriteMasks(const DWORD* rs);
     // The matrices OpenGL is to hold, loaded only when they differ from
     // what it holds.
     D3DMATRIX modelview() const;
