@@ -2,27 +2,47 @@
 // driver it chooses, on our Direct3D layer over OpenGL) and through SDL2's
 // own OpenGL renderer, alternating in one process so that both sides see
 // the same load of the machine. Each round times a run of frames on our
-// side, then on SDL2's twice: drawn into a window-sized target texture that
-// is then copied to the window (the same off-screen back buffer and copy
-// at present as ours: sdl_fps, ratio) and drawn straight into its window
-// (sdl_direct_fps, ratio_direct). The figures are the medians over the
-// rounds; each ratio is ours over SDL2's. Every frame is finished
+// side and two on SDL2's: drawn into a window-sized target texture that is
+// then copied to the window (the same off-screen back buffer and copy at
+// present as ours: sdl_fps, ratio) and drawn straight into its window
+// (sdl_direct_fps, ratio_direct). The three runs of a round go in one order
+// on even rounds and in the reverse order on odd ones, so that a drift of
+// the machine's speed within a round favours no side. The window of the
+// side being timed is raised above the other one first, so both present to
+// a window in full view. The figures are the medians over the rounds; each
+// ratio is ours over SDL2's in the same round. Every frame is finished
 // (glFinish after the present) before its side's clock stops.
 //
 // Scenes: 768 sprites of one atlas at 16, 32 and 64 pixels on a 32-pixel
-// grid, 768 additive sprites of 32 pixels, and an empty frame (clear and
-// present only).
+// grid, 768 additive sprites of 32 pixels, an empty frame (clear and
+// present only), and the data set's first level (levels/lvl01.xml of the
+// build's packages) as the game draws it: the level's draw list is recorded
+// once through a recording 2D renderer and replayed every frame, on our
+// side through the 2D renderer, on SDL2's as the same sprites (the same
+// atlas textures, source and destination rectangles, turns, flips, tints
+// and blend modes) through SDL_RenderCopyEx and the repeating cloud quad as
+// its texture tiled over the same area.
 #include "engine/app/Libraries.h"
+#include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
+#include "engine/video/DDSImageReader.h"
 #include "engine/video/IRender2D.h"
+#include "engine/video/JPGImageReader.h"
+#include "engine/video/LockedLevels.h"
+#include "engine/video/PNGImageReader.h"
+#include "engine/video/Quad.h"
 #include "engine/video/Render2DFFP.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/TGAImageReader.h"
+#include "engine/video/Texture.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/TexturesManager.h"
 #include "engine/video/Video.h"
 #include "engine/windowsystem/MainWindow.h"
 #include "engine/windowsystem/WindowSystem.h"
+#include "game/app/RenderTargetGlobals.h"
+#include "game/level/Level.h"
+#include "platform/window/Window.h"
 #include "tests/support/MemoryProvider.h"
 
 #include <GL/gl.h>
@@ -31,9 +51,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,8 +70,9 @@ constexpr int kHeight = 768;
 constexpr int kGrid = 32;  // 32 x 24 places: 768 sprites
 constexpr uint32_t kWindowedStyle = 14;
 constexpr uint32_t kBackground = 0xFF203040;
-constexpr int kRounds = 15;
-constexpr int kFramesPerRound = 12;
+constexpr int kRounds = 21;
+constexpr int kFramesPerRun = 16;
+const char* const kLevelPath = "levels/lvl01.xml";
 
 // The disc of the sprite benchmark: opaque colour on a transparent square,
 // as 32-bit BGRA rows, top row first.
@@ -82,17 +106,57 @@ std::vector<uint8_t> discTga(int size)
     return bytes;
 }
 
-struct Scene {
-    int size = 0;     // 0: the empty frame
-    bool additive = false;
+// What a level's frame drew, call by call: the sprites and quads with the
+// origin each was drawn under.
+class RecordingRender2D : public IRender2D {
+public:
+    struct Drawn {
+        Point origin;
+        std::optional<Sprite> sprite;
+        Quad quad{};
+    };
+
+    bool resetOrigin() override
+    {
+        m_origin = Point{0, 0};
+        return true;
+    }
+    void setOrigin(const Point& origin) override { m_origin = origin; }
+    void drawSprite(const Sprite& sprite, const Rect* clip) override
+    {
+        if (clip != nullptr)
+            ++others;
+        else
+            drawn.push_back(Drawn{m_origin, sprite, Quad{}});
+    }
+    void drawQuad(const Quad& quad) override { drawn.push_back(Drawn{m_origin, std::nullopt, quad}); }
+    void drawEmitter(const particlesystem::Emitter&) override { ++others; }
+    void drawText(const TextLabel&) override { ++others; }
+    void drawSpriteSector(const Sprite&, float, float) override { ++others; }
+    void drawMesh(const Mesh&) override { ++others; }
+    void drawScreenQuad(uint32_t, Texture*) override { ++others; }
+    void drawTextWithBackground(const String&) override { ++others; }
+    void drawRect(const Rect&, uint32_t, bool) override { ++others; }
+    void setFont(Font*) override {}
+
+    std::vector<Drawn> drawn;
+    unsigned others = 0;  // draws of kinds the replay leaves out
+
+private:
+    Point m_origin{0, 0};
 };
 
-// Our side: the main window, the video module and the atlases.
+// Our side: the main window, the video module, the atlases and the level.
 struct Ours {
     windowsystem::MainWindow window;
     test::MemoryProvider provider;
+    std::unique_ptr<filesystem::PackageProvider> package;
     TGAImageReader tga;
+    PNGImageReader png;
+    JPGImageReader jpeg;
+    DDSImageReader dds;
     std::vector<std::unique_ptr<TextureAtlas>> atlases;
+    std::unique_ptr<ruvo::Level> level;
 
     bool start()
     {
@@ -114,7 +178,15 @@ struct Ours {
         if (!video::initialize(config))
             return false;
         texturesmanager::registerImageReader(&tga);
+        texturesmanager::registerImageReader(&png);
+        texturesmanager::registerImageReader(&jpeg);
+        texturesmanager::registerImageReader(&dds);
         filesystem::addProvider(&provider);
+        package = std::make_unique<filesystem::PackageProvider>(String(VELMARA_BUILD_DIR "/data.dpak"));
+        filesystem::addProvider(package.get());
+        // The level's clouds cover the game's target, here the window.
+        ruvo::g_renderTargetWidth = kWidth;
+        ruvo::g_renderTargetHeight = kHeight;
         return true;
     }
 
@@ -129,28 +201,93 @@ struct Ours {
         return atlases.back().get();
     }
 
-    void frame(const std::vector<Sprite>& sprites)
+    // Loads the level and records one frame of its drawing (the ground
+    // call, then the standing call, under the level's camera).
+    bool recordLevel(RecordingRender2D& recording)
+    {
+        level = std::make_unique<ruvo::Level>();
+        if (!level->load(String(kLevelPath)))
+            return false;
+        IRender2D* real = g_render2D;
+        g_render2D = &recording;
+        const ruvo::LevelPoint offset = level->cameraOffset();
+        recording.setOrigin(Point{offset.x, offset.y});
+        level->draw(0x0f);
+        level->draw(0x70);
+        recording.resetOrigin();
+        g_render2D = real;
+        return !recording.drawn.empty();
+    }
+
+    void raise() { SDL_RaiseWindow(platform::sdlWindowOf(window.window)); }
+
+    template <typename Draw>
+    void frame(Draw&& draw)
     {
         video::beginScene();
         video::clear(kClearColour, &kBackground, 1.0f);
-        for (const Sprite& sprite : sprites)
-            g_render2D->drawSprite(sprite, nullptr);
+        draw();
         video::present();
         // The present leaves our context current.
         glFinish();
         windowsystem::pumpMessages();
     }
 
+    void sprites(const std::vector<Sprite>& list)
+    {
+        frame([&] {
+            for (const Sprite& sprite : list)
+                g_render2D->drawSprite(sprite, nullptr);
+        });
+    }
+
+    void replay(const std::vector<RecordingRender2D::Drawn>& list)
+    {
+        frame([&] {
+            Point origin{0, 0};
+            g_render2D->resetOrigin();
+            for (const RecordingRender2D::Drawn& d : list) {
+                if (d.origin.x != origin.x || d.origin.y != origin.y) {
+                    origin = d.origin;
+                    g_render2D->setOrigin(origin);
+                }
+                if (d.sprite)
+                    g_render2D->drawSprite(*d.sprite, nullptr);
+                else
+                    g_render2D->drawQuad(d.quad);
+            }
+            g_render2D->resetOrigin();
+        });
+    }
+
     void stop()
     {
+        level.reset();
         atlases.clear();
         filesystem::removeAllProviders();
+        package.reset();
+        texturesmanager::unregisterImageReader(&dds);
+        texturesmanager::unregisterImageReader(&jpeg);
+        texturesmanager::unregisterImageReader(&png);
         texturesmanager::unregisterImageReader(&tga);
         video::shutdown();
         window.destroy();
         windowsystem::shutdown();
         app::freeLibraries();
     }
+};
+
+// One SDL2 copy: a texture's source rectangle onto a destination, turned
+// about a centre, flipped, tinted and blended.
+struct Copy {
+    SDL_Texture* texture;
+    SDL_Rect source;
+    SDL_FRect destination;
+    double angle;
+    SDL_FPoint centre;
+    SDL_RendererFlip flip;
+    uint32_t colour;  // ARGB tint and alpha
+    SDL_BlendMode blend;
 };
 
 // SDL2's side: its own window and OpenGL renderer.
@@ -160,6 +297,8 @@ struct Theirs {
     SDL_Texture* target = nullptr;
     bool viaTarget = false;
     std::vector<SDL_Texture*> textures;
+    std::map<Texture*, SDL_Texture*> fromOurs;
+    SDL_BlendMode screenBlend = SDL_BLENDMODE_BLEND;
 
     bool start()
     {
@@ -177,32 +316,60 @@ struct Theirs {
         if (!target)
             return false;
         SDL_SetTextureScaleMode(target, SDL_ScaleModeNearest);
+        screenBlend = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR, SDL_BLENDFACTOR_ONE,
+                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE_MINUS_DST_COLOR,
+                                                 SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
         return std::string(info.name) == "opengl";
     }
 
-    SDL_Texture* texture(int size)
+    SDL_Texture* texture(int width, int height, const void* pixels)
     {
         SDL_Texture* t =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, size, size);
-        const std::vector<uint8_t> pixels = discPixels(size);
-        SDL_UpdateTexture(t, nullptr, pixels.data(), size * 4);
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, width, height);
+        if (!t)
+            return nullptr;
+        SDL_UpdateTexture(t, nullptr, pixels, width * 4);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeNearest);
         textures.push_back(t);
         return t;
     }
 
-    void frame(SDL_Texture* texture, int size, const std::vector<SDL_Rect>& places)
+    // The same picture as one of our textures: its first level as the
+    // texture writes it, when it is 32-bit.
+    SDL_Texture* textureOf(Texture* ours)
+    {
+        auto known = fromOurs.find(ours);
+        if (known != fromOurs.end())
+            return known->second;
+        SDL_Texture* made = nullptr;
+        const bool x8 = ours->format() == Format::X8R8G8B8;
+        if (ours->format() == Format::A8R8G8B8 || x8) {
+            std::vector<uint32_t> pixels(size_t(ours->width()) * size_t(ours->height()));
+            LockedLevels levels{};
+            levels.count = 1;
+            levels.entries[0] = LockedLevels::Entry{reinterpret_cast<uint8_t*>(pixels.data()),
+                                                    uint32_t(ours->width()) * 4, 0};
+            ours->reload(&levels);
+            if (x8) {
+                for (uint32_t& p : pixels)
+                    p |= 0xFF000000u;
+            }
+            made = texture(ours->width(), ours->height(), pixels.data());
+        }
+        fromOurs[ours] = made;
+        return made;
+    }
+
+    void raise() { SDL_RaiseWindow(window); }
+
+    template <typename Draw>
+    void frame(Draw&& draw)
     {
         if (viaTarget)
             SDL_SetRenderTarget(renderer, target);
         SDL_SetRenderDrawColor(renderer, 0x20, 0x30, 0x40, 0xFF);
         SDL_RenderClear(renderer);
-        if (texture) {
-            for (const SDL_Rect& at : places) {
-                const SDL_Rect to{at.x, at.y, size, size};
-                SDL_RenderCopy(renderer, texture, nullptr, &to);
-            }
-        }
+        draw();
         if (viaTarget) {
             SDL_SetRenderTarget(renderer, nullptr);
             SDL_RenderCopy(renderer, target, nullptr, nullptr);
@@ -215,11 +382,37 @@ struct Theirs {
         }
     }
 
+    void sprites(SDL_Texture* texture, int size, const std::vector<SDL_Rect>& places)
+    {
+        frame([&] {
+            if (!texture)
+                return;
+            for (const SDL_Rect& at : places) {
+                const SDL_Rect to{at.x, at.y, size, size};
+                SDL_RenderCopy(renderer, texture, nullptr, &to);
+            }
+        });
+    }
+
+    void copies(const std::vector<Copy>& list)
+    {
+        frame([&] {
+            for (const Copy& c : list) {
+                SDL_SetTextureColorMod(c.texture, uint8_t(c.colour >> 16), uint8_t(c.colour >> 8), uint8_t(c.colour));
+                SDL_SetTextureAlphaMod(c.texture, uint8_t(c.colour >> 24));
+                SDL_SetTextureBlendMode(c.texture, c.blend);
+                SDL_RenderCopyExF(renderer, c.texture, &c.source, &c.destination, c.angle, &c.centre, c.flip);
+            }
+        });
+    }
+
     void stop()
     {
         for (SDL_Texture* t : textures)
             SDL_DestroyTexture(t);
         textures.clear();
+        if (target)
+            SDL_DestroyTexture(target);
         if (renderer)
             SDL_DestroyRenderer(renderer);
         if (window)
@@ -229,6 +422,84 @@ struct Theirs {
 
 Ours* g_ours = nullptr;
 Theirs* g_theirs = nullptr;
+
+SDL_BlendMode sdlBlendOfSprite(uint32_t mode, uint8_t alpha)
+{
+    switch (mode) {
+    case Render2DFFP::kBlendMultiply:
+        return SDL_BLENDMODE_MUL;
+    case Render2DFFP::kBlendAdditive:
+    case Render2DFFP::kBlendSubtractive:
+        return SDL_BLENDMODE_ADD;
+    case Render2DFFP::kBlendScreen:
+        return g_theirs->screenBlend;
+    case Render2DFFP::kBlendIgnoreTextureAlpha:
+        return alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    default:
+        return SDL_BLENDMODE_BLEND;
+    }
+}
+
+// A recorded sprite as an SDL2 copy: the frame's rectangle on the texture,
+// and where the 2D renderer puts it (the sprite's transform: the pivot at
+// the position, scaled, turned about the pivot).
+bool copyOfSprite(const Sprite& sprite, Point origin, Copy& out)
+{
+    TextureAtlas* atlas = sprite.currentAtlas();
+    const AtlasFrame* frame = sprite.currentFrame();
+    Texture* texture = atlas != nullptr ? atlas->texture() : nullptr;
+    if (sprite.alpha == 0 || texture == nullptr || frame == nullptr)
+        return false;
+    out.texture = g_theirs->textureOf(texture);
+    if (out.texture == nullptr)
+        return false;
+    const int32_t w = frame->right - frame->left, h = frame->bottom - frame->top;
+    out.source = SDL_Rect{frame->left, frame->top, w, h};
+    const float sx = std::fabs(sprite.scaleX), sy = std::fabs(sprite.scaleY);
+    const float left = float(frame->offsetX - sprite.pivotX) * sx;
+    const float top = float(frame->offsetY - sprite.pivotY) * sy;
+    const float px = float(sprite.x + sprite.offsetX - origin.x), py = float(sprite.y + sprite.offsetY - origin.y);
+    out.destination = SDL_FRect{std::floor(px + left), std::floor(py + top), float(w) * sx, float(h) * sy};
+    out.centre = SDL_FPoint{-left, -top};
+    out.angle = double(sprite.rotation) * 57.29577951308232;
+    int flip = 0;
+    if (((sprite.flipFlags & Sprite::kFlipHorizontal) != 0) != (sprite.scaleX < 0.0f))
+        flip |= SDL_FLIP_HORIZONTAL;
+    if (((sprite.flipFlags & Sprite::kFlipVertical) != 0) != (sprite.scaleY < 0.0f))
+        flip |= SDL_FLIP_VERTICAL;
+    out.flip = static_cast<SDL_RendererFlip>(flip);
+    out.colour = Render2DFFP::spriteVertexColour(sprite.color, sprite.alpha, sprite.blendMode);
+    out.blend = sdlBlendOfSprite(sprite.blendMode, sprite.alpha);
+    return true;
+}
+
+// A recorded quad of one texture as SDL2 copies: an upright quad whose
+// coordinates run past the texture repeats it, so its texture is tiled
+// over the quad's rectangle from the offset of its first coordinate.
+void copiesOfQuad(const Quad& quad, Point origin, std::vector<Copy>& out)
+{
+    Texture* texture = quad.first != nullptr ? quad.first->texture() : nullptr;
+    SDL_Texture* sdl = texture != nullptr ? g_theirs->textureOf(texture) : nullptr;
+    if (sdl == nullptr || texture->width() <= 0 || texture->height() <= 0)
+        return;
+    const QuadCorner& a = quad.corners[0];
+    const QuadCorner& d = quad.corners[3];
+    const float x0 = float(a.x - origin.x), y0 = float(a.y - origin.y);
+    const float x1 = float(d.x - origin.x), y1 = float(d.y - origin.y);
+    // Pixels one repeat of the texture spans.
+    const float tw = (x1 - x0) / std::max(d.u - a.u, 1e-6f);
+    const float th = (y1 - y0) / std::max(d.v - a.v, 1e-6f);
+    const float startX = x0 - (a.u - std::floor(a.u)) * tw, startY = y0 - (a.v - std::floor(a.v)) * th;
+    const SDL_BlendMode blend = quad.blendMode == Render2DFFP::kQuadAdditive   ? SDL_BLENDMODE_ADD
+                                : quad.blendMode == Render2DFFP::kQuadMultiply ? SDL_BLENDMODE_MUL
+                                                                                : SDL_BLENDMODE_BLEND;
+    for (float y = startY; y < y1; y += th) {
+        for (float x = startX; x < x1; x += tw) {
+            out.push_back(Copy{sdl, SDL_Rect{0, 0, texture->width(), texture->height()}, SDL_FRect{x, y, tw, th}, 0.0,
+                               SDL_FPoint{0, 0}, SDL_FLIP_NONE, a.color, blend});
+        }
+    }
+}
 
 double median(std::vector<double> values)
 {
@@ -241,11 +512,64 @@ template <typename Frame>
 double framesPerSecond(Frame&& frame)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFramesPerRound; ++i)
+    for (int i = 0; i < kFramesPerRun; ++i)
         frame();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return kFramesPerRound / took.count();
+    return kFramesPerRun / took.count();
 }
+
+// The rounds of one scene: ours and SDL2's two ways, in alternating orders.
+template <typename OursFrame, typename TheirsFrame>
+void compare(benchmark::State& state, OursFrame&& ours, TheirsFrame&& theirs)
+{
+    // The first frames upload the textures and warm both sides up.
+    for (int i = 0; i < 3; ++i) {
+        ours();
+        g_theirs->viaTarget = true;
+        theirs();
+        g_theirs->viaTarget = false;
+        theirs();
+    }
+    std::vector<double> ourRates, theirRates, ratios, directRates, directRatios;
+    auto timeOurs = [&] {
+        g_ours->raise();
+        return framesPerSecond(ours);
+    };
+    auto timeTheirs = [&](bool viaTarget) {
+        g_theirs->raise();
+        g_theirs->viaTarget = viaTarget;
+        return framesPerSecond(theirs);
+    };
+    bool forwards = true;
+    for (auto _ : state) {
+        double a = 0, b = 0, c = 0;
+        if (forwards) {
+            a = timeOurs();
+            c = timeTheirs(false);
+            b = timeTheirs(true);
+        } else {
+            b = timeTheirs(true);
+            c = timeTheirs(false);
+            a = timeOurs();
+        }
+        forwards = !forwards;
+        ourRates.push_back(a);
+        theirRates.push_back(b);
+        directRates.push_back(c);
+        ratios.push_back(a / b);
+        directRatios.push_back(a / c);
+    }
+    state.counters["sdl_direct_fps"] = median(directRates);
+    state.counters["ratio_direct"] = median(directRatios);
+    state.counters["ours_fps"] = median(ourRates);
+    state.counters["sdl_fps"] = median(theirRates);
+    state.counters["ratio"] = median(ratios);
+}
+
+struct Scene {
+    int size = 0;     // 0: the empty frame
+    bool additive = false;
+};
 
 void BM_FramesAgainstSdl(benchmark::State& state, Scene scene)
 {
@@ -254,7 +578,7 @@ void BM_FramesAgainstSdl(benchmark::State& state, Scene scene)
     SDL_Texture* texture = nullptr;
     if (scene.size > 0) {
         TextureAtlas* atlas = g_ours->atlas(scene.size);
-        texture = g_theirs->texture(scene.size);
+        texture = g_theirs->texture(scene.size, scene.size, discPixels(scene.size).data());
         if (!atlas || !texture) {
             state.SkipWithError("the sprite texture did not load");
             return;
@@ -270,31 +594,8 @@ void BM_FramesAgainstSdl(benchmark::State& state, Scene scene)
             }
         }
     }
-    auto ours = [&] { g_ours->frame(sprites); };
-    auto theirs = [&] { g_theirs->frame(texture, scene.size, places); };
-    // The first frames upload the textures and warm both sides up.
-    for (int i = 0; i < 3; ++i) {
-        ours();
-        theirs();
-    }
-    std::vector<double> ourRates, theirRates, ratios, directRates, directRatios;
-    for (auto _ : state) {
-        const double a = framesPerSecond(ours);
-        g_theirs->viaTarget = true;
-        const double b = framesPerSecond(theirs);
-        g_theirs->viaTarget = false;
-        const double c = framesPerSecond(theirs);
-        ourRates.push_back(a);
-        theirRates.push_back(b);
-        directRates.push_back(c);
-        ratios.push_back(a / b);
-        directRatios.push_back(a / c);
-    }
-    state.counters["sdl_direct_fps"] = median(directRates);
-    state.counters["ratio_direct"] = median(directRatios);
-    state.counters["ours_fps"] = median(ourRates);
-    state.counters["sdl_fps"] = median(theirRates);
-    state.counters["ratio"] = median(ratios);
+    compare(state, [&] { g_ours->sprites(sprites); },
+            [&] { g_theirs->sprites(texture, scene.size, places); });
     state.counters["sprites"] = static_cast<double>(sprites.size());
 }
 
@@ -303,6 +604,44 @@ BENCHMARK_CAPTURE(BM_FramesAgainstSdl, sprites32, Scene{32, false})->Iterations(
 BENCHMARK_CAPTURE(BM_FramesAgainstSdl, sprites64, Scene{64, false})->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FramesAgainstSdl, additive32, Scene{32, true})->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FramesAgainstSdl, empty, Scene{0, false})->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+
+void BM_LevelAgainstSdl(benchmark::State& state)
+{
+    RecordingRender2D recording;
+    if (!g_ours->recordLevel(recording)) {
+        state.SkipWithError("the level did not load from the build's packages");
+        return;
+    }
+    std::vector<Copy> copies;
+    unsigned sprites = 0, quads = 0, missing = 0;
+    for (const RecordingRender2D::Drawn& d : recording.drawn) {
+        if (d.sprite) {
+            Copy copy{};
+            if (d.sprite->alpha == 0)
+                continue; // drawn by neither side
+            if (copyOfSprite(*d.sprite, d.origin, copy)) {
+                copies.push_back(copy);
+                ++sprites;
+            } else {
+                ++missing;
+            }
+        } else {
+            const std::size_t before = copies.size();
+            copiesOfQuad(d.quad, d.origin, copies);
+            quads += copies.size() > before;
+            missing += copies.size() == before;
+        }
+    }
+    compare(state, [&] { g_ours->replay(recording.drawn); }, [&] { g_theirs->copies(copies); });
+    state.counters["sprites"] = sprites;
+    state.counters["quads"] = quads;
+    state.counters["sdl_copies"] = static_cast<double>(copies.size());
+    // Draws only our side makes (a texture SDL2 is not given) and draws of
+    // kinds the recording leaves out; both are 0 for the data set's level,
+    // whose frame SDL2 draws to the same pixels as ours.
+    state.counters["not_compared"] = missing + recording.others;
+}
+BENCHMARK(BM_LevelAgainstSdl)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -61,6 +61,14 @@ float atan2(float y, float x)
 
 void sinCos(float angle, float* sine, float* cosine)
 {
+    // No turn is the common case (every upright sprite): the same values as
+    // the library gives (a zero of the angle's sign, and 1), without its
+    // calls.
+    if (angle == 0.0f) {
+        *sine = angle;
+        *cosine = 1.0f;
+        return;
+    }
     *sine = std::sin(angle);
     *cosine = std::cos(angle);
 }

@@ -584,8 +584,11 @@ bool DriverD3D9Base::isDepthStencilSurfaceRegistered(DepthStencilSurface* surfac
 
 bool DriverD3D9Base::isTextureRegistered(Texture* texture)
 {
-    // A render target lives only in its own table, so the texture table
-    // need not be searched for one.
+    // A texture at its own handle of the texture table is the common answer,
+    // found without the type check. A render target lives only in its own
+    // table, so the texture table need not be searched for one.
+    if (m_textures.recordAtHandle(texture) != nullptr)
+        return true;
     if (auto* target = dynamic_cast<RenderTarget*>(texture))
         return m_renderTargets.find(target) != RenderTargetTable::kNotFound;
     return m_textures.find(texture) != TextureTable::kNotFound;
@@ -640,11 +643,12 @@ void DriverD3D9Base::setTexture(uint32_t stage, Texture* texture)
     if (!m_device)
         return;
     platform::IDirect3DTexture9* bound = nullptr;
-    if (auto* target = dynamic_cast<RenderTarget*>(texture)) {
-        if (RenderTargetD3D9* record = m_renderTargets.recordOf(target))
+    TextureD3D9* known = m_textures.recordAtHandle(texture);
+    if (known == nullptr && dynamic_cast<RenderTarget*>(texture) != nullptr) {
+        if (RenderTargetD3D9* record = m_renderTargets.recordOf(static_cast<RenderTarget*>(texture)))
             bound = record->d3dObject();
     } else if (texture) {
-        if (TextureD3D9* record = m_textures.recordOf(texture)) {
+        if (TextureD3D9* record = known != nullptr ? known : m_textures.recordOf(texture)) {
             if (texture->isDirty())
                 record->upload();
             bound = record->d3dObject();

@@ -57,6 +57,20 @@ public:
         return kNotFound;
     }
 
+    // The record at the object's handle when that entry holds the object,
+    // else null, without a search: the quick answer for an object in step
+    // with its table.
+    Record* recordAtHandle(EngineObject* object) const
+    {
+        if (!object)
+            return nullptr;
+        const int32_t handle = object->handle();
+        const auto index = static_cast<uint32_t>(handle);
+        return handle >= 0 && index < m_count && index < Capacity && m_entries[index].object == object
+            ? m_entries[index].record
+            : nullptr;
+    }
+
     // The record at the object's handle, or null when it is not registered.
     Record* recordOf(EngineObject* object) const
     {

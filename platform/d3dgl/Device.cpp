@@ -42,6 +42,57 @@ GLenum primitiveMode(D3DPRIMITIVETYPE kind)
 constexpr unsigned kGatheredDrawLimit = 4096;
 constexpr unsigned kGatheredLimit = 65536;
 
+// Puts the positions (the first three floats of each vertex) through a
+// row-vector matrix that keeps w at 1. Every draw whose world transform is
+// applied on the CPU goes through here, gathered or not, so that both ways
+// give the same positions to the bit.
+void transformPositions(uint8_t* vertices, unsigned count, UINT stride, const D3DMATRIX& m)
+{
+    for (unsigned i = 0; i < count; ++i, vertices += stride) {
+        float p[3];
+        std::memcpy(p, vertices, sizeof(p));
+        const float out[3] = {
+            p[0] * m.m[0][0] + p[1] * m.m[1][0] + p[2] * m.m[2][0] + m.m[3][0],
+            p[0] * m.m[0][1] + p[1] * m.m[1][1] + p[2] * m.m[2][1] + m.m[3][1],
+            p[0] * m.m[0][2] + p[1] * m.m[1][2] + p[2] * m.m[2][2] + m.m[3][2],
+        };
+        std::memcpy(vertices, out, sizeof(out));
+    }
+}
+
+// Copies a strip's triangles as a list, each with its vertices in the order
+// OpenGL assembles them under the first-vertex convention (an odd triangle
+// as 0, 2, 1). The common strides are copied at a size known here, which
+// spares a call per vertex.
+template <unsigned Stride>
+void copyStripAs(uint8_t* out, const uint8_t* vertices, unsigned count, UINT stride)
+{
+    const unsigned size = Stride != 0 ? Stride : stride;
+    for (unsigned t = 0; t + 2 < count; ++t) {
+        const unsigned order[3] = {t, (t & 1) != 0 ? t + 2 : t + 1, (t & 1) != 0 ? t + 1 : t + 2};
+        for (unsigned v : order) {
+            std::memcpy(out, vertices + static_cast<std::size_t>(v) * size, size);
+            out += size;
+        }
+    }
+}
+
+void copyStrip(uint8_t* out, const uint8_t* vertices, unsigned count, UINT stride)
+{
+    switch (stride) {
+    case 16:
+        return copyStripAs<16>(out, vertices, count, stride);
+    case 24:
+        return copyStripAs<24>(out, vertices, count, stride);
+    case 28:
+        return copyStripAs<28>(out, vertices, count, stride);
+    case 32:
+        return copyStripAs<32>(out, vertices, count, stride);
+    default:
+        return copyStripAs<0>(out, vertices, count, stride);
+    }
+}
+
 bool inside(const RECT& r, UINT width, UINT height)
 {
     return r.left >= 0 && r.top >= 0 && r.left < r.right && r.top < r.bottom &&
@@ -120,6 +171,8 @@ Device::~Device()
     target_ = nullptr;
     depth_ = nullptr;
     makeCurrent();
+    glUseProgram(0);
+    states_.releasePrograms();
     backBuffer_.reset();
     autoDepth_.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -698,7 +751,8 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         glClear(bits);
     }
     glDisable(GL_SCISSOR_TEST);
-    states_.invalidate();
+    // The clear changed only the write masks behind the state cache.
+    states_.restoreWriteMasks();
     return D3D_OK;
 }
 
@@ -728,6 +782,16 @@ HRESULT Device::setTexture(DWORD stage, Texture* texture)
         return D3DERR_INVALIDCALL;
     states_.setTexture(stage, texture);
     return D3D_OK;
+}
+
+const VertexLayout& Device::layoutOf(DWORD fvf)
+{
+    if (!layoutKnown_ || fvf != layoutFvf_) {
+        layout_ = decodeVertexFormat(fvf);
+        layoutFvf_ = fvf;
+        layoutKnown_ = true;
+    }
+    return layout_;
 }
 
 HRESULT Device::setFvf(DWORD fvf)
@@ -763,11 +827,21 @@ HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* 
     const unsigned count = verticesFor(kind, primitiveCount);
     if (lost_ || count == 0 || target_ == nullptr)
         return D3D_OK;
-    if (indices == nullptr && !faults().drawsOnTheirOwn && gather(kind, count, vertices, stride))
+    // Draws from vertices the device copies anyway take their world
+    // transform on the CPU, so that draws under different ones gather.
+    const bool worldOnCpu = indices == nullptr && states_.worldFitsCpu(fvf_);
+    if (indices == nullptr && !faults().drawsOnTheirOwn && gather(kind, count, vertices, stride, worldOnCpu))
         return D3D_OK;
     flushDraws();
     bindTargets(drawNeedsDepth());
-    const VertexLayout layout = decodeVertexFormat(fvf_);
+    const VertexLayout layout = layoutOf(fvf_);
+    if (worldOnCpu && !states_.worldIsIdentity()) {
+        transformed_.assign(vertices, vertices + static_cast<std::size_t>(count) * stride);
+        transformPositions(transformed_.data(), count, stride, states_.world());
+        vertices = transformed_.data();
+    }
+    states_.setWorldOnCpu(worldOnCpu);
+    states_.setProgramsAllowed(!faults().noStagePrograms);
     states_.apply(layout, vertices, stride, textureUnits_, whiteTexture_);
     if (indices != nullptr)
         glDrawElements(primitiveMode(kind), static_cast<GLsizei>(count), indexType, indices);
@@ -778,7 +852,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* 
     return D3D_OK;
 }
 
-bool Device::gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride)
+bool Device::gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride, bool worldOnCpu)
 {
     // Lists join as they are. A strip becomes the list of its triangles,
     // each with its vertices in the order OpenGL assembles them under the
@@ -810,31 +884,31 @@ bool Device::gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertic
         return false;
     Gathered& g = gathered_;
     const bool joins = g.open && g.mode == mode && g.fvf == fvf_ && g.stride == stride &&
-        g.count + gatheredCount <= kGatheredLimit && states_.matchesGathered();
+        g.worldOnCpu == worldOnCpu && g.count + gatheredCount <= kGatheredLimit &&
+        states_.matchesGathered(worldOnCpu);
     if (!joins) {
         flushDraws();
         g.open = true;
         g.mode = mode;
         g.fvf = fvf_;
         g.stride = stride;
+        g.worldOnCpu = worldOnCpu;
         g.count = 0;
-        g.vertices.clear();
+        g.bytes = 0;
         states_.beginGathering();
     }
-    const std::size_t at = g.vertices.size();
-    g.vertices.resize(at + static_cast<std::size_t>(gatheredCount) * stride);
+    const std::size_t at = g.bytes;
+    g.bytes += static_cast<std::size_t>(gatheredCount) * stride;
+    // The store only grows (doubling), so it is not filled anew each draw.
+    if (g.vertices.size() < g.bytes)
+        g.vertices.resize(std::max(g.bytes, 2 * g.vertices.size()));
     uint8_t* out = g.vertices.data() + at;
-    if (kind == D3DPT_TRIANGLESTRIP) {
-        for (unsigned t = 0; t + 2 < count; ++t) {
-            const unsigned order[3] = {t, (t & 1) != 0 ? t + 2 : t + 1, (t & 1) != 0 ? t + 1 : t + 2};
-            for (unsigned v : order) {
-                std::memcpy(out, vertices + static_cast<std::size_t>(v) * stride, stride);
-                out += stride;
-            }
-        }
-    } else {
+    if (kind == D3DPT_TRIANGLESTRIP)
+        copyStrip(out, vertices, count, stride);
+    else
         std::memcpy(out, vertices, static_cast<std::size_t>(count) * stride);
-    }
+    if (worldOnCpu && !states_.worldIsIdentity())
+        transformPositions(out, gatheredCount, stride, states_.world());
     g.count += gatheredCount;
     return true;
 }
@@ -849,7 +923,9 @@ void Device::flushDraws()
     states_.enterGathered();
     if (g.count > 0 && target_ != nullptr) {
         bindTargets(drawNeedsDepth());
-        const VertexLayout layout = decodeVertexFormat(g.fvf);
+        const VertexLayout layout = layoutOf(g.fvf);
+        states_.setWorldOnCpu(g.worldOnCpu);
+        states_.setProgramsAllowed(!faults().noStagePrograms);
         states_.apply(layout, g.vertices.data(), g.stride, textureUnits_, whiteTexture_);
         glDrawArrays(g.mode, 0, static_cast<GLsizei>(g.count));
         states_.release(textureUnits_);
@@ -857,14 +933,14 @@ void Device::flushDraws()
     }
     states_.endGathering();
     g.count = 0;
-    g.vertices.clear();
+    g.bytes = 0;
 }
 
 HRESULT Device::drawPrimitive(D3DPRIMITIVETYPE kind, UINT startVertex, UINT primitiveCount)
 {
     if (!inScene_ || kind < D3DPT_POINTLIST || kind > D3DPT_TRIANGLEFAN || stream_ == nullptr)
         return D3DERR_INVALIDCALL;
-    const VertexLayout layout = decodeVertexFormat(fvf_);
+    const VertexLayout& layout = layoutOf(fvf_);
     if (!layout.valid || streamStride_ < layout.size)
         return D3DERR_INVALIDCALL;
     const uint64_t end = streamOffset_ + (static_cast<uint64_t>(startVertex) + verticesFor(kind, primitiveCount)) *
@@ -881,7 +957,7 @@ HRESULT Device::drawIndexedPrimitive(D3DPRIMITIVETYPE kind, INT baseVertex, UINT
     if (!inScene_ || kind < D3DPT_POINTLIST || kind > D3DPT_TRIANGLEFAN || stream_ == nullptr ||
         indices_ == nullptr || baseVertex < 0)
         return D3DERR_INVALIDCALL;
-    const VertexLayout layout = decodeVertexFormat(fvf_);
+    const VertexLayout& layout = layoutOf(fvf_);
     if (!layout.valid || streamStride_ < layout.size)
         return D3DERR_INVALIDCALL;
     const unsigned count = verticesFor(kind, primitiveCount);
@@ -914,7 +990,7 @@ HRESULT Device::drawPrimitiveUp(D3DPRIMITIVETYPE kind, UINT primitiveCount, cons
 {
     if (!inScene_ || kind < D3DPT_POINTLIST || kind > D3DPT_TRIANGLEFAN || vertices == nullptr)
         return D3DERR_INVALIDCALL;
-    const VertexLayout layout = decodeVertexFormat(fvf_);
+    const VertexLayout& layout = layoutOf(fvf_);
     if (!layout.valid || stride < layout.size)
         return D3DERR_INVALIDCALL;
     // As on Direct3D, drawing from caller memory leaves no stream bound.

@@ -17,6 +17,7 @@
 #include "platform/d3dgl/Surface.h"
 #include "platform/d3dgl/Texture.h"
 #include "platform/d3dgl/Values.h"
+#include "platform/d3dgl/VertexLayout.h"
 
 #include <memory>
 #include <vector>
@@ -146,7 +147,11 @@ private:
                  const void* indices, GLenum indexType);
     // Adds a draw to the gathered ones; false for a draw that must be made
     // on its own.
-    bool gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride);
+    // `worldOnCpu`: the draw's positions are to go through the world
+    // transform here; such draws gather whatever their world transform.
+    // The layout of a vertex format, decoded once while the format stays.
+    const VertexLayout& layoutOf(DWORD fvf);
+    bool gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride, bool worldOnCpu);
 
     SDL_Window* window_;
     void* context_;
@@ -163,6 +168,9 @@ private:
     D3DVIEWPORT9 viewport_{};
     FixedFunction states_;
     DWORD fvf_ = 0;
+    VertexLayout layout_;
+    DWORD layoutFvf_ = 0;
+    bool layoutKnown_ = false;
     Buffer* stream_ = nullptr;
     UINT streamOffset_ = 0;
     UINT streamStride_ = 0;
@@ -191,16 +199,22 @@ private:
 
     // Consecutive draws of one vertex format and kind of primitive under the
     // same states, their vertices copied in the order OpenGL would take
-    // them (strips become lists), waiting to be drawn as one.
+    // them (strips become lists), waiting to be drawn as one. Where the
+    // world transform can be applied on the CPU, the positions are copied
+    // through it, and draws under different world transforms gather too.
     struct Gathered {
         bool open = false;
+        bool worldOnCpu = false;
         GLenum mode = 0;
         DWORD fvf = 0;
         UINT stride = 0;
         unsigned count = 0;
-        std::vector<uint8_t> vertices;
+        std::size_t bytes = 0;          // of vertices in use
+        std::vector<uint8_t> vertices;  // kept between gatherings
     };
     Gathered gathered_;
+    // A draw's vertices put through its world transform.
+    std::vector<uint8_t> transformed_;
     unsigned glDraws_ = 0;
 };
 

@@ -23,6 +23,7 @@ struct Faults {
     unsigned presentResultCount = 0;
     bool drawsOnTheirOwn = false;  // no draws gathered: each is its own OpenGL draw
     bool backBufferOffWindow = false;  // the back buffer never drawn straight into the window
+    bool noStagePrograms = false;  // the texture environment for every draw, never a fragment program
 };
 
 Faults& faults();

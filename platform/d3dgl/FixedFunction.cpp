@@ -44,6 +44,28 @@ D3DMATRIX identity()
     return m;
 }
 
+const D3DMATRIX kIdentity = identity();
+
+// Whether two matrices hold the same bits, compared in place (a matrix is
+// compared on every transform set, several times a draw).
+bool sameBits(const D3DMATRIX& a, const D3DMATRIX& b)
+{
+    uint32_t x[16], y[16];
+    std::memcpy(x, &a, sizeof(x));
+    std::memcpy(y, &b, sizeof(y));
+    uint32_t differ = 0;
+    for (int i = 0; i < 16; ++i)
+        differ |= x[i] ^ y[i];
+    return differ == 0;
+}
+
+// Whether a row-vector matrix leaves w at exactly 1 for every point of
+// w 1: its last column is (0, 0, 0, 1).
+bool keepsW(const D3DMATRIX& m)
+{
+    return m.m[0][3] == 0.0f && m.m[1][3] == 0.0f && m.m[2][3] == 0.0f && m.m[3][3] == 1.0f;
+}
+
 D3DMATRIX multiply(const D3DMATRIX& a, const D3DMATRIX& b)
 {
     D3DMATRIX c{};
@@ -411,7 +433,7 @@ HRESULT FixedFunction::setTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX*
         slot = &textureMatrices_[kind - D3DTS_TEXTURE0];
     else
         return D3DERR_INVALIDCALL;
-    if (std::memcmp(slot, matrix, sizeof(D3DMATRIX)) == 0)
+    if (sameBits(*slot, *matrix))
         return D3D_OK;
     // Only the texture matrices are part of the stages.
     const bool textureMatrix = kind >= D3DTS_TEXTURE0 && kind <= D3DTS_TEXTURE7;
@@ -494,6 +516,37 @@ void FixedFunction::invalidate()
 {
     renderDirty_ = stagesDirty_ = transformsDirty_ = lightsDirty_ = true;
     appliedRenderValid_ = false;
+    appliedTransformsValid_ = false;
+    appliedLightsOff_ = false;
+    appliedProgramValid_ = false;
+}
+
+bool FixedFunction::worldIsIdentity() const
+{
+    return sameBits(world_, kIdentity);
+}
+
+bool FixedFunction::worldFitsCpu(DWORD fvf) const
+{
+    if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ || render_[D3DRS_LIGHTING] != 0 || render_[D3DRS_FOGENABLE] != 0)
+        return false;
+    return keepsW(world_);
+}
+
+void FixedFunction::setWorldOnCpu(bool on)
+{
+    if (on != worldOnCpu_) {
+        worldOnCpu_ = on;
+        transformsDirty_ = true;
+    }
+}
+
+void FixedFunction::setProgramsAllowed(bool on)
+{
+    if (on != programsAllowed_) {
+        programsAllowed_ = on;
+        stagesDirty_ = true;
+    }
 }
 
 void FixedFunction::markDirty(uint8_t groups)
@@ -527,9 +580,11 @@ void FixedFunction::beginGathering()
     keptBytes_.clear();
 }
 
-bool FixedFunction::matchesGathered()
+bool FixedFunction::matchesGathered(bool ignoringWorld)
 {
     for (const Kept& kept : kept_) {
+        if (ignoringWorld && kept.at == &world_)
+            continue;
         if (std::memcmp(kept.at, keptBytes_.data() + kept.offset, kept.size) != 0)
             return false;
     }
@@ -578,7 +633,14 @@ void FixedFunction::apply(const VertexLayout& layout, const uint8_t* base, UINT 
     applyLighting(layout);
     if (stagesDirty_) {
         applyStages(units, white);
+        findStageProgram(units);
         stagesDirty_ = false;
+    }
+    const GLuint program = programFor(layout);
+    if (!appliedProgramValid_ || program != appliedProgram_) {
+        glUseProgram(program);
+        appliedProgram_ = program;
+        appliedProgramValid_ = true;
     }
 
     glEnableClientState(GL_VERTEX_ARRAY);
@@ -633,7 +695,6 @@ void FixedFunction::applyRenderStates()
     else
         glDisable(GL_DEPTH_TEST);
     glDepthFunc(compare(rs[D3DRS_ZFUNC]));
-    glDepthMask(rs[D3DRS_ZWRITEENABLE] != 0 ? GL_TRUE : GL_FALSE);
 
     static const GLenum kFill[] = {GL_POINT, GL_LINE, GL_FILL};
     const DWORD fill = rs[D3DRS_FILLMODE];
@@ -698,11 +759,8 @@ void FixedFunction::applyRenderStates()
         glDisable(GL_STENCIL_TEST);
     glStencilFunc(compare(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
     glStencilOp(stencilOp(rs[D3DRS_STENCILFAIL]), stencilOp(rs[D3DRS_STENCILZFAIL]), stencilOp(rs[D3DRS_STENCILPASS]));
-    glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
 
-    const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
-    glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
-                (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0 && !alphaFixed_);
+    applyWriteMasks(rs);
 
     float pointSize = asFloat(rs[D3DRS_POINTSIZE]);
     glPointSize(pointSize >= 1.0f && pointSize < 1.0e6f ? pointSize : 1.0f);
@@ -721,6 +779,35 @@ void FixedFunction::applyRenderStates()
     glDisable(GL_SCISSOR_TEST);
 }
 
+D3DMATRIX FixedFunction::modelview() const
+{
+    return worldOnCpu_ ? view_ : multiply(world_, view_);
+}
+
+void FixedFunction::loadModelview(const D3DMATRIX& m)
+{
+    if (appliedTransformsValid_ && sameBits(m, appliedModelview_))
+        return;
+    load(m);
+    appliedModelview_ = m;
+}
+
+void FixedFunction::applyWriteMasks(const DWORD* rs)
+{
+    glDepthMask(rs[D3DRS_ZWRITEENABLE] != 0 ? GL_TRUE : GL_FALSE);
+    glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
+    const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+    glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
+                (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0 && !alphaFixed_);
+}
+
+void FixedFunction::restoreWriteMasks()
+{
+    // Without a valid record, the next draw sends every render state anyway.
+    if (appliedRenderValid_)
+        applyWriteMasks(appliedRender_);
+}
+
 void FixedFunction::applyTransforms()
 {
     // Clip space of Direct3D to OpenGL's: x + w/W and y flipped plus w/H
@@ -735,14 +822,32 @@ void FixedFunction::applyTransforms()
         fixed.m[i][2] = 2.0f * p[2] - p[3];
         fixed.m[i][3] = p[3];
     }
-    glMatrixMode(GL_PROJECTION);
-    load(fixed);
+    // The modelview is OpenGL's matrix mode between draws.
+    if (!appliedTransformsValid_ || !sameBits(fixed, appliedProjection_)) {
+        glMatrixMode(GL_PROJECTION);
+        load(fixed);
+        appliedProjection_ = fixed;
+    }
     glMatrixMode(GL_MODELVIEW);
-    load(multiply(world_, view_));
+    loadModelview(modelview());
+    appliedTransformsValid_ = true;
 }
 
 void FixedFunction::applyLights()
 {
+    bool anyOn = false;
+    for (unsigned i = 0; i < kLights; ++i)
+        anyOn = anyOn || lightOn_[i];
+    if (!anyOn) {
+        // Lights all off need no view, and nothing when OpenGL has them off.
+        if (!appliedLightsOff_ || lightsDirty_) {
+            for (unsigned i = 0; i < kLights; ++i)
+                glDisable(GL_LIGHT0 + i);
+            appliedLightsOff_ = true;
+        }
+        return;
+    }
+    appliedLightsOff_ = false;
     // Direct3D's lights are in world space; OpenGL takes them through the
     // modelview, which is the view alone while they are set.
     glMatrixMode(GL_MODELVIEW);
@@ -784,7 +889,9 @@ void FixedFunction::applyLights()
         glLightf(name, GL_LINEAR_ATTENUATION, l.Attenuation1);
         glLightf(name, GL_QUADRATIC_ATTENUATION, l.Attenuation2);
     }
-    load(multiply(world_, view_));
+    const D3DMATRIX m = modelview();
+    load(m);
+    appliedModelview_ = m;
 }
 
 void FixedFunction::applyLighting(const VertexLayout& layout)
@@ -872,6 +979,56 @@ void FixedFunction::applyStages(unsigned units, GLuint white)
         glMatrixMode(GL_MODELVIEW);
     }
     glActiveTexture(GL_TEXTURE0);
+}
+
+void FixedFunction::findStageProgram(unsigned units)
+{
+    stageProgram_ = 0;
+    programUnits_ = 0;
+    if (!programsAllowed_)
+        return;
+    unsigned active = 0;
+    while (active < units && stages_[active][D3DTSS_COLOROP] != D3DTOP_DISABLE)
+        ++active;
+    if (active == 0 || active > StagePrograms::kMostStages)
+        return;
+    StagePrograms::Stage stages[StagePrograms::kMostStages];
+    for (unsigned unit = 0; unit < active; ++unit) {
+        const DWORD* st = stages_[unit];
+        // A projected lookup divides by a q that need not be 1.
+        if ((st[D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != D3DTTFF_DISABLE &&
+            (st[D3DTSS_TEXTURETRANSFORMFLAGS] & D3DTTFF_PROJECTED) != 0)
+            return;
+        stages[unit] = StagePrograms::Stage{st[D3DTSS_COLOROP], st[D3DTSS_COLORARG1], st[D3DTSS_COLORARG2],
+                                            st[D3DTSS_ALPHAOP], st[D3DTSS_ALPHAARG1], st[D3DTSS_ALPHAARG2]};
+    }
+    uint64_t key = 0;
+    if (!StagePrograms::keyOf(stages, active, key))
+        return;
+    stageProgram_ = programs_.program(key);
+    programUnits_ = active;
+}
+
+GLuint FixedFunction::programFor(const VertexLayout& layout) const
+{
+    if (stageProgram_ == 0)
+        return 0;
+    // Fog is the environment's own stage.
+    const DWORD fogMode = render_[D3DRS_FOGTABLEMODE] != D3DFOG_NONE ? render_[D3DRS_FOGTABLEMODE]
+                                                                       : render_[D3DRS_FOGVERTEXMODE];
+    if (render_[D3DRS_FOGENABLE] != 0 && fogMode != D3DFOG_NONE)
+        return 0;
+    // The program's lookup equals the environment's projective one only for
+    // a q of exactly 1 at every fragment: w stays 1 through every transform
+    // and no coordinate set brings a q of its own.
+    if (!keepsW(projection_) || !keepsW(view_) || (!worldOnCpu_ && !keepsW(world_)))
+        return 0;
+    for (unsigned unit = 0; unit < programUnits_; ++unit) {
+        const DWORD set = stages_[unit][D3DTSS_TEXCOORDINDEX] & 0xFFFF;
+        if (set < layout.texCount && layout.texComponents[set] == 4)
+            return 0;
+    }
+    return stageProgram_;
 }
 
 void FixedFunction::applySampler(unsigned stage, Texture& texture)

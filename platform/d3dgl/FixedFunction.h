@@ -5,9 +5,15 @@
 // it differs from what OpenGL was last given. While the device gathers
 // draws, the value each state had when gathering began is kept, so that
 // the gathered draws can be flushed under their own states later.
+//
+// The world transform may be left to the device, which applies it to the
+// positions on the CPU (setWorldOnCpu); OpenGL's modelview is then the view
+// alone. The texture stages go to OpenGL as the texture environment, or as
+// a fragment program where one reproduces them exactly (StagePrograms).
 #pragma once
 
 #include "platform/d3dgl/Gl.h"
+#include "platform/d3dgl/StagePrograms.h"
 #include "platform/d3dgl/Values.h"
 #include "platform/d3dgl/VertexLayout.h"
 
@@ -27,8 +33,12 @@ public:
 
     // Direct3D's state of a new or reset device.
     void setDefaults();
-    // After OpenGL state was changed behind the cache (a clear, a new context).
+    // After OpenGL state was changed behind the cache (a new context, a
+    // copy between buffers).
     void invalidate();
+    // After only the colour, depth and stencil write masks were changed
+    // behind the cache (a clear): gives OpenGL back the ones it had.
+    void restoreWriteMasks();
 
     HRESULT setRenderState(D3DRENDERSTATETYPE state, DWORD value);
     DWORD renderState(D3DRENDERSTATETYPE state) const { return state < D3DRS_COUNT ? render_[state] : 0; }
@@ -37,6 +47,16 @@ public:
     HRESULT setSamplerState(DWORD sampler, D3DSAMPLERSTATETYPE state, DWORD value);
     DWORD samplerState(DWORD sampler, D3DSAMPLERSTATETYPE state) const;
     HRESULT setTransform(D3DTRANSFORMSTATETYPE kind, const D3DMATRIX* matrix);
+    const D3DMATRIX& world() const { return world_; }
+    bool worldIsIdentity() const;
+    // Whether the world transform of a vertex of this format can be applied
+    // on the CPU to its position alone, with the same pixels: an XYZ
+    // position, no lighting nor fog (which would see the transform in
+    // normals and eye distances) and a world matrix that keeps w at 1.
+    bool worldFitsCpu(DWORD fvf) const;
+    // Whether the positions of the next draws already went through the world
+    // transform.
+    void setWorldOnCpu(bool on);
     HRESULT setLight(DWORD index, const D3DLIGHT9* light);
     HRESULT lightEnable(DWORD index, BOOL enable);
 
@@ -58,12 +78,22 @@ public:
     // state changed keeps the value it had at the beginning.
     void beginGathering();
     // Whether every state is again what it was when gathering began (then
-    // what was kept is let go, as nothing differs).
-    bool matchesGathered();
+    // what was kept is let go, as nothing differs); with `ignoringWorld`,
+    // the world transform may differ (the gathered positions went through
+    // it already).
+    bool matchesGathered(bool ignoringWorld);
     // Puts the kept values in place for the flush of the gathered draws,
     // and after it the current ones back, ending the gathering.
     void enterGathered();
     void endGathering();
+
+    // Deletes the fragment programs; the device's context must be current.
+    void releasePrograms() { programs_.release(); }
+    // Whether a fragment program may stand in for the texture environment
+    // (the default); off, the environment always serves.
+    void setProgramsAllowed(bool on);
+    // Whether the last draw was made with a fragment program, for tests.
+    bool lastDrawUsedProgram() const { return appliedProgram_ != 0; }
 
 private:
     enum Group : uint8_t { kRenderGroup = 1, kStageGroup = 2, kTransformGroup = 4, kLightGroup = 8 };
@@ -73,8 +103,16 @@ private:
     void swapKept();
 
     void applyRenderStates();
+    void applyWriteMasks(const DWORD* rs);
+    // The matrices OpenGL is to hold, loaded only when they differ from
+    // what it holds.
+    D3DMATRIX modelview() const;
+    void loadModelview(const D3DMATRIX& m);
     void applyTransforms();
     void applyLights();
+    // The program for the draw, or 0 for the texture environment.
+    GLuint programFor(const VertexLayout& layout) const;
+    void findStageProgram(unsigned units);
     void applyStages(unsigned units, GLuint white);
     void applySampler(unsigned stage, Texture& texture);
     void applyLighting(const VertexLayout& layout);
@@ -96,6 +134,24 @@ private:
     bool stagesDirty_ = true;
     bool transformsDirty_ = true;
     bool lightsDirty_ = true;
+    bool worldOnCpu_ = false;
+
+    // What OpenGL's projection and modelview matrices hold; invalid after
+    // OpenGL was changed behind the cache.
+    D3DMATRIX appliedProjection_{};
+    D3DMATRIX appliedModelview_{};
+    bool appliedTransformsValid_ = false;
+    // Whether OpenGL's lights were last left all off.
+    bool appliedLightsOff_ = false;
+
+    // The fragment program of the current stages (0: none fits), the one
+    // OpenGL has in use, and the texture units the stages read.
+    StagePrograms programs_;
+    GLuint stageProgram_ = 0;
+    unsigned programUnits_ = 0;
+    bool programsAllowed_ = true;
+    GLuint appliedProgram_ = 0;
+    bool appliedProgramValid_ = false;
 
     // What OpenGL was last given for the render states and the stages;
     // invalid after OpenGL was changed behind the cache.

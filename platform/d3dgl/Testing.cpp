@@ -67,6 +67,18 @@ void setDrawGathering(bool on)
     faults().drawsOnTheirOwn = !on;
 }
 
+void setStagePrograms(bool on)
+{
+    if (Device::current() != nullptr)
+        Device::current()->flushDraws();
+    faults().noStagePrograms = !on;
+}
+
+bool lastDrawUsedStageProgram()
+{
+    return Device::current() != nullptr && Device::current()->states().lastDrawUsedProgram();
+}
+
 void setBackBufferOnWindow(bool on)
 {
     if (Device::current() != nullptr)

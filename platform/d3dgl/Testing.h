@@ -69,6 +69,14 @@ void setDrawGathering(bool on);
 // OpenGL draws the current device made since it was created.
 unsigned glDrawCount();
 
+// Whether texture stages that a GLSL fragment program reproduces exactly
+// are drawn with one (the default; reset() turns it back on). Off, every
+// draw goes through OpenGL's texture environment, so a scene can be drawn
+// both ways and compared. Draws already gathered are drawn first.
+void setStagePrograms(bool on);
+// Whether the current device's last OpenGL draw used such a program.
+bool lastDrawUsedStageProgram();
+
 // Whether a device may draw its back buffer straight into the window's own
 // buffer when the sizes and formats allow (the default; reset() turns it
 // back on). Off, the back buffer stays in its framebuffer object and

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -33,6 +34,15 @@ Bytes textBytes(size_t size, unsigned seed)
     }
     out.resize(size);
     return out;
+}
+
+// "e0", "e1", ...: built with snprintf, as GCC 12's optimiser warns
+// falsely (-Wrestrict) about a literal added to a std::string.
+std::string entryName(size_t i)
+{
+    char name[24];
+    std::snprintf(name, sizeof(name), "e%zu", i);
+    return name;
 }
 
 Bytes randomBytes(size_t size, unsigned seed)
@@ -119,7 +129,7 @@ TEST_F(PackageTest, EntriesReadOneAfterAnotherAndSideBySideKeepTheirOwnBytes)
     PackageWriter writer;
     for (size_t i = 0; i < std::size(sizes); ++i) {
         contents.push_back(textBytes(sizes[i], unsigned(10 + i)));
-        ASSERT_TRUE(writer.add("e" + std::to_string(i), contents.back(), i % 2 ? dpak::kLzo : dpak::kZlib));
+        ASSERT_TRUE(writer.add(entryName(i), contents.back(), i % 2 ? dpak::kLzo : dpak::kZlib));
     }
     auto package = mount(writer);
     fs::addProvider(package.get());
@@ -127,7 +137,7 @@ TEST_F(PackageTest, EntriesReadOneAfterAnotherAndSideBySideKeepTheirOwnBytes)
         for (size_t i = 0; i < std::size(sizes); ++i) {
             SCOPED_TRACE(i);
             Bytes out;
-            ASSERT_TRUE(readWhole(fs::findFile(String(("e" + std::to_string(i)).c_str())), out));
+            ASSERT_TRUE(readWhole(fs::findFile(String(entryName(i).c_str())), out));
             EXPECT_EQ(out, contents[i]);
         }
     }

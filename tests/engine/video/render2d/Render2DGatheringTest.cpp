@@ -179,6 +179,8 @@ TEST_F(Render2DGatheringTest, QuadsRectanglesTextAndEmittersReadBackTheSame)
             v[p * 6 + k] = corners[order[k]];
     }
     emitter.vertexBuffer->unlock();
+    // The emitter's own setup would register its buffer with the driver.
+    ASSERT_TRUE(video::registerVertexBuffer(emitter.vertexBuffer));
 
     expectSameBothWays([&] {
         for (int i = 0; i < 10; ++i)
@@ -213,6 +215,91 @@ TEST_F(Render2DGatheringTest, QuadsRectanglesTextAndEmittersReadBackTheSame)
             sprite(2, 150 + (i % 5) * 20, 70 + (i / 5) * 30, 4, 0xFFFFFFFF, 180);
         g_render2D->drawScreenQuad(0x40FFFFFF, nullptr);
     });
+    deleteFont(font);
+}
+
+// Labels and emitters are drawn under translations of their own (the
+// label's position, the origin); their positions go through them on the
+// CPU, so they gather like sprites and still land on the same pixels.
+TEST_F(Render2DGatheringTest, LabelsAndEmittersUnderTheirOwnTranslationsGatherAndReadBackTheSame)
+{
+    auto* fontAtlas = new TextureAtlas(m_textures[0], nullptr, nullptr);
+    const Font::GlyphPair pairs[] = {{u'A', 0}, {u'B', 0}};
+    Font* font = new Font(pairs, 2, fontAtlas);
+    std::vector<std::unique_ptr<TextLabel>> labels;
+    const char* texts[] = {"AB", "BAAB", "A", "BBA", "ABBA"};
+    for (int i = 0; i < 5; ++i) {
+        labels.push_back(std::make_unique<TextLabel>(font));
+        labels.back()->setText(texts[i]);
+        labels.back()->rebuild();
+        labels.back()->setPosition(3 + i * 47, 14 + i * 23);
+    }
+
+    particlesystem::Emitter emitter;
+    emitter.maxParticles = 8;
+    emitter.liveCount = 8;
+    emitter.vertexBuffer = new VertexBuffer(8 * 6, true);
+    emitter.setAtlas(new TextureAtlas(m_textures[2], nullptr, nullptr), 0);
+    Vertex* v = emitter.vertexBuffer->lock(0, 0);
+    ASSERT_NE(v, nullptr);
+    for (uint32_t p = 0; p < 8; ++p) {
+        // Positions off the pixel grid, so the translation is not exact
+        // arithmetic on whole numbers.
+        const float x = 30.3f + float(p) * 21.7f, y = 40.1f + float(p % 3) * 19.9f;
+        const uint32_t colour = 0xC0FFFFFF - p * 0x00102030;
+        const Vertex corners[4] = {{x, y, 0, colour, 0, 0},
+                                   {x + 18.6f, y + 1.3f, 0, colour, 1, 0},
+                                   {x - 1.1f, y + 17.2f, 0, colour, 0, 1},
+                                   {x + 17.9f, y + 18.4f, 0, colour, 1, 1}};
+        const int order[6] = {0, 1, 2, 2, 1, 3};
+        for (int k = 0; k < 6; ++k)
+            v[p * 6 + k] = corners[order[k]];
+    }
+    emitter.vertexBuffer->unlock();
+    // The emitter's own setup would register its buffer with the driver.
+    ASSERT_TRUE(video::registerVertexBuffer(emitter.vertexBuffer));
+
+    auto labelsOnly = [&] {
+        for (const auto& label : labels)
+            g_render2D->drawText(*label);
+    };
+    expectSameBothWays([&] {
+        for (int i = 0; i < 6; ++i)
+            sprite(uint32_t(i % 2), i * 40, 120, 0);
+        labelsOnly();
+        // Under an origin, the emitter's world translation is its minus.
+        g_render2D->setOrigin(Point{-7, 5});
+        g_render2D->drawEmitter(emitter);
+        g_render2D->setOrigin(Point{13, -11});
+        g_render2D->drawEmitter(emitter);
+        labelsOnly();
+        for (int i = 0; i < 6; ++i)
+            sprite(2, i * 40, 90, 0);
+        g_render2D->resetOrigin();
+        emitter.flags = particlesystem::Emitter::kAdditive;
+        g_render2D->drawEmitter(emitter);
+        emitter.flags = 0;
+    });
+
+    // Five labels at five places are one OpenGL draw, as are two emitters
+    // under two origins; drawn on their own, one each.
+    unsigned draws = 0;
+    frame(labelsOnly, true, draws);
+    EXPECT_EQ(draws, 1u);
+    frame(labelsOnly, false, draws);
+    EXPECT_EQ(draws, 5u);
+    auto emitters = [&] {
+        g_render2D->setOrigin(Point{-7, 5});
+        g_render2D->drawEmitter(emitter);
+        g_render2D->setOrigin(Point{13, -11});
+        g_render2D->drawEmitter(emitter);
+        g_render2D->resetOrigin();
+    };
+    frame(emitters, true, draws);
+    EXPECT_EQ(draws, 1u);
+    frame(emitters, false, draws);
+    EXPECT_EQ(draws, 2u);
+    labels.clear();
     deleteFont(font);
 }
 
