@@ -10,7 +10,10 @@ cmake --build build-asan -j "$jobs"
 
 # Without a session bus, SDL video start-up through D-Bus leaks in libdbus.
 export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+# GCC 12's __tls_get_addr interceptor can take a dynamic TLS block of the GL
+# driver for an old glibc header and send LeakSanitizer's tracer through a
+# wild pointer at exit; without the interceptor the leak check is steady.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_ctest() { ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"; }
 
@@ -62,12 +65,16 @@ done
 # LeakSanitizer's own thread-stopping tracer crashes at a test's exit while
 # the GL driver's threads wind down; the test itself passed. Only tests that
 # failed that way are run once more: any other failure stands.
-if ! run_ctest build-asan; then
-  log=build-asan/Testing/Temporary/LastTest.log
-  if grep -q "LeakSanitizer has encountered a fatal error" "$log"; then
+ctest_log=$(mktemp)
+if ! run_ctest build-asan 2>&1 | tee "$ctest_log"; then
+  failed=$(sed -n '/^The following tests FAILED:/,$p' "$ctest_log" | grep -cE '^[[:space:]]+[0-9]+ - ' || true)
+  tracer=$(grep -c "LeakSanitizer has encountered a fatal error" "$ctest_log" || true)
+  rm -f "$ctest_log"
+  if [ "$failed" -gt 0 ] && [ "$tracer" -ge "$failed" ]; then
     echo "== LeakSanitizer's tracer crashed; running the failed tests again"
     run_ctest build-asan --rerun-failed
   else
     exit 1
   fi
 fi
+rm -f "$ctest_log"

@@ -34,7 +34,9 @@ constexpr Size kLineSize{300, 30};
 constexpr uint32_t kCaptionColours[4] = {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00};
 // Parchment on the window's dark wood.
 constexpr uint32_t kFigureColour = 0xFFF1E2B8;
-constexpr const char* kPlainFont = "fonts/plain40b_ui";
+// The figures and the button captions: a 40-pixel line would run the three
+// figure lines into each other and "Continue" past its button.
+constexpr const char* kPlainFont = "fonts/plain32bold";
 
 uint32_t clampSum(uint64_t value)
 {

@@ -44,7 +44,7 @@ public:
         m_provider.add("interface/ingame.tga", tga(64, 64));
         m_provider.addText("interface/ingame.tai", atlasText(100, ingameFrames()));
         // One glyph, "a", 12 x 20: captions keep their texts whatever they say.
-        const char* fonts[] = {"title75_ui", "plain40b_ui"};
+        const char* fonts[] = {"title75_ui", "plain40b_ui", "plain32bold"};
         for (const char* font : fonts) {
             const std::string base = std::string("fonts/") + font;
             m_provider.add(base + ".sym", std::vector<uint8_t>{'a', 0});
