@@ -249,8 +249,8 @@ void GameApp::writeCrashLog(const char* stackText)
     // This runs inside the crash signal's handler: fixed buffers and plain
     // system calls only, and the box comes from a process of its own, as
     // the heap or the display connection may be what the crash broke.
-    const char* title = crashBoxText("app_error", "Ruvo game error.");
-    const char* text = crashBoxText("game_error_text", "Application Exit Error! Please contact the technical support");
+    // The log comes first: the texts are looked up in the string table on
+    // the heap, which may be what the crash broke.
     bool isGame = dynamic_cast<GameApp*>(velmara::app::CoreApplication::s_instance) != nullptr;
     bool written = false;
     if (isGame && g_crashLogPath[0] != 0) {
@@ -258,6 +258,8 @@ void GameApp::writeCrashLog(const char* stackText)
         const char* parts[] = {kCrashLogHeader, stackText != nullptr ? stackText : ""};
         written = platform::writeFileSignalSafe(g_crashLogPath, parts, 2);
     }
+    const char* title = crashBoxText("app_error", "Ruvo game error.");
+    const char* text = crashBoxText("game_error_text", "Application Exit Error! Please contact the technical support");
     // Standard error names the log, for when no box can be shown.
     const char* report[] = {title, ": ", text, "\n", written ? "The crash log is " : "No crash log could be written to ",
                             g_crashLogPath, "\n"};
