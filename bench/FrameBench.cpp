@@ -3,19 +3,31 @@
 // own OpenGL renderer, alternating in one process so that both sides see
 // the same load of the machine. Each round times a run of frames on our
 // side and two on SDL2's: drawn into a window-sized target texture that is
-// then copied to the window (the same off-screen back buffer and copy at
-// present as ours: sdl_fps, ratio) and drawn straight into its window
-// (sdl_direct_fps, ratio_direct). The three runs of a round go in one order
-// on even rounds and in the reverse order on odd ones, so that a drift of
-// the machine's speed within a round favours no side. The window of the
-// side being timed is raised above the other one first, so both present to
-// a window in full view. The figures are the medians over the rounds; each
-// ratio is ours over SDL2's in the same round. Every frame is finished
-// (glFinish after the present) before its side's clock stops.
+// then copied to the window (sdl_fps, ratio) and drawn straight into its
+// window (sdl_direct_fps, ratio_direct).
+//
+// Our side draws most scenes into the back buffer, and as each frame starts
+// with a whole clear of it the device draws them straight into the window:
+// for these ratio_direct is the like-for-like figure. The throughTarget
+// scenes draw as the game's frame does: the scene into the game's
+// off-screen target (1024 x 768, the window's size), then that target over
+// the back buffer through the game's own step (ruvo::drawTargetOnBackBuffer),
+// then the present; for these ratio, against SDL2 drawing through its target
+// texture, is the like-for-like figure, and throughTarget_empty is the fixed
+// cost of a game frame. Sprites are drawn unfiltered on both sides.
+//
+// The three runs of a round go in one order on even rounds and in the
+// reverse order on odd ones, so that a drift of the machine's speed within
+// a round favours no side. The window of the side being timed is raised
+// above the other one first, so both present to a window in full view. The
+// figures are the medians over the rounds; each ratio is ours over SDL2's in
+// the same round. Every frame is finished (glFinish after the present)
+// before its side's clock stops.
 //
 // Scenes: 768 sprites of one atlas at 16, 32 and 64 pixels on a 32-pixel
 // grid, 768 additive sprites of 32 pixels, an empty frame (clear and
-// present only), and the data set's first level (levels/lvl01.xml of the
+// present only), the empty frame and the 32-pixel sprites through the
+// game's target, and the data set's first level (levels/lvl01.xml of the
 // build's packages) as the game draws it: the level's draw list is recorded
 // once through a recording 2D renderer and replayed every frame, on our
 // side through the 2D renderer, on SDL2's as the same sprites (the same
@@ -40,6 +52,7 @@
 #include "engine/video/Video.h"
 #include "engine/windowsystem/MainWindow.h"
 #include "engine/windowsystem/WindowSystem.h"
+#include "game/app/GameApp.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/level/Level.h"
 #include "platform/window/Window.h"
@@ -157,6 +170,8 @@ struct Ours {
     DDSImageReader dds;
     std::vector<std::unique_ptr<TextureAtlas>> atlases;
     std::unique_ptr<ruvo::Level> level;
+    // Frames go through the game's off-screen target, as the game draws.
+    bool throughTarget = false;
 
     bool start()
     {
@@ -184,10 +199,11 @@ struct Ours {
         filesystem::addProvider(&provider);
         package = std::make_unique<filesystem::PackageProvider>(String(VELMARA_BUILD_DIR "/data.dpak"));
         filesystem::addProvider(package.get());
-        // The level's clouds cover the game's target, here the window.
-        ruvo::g_renderTargetWidth = kWidth;
-        ruvo::g_renderTargetHeight = kHeight;
-        return true;
+        // The game's target at the window's size; the level's clouds cover
+        // it.
+        ruvo::GameApp::createRenderTarget();
+        return ruvo::g_renderTarget != nullptr && ruvo::g_renderTargetWidth == kWidth &&
+               ruvo::g_renderTargetHeight == kHeight;
     }
 
     TextureAtlas* atlas(int size)
@@ -225,8 +241,20 @@ struct Ours {
     void frame(Draw&& draw)
     {
         video::beginScene();
-        video::clear(kClearColour, &kBackground, 1.0f);
+        if (throughTarget) {
+            // The background as SDL2 clears its target, the depth as the
+            // game clears it; the game's step leaves linear filtering on.
+            video::setRenderTarget(ruvo::g_renderTarget, ruvo::g_depthSurface);
+            video::clear(kClearColour | kClearDepth, &kBackground, 1.0f);
+            const auto point = static_cast<uint32_t>(TextureFilter::Point);
+            video::setSamplerState(0, SamplerState::MagnificationFilter, point);
+            video::setSamplerState(0, SamplerState::MinificationFilter, point);
+        } else {
+            video::clear(kClearColour, &kBackground, 1.0f);
+        }
         draw();
+        if (throughTarget)
+            ruvo::drawTargetOnBackBuffer();
         video::present();
         // The present leaves our context current.
         glFinish();
@@ -264,6 +292,7 @@ struct Ours {
     {
         level.reset();
         atlases.clear();
+        ruvo::GameApp::releaseRenderTarget();
         filesystem::removeAllProviders();
         package.reset();
         texturesmanager::unregisterImageReader(&dds);
@@ -569,6 +598,7 @@ void compare(benchmark::State& state, OursFrame&& ours, TheirsFrame&& theirs)
 struct Scene {
     int size = 0;     // 0: the empty frame
     bool additive = false;
+    bool throughTarget = false;  // ours as the game's frame, through its target
 };
 
 void BM_FramesAgainstSdl(benchmark::State& state, Scene scene)
@@ -594,8 +624,10 @@ void BM_FramesAgainstSdl(benchmark::State& state, Scene scene)
             }
         }
     }
+    g_ours->throughTarget = scene.throughTarget;
     compare(state, [&] { g_ours->sprites(sprites); },
             [&] { g_theirs->sprites(texture, scene.size, places); });
+    g_ours->throughTarget = false;
     state.counters["sprites"] = static_cast<double>(sprites.size());
 }
 
@@ -642,6 +674,15 @@ void BM_LevelAgainstSdl(benchmark::State& state)
     state.counters["not_compared"] = missing + recording.others;
 }
 BENCHMARK(BM_LevelAgainstSdl)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+
+// Last, so that the filter state the game's step leaves behind reaches none
+// of the scenes above.
+BENCHMARK_CAPTURE(BM_FramesAgainstSdl, throughTarget_empty, Scene{0, false, true})
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FramesAgainstSdl, throughTarget_sprites32, Scene{32, false, true})
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

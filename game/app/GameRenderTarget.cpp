@@ -1,5 +1,6 @@
 // The off-screen render target of fixed height and its quad.
 #include "engine/video/DepthStencilSurface.h"
+#include "engine/video/IRender2D.h"
 #include "engine/video/Quad.h"
 #include "engine/video/RenderTarget.h"
 #include "engine/video/TextureAtlas.h"
@@ -52,6 +53,29 @@ void stretchTargetQuad(int32_t backBufferWidth, int32_t backBufferHeight)
     }
     s_screenQuad.texture = g_renderTarget;
     velmara::video::g_screenQuad = &s_screenQuad;
+}
+
+void drawTargetOnBackBuffer()
+{
+    using velmara::video::TextureFilter;
+    gamevideo::bindTarget(nullptr, nullptr);
+    int32_t backBuffer[2] = {0, 0};
+    gamevideo::backBufferSize(backBuffer);
+    stretchTargetQuad(backBuffer[0], backBuffer[1]);
+    uint32_t filter = static_cast<uint32_t>(backBuffer[1] == g_renderTargetHeight ? TextureFilter::Point
+                                                                                  : TextureFilter::Linear);
+    gamevideo::setSamplerFilters(filter, false);
+    velmara::video::IRender2D* render = gamevideo::renderer();
+    if (render != nullptr && g_targetQuad != nullptr) {
+        // The quad covers the whole back buffer and the target has no
+        // alpha, so nothing under it shows and the clear changes no pixel.
+        // It tells the device that nothing of the last frame is kept, so
+        // the frame is drawn straight into the window and the present only
+        // swaps, instead of copying the back buffer over.
+        gamevideo::clearColour();
+        render->drawQuad(*g_targetQuad);
+    }
+    gamevideo::setSamplerFilters(static_cast<uint32_t>(TextureFilter::Linear), false);
 }
 
 void GameApp::createRenderTarget()

@@ -438,16 +438,7 @@ void GameApp::draw()
     drawIfPresent(g_pauseBanner);
     drawIfPresent(g_screenFade);
 
-    gamevideo::bindTarget(nullptr, nullptr);
-    int32_t backBuffer[2] = {0, 0};
-    gamevideo::backBufferSize(backBuffer);
-    stretchTargetQuad(backBuffer[0], backBuffer[1]);
-    uint32_t filter = static_cast<uint32_t>(backBuffer[1] == g_renderTargetHeight ? TextureFilter::Point
-                                                                                  : TextureFilter::Linear);
-    gamevideo::setSamplerFilters(filter, false);
-    if (render != nullptr && g_targetQuad != nullptr)
-        render->drawQuad(*g_targetQuad);
-    gamevideo::setSamplerFilters(static_cast<uint32_t>(TextureFilter::Linear), false);
+    drawTargetOnBackBuffer();
 
     if (g_cursorState != nullptr && g_cursorState->presenter != nullptr)
         g_cursorState->presenter->draw();

@@ -24,5 +24,9 @@ extern int32_t g_renderTargetHeight;
 // Puts the quad's corners over the whole back buffer of that size and
 // keeps the cursor mapping in step with it.
 void stretchTargetQuad(int32_t backBufferWidth, int32_t backBufferHeight);
+// Binds the back buffer and draws the target over the whole of it,
+// unfiltered when the heights match; the end of every frame before the
+// cursor.
+void drawTargetOnBackBuffer();
 
 } // namespace ruvo

@@ -610,6 +610,10 @@ const void* MapViewOfFile(HANDLE mapping, DWORD desiredAccess, DWORD offsetHigh,
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
+    if (!stepAllowed(FileStep::Map)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     const size_t length = bytes != 0 ? bytes : object->size;
     void* view = ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, object->fd, 0);
     if (view == MAP_FAILED) {

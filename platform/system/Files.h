@@ -132,11 +132,13 @@ BOOL DeleteFileW(const char16_t* path);
 DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size);
 
 // The steps of the file calls that a test may make fail.
-enum class FileStep { Write, Flush, Move };
-// Asked before each WriteFile, FlushFileBuffers and MoveFileExW. When it
-// returns false the call fails as on a full disk (ERROR_DISK_FULL); a write
-// stores the first half of its bytes before it fails. A hook may also stop
-// the process there, to leave the disk as a crash at that step would.
+enum class FileStep { Write, Flush, Move, Map };
+// Asked before each WriteFile, FlushFileBuffers, MoveFileExW and
+// MapViewOfFile. When it returns false a write, flush or move fails as on a
+// full disk (ERROR_DISK_FULL), a write storing the first half of its bytes
+// before it fails; a view fails as when no address space is left
+// (ERROR_NOT_ENOUGH_MEMORY). A hook may also stop the process there, to
+// leave the disk as a crash at that step would.
 using FileStepHook = bool (*)(FileStep step);
 // Installs the hook, or none for null; returns the one it replaces.
 FileStepHook setFileStepHook(FileStepHook hook);

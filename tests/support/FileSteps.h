@@ -1,6 +1,7 @@
 // Disk failures on demand, through the file layer's step hook: a disk that
-// fills up at the Nth write, a flush or rename that fails, or a process
-// stopped at a step and killed there, as a crash would leave it.
+// fills up at the Nth write, a flush or rename that fails, a file that
+// cannot be mapped, or a process stopped at a step and killed there, as a
+// crash would leave it.
 #pragma once
 
 #include "platform/system/Files.h"

@@ -2,17 +2,21 @@
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/filesystem/StorageProvider.h"
+#include "platform/system/Files.h"
+#include "tests/support/FileSteps.h"
 #include "tests/support/TempFolder.h"
 #include "tools/dpak/PackageWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -298,6 +302,68 @@ TEST_F(PackageTest, DeclaredSizesThatDisagreeWithTheStreamFailToOpen)
     Bytes out;
     ASSERT_TRUE(readWhole(package->find(String("lzo")), out));
     EXPECT_EQ(out, data);
+}
+
+TEST_F(PackageTest, APackageThatCannotBeMappedIsReadFromTheFileWithTheSameBytes)
+{
+    const Bytes stored = randomBytes(5000, 20);
+    const Bytes lzo = textBytes(70000, 21);
+    const Bytes zlib = textBytes(50000, 22);
+    Bytes zlibPacked;
+    ASSERT_TRUE(dpak::packZlib(zlib, zlibPacked));
+    PackageWriter writer;
+    ASSERT_TRUE(writer.add("stored", stored, dpak::kStored));
+    ASSERT_TRUE(writer.add("lzo", lzo, dpak::kLzo));
+    ASSERT_TRUE(writer.add("zlib", zlib, dpak::kZlib));
+    ASSERT_TRUE(writer.add("stored0", Bytes(), dpak::kStored));
+    ASSERT_TRUE(writer.add("lzo0", Bytes(), dpak::kLzo));
+    ASSERT_TRUE(writer.add("zlib0", Bytes(), dpak::kZlib));
+    writer.addRaw(2, uint32_t(zlib.size()) + 1, uint32_t(zlibPacked.size()), "zlib+1", zlibPacked);
+    ASSERT_TRUE(writer.add("after", Bytes(10, 0xEE), dpak::kStored));
+    auto mapped = mount(writer, "mapped.dpak");
+    std::unique_ptr<fs::PackageProvider> unmapped;
+    {
+        testsupport::FailingFileStep refused(platform::FileStep::Map, 0);
+        unmapped = mount(writer, "unmapped.dpak");
+        ASSERT_EQ(refused.refused(), 1) << "the package was not mapped at mount";
+    }
+    ASSERT_TRUE(unmapped->indexValid());
+
+    const Bytes after(10, 0xEE);
+    const std::pair<const char*, const Bytes*> entries[] = {
+        {"stored", &stored}, {"lzo", &lzo}, {"zlib", &zlib}, {"after", &after}};
+    for (const auto& [name, expected] : entries) {
+        SCOPED_TRACE(name);
+        Bytes fromView, fromFile;
+        ASSERT_TRUE(readWhole(mapped->find(String(name)), fromView));
+        ASSERT_TRUE(readWhole(unmapped->find(String(name)), fromFile));
+        EXPECT_EQ(fromView, *expected);
+        EXPECT_EQ(fromFile, *expected);
+    }
+    for (const char* name : {"stored0", "lzo0", "zlib0"}) {
+        Bytes out{1};
+        ASSERT_TRUE(readWhole(unmapped->find(String(name)), out)) << name;
+        EXPECT_TRUE(out.empty()) << name;
+    }
+    // A stream that ends short still fails to open.
+    fs::File* damaged = unmapped->find(String("zlib+1"));
+    ASSERT_NE(damaged, nullptr);
+    EXPECT_FALSE(damaged->open());
+
+    // Piecewise reads of a stored entry come from their own place in the
+    // file and never run into the next entry.
+    fs::File* file = unmapped->find(String("stored"));
+    ASSERT_TRUE(file->open());
+    uint8_t buffer[16];
+    ASSERT_TRUE(file->seek(4990));
+    ASSERT_TRUE(file->read(buffer, 10));
+    EXPECT_TRUE(std::equal(buffer, buffer + 10, stored.begin() + 4990));
+    ASSERT_TRUE(file->seek(4995));
+    EXPECT_FALSE(file->read(buffer, 6));
+    ASSERT_TRUE(file->seek(7));
+    ASSERT_TRUE(file->read(buffer, 16));
+    EXPECT_TRUE(std::equal(buffer, buffer + 16, stored.begin() + 7));
+    file->close();
 }
 
 TEST_F(PackageTest, AMissingPackageGivesAnEmptyProvider)

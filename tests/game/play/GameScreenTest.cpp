@@ -1,16 +1,23 @@
 // The game in this process on the display that DISPLAY names, with the
 // packages of the build folder: the driver it chooses, the splash logos it
-// draws (read back from the back buffer) and the main menu it reaches.
+// draws (read back from the back buffer), the main menu it reaches, and its
+// frames drawn straight into the window with the target's own pixels.
 #include "engine/filesystem/SystemFolders.h"
 #include "engine/input/Input.h"
 #include "engine/video/DriverD3D9ExWin32.h"
 #include "engine/video/IDriver.h"
+#include "engine/video/IRender2D.h"
+#include "engine/video/Quad.h"
+#include "engine/video/Video.h"
 #include "engine/windowsystem/WindowSystem.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameWnd.h"
+#include "game/app/RenderTargetGlobals.h"
 #include "game/app/SplashShower.h"
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
+#include "game/level/CursorState.h"
+#include "game/ui/GameCursorPresenter.h"
 #include "platform/d3dgl/Testing.h"
 #include "platform/window/MessageBox.h"
 #include "tests/support/TempFolder.h"
@@ -18,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstddef>
 #include <cstdlib>
 #include <vector>
 #include <filesystem>
@@ -104,6 +112,94 @@ TEST_F(GameScreen, TheLogosAreDrawnOverTheirBackgroundsThenTheMainMenuIsReached)
     ASSERT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
     EXPECT_EQ(shot.at(305, 212) | 0xFF000000u, 0xFFFFFFFFu);
     EXPECT_NE(shot.at(290, 190) | 0xFF000000u, 0xFFFFFFFFu);
+    app.shutdown();
+}
+
+TEST_F(GameScreen, EveryFrameIsDrawnIntoTheWindowAndShowsTheTargetAsItIs)
+{
+    namespace gl = platform::d3dgl::testing;
+    ASSERT_TRUE(std::filesystem::exists(RUVO_BUILD_DIR "/data.dpak")) << "the packages are built with ruvo";
+    GameApp app;
+    app.versionMajor = 1;
+    app.buildNumber = 344;
+    ASSERT_TRUE(app.init());
+    // The first logo in its hold time, with the cursor over it.
+    velmara::input::mouse::setCursorOutside(false);
+    velmara::input::mouse::setPosition(platform::POINT{300, 200});
+    bool held = false;
+    for (int i = 0; i < 5000 && g_gameState != 2 && !held; ++i) {
+        app.step(0.04f);
+        velmara::windowsystem::pumpMessages();
+        const SplashLogo* logo = g_splashShower != nullptr && !g_splashShower->logos.empty()
+            ? g_splashShower->logos[g_splashShower->current]
+            : nullptr;
+        held = g_gameState == 1 && logo != nullptr && logo->time >= logo->duration * 0.5f &&
+            g_screenFade->value <= FLT_EPSILON;
+    }
+    ASSERT_TRUE(held);
+    // The frame just shown went straight into the window.
+    EXPECT_TRUE(gl::backBufferOnWindow());
+    velmara::video::IDriver* driver = velmara::video::g_driver;
+
+    // The same frame drawn again, once into the window and once into the
+    // back buffer's own framebuffer, as the device draws when the window
+    // cannot take it: the same pixels, cursor included.
+    ASSERT_TRUE(driver->beginScene());
+    app.draw();
+    EXPECT_TRUE(gl::backBufferOnWindow());
+    gl::Pixels onWindow;
+    ASSERT_TRUE(gl::readBackBuffer(onWindow));
+    driver->present();
+    gl::setBackBufferOnWindow(false);
+    ASSERT_TRUE(driver->beginScene());
+    app.draw();
+    EXPECT_FALSE(gl::backBufferOnWindow());
+    gl::Pixels offWindow;
+    ASSERT_TRUE(gl::readBackBuffer(offWindow));
+    driver->present();
+    gl::setBackBufferOnWindow(true);
+    ASSERT_EQ(onWindow.width, offWindow.width);
+    ASSERT_EQ(onWindow.height, offWindow.height);
+    EXPECT_TRUE(onWindow.argb == offWindow.argb);
+
+    // The cursor lies over the target, its white inside at the mouse.
+    EXPECT_EQ(onWindow.at(305, 212) | 0xFF000000u, 0xFFFFFFFFu);
+
+    // The frame's last steps without the clear, over a back buffer of
+    // another colour: nothing under the target shows, so the clear changes
+    // no pixel.
+    gl::setBackBufferOnWindow(false);
+    ASSERT_TRUE(driver->beginScene());
+    app.draw();
+    velmara::video::setRenderTarget(nullptr, nullptr);
+    const uint32_t magenta = 0xFFFF00FFu;
+    velmara::video::clear(velmara::video::kClearColour, &magenta, 1.0f);
+    const auto filter = velmara::video::g_backBufferSize[1] == g_renderTargetHeight
+        ? velmara::video::TextureFilter::Point
+        : velmara::video::TextureFilter::Linear;
+    velmara::video::setSamplerState(0, velmara::video::SamplerState::MagnificationFilter, uint32_t(filter));
+    velmara::video::setSamplerState(0, velmara::video::SamplerState::MinificationFilter, uint32_t(filter));
+    velmara::video::g_render2D->drawQuad(*g_targetQuad);
+    const auto linear = uint32_t(velmara::video::TextureFilter::Linear);
+    velmara::video::setSamplerState(0, velmara::video::SamplerState::MagnificationFilter, linear);
+    velmara::video::setSamplerState(0, velmara::video::SamplerState::MinificationFilter, linear);
+    ASSERT_NE(g_cursorState, nullptr);
+    ASSERT_NE(g_cursorState->presenter, nullptr);
+    g_cursorState->presenter->draw();
+    gl::Pixels withoutClear;
+    ASSERT_TRUE(gl::readBackBuffer(withoutClear));
+    driver->present();
+    gl::setBackBufferOnWindow(true);
+    ASSERT_EQ(withoutClear.width, onWindow.width);
+    ASSERT_EQ(withoutClear.height, onWindow.height);
+    unsigned differing = 0;
+    for (std::size_t i = 0; i < onWindow.argb.size(); ++i)
+        differing += (onWindow.argb[i] | 0xFF000000u) != (withoutClear.argb[i] | 0xFF000000u);
+    EXPECT_EQ(differing, 0u);
+
+    // The next frame of the game goes on in the window.
+    app.step(0.04f);
+    EXPECT_TRUE(gl::backBufferOnWindow());
     app.shutdown();
 }
 

@@ -355,6 +355,28 @@ TEST(Files, RefusedStepsFailAsAFullDisk)
     EXPECT_EQ(readAll(dir.file("f")), "1234abcd!");
 }
 
+TEST(Files, ARefusedViewFailsAsWithoutAddressSpaceAndTheMappingStaysUsable)
+{
+    TempFolder dir;
+    dir.write("f", "1234abcd!");
+    HANDLE source = openFile(dir.file("f"), GENERIC_READ, OPEN_EXISTING);
+    ASSERT_NE(source, INVALID_HANDLE_VALUE);
+    HANDLE mapping = CreateFileMappingW(source, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    ASSERT_NE(mapping, nullptr);
+    {
+        testsupport::FailingFileStep refused(FileStep::Map, 0);
+        EXPECT_EQ(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0), nullptr);
+        EXPECT_EQ(GetLastError(), ERROR_NOT_ENOUGH_MEMORY);
+        EXPECT_EQ(refused.refused(), 1);
+    }
+    const auto* view = static_cast<const char*>(MapViewOfFile(mapping, FILE_MAP_READ, 0, 0, 0));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(std::string(view, 9), "1234abcd!");
+    EXPECT_TRUE(UnmapViewOfFile(view));
+    EXPECT_TRUE(CloseHandle(mapping));
+    EXPECT_TRUE(CloseHandle(source));
+}
+
 TEST(Files, ModuleFileNameIsTheRunningProgram)
 {
     char16_t buffer[MAX_PATH];
