@@ -33,6 +33,26 @@ struct Library {
     }
 };
 
+// How far the ink of the font's characters reaches above and below the
+// baseline, in rows, at the face's current size.
+struct InkExtent {
+    int above = 0;
+    int below = 0;
+};
+
+bool inkExtentOf(FT_Face face, InkExtent& out)
+{
+    out = InkExtent();
+    for (char16_t c : fontCharacters()) {
+        if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
+            return false;
+        const FT_GlyphSlot slot = face->glyph;
+        out.above = std::max(out.above, slot->bitmap_top);
+        out.below = std::max(out.below, int(slot->bitmap.rows) - slot->bitmap_top);
+    }
+    return true;
+}
+
 } // namespace
 
 bool fontStyleOf(const std::string& name, FontStyle& out)
@@ -81,16 +101,27 @@ bool rasteriseFont(const FontStyle& style, FontGlyphs& out, std::string& error)
         error = style.face + ": FreeType cannot open the face";
         return false;
     }
-    // The em size that makes ascender plus descender fill the line.
+    // The em size that makes ascender plus descender fill the line, made
+    // smaller until the tallest and the deepest character fit it together:
+    // the accents of the title face's capitals reach far above its ascender.
     FT_Face face = ft.face;
     const double extent = double(face->ascender - face->descender);
-    const double em = std::floor(double(style.lineHeight) * double(face->units_per_EM) / extent);
-    if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(em)) != 0) {
-        error = style.face + ": no size " + std::to_string(int(em));
-        return false;
+    int em = int(std::floor(double(style.lineHeight) * double(face->units_per_EM) / extent));
+    InkExtent ink;
+    for (;; --em) {
+        if (em < 1 || FT_Set_Pixel_Sizes(face, 0, FT_UInt(em)) != 0 || !inkExtentOf(face, ink)) {
+            error = style.face + ": no size draws the characters within " + std::to_string(style.lineHeight) +
+                    " pixels";
+            return false;
+        }
+        if (ink.above + ink.below <= style.lineHeight)
+            break;
     }
-    const double scale = em / double(face->units_per_EM);
-    out.baseline = int(std::lround(double(face->ascender) * scale));
+    out.pixelSize = em;
+    // The face's own baseline, moved only as far as the ink needs.
+    const double scale = double(em) / double(face->units_per_EM);
+    out.baseline = std::clamp(int(std::lround(double(face->ascender) * scale)), ink.above,
+                              style.lineHeight - ink.below);
     out.glyphs.clear();
     out.description.clear();
     for (char16_t c : fontCharacters()) {
@@ -99,28 +130,28 @@ bool rasteriseFont(const FontStyle& style, FontGlyphs& out, std::string& error)
             return false;
         }
         const FT_GlyphSlot slot = face->glyph;
-        const int advance = std::max(1, int((slot->advance.x + 32) >> 6));
+        const FT_Bitmap& bitmap = slot->bitmap;
+        // The cell is the advance, or the ink where that is wider (the bars
+        // of "_" and "T" reach into their neighbours); the engine advances by
+        // the cell.
+        const int width = std::max({1, int((slot->advance.x + 32) >> 6), int(bitmap.width)});
         FramePicture frame;
         frame.name = std::to_string(out.glyphs.size());
-        frame.picture = Picture(advance, style.lineHeight, 0x00FFFFFF);
-        const FT_Bitmap& bitmap = slot->bitmap;
+        frame.picture = Picture(width, style.lineHeight, 0x00FFFFFF);
         // A glyph that overhangs its advance (a negative bearing, a wide
         // italic-like tail) is moved inside the cell rather than cut.
-        int left = slot->bitmap_left;
-        if (left + int(bitmap.width) > advance)
-            left = advance - int(bitmap.width);
-        left = std::max(left, 0);
+        const int left = std::max(0, std::min(slot->bitmap_left, width - int(bitmap.width)));
         const int top = out.baseline - slot->bitmap_top;
+        if (top < 0 || top + int(bitmap.rows) > style.lineHeight) {
+            error = style.face + ": U+" + std::to_string(unsigned(c)) + " leaves the line it was measured in";
+            return false;
+        }
         for (unsigned row = 0; row < bitmap.rows; ++row) {
-            const int y = top + int(row);
-            if (y < 0 || y >= style.lineHeight)
-                continue;
+            const size_t y = size_t(top + int(row));
             for (unsigned column = 0; column < bitmap.width; ++column) {
-                const int x = left + int(column);
-                if (x >= advance)
-                    continue;
+                const size_t x = size_t(left + int(column));
                 const uint8_t coverage = bitmap.buffer[int(row) * bitmap.pitch + int(column)];
-                frame.picture.rgba[(size_t(y) * size_t(advance) + size_t(x)) * 4 + 3] = coverage;
+                frame.picture.rgba[(y * size_t(width) + x) * 4 + 3] = coverage;
             }
         }
         out.glyphs.push_back(std::move(frame));

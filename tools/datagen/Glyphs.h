@@ -1,6 +1,7 @@
 // Bitmap fonts rasterised by FreeType from the TrueType faces Debian ships:
-// one glyph frame per character, as wide as the character's advance and as
-// tall as the line, with the baseline at the same height in every frame.
+// one glyph frame per character, as wide as the character's advance (or its
+// ink, where wider) and as tall as the line, with the baseline at the same
+// height in every frame and every character's ink whole inside its frame.
 #pragma once
 
 #include "tools/datagen/Atlas.h"
@@ -31,6 +32,7 @@ struct FontGlyphs {
     std::vector<FramePicture> glyphs;  // one per character, named "0", "1", ...
     std::u16string description;        // the ".sym" text: the characters, blank-separated
     int baseline = 0;                  // from the top of every glyph frame
+    int pixelSize = 0;                 // the em FreeType drew the glyphs at
 };
 
 // White glyphs whose alpha is FreeType's coverage. False with error set

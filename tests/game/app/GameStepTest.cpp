@@ -47,6 +47,7 @@
 #include "game/ui/ObjectHint.h"
 #include "game/ui/PauseBanner.h"
 #include "game/ui/TaskPanel.h"
+#include "tests/support/LevelPieces.h"
 #include "tests/support/LevelWriter.h"
 #include "tests/support/MemoryProvider.h"
 #include "game/ui/Tooltip.h"
@@ -613,6 +614,47 @@ TEST_F(TargetCursor, TheCursorIsReadInTargetPixels)
     mouse::setCursorOutside(true);
     GameApp::updateCursor(0.04f);
     EXPECT_EQ(GameApp::cursorTargetPoint().x, INT32_MIN);
+}
+
+// An object that offers an order: the cursor over it is the action cursor.
+class Offering : public LevelObject {
+public:
+    explicit Offering(uint32_t index) : LevelObject(index, Footprint{1, 1}) {}
+    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
+    uint32_t getActionMask() const override { return 1; }
+};
+
+TEST_F(TargetCursor, TheCursorKindIsWhatLiesUnderTheCursorInTargetPixels)
+{
+    using namespace velmara::input;
+    g_level = new Level();
+    g_level->camera = LevelCamera{0.5f, 0.5f};
+    g_level->state = kLevelRunning;
+    g_gameState = 9;
+    g_nextGameState = 9;
+    const uint32_t index = velmara::test::cell(10, 12);
+    velmara::test::place<Offering>(*g_level, index, {});
+    g_level->rebuildOccupancy();
+    // The target pixel of the object's cell, and the window pixel twice as
+    // far from the corner that shows it.
+    const GridPoint corner = LevelGrid::cellToScreen(index);
+    GridPoint onCell = corner;
+    for (int32_t d = 0; d < 60 * 80 && LevelGrid::screenToCell(onCell.x, onCell.y) != index; ++d)
+        onCell = GridPoint{corner.x - 40 + d % 80, corner.y - 30 + d / 80};
+    ASSERT_EQ(LevelGrid::screenToCell(onCell.x, onCell.y), index);
+    const int32_t x = onCell.x - g_level->cameraOffset().x;
+    const int32_t y = onCell.y;
+    ASSERT_TRUE(x > 0 && x < 1366 && y > 0 && y < 768) << x << "," << y;
+    mouse::setCursorOutside(false);
+    mouse::setPosition(platform::POINT{2 * x, 2 * y});
+    GameApp::updateCursor(0.04f);
+    EXPECT_EQ(g_cursorState->kind, 1);
+    // The target pixel read as a window pixel lies halfway to the corner,
+    // off the object.
+    mouse::setPosition(platform::POINT{x, y});
+    GameApp::updateCursor(0.04f);
+    EXPECT_EQ(g_cursorState->shown, 1);
+    EXPECT_EQ(g_cursorState->kind, 0);
 }
 
 } // namespace

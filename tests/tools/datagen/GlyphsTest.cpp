@@ -4,7 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <fstream>
+#include <map>
 #include <set>
+#include <sstream>
 
 namespace datagen {
 
@@ -67,6 +73,107 @@ TEST(FontGlyphs, CellsShareTheLineAndDrawEachCharacterItsOwnWay)
         }
     }
     EXPECT_EQ(lowest, font.baseline - 1);
+}
+
+// The fonts of the data set, as its list names them.
+std::vector<std::string> dataSetFonts()
+{
+    std::vector<std::string> names;
+    std::ifstream in(RUVO_FONT_LIST);
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        std::string name;
+        if (words >> name && name[0] != '#')
+            names.push_back(name);
+    }
+    return names;
+}
+
+// The coverage of each of the characters as FreeType draws it from the face
+// at the em size, summed over the glyph's whole bitmap; empty when the face
+// does not load.
+std::vector<uint64_t> wholeInk(const std::string& file, int pixelSize, const std::u16string& characters)
+{
+    std::vector<uint64_t> ink;
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    if (FT_Init_FreeType(&library) == 0 && FT_New_Face(library, file.c_str(), 0, &face) == 0 &&
+        FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixelSize)) == 0) {
+        for (char16_t c : characters) {
+            if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) != 0)
+                break;
+            const FT_Bitmap& bitmap = face->glyph->bitmap;
+            uint64_t sum = 0;
+            for (unsigned row = 0; row < bitmap.rows; ++row) {
+                for (unsigned column = 0; column < bitmap.width; ++column)
+                    sum += bitmap.buffer[int(row) * bitmap.pitch + int(column)];
+            }
+            ink.push_back(sum);
+        }
+    }
+    if (face != nullptr)
+        FT_Done_Face(face);
+    if (library != nullptr)
+        FT_Done_FreeType(library);
+    return ink;
+}
+
+uint64_t cellInk(const Picture& picture)
+{
+    uint64_t sum = 0;
+    for (size_t i = 3; i < picture.rgba.size(); i += 4)
+        sum += picture.rgba[i];
+    return sum;
+}
+
+// Rows of the picture with any ink.
+int inkRows(const Picture& picture)
+{
+    int rows = 0;
+    for (int y = 0; y < picture.height; ++y) {
+        bool ink = false;
+        for (int x = 0; x < picture.width; ++x)
+            ink = ink || (picture.argbAt(x, y) >> 24) != 0;
+        rows += ink;
+    }
+    return rows;
+}
+
+// Every glyph of every font keeps the whole of its ink inside its cell (the
+// accents above the capitals, the tails below the line, the bars reaching
+// past the advance), so no two characters come out alike: "A" and its
+// accented forms differ in every size of every face.
+TEST(FontGlyphs, EveryFontOfTheDataSetDrawsEachCharacterWholeAndDistinct)
+{
+    const std::vector<std::string> names = dataSetFonts();
+    ASSERT_FALSE(names.empty()) << RUVO_FONT_LIST;
+    const std::u16string characters = fontCharacters();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        FontStyle style;
+        ASSERT_TRUE(fontStyleOf(name, style));
+        FontGlyphs font;
+        std::string error;
+        ASSERT_TRUE(rasteriseFont(style, font, error)) << error;
+        ASSERT_EQ(font.glyphs.size(), characters.size());
+        const std::vector<uint64_t> whole = wholeInk(style.face, font.pixelSize, characters);
+        ASSERT_EQ(whole.size(), characters.size());
+
+        std::map<std::pair<int, std::vector<uint8_t>>, char16_t> shapes;
+        for (size_t i = 0; i < characters.size(); ++i) {
+            const char16_t c = characters[i];
+            const Picture& cell = font.glyphs[i].picture;
+            EXPECT_EQ(cell.height, style.lineHeight) << "U+" << std::hex << unsigned(c);
+            EXPECT_EQ(cellInk(cell), whole[i]) << "U+" << std::hex << unsigned(c) << " is cut at its cell's edge";
+            // The soft hyphen is drawn as the hyphen.
+            if (c == u'\u00AD')
+                continue;
+            const auto [at, added] = shapes.emplace(std::make_pair(cell.width, cell.rgba), c);
+            EXPECT_TRUE(added) << "U+" << std::hex << unsigned(c) << " looks like U+" << unsigned(at->second);
+        }
+        // The letters still fill the line: a capital is over half its height.
+        EXPECT_GT(2 * inkRows(font.glyphs[characters.find(u'H')].picture), style.lineHeight);
+    }
 }
 
 // A cell of the font's height in one colour, named by the character it draws.
