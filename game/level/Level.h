@@ -437,6 +437,8 @@ private:
     void readObjects(const pugi::xml_node& root);
     void readDialogsAndScripts(const pugi::xml_node& root);
     void readUnits(const pugi::xml_node& root);
+    // Makes the worker this level's, before it goes into the list.
+    void adoptWorker(LevelWorker* worker);
     void finishLoading(const pugi::xml_node& root, pugi::xml_document** document);
     void countTasksOnTheMap();
 
