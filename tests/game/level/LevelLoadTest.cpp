@@ -715,6 +715,7 @@ TEST_F(LevelLoad, HostileValuesLoadWhatIsSound)
     ASSERT_TRUE(load(writer));
     EXPECT_EQ(level.name.length(), 40u);
     EXPECT_EQ(level.tasks[0].count, 4294967295u);
+    EXPECT_EQ(level.tasks[1].code, 0u);  // a grade past the building codes
     EXPECT_TRUE(level.startupDialog.empty());
     for (int32_t road : level.roads)
         EXPECT_EQ(road, 0);
