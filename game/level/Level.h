@@ -288,7 +288,8 @@ public:
     void onDropTaken(const uint32_t content[6]);
     // Stores the hovered object and picks its highlight colour.
     void setHoverObject(LevelObject* object);
-    // The offered bits whose action the stock and the free workers cover.
+    // The offered bits whose action is not the shared default record and
+    // which the stock and the free workers cover.
     uint32_t getAvailableActions(const LevelObject* object, uint32_t offered) const;
     // Pays the action, starts it and queues its jobs; false, with the stock
     // and the object as they were, when the stock is short or no job could
