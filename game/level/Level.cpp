@@ -266,12 +266,17 @@ void insertSorted(std::vector<T*>& list, T* unit)
 
 } // namespace
 
+void Level::adoptWorker(LevelWorker* worker)
+{
+    worker->level = this;
+    worker->refreshSprites();
+}
+
 void Level::addWorker(LevelWorker* worker)
 {
     if (worker == nullptr)
         return;
-    worker->level = this;
-    worker->refreshSprites();
+    adoptWorker(worker);
     insertSorted(workers, worker);
     checkWorkersReachHut();
 }

@@ -288,7 +288,8 @@ public:
     void onDropTaken(const uint32_t content[6]);
     // Stores the hovered object and picks its highlight colour.
     void setHoverObject(LevelObject* object);
-    // The offered bits whose action the stock and the free workers cover.
+    // The offered bits whose action is not the shared default record and
+    // which the stock and the free workers cover.
     uint32_t getAvailableActions(const LevelObject* object, uint32_t offered) const;
     // Pays the action, starts it and queues its jobs; false, with the stock
     // and the object as they were, when the stock is short or no job could
@@ -437,6 +438,8 @@ private:
     void readObjects(const pugi::xml_node& root);
     void readDialogsAndScripts(const pugi::xml_node& root);
     void readUnits(const pugi::xml_node& root);
+    // Makes the worker this level's, before it goes into the list.
+    void adoptWorker(LevelWorker* worker);
     void finishLoading(const pugi::xml_node& root, pugi::xml_document** document);
     void countTasksOnTheMap();
 

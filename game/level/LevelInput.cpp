@@ -167,7 +167,9 @@ uint32_t Level::getAvailableActions(const LevelObject* object, uint32_t offered)
         if ((offered & bit) == 0)
             continue;
         const ActionDesc* desc = object->getActionDesc(bit);
-        if (covers(stock, desc->cost) && desc->workers <= freeWorkers)
+        // The shared default record stands for an order that cannot be
+        // given, such as tearing down the last hut.
+        if (desc != defaultActionDesc() && covers(stock, desc->cost) && desc->workers <= freeWorkers)
             available |= bit;
     }
     return available;

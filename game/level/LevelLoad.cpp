@@ -316,7 +316,22 @@ void Level::readDialogsAndScripts(const pugi::xml_node& root)
 
 void Level::readUnits(const pugi::xml_node& root)
 {
-    forEachElement(root.child("units"), [this](const pugi::xml_node& element) { addWorker(LevelWorker::create(element)); });
+    // Each worker is taken as addWorker takes it, but the list is put in
+    // order and the waiting workers are rescued once for the whole list:
+    // no worker changes the grids or the huts, so the outcome is the same,
+    // and a file of many workers out of a hut's reach loads in time that
+    // grows with their number, not with its square.
+    const size_t before = workers.size();
+    forEachElement(root.child("units"), [this](const pugi::xml_node& element) {
+        if (LevelWorker* worker = LevelWorker::create(element)) {
+            adoptWorker(worker);
+            workers.push_back(worker);
+        }
+    });
+    if (workers.size() != before) {
+        keepInDrawingOrder(workers);
+        checkWorkersReachHut();
+    }
     forEachElement(root.child("soldiers"),
                    [this](const pugi::xml_node& element) { addSoldier(LevelSoldier::create(element)); });
 }

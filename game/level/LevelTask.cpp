@@ -28,6 +28,9 @@ constexpr uint32_t countOf(const char* const (&)[N])
 }
 
 constexpr uint32_t kBuildingGroup = 1;
+// A building's grade takes the low four bits of its code's second digit;
+// a higher one would write another group's code.
+constexpr uint32_t kGradeLimit = 16;
 
 } // namespace
 
@@ -51,7 +54,8 @@ void LevelTask::load(const pugi::xml_node& element)
                 continue;
             if (g == kBuildingGroup) {
                 const uint32_t grade = element.attribute("grade").as_uint(0);
-                code = ((grade | 0x20u) << 4) | (i + 1);
+                if (grade < kGradeLimit)
+                    code = ((grade | 0x20u) << 4) | (i + 1);
             } else {
                 code = group.base | (i + 1);
             }

@@ -30,7 +30,8 @@ struct LevelTask {
     bool changed = false;
 
     // Reads a goal element ("resource", "building", "quest" or "drop"); an
-    // unknown element or "type" leaves the task without a code.
+    // unknown element or "type", or a building "grade" of 16 or more, leaves
+    // the task without a code.
     void load(const pugi::xml_node& element);
     void setCount(uint32_t value);
     // Plays the task's sound the moment the goal is reached.

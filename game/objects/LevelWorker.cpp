@@ -65,6 +65,20 @@ const LevelAltar* findAltar(const Level& level)
     return nullptr;
 }
 
+// Puts the point the unit stands on last on a new path, as its current
+// point: the route leaves out the cell it starts from, and the walk starts
+// where the unit is. A path that already ends there is left as it is.
+void startWhereStanding(UnitPath& path, const LevelUnit& unit)
+{
+    if (!path.empty() && path.last().x == unit.x && path.last().y == unit.y)
+        return;
+    UnitPathPoint point;
+    point.cell = unit.cellIndex;
+    point.x = unit.x;
+    point.y = unit.y;
+    path.push(point);
+}
+
 bool carriesAnything(const uint32_t (&carried)[5])
 {
     return std::any_of(std::begin(carried), std::end(carried), [](uint32_t n) { return n != 0; });
@@ -162,7 +176,7 @@ bool LevelWorker::goTo(const std::vector<WorkCell>& cells, uint32_t priority, bo
         return false;
     path.clear();
     // The work point of the cell the route ends on, then the cells back
-    // towards the worker, so that the worker's next waypoint comes last.
+    // towards the worker, then the worker's own point as the current one.
     for (const WorkCell& cell : cells) {
         if (cell.gridIndex == route.front() && (priority == 0 || cell.priority == priority)) {
             UnitPathPoint point;
@@ -173,6 +187,7 @@ bool LevelWorker::goTo(const std::vector<WorkCell>& cells, uint32_t priority, bo
     }
     path.append(route);
     path.shortcut();
+    startWhereStanding(path, *this);
     return true;
 }
 
@@ -294,6 +309,7 @@ void LevelWorker::startIdleWalk()
         path.clear();
         path.append(route);
         path.shortcut();
+        startWhereStanding(path, *this);
         state = kWorkerIdleWalking;
         chooseAnimation();
         return;

@@ -28,6 +28,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace ruvo;
 namespace filesystem = velmara::filesystem;
@@ -62,7 +63,8 @@ protected:
         filesystem::removeAllProviders();
     }
 
-    // Loads in stages as the loading screen does; the stage count.
+    // Loads in stages as the loading screen does, keeping the progress
+    // after each; the stage count.
     int load(const char* file)
     {
         level = std::make_unique<Level>();
@@ -70,9 +72,11 @@ protected:
         pugi::xml_document* document = nullptr;
         float progress = 0.0f;
         int stages = 0;
+        progressSeen.clear();
         while (progress < 1.0f && stages < 20) {
             if (!level->loadByIterations(&path, &document, &progress))
                 return -1;
+            progressSeen.push_back(progress);
             ++stages;
         }
         return stages;
@@ -128,7 +132,17 @@ protected:
     video::PNGImageReader png;
     video::DriverStub driver;
     std::unique_ptr<Level> level;
+    std::vector<float> progressSeen;
 };
+
+TEST_F(DataSetLevels, TheFirstLevelLoadsFromThePackagesInElevenStagesWithTheirProgressValues)
+{
+    ASSERT_EQ(load("levels/lvl01.xml"), 11);
+    EXPECT_EQ(progressSeen, (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.55f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f}));
+    EXPECT_EQ(level->name, "lvl01");
+    EXPECT_EQ(level->workers.size(), 3u);
+    EXPECT_EQ(level->tasks[0].code, 0x102u);
+}
 
 TEST_F(DataSetLevels, TheSecondLevelHasAHutWorkersPalmsRocksOnThePathAndATimeLimit)
 {

@@ -10,6 +10,7 @@
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGhost.h"
+#include "game/objects/LevelHut.h"
 #include "game/objects/LevelRoadBlockers.h"
 #include "game/level/LevelBuilding.h"
 #include "game/objects/LevelWorker.h"
@@ -606,6 +607,35 @@ TEST_F(Input, TheHoveredObjectIsLitByWhetherAnOrderCanBeGiven)
     level.setHoverObject(nullptr);
     EXPECT_EQ(level.hoverObject, nullptr);
     EXPECT_EQ(level.hoverColor, 0u);
+}
+
+TEST_F(Input, TheLastHutWhoseOnlyOrderIsItsForbiddenTearDownIsNotLitAsOrderable)
+{
+    // At the highest grade the hut offers only the tear-down, which the last
+    // hut answers with the default record.
+    level.maximumGrade[0] = 2;
+    auto* hut = new LevelHut(cell(12, 12));
+    hut->grade = 2;
+    level.addObject(hut);
+    ASSERT_EQ(hut->getActionMask(), 256u);
+    ASSERT_EQ(hut->getActionDesc(256), defaultActionDesc());
+    const LevelPoint cursor = cursorOnCell(hut->entranceCell());
+    level.handleInput(0.0f, cursor, Level::kInputDrops | Level::kInputObjects);
+    EXPECT_EQ(level.hoverObject, hut);
+    EXPECT_EQ(level.hoverColor, Level::kHoverInactive);
+    EXPECT_EQ(level.getAvailableActions(hut, 256), 0u);
+    click(cursor);
+    EXPECT_FALSE(hut->actionRunning);
+    EXPECT_TRUE(level.jobs.empty());
+
+    // With a second hut standing it may go.
+    auto* other = new LevelHut(cell(16, 12));
+    other->grade = 1;
+    level.addObject(other);
+    ASSERT_NE(hut->getActionDesc(256), defaultActionDesc());
+    level.handleInput(0.0f, cursor, Level::kInputDrops | Level::kInputObjects);
+    EXPECT_EQ(level.hoverObject, hut);
+    EXPECT_EQ(level.hoverColor, Level::kHoverActive);
 }
 
 } // namespace

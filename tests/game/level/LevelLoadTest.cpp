@@ -12,6 +12,7 @@
 #include "game/objects/LevelSoldier.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
+#include "tests/support/LevelPieces.h"
 #include "tests/support/LevelWriter.h"
 #include "tests/support/MemoryProvider.h"
 
@@ -25,6 +26,7 @@
 #include <vector>
 
 using namespace ruvo;
+using velmara::test::cell;
 using velmara::test::LevelWriter;
 using velmara::test::MemoryProvider;
 
@@ -607,6 +609,52 @@ TEST_F(LevelLoad, WorkersWaitForRescueInCellOrderAndSoldiersFaceTheirDirection)
     EXPECT_EQ(level.soldiers[2]->direction.x, -1);
 }
 
+TEST_F(LevelLoad, ThousandsOfWorkersOutOfAHutsReachLoadWaitingAndOneInReachIsRescued)
+{
+    // The hut's one work cell lies beside it; a worker stands a few rows
+    // below, and twenty thousand more on a cell walled in by the navigation:
+    // rescued one by one as each is added, they would take minutes.
+    const BalanceData saved = g_balance;
+    WorkCell work;
+    work.shift = IntPoint{1, 0};
+    work.internalShift = velmara::Vector2{0.5f, 0.5f};
+    g_balance.objects.hut.points.count = 0;
+    g_balance.objects.hut.points.append(work);
+
+    const uint32_t hut = cell(12, 12);
+    const uint32_t near = cell(12, 15);
+    const uint32_t shut = cell(20, 17);
+    std::string navigation(Level::kCellCount, '0');
+    for (const uint32_t link : level.unitsGrid[shut].neighbours) {
+        ASSERT_NE(link, 0u);
+        navigation[link - 1] = '1';
+    }
+    LevelWriter writer;
+    writer.navigation(navigation);
+    writer.object("building", hut).set("type", "hut");
+    const unsigned kShut = 20000;
+    for (unsigned i = 0; i < kShut; ++i)
+        writer.worker(shut);
+    writer.worker(near);
+    const bool loaded = load(writer);
+    g_balance = saved;
+    ASSERT_TRUE(loaded);
+
+    ASSERT_EQ(level.workers.size(), kShut + 1);
+    EXPECT_TRUE(Level::isSortedByRowThenDistance(level.workers));
+    unsigned waiting = 0;
+    for (const LevelWorker* worker : level.workers) {
+        EXPECT_EQ(worker->level, &level);
+        if (worker->cellIndex == near) {
+            EXPECT_EQ(worker->state, kWorkerIdle);
+        } else {
+            waiting += worker->state == kWorkerNew;
+        }
+    }
+    EXPECT_EQ(waiting, kShut);
+    EXPECT_EQ(level.countFreeWorkers(), 1u);
+}
+
 TEST_F(LevelLoad, TasksThatCountTheMapTakeTheirCountFromItWhateverTheFileSays)
 {
     LevelWriter writer;
@@ -667,6 +715,7 @@ TEST_F(LevelLoad, HostileValuesLoadWhatIsSound)
     ASSERT_TRUE(load(writer));
     EXPECT_EQ(level.name.length(), 40u);
     EXPECT_EQ(level.tasks[0].count, 4294967295u);
+    EXPECT_EQ(level.tasks[1].code, 0u);  // a grade past the building codes
     EXPECT_TRUE(level.startupDialog.empty());
     for (int32_t road : level.roads)
         EXPECT_EQ(road, 0);

@@ -10,6 +10,7 @@
 #include "game/objects/LevelRoadBlockers.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
+#include "tests/support/SoundRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,60 @@ TEST(LevelModel, StartClearsTheRecordAndTheTimersAndHoldsNegativeStockAtZero)
     EXPECT_EQ(level.music, nullptr);
     ASSERT_FALSE(g_scenarioEvents->empty());
     EXPECT_EQ(g_scenarioEvents->back().kind, uint32_t(kEventLevelStart));
+    deleteScenarioEvents();
+}
+
+TEST(LevelModel, StartPlaysTheMusicOnceAndLoopsTheAmbientSoundsWithinTheirRanges)
+{
+    velmara::test::SoundRecorder sounds;
+    createScenarioEvents();
+    {
+        Level level;
+        level.musicFile = "music/level.ogg";
+        level.ambientSounds[0] = AmbientSound{"sound/sea.ogg", -3.0f, 2.5f};
+        level.ambientSounds[1] = AmbientSound{"sound/birds.ogg", 0.25f, 0.5f};
+        level.ambientSounds[3] = AmbientSound{"sound/wind.ogg", 1.5f, -1.0f};
+        level.start();
+
+        ASSERT_NE(level.music, nullptr);
+        EXPECT_EQ(sounds.last("music/level.ogg"), level.music);
+        EXPECT_EQ(level.music->group, 0u);
+        EXPECT_EQ(level.music->playing.load(), 1);
+        EXPECT_EQ(level.music->loop.load(), 0);
+
+        // Each ambient sound loops in the effects' group, its pan held to
+        // -1..1 and its volume to 0..1; an empty slot makes none.
+        const struct {
+            const char* path;
+            float pan;
+            float volume;
+        } expected[] = {{"sound/sea.ogg", -1.0f, 1.0f}, {"sound/birds.ogg", 0.25f, 0.5f}, {nullptr, 0, 0},
+                        {"sound/wind.ogg", 1.0f, 0.0f}};
+        for (unsigned i = 0; i < Level::kAmbientCount; ++i) {
+            SCOPED_TRACE(i);
+            velmara::sound::Instance* instance = level.ambientInstances[i];
+            if (expected[i].path == nullptr) {
+                EXPECT_EQ(instance, nullptr);
+                continue;
+            }
+            ASSERT_NE(instance, nullptr);
+            EXPECT_EQ(sounds.last(expected[i].path), instance);
+            EXPECT_EQ(instance->group, 1u);
+            EXPECT_EQ(instance->playing.load(), 1);
+            EXPECT_EQ(instance->loop.load(), 1);
+            EXPECT_EQ(instance->volume.load(), expected[i].volume);
+            auto* placed = dynamic_cast<velmara::sound::Instance2D*>(instance);
+            ASSERT_NE(placed, nullptr);
+            EXPECT_EQ(placed->pan.load(), expected[i].pan);
+        }
+        EXPECT_EQ(sounds.played().size(), 4u);
+
+        // A second start lets the old instances go and makes new ones.
+        level.start();
+        EXPECT_EQ(sounds.count("music/level.ogg"), 2);
+        EXPECT_EQ(sounds.count("sound/sea.ogg"), 2);
+        EXPECT_EQ(sounds.last("sound/sea.ogg"), level.ambientInstances[0]);
+    }
     deleteScenarioEvents();
 }
 

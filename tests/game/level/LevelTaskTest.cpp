@@ -56,6 +56,19 @@ TEST(LevelTask, UnknownNamesAndTypesGiveNoCode)
     EXPECT_EQ(loadTask("<drop type='sandals' count='x'/>").count, 0u);
 }
 
+TEST(LevelTask, ABuildingGradeBeyondItsFourBitsGivesNoCodeRatherThanAnotherGroups)
+{
+    // Grade 15 is the highest that keeps the code among the buildings.
+    EXPECT_EQ(loadTask("<building type='altar' grade='15'/>").code, 0x2F8u);
+    // Grade 16 on "hut" would write 0x301, the code of quest "ghosts".
+    const LevelTask task = loadTask("<building type='hut' grade='16' count='2'/>");
+    EXPECT_EQ(task.code, 0u);
+    EXPECT_EQ(task.count, 2u);
+    EXPECT_EQ(loadTask("<building type='grove' grade='99999'/>").code, 0u);
+    EXPECT_EQ(loadTask("<building type='hut' grade='4294967295'/>").code, 0u);
+    EXPECT_EQ(loadTask("<building type='hut' grade='99999999999'/>").code, 0u);
+}
+
 TEST(LevelTask, ReachingTheGoalPlaysItsSoundOnce)
 {
     velmara::test::SoundRecorder sounds;

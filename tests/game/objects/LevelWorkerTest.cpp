@@ -1,6 +1,7 @@
 // The general worker on a level: a chop from order to stump, loads carried
 // home, rescue by a hut, huts bringing and sending away workers, sickness
 // and cheering, and a job whose object leaves the map.
+#include "engine/core/Random.h"
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
 #include "game/level/LevelGrid.h"
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace ruvo;
 using velmara::test::cell;
@@ -132,6 +134,55 @@ TEST_F(Workers, AnOrderedPalmIsReachedCellByCellChoppedAndLeftAsAStump)
     EXPECT_TRUE(palm->decoration);
     EXPECT_EQ(palm->getActionMask(), 0u);
     EXPECT_EQ(palm->count(), 1u);
+}
+
+TEST_F(Workers, EveryWalkStartsWhereTheWorkerStandsAndMovesNoFasterThanItsSpeed)
+{
+    place<LevelHut>(cell(14, 12));
+    Tree* palm = place<Palm01>(cell(10, 16));
+    LevelWorker* w = worker(cell(5, 12));
+    level.rebuildOccupancy();
+    const float dt = 1.0f / 30.0f;
+    const auto& speed = g_balance.unit.speed;
+
+    // Frames while the worker is in the state; each moves its point by at
+    // most the state's speed times the frame, from where it stood before.
+    const auto walkFrames = [&](uint32_t walking, float perSecond) {
+        float x = w->x;
+        float y = w->y;
+        int moved = 0;
+        for (int frame = 0; frame < 900 && w->state == walking; ++frame) {
+            level.dispatchWorkers(dt);
+            const float step = std::hypot(w->x - x, w->y - y);
+            EXPECT_LE(step, perSecond * dt * 1.001f) << "frame " << frame << " state " << walking;
+            moved += step > 0.0f;
+            x = w->x;
+            y = w->y;
+        }
+        return moved;
+    };
+
+    palm->startAction(1);
+    ASSERT_EQ(level.queueJobs(palm, 1, 1), 1u);
+    level.dispatchWorkers(0.0f);
+    ASSERT_EQ(w->state, kWorkerWalkingToJob);
+    EXPECT_GT(walkFrames(kWorkerWalkingToJob, speed.run), 30);
+    EXPECT_EQ(w->state, kWorkerWorking);
+
+    run(w, kWorkerIdle);
+    ASSERT_EQ(w->state, kWorkerIdle);
+    w->state = kWorkerReturningHome;
+    w->carried[kResourceWood] = 3;
+    level.dispatchWorkers(0.0f);
+    ASSERT_EQ(w->state, kWorkerCarryingHome);
+    EXPECT_GT(walkFrames(kWorkerCarryingHome, speed.run), 30);
+    EXPECT_EQ(w->state, kWorkerIdle);
+
+    velmara::math::setRandomSeed(7);
+    w->stayTimer = 0.0f;
+    level.dispatchWorkers(dt);
+    ASSERT_EQ(w->state, kWorkerIdleWalking);
+    EXPECT_GT(walkFrames(kWorkerIdleWalking, speed.walk), 0);
 }
 
 TEST_F(Workers, ALoadIsCarriedToTheHutAndHandedIn)
