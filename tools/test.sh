@@ -53,6 +53,12 @@ if [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLi
     tail -n 3 "$fuzzer.log"
   done
 fi
+# The optimiser's warnings (-Wrestrict, -Warray-bounds at -O3) show only in an
+# optimised build: the whole tree, tests and benchmarks included, builds
+# warning-free in Release too.
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+cmake --build build-release -j "$jobs"
+
 # The sound layer and drivers share data with SDL's mixing callback and the
 # sound thread: those tests run under ThreadSanitizer too.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_TSAN=ON
