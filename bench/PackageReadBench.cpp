@@ -6,7 +6,10 @@
 // the ratio is ours over the bare decoder's, per kind of packing.
 //
 // Our side opens each entry, reads it whole into the caller's buffer and
-// closes it, as a reader of the engine does.
+// closes it, as a reader of the engine does. A set of entries that reads
+// in a few microseconds is read over and over within one timed span, long
+// enough for the clock; the side that goes first changes from round to
+// round, so neither always meets the caches cold.
 #include "engine/filesystem/PackageFile.h"
 #include "engine/filesystem/PackageProvider.h"
 
@@ -112,13 +115,15 @@ double median(std::vector<double> values)
     return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2.0;
 }
 
+// The seconds of one read of all the entries, over `times` reads.
 template <typename Read>
-double secondsOf(Read&& read, bool& ok)
+double secondsOf(Read&& read, int times, bool& ok)
 {
     const auto start = std::chrono::steady_clock::now();
-    ok = read() && ok;
+    for (int i = 0; i < times; ++i)
+        ok = read() && ok;
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return took.count();
+    return took.count() / times;
 }
 
 void compare(benchmark::State& state, const std::vector<Entry>& entries, bool (*bare)(const std::vector<Entry>&))
@@ -128,10 +133,22 @@ void compare(benchmark::State& state, const std::vector<Entry>& entries, bool (*
         return;
     }
     bool ok = ours(entries) && bare(entries);
+    // Enough reads in a span for about two milliseconds of the bare decoder.
+    const double once = secondsOf([&] { return bare(entries); }, 1, ok);
+    const int times = once > 0.0 ? static_cast<int>(std::clamp(0.002 / once, 1.0, 100000.0)) : 1;
     std::vector<double> mine, theirs, ratios;
+    bool oursFirst = true;
     for (auto _ : state) {
-        const double a = secondsOf([&] { return ours(entries); }, ok);
-        const double b = secondsOf([&] { return bare(entries); }, ok);
+        double a = 0.0;
+        double b = 0.0;
+        if (oursFirst) {
+            a = secondsOf([&] { return ours(entries); }, times, ok);
+            b = secondsOf([&] { return bare(entries); }, times, ok);
+        } else {
+            b = secondsOf([&] { return bare(entries); }, times, ok);
+            a = secondsOf([&] { return ours(entries); }, times, ok);
+        }
+        oursFirst = !oursFirst;
         mine.push_back(a);
         theirs.push_back(b);
         ratios.push_back(a / b);
