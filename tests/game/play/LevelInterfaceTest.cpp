@@ -180,8 +180,11 @@ TEST_F(LevelInterface, OrdersMenusSettingsAndReplayThroughThePlayersMouseAndKeys
     frames(10);
     ASSERT_TRUE(velmara::ui::Widget::isShownWithParents(g_messageBox));
     clickWidget(g_messageBox->yes);
-    ASSERT_TRUE(framesUntil([level] {
-        return g_gameState == 9 && g_level != nullptr && g_level != level && g_screenFade->value <= FLT_EPSILON;
+    // The new level may take the old one's address: the loading state in
+    // between is what tells them apart.
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 8; }));
+    ASSERT_TRUE(framesUntil([] {
+        return g_gameState == 9 && g_level != nullptr && g_screenFade->value <= FLT_EPSILON;
     }));
     EXPECT_EQ(g_level->state, kLevelWaitingForOrder);
     EXPECT_FALSE(velmara::ui::Widget::isShownWithParents(g_inGameMenu));
