@@ -108,6 +108,10 @@ TEST_F(LevelInterface, OrdersMenusSettingsAndReplayThroughThePlayersMouseAndKeys
     }));
     ASSERT_EQ(g_mainWindow->active, 1);
     Level* level = g_level;
+    // The characters speak first; the level waits for its first order.
+    ASSERT_TRUE(g_dialogBubble->isOpen());
+    ASSERT_TRUE(clickThroughDialog());
+    EXPECT_EQ(level->state, kLevelWaitingForOrder);
 
     // The building site offers the hut: a click opens the ring, the
     // button's tooltip shows its cost, and choosing it pays exactly that
@@ -216,6 +220,7 @@ TEST_F(LevelInterface, OrdersMenusSettingsAndReplayThroughThePlayersMouseAndKeys
         return g_gameState == 9 && g_level != nullptr && g_screenFade->value <= FLT_EPSILON;
     }));
     EXPECT_EQ(g_level->state, kLevelWaitingForOrder);
+    EXPECT_TRUE(g_dialogBubble->isOpen()) << "the level starts with its dialog again";
     EXPECT_FALSE(velmara::ui::Widget::isShownWithParents(g_inGameMenu));
     EXPECT_FALSE(velmara::ui::Widget::isShownWithParents(g_messageBox));
     EXPECT_EQ(stockTotal(), 20u + 25u + 10u) << "the level's own stock again";

@@ -92,6 +92,17 @@ TEST_F(ShippedTexts, TheFirstLevelsDialogRunsLineByLineAndEnds)
             EXPECT_EQ(bubble.line, line);
             EXPECT_EQ(bubble.speaker, speakers[line - 1]);
             EXPECT_GT(bubble.text.length(), 10u);
+            // The line fits the bubble's text box whole.
+            int32_t height = 0;
+            for (uint32_t start = 0; start < bubble.text.length() && height <= DialogBubble::kTextHeight;) {
+                uint32_t next = start;
+                EXPECT_LE(bubble.text.layoutLine(start, &next), DialogBubble::kTextWidth);
+                height += bubble.text.lineStep();
+                if (next <= start)
+                    break;
+                start = next;
+            }
+            EXPECT_LE(height, DialogBubble::kTextHeight);
             velmara::input::mouse::addButtonEvent(velmara::input::mouse::BUTTON_LEFT,
                                                   velmara::input::mouse::EVENT_PRESS);
             bubble.update(0.04f);
