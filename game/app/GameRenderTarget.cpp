@@ -25,12 +25,12 @@ int32_t GameApp::renderTargetWidthFor(int32_t sourceWidth, int32_t sourceHeight)
 {
     // A source without height (no window yet) is taken as the narrowest.
     int32_t width = sourceHeight > 0 ? static_cast<int32_t>(static_cast<int64_t>(sourceWidth) * 768 / sourceHeight) : 0;
-    if (width < 1024)
-        width = 1024;
+    if (width < kRenderTargetMinWidth)
+        width = kRenderTargetMinWidth;
     if (width & 1)
         ++width;
-    if (width >= 1366)
-        width = 1366;
+    if (width >= kRenderTargetMaxWidth)
+        width = kRenderTargetMaxWidth;
     return width;
 }
 

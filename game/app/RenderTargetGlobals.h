@@ -13,6 +13,10 @@ struct Quad;
 namespace ruvo {
 
 constexpr int32_t kRenderTargetHeight = 768;
+// The narrowest and widest the target is made (GameApp::renderTargetWidthFor):
+// the 1366-pixel canvas is cut at both sides on a narrower target.
+constexpr int32_t kRenderTargetMinWidth = 1024;
+constexpr int32_t kRenderTargetMaxWidth = 1366;
 
 extern velmara::video::RenderTarget* g_renderTarget;
 extern velmara::video::DepthStencilSurface* g_depthSurface;

@@ -8,7 +8,7 @@ namespace ruvo {
 class LevelStartBanner : public velmara::ui::Window {
 public:
     // "start_level" at the top of a band of the canvas less 256 pixels,
-    // built hidden.
+    // wrapped within the narrowest target's width, built hidden.
     LevelStartBanner();
     ~LevelStartBanner() override;
 };

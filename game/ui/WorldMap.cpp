@@ -178,7 +178,7 @@ bool openMapDialog(const char* key)
 {
     if (g_dialogBubble == nullptr || g_strings == nullptr)
         return false;
-    g_dialogBubble->show(velmara::String(key), false);
+    g_dialogBubble->show(velmara::String(key), true);
     return g_dialogBubble->isOpen();
 }
 

@@ -10,6 +10,7 @@
 #include "engine/video/TextureAtlas.h"
 #include "game/app/FileList.h"
 #include "game/app/GameSettings.h"
+#include "game/app/RenderTargetGlobals.h"
 #include "game/app/ScreenState.h"
 #include "game/app/Settings.h"
 #include "game/app/SplashShower.h"
@@ -31,6 +32,7 @@
 #include "game/objects/LevelTreeOfLove.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
+#include "game/ui/WorldMap.h"
 #include "tests/support/DataSetPackages.h"
 
 #include <gtest/gtest.h>
@@ -631,6 +633,106 @@ TEST_F(DataSet, TheModalWindowsCaptionsAreAllInTheStringTable)
     deleteStrings();
     // The sample the sound slider plays when it is let go.
     EXPECT_EQ(head("sound/problem.ogg", 4), "OggS");
+}
+
+TEST_F(DataSet, TheMenuMapAndLoadingScreensFindTheirPicturesAndFrames)
+{
+    auto load = [](const char* name) {
+        return std::unique_ptr<video::TextureAtlas>(video::TextureAtlas::load(name, nullptr));
+    };
+    // The world map: its picture, and the caustic light's water mask and
+    // frames.
+    const auto picture = load("interface/map");
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->frames()[0].width, 2048);
+    EXPECT_EQ(picture->frames()[0].height, 2048);
+    const auto mask = load("interface/map_mask");
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask->frames()[0].width, 512);
+    EXPECT_EQ(mask->frames()[0].height, 512);
+    const auto caustic = load("interface/map_caustic");
+    ASSERT_NE(caustic, nullptr);
+    EXPECT_EQ(caustic->frameCount(), 8u);
+    // The screen parts, badges, plates and level markers up to the
+    // best-completed marker's pressed look (56), then the flag's cloth.
+    const auto parts = load("interface/map_interface");
+    ASSERT_NE(parts, nullptr);
+    EXPECT_EQ(parts->frameCount(), 62u);
+    for (uint32_t used : {0u, 3u, 4u, 13u, 17u, 18u, 19u, 20u, 21u, 22u, 44u, 45u, 56u, 57u})
+        EXPECT_GT(parts->frames()[used].width * parts->frames()[used].height, 0) << used;
+    const video::AtlasAnimation* flag = parts->findAnimation("flag");
+    ASSERT_NE(flag, nullptr);
+    EXPECT_GT(flag->frameCount, 1u);
+    for (uint32_t i = 0; i < flag->frameCount; ++i) {
+        EXPECT_GE(flag->frames()[i], 58u) << i;
+        EXPECT_LT(flag->frames()[i], parts->frameCount()) << i;
+    }
+    const auto landmarks = load("interface/map_objects");
+    ASSERT_NE(landmarks, nullptr);
+    EXPECT_EQ(landmarks->frameCount(), WorldMap::kObjects);
+    // Every road's stones, in way order.
+    const auto ways = load("interface/map_ways");
+    ASSERT_NE(ways, nullptr);
+    constexpr int32_t kLastWay = WorldMapWays::kCount - 1;
+    EXPECT_EQ(ways->frameCount(), WorldMapWays::firstFrame(kLastWay) + WorldMapWays::frameCount(kLastWay));
+    EXPECT_EQ(ways->frameCount(), 367u);
+
+    // The loading screen's panel (1) holds its bar (2) at (55, 47), and
+    // stands on the background.
+    const auto loading = load("interface/loading");
+    ASSERT_NE(loading, nullptr);
+    ASSERT_GE(loading->frameCount(), 3u);
+    const video::AtlasFrame& panel = loading->frames()[1];
+    const video::AtlasFrame& bar = loading->frames()[2];
+    EXPECT_GT(bar.width * bar.height, 0);
+    EXPECT_GE(panel.width, 55 + bar.width);
+    EXPECT_GE(panel.height, 47 + bar.height);
+    EXPECT_LE(panel.width, 1366);
+    EXPECT_LE(panel.height, 768);
+
+    // The level-complete picture, from the localised package, fits the
+    // narrowest target.
+    EXPECT_EQ(data->find(velmara::String("localized/level_complette.png")), nullptr);
+    const auto complete = load("localized/level_complette");
+    ASSERT_NE(complete, nullptr);
+    EXPECT_GT(complete->frames()[0].width * complete->frames()[0].height, 0);
+    EXPECT_LE(complete->frames()[0].width, kRenderTargetMinWidth);
+    EXPECT_LE(complete->frames()[0].height, kRenderTargetHeight);
+}
+
+TEST_F(DataSet, TheMenuMapLoadingAndStatisticsTextsAreAllInTheStringTable)
+{
+    ASSERT_TRUE(loadLocalizationStrings());
+    std::vector<std::string> keys = {
+        // Main menu and its greeting.
+        "btn_play", "btn_settings", "btn_achivements", "btn_autors", "btn_exit", "wnd_exit_hndl", "wnd_exit_text",
+        "menu_player_congrat",
+        // Profile list and the new player's window.
+        "wnd_userslist_hndl", "btn_newuser", "btn_deleteuser", "btn_renameuser", "btn_close", "wnd_dltuser_hndl",
+        "wnd_dltuser_text", "wnd_newuser_hndl", "mb_btn_ok", "mb_btn_cancel",
+        // World map.
+        "btn_menu", "btn_start", "status_tooltip", "nextstatus_scres_tooltip", "lvl_tooltip", "lvl_tooltip_firstplay",
+        "lvl_tooltip_replay",
+        // Loading screen.
+        "loading", "load_lvl_handle",
+        // Statistics window.
+        "wnd_statistics_hndl", "stat_points", "btn_replay", "btn_continue"};
+    for (int status = 0; status <= 9; ++status)
+        keys.push_back("status_" + std::to_string(status));
+    for (int village = 1; village <= 16; ++village)
+        keys.push_back((village < 10 ? "village0" : "village") + std::to_string(village) + "_name");
+    loadLevelList();
+    ASSERT_GT(g_levelList.count, 0u);
+    for (uint32_t level = 1; level <= g_levelList.count; ++level)
+        keys.push_back((level < 10 ? "lvl0" : "lvl") + std::to_string(level) + "_name");
+    clearPathList(g_levelList);
+    for (const std::string& key : keys)
+        EXPECT_NE(g_strings->table.find(key.c_str()), nullptr) << key;
+    // The greeting and the loading title fill in what the game knows.
+    EXPECT_GE(localize("menu_player_congrat").find("%USER_NAME%"), 0);
+    EXPECT_GE(localize("load_lvl_handle").find("%LEVEL_NUMBER%"), 0);
+    EXPECT_GE(localize("load_lvl_handle").find("%LEVEL_NAME%"), 0);
+    deleteStrings();
 }
 
 TEST_F(DataSet, TheWorkerAndItsShadowHaveEveryAnimationTheWorkerPlays)

@@ -154,6 +154,7 @@ TEST_F(LevelLoad, TheDataSetsFirstLevelLoadsInElevenStages)
     EXPECT_EQ(run(), (std::vector<float>{0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.55f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f}));
     EXPECT_EQ(level.name, "lvl01");
     EXPECT_EQ(level.playTime, 240.0f);
+    EXPECT_EQ(level.startupDialog, "lvl01_dlg01");
     EXPECT_EQ(document, nullptr);
     EXPECT_EQ(level.musicFile, "music/island_loop.ogg");
     EXPECT_EQ(level.ambientSounds[0].filename, "sound/ambient_sea.ogg");

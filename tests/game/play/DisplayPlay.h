@@ -15,6 +15,7 @@
 #include "game/app/RenderTargetGlobals.h"
 #include "game/level/Level.h"
 #include "game/level/LevelGrid.h"
+#include "game/ui/DialogBubble.h"
 #include "game/ui/MainBar.h"
 #include "platform/d3dgl/Testing.h"
 #include "platform/window/MessageBox.h"
@@ -159,6 +160,15 @@ protected:
         frames(2);
         hands.button(1, false);
         frames(2);
+    }
+    // The open dialog read to its end as the player reads it, a click a
+    // line on its speaker's portrait; false when it is still open after
+    // maxLines clicks.
+    bool clickThroughDialog(int maxLines = 16)
+    {
+        for (int line = 0; line < maxLines && ruvo::g_dialogBubble->isOpen(); ++line)
+            click(velmara::ui::Point{ruvo::g_dialogBubble->portrait.x, ruvo::g_dialogBubble->portrait.y});
+        return !ruvo::g_dialogBubble->isOpen();
     }
     void press(unsigned long key)
     {

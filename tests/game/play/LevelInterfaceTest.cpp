@@ -15,6 +15,7 @@
 #include "game/ui/ActionMenu.h"
 #include "game/ui/InGameMenu.h"
 #include "game/ui/MessageBoxA.h"
+#include "game/ui/RichText.h"
 #include "game/ui/SettingsMenu.h"
 #include "game/ui/Tooltip.h"
 #include "tests/game/play/DisplayPlay.h"
@@ -62,6 +63,29 @@ protected:
             shown += std::string(g_mainBar->counterText(i).c_str()) + " ";
         return shown;
     }
+    // The amounts the tooltip's cost line shows, by resource: each its
+    // resource's letter, a colour and the number. False when a letter has
+    // no number after it.
+    static bool shownCosts(uint32_t (&shown)[kResourceCount])
+    {
+        const char16_t* units = g_tooltip->text.costLabel.text();
+        const std::u16string line = units != nullptr ? std::u16string(units) : std::u16string();
+        for (unsigned r = 0; r < kResourceCount; ++r) {
+            shown[r] = 0;
+            size_t at = line.find(static_cast<char16_t>(kResourceLetters[r]));
+            if (at == std::u16string::npos)
+                continue;
+            ++at;
+            if (at < line.size() && line[at] == u'^')
+                at += 4;  // the colour
+            const size_t first = at;
+            for (; at < line.size() && line[at] >= u'0' && line[at] <= u'9'; ++at)
+                shown[r] = shown[r] * 10 + static_cast<uint32_t>(line[at] - u'0');
+            if (at == first)
+                return false;
+        }
+        return true;
+    }
     static uint32_t stockTotal()
     {
         uint32_t total = 0;
@@ -84,6 +108,10 @@ TEST_F(LevelInterface, OrdersMenusSettingsAndReplayThroughThePlayersMouseAndKeys
     }));
     ASSERT_EQ(g_mainWindow->active, 1);
     Level* level = g_level;
+    // The characters speak first; the level waits for its first order.
+    ASSERT_TRUE(g_dialogBubble->isOpen());
+    ASSERT_TRUE(clickThroughDialog());
+    EXPECT_EQ(level->state, kLevelWaitingForOrder);
 
     // The building site offers the hut: a click opens the ring, the
     // button's tooltip shows its cost, and choosing it pays exactly that
@@ -111,13 +139,18 @@ TEST_F(LevelInterface, OrdersMenusSettingsAndReplayThroughThePlayersMouseAndKeys
     shoot("level_interface_action_menu.png");
     const ActionDesc* desc = site->getActionDesc(bit);
     ASSERT_NE(desc, nullptr);
+    uint32_t shown[kResourceCount];
+    ASSERT_TRUE(g_tooltip->text.hasCosts);
+    ASSERT_TRUE(shownCosts(shown));
+    for (unsigned r = 0; r < kResourceCount; ++r)
+        EXPECT_EQ(shown[r], desc->cost[r]) << "resource " << r;
     uint32_t before[Level::kStockCount];
     std::copy(std::begin(level->stock), std::end(level->stock), before);
     const std::string countersBefore = counters();
     click(Point{button->icon.x, button->icon.y});
     EXPECT_FALSE(g_actionMenu->isOpen());
     for (unsigned r = 0; r < kResourceCount; ++r)
-        EXPECT_EQ(level->stock[r], before[r] - desc->cost[r]) << "resource " << r;
+        EXPECT_EQ(level->stock[r], before[r] - shown[r]) << "the tooltip's price, resource " << r;
     EXPECT_TRUE(framesUntil(aWorkerRunsToItsJob, 120));
     frames(2);
     EXPECT_NE(counters(), countersBefore) << "the bar follows the stock";
@@ -180,10 +213,14 @@ TEST_F(LevelInterface, OrdersMenusSettingsAndReplayThroughThePlayersMouseAndKeys
     frames(10);
     ASSERT_TRUE(velmara::ui::Widget::isShownWithParents(g_messageBox));
     clickWidget(g_messageBox->yes);
-    ASSERT_TRUE(framesUntil([level] {
-        return g_gameState == 9 && g_level != nullptr && g_level != level && g_screenFade->value <= FLT_EPSILON;
+    // The new level may take the old one's address: the loading state in
+    // between is what tells them apart.
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 8; }));
+    ASSERT_TRUE(framesUntil([] {
+        return g_gameState == 9 && g_level != nullptr && g_screenFade->value <= FLT_EPSILON;
     }));
     EXPECT_EQ(g_level->state, kLevelWaitingForOrder);
+    EXPECT_TRUE(g_dialogBubble->isOpen()) << "the level starts with its dialog again";
     EXPECT_FALSE(velmara::ui::Widget::isShownWithParents(g_inGameMenu));
     EXPECT_FALSE(velmara::ui::Widget::isShownWithParents(g_messageBox));
     EXPECT_EQ(stockTotal(), 20u + 25u + 10u) << "the level's own stock again";

@@ -244,6 +244,11 @@ TEST_F(MenuToWonLevel, ANewPlayerWinsTheFirstLevelAndFindsTheSecondOpenAfterARes
     // The level, played until its tasks are met.
     ASSERT_TRUE(framesUntil([] { return g_gameState == 9 && g_level != nullptr && screenClear(); }, 200));
     ASSERT_EQ(g_level->state, kLevelWaitingForOrder);
+    // The characters speak first: the dialog read to its end.
+    ASSERT_TRUE(g_dialogBubble->isOpen());
+    shoot("road_dialog.png");
+    ASSERT_TRUE(clickThroughDialog());
+    ASSERT_EQ(g_level->state, kLevelWaitingForOrder);
     const Clock::time_point playBegun = Clock::now();
     int clicks = 0;
     const bool won = playUntilWon(int(300.0f / kFrame), &clicks);

@@ -1,6 +1,7 @@
 // What the data set gives the tooltip and the dialog bubble: every key the
 // level's tooltip choice asks for, the first level's dialog line by line,
-// and the symbol glyphs of the tooltip's amounts font.
+// the symbol glyphs of the tooltip's amounts font, and the level start
+// banner's caption on every target the game makes.
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/input/Mouse.h"
@@ -11,9 +12,13 @@
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/TexturesManager.h"
 #include "engine/video/Video.h"
+#include "engine/ui/Text.h"
+#include "game/app/RenderTargetGlobals.h"
 #include "game/app/StringTable.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/ui/DialogBubble.h"
+#include "game/ui/LevelStartBanner.h"
+#include "game/ui/WindowFade.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +92,17 @@ TEST_F(ShippedTexts, TheFirstLevelsDialogRunsLineByLineAndEnds)
             EXPECT_EQ(bubble.line, line);
             EXPECT_EQ(bubble.speaker, speakers[line - 1]);
             EXPECT_GT(bubble.text.length(), 10u);
+            // The line fits the bubble's text box whole.
+            int32_t height = 0;
+            for (uint32_t start = 0; start < bubble.text.length() && height <= DialogBubble::kTextHeight;) {
+                uint32_t next = start;
+                EXPECT_LE(bubble.text.layoutLine(start, &next), DialogBubble::kTextWidth);
+                height += bubble.text.lineStep();
+                if (next <= start)
+                    break;
+                start = next;
+            }
+            EXPECT_LE(height, DialogBubble::kTextHeight);
             velmara::input::mouse::addButtonEvent(velmara::input::mouse::BUTTON_LEFT,
                                                   velmara::input::mouse::EVENT_PRESS);
             bubble.update(0.04f);
@@ -119,6 +135,42 @@ TEST_F(ShippedTexts, TheAmountsFontDrawsSymbolsForTheResourceAndItemLetters)
         EXPECT_EQ(atlas->frames()[glyph].height, font->lineHeight());
         EXPECT_GT(font->advance(c), font->advance(u'0'));
     }
+}
+
+TEST_F(ShippedTexts, TheStartBannersCaptionFitsOnTheNarrowestTarget)
+{
+    auto* banner = new LevelStartBanner();
+    showWindow(true, 0.0f, false, banner);
+    banner->update(0.0f, velmara::ui::NO_CURSOR);
+    ASSERT_EQ(banner->children().size(), 1u);
+    auto* caption = dynamic_cast<velmara::ui::Text*>(banner->children()[0]);
+    ASSERT_NE(caption, nullptr);
+    velmara::video::TextLabel& label = caption->label;
+    ASSERT_GT(label.length(), 30u) << "the shipped caption";
+
+    // Every line fits its box whole: no glyph is cut at the box's sides.
+    int32_t lines = 0;
+    for (uint32_t start = 0; start < label.length() && lines < 10; ++lines) {
+        uint32_t next = start;
+        EXPECT_LE(label.layoutLine(start, &next), caption->size.width) << "line " << lines;
+        if (next <= start)
+            break;
+        start = next;
+    }
+    EXPECT_GE(lines, 2) << "the caption wraps on the narrowest target";
+    ASSERT_GT(label.glyphCount(), 0u);
+    EXPECT_LE(label.maxY(), caption->size.height);
+
+    // The banner is centred on the target: whatever its width, the glyphs
+    // lie inside it.
+    const int32_t left = caption->position.x + label.minX();
+    const int32_t right = caption->position.x + label.maxX();
+    for (int32_t width = kRenderTargetMinWidth; width <= kRenderTargetMaxWidth; width += 2) {
+        const int32_t bannerX = (width - banner->size.width) / 2;
+        ASSERT_GE(bannerX + left, 0) << "target " << width;
+        ASSERT_LE(bannerX + right, width) << "target " << width;
+    }
+    banner->release();
 }
 
 #endif

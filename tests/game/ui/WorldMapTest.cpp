@@ -1,13 +1,14 @@
 // The world map over the data set: the level buttons from the profile's 64
 // values, the road to a new region, the next level opened after a win, the
-// flag, starting a level, the camera held inside the map and the tooltips,
-// with the mouse through the engine's queues.
+// flag, the opened level's dialog, starting a level, the camera held inside
+// the map and the tooltips, with the mouse through the engine's queues.
 #include "tests/game/ui/MenuScreenFixture.h"
 
 #include "game/ui/DialogBubble.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/WorldMap.h"
 #include "game/ui/WorldMapParts.h"
+#include "engine/core/CsvTable.h"
 #include "engine/core/Text.h"
 #include "engine/ui/Button.h"
 
@@ -176,6 +177,69 @@ TEST_F(WorldMapScreen, AfterAWinTheNextLevelOpensAndTheFlagHopsFromTheWonOne)
     EXPECT_EQ(map->flag.current, 1);
     EXPECT_EQ(player->levelResults[2], 0);
     EXPECT_EQ(map->buttons[2].state, 1);
+}
+
+TEST_F(WorldMapScreen, TheOpenedLevelsDialogSpeaksOnBothSidesAndHoldsTheMapsMouseAndKeys)
+{
+    // The data set has no map dialog yet: two lines of the test's own.
+    velmara::CsvTable rows;
+    rows.setSeparator(';');
+    const char csv[] = "map02_dlg01_01_leader;Onward\r\nmap02_dlg01_02_luche_zara;To the next village\r\n";
+    ASSERT_TRUE(rows.parse(csv, sizeof(csv) - 1));
+    ASSERT_TRUE(g_strings->fill(rows));
+    DialogBubble bubble;
+    DialogBubble* saved = g_dialogBubble;
+    g_dialogBubble = &bubble;
+
+    setValues({3});
+    player->lastLevel = 0;
+    map->enter();
+    ASSERT_TRUE(bubble.isOpen());
+    EXPECT_STREQ(bubble.dialogKey(), "map02_dlg01");
+    EXPECT_TRUE(bubble.twoSided);
+    EXPECT_FALSE(bubble.onRight());
+    run(1.2f);
+    ASSERT_EQ(map->flag.current, 1);
+
+    // While it speaks the map takes no click, double click, drag nor key.
+    map->cameraVelocity = velmara::Vector2{0.0f, 0.0f};
+    const velmara::Vector2 camera = map->camera;
+    clickAt(screenPointOf(1));
+    leftDoubleClick();
+    step(screenPointOf(1));
+    EXPECT_EQ(g_nextGameState, 2);
+    EXPECT_EQ(g_selectedLevel, nullptr);
+    leftPress();
+    step(screenPointOf(1));
+    velmara::input::mouse::g_delta = platform::POINT{-40, 0};
+    step(screenPointOf(1));
+    leftRelease();
+    step(screenPointOf(1));
+    pressKey(0x25);  // left arrow
+    step();
+    EXPECT_EQ(map->camera.x, camera.x);
+    EXPECT_EQ(map->cameraVelocity.x, 0.0f);
+
+    // The second speaker answers from the right; then the map is the
+    // player's again.
+    leftPress();
+    bubble.update(kFrame);
+    nextFrame();
+    ASSERT_EQ(bubble.line, 2);
+    EXPECT_TRUE(bubble.onRight());
+    leftPress();
+    bubble.update(kFrame);
+    nextFrame();
+    EXPECT_FALSE(bubble.isOpen());
+    leftRelease();
+    step();
+    pressKey(0x25);
+    step();
+    EXPECT_LT(map->cameraVelocity.x, 0.0f);
+    map->cameraVelocity = velmara::Vector2{0.0f, 0.0f};
+    clickAt(screenPointOf(1));
+    EXPECT_EQ(g_nextGameState, 8);
+    g_dialogBubble = saved;
 }
 
 TEST_F(WorldMapScreen, AClickSendsTheFlagAndASecondClickStartsTheLevelThroughTheLoadingState)
