@@ -628,8 +628,10 @@ TEST_F(DataSet, TheModalWindowsCaptionsAreAllInTheStringTable)
                           "wnd_exit_to_map_text", "wnd_exit_to_menu_hndl", "wnd_exit_to_menu_text",
                           "wnd_settings_hndl", "sld_music", "sld_sounds", "chk_full_scr", "chk_cursor",
                           "mb_btn_ok", "mb_btn_cancel", "mb_btn_yes", "mb_btn_no"};
+    // Asked of the table itself: a missing key would read as the table's
+    // fallback text, whatever it is.
     for (const char* key : keys)
-        EXPECT_STRNE(localize(key).c_str(), "not found") << key;
+        EXPECT_NE(g_strings->table.find(key), nullptr) << key;
     deleteStrings();
     // The sample the sound slider plays when it is let go.
     EXPECT_EQ(head("sound/problem.ogg", 4), "OggS");

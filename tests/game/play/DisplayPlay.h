@@ -51,6 +51,11 @@ protected:
             GTEST_SKIP() << "the display has no XTEST";
         ASSERT_TRUE(std::filesystem::exists(RUVO_BUILD_DIR "/data.dpak")) << "the packages are built with ruvo";
         setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        // A lock folder of the play's own: a game another program runs on
+        // the machine does not make this one a second instance.
+        if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"))
+            m_runtimeFolder = runtime;
+        setenv("XDG_RUNTIME_DIR", data.path().c_str(), 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         velmara::filesystem::getKnownFolderPath();
@@ -68,6 +73,10 @@ protected:
         ruvo::GameApp::s_moduleFolderQuery = nullptr;
         unsetenv("XDG_DATA_HOME");
         unsetenv("SDL_AUDIODRIVER");
+        if (m_runtimeFolder.empty())
+            unsetenv("XDG_RUNTIME_DIR");
+        else
+            setenv("XDG_RUNTIME_DIR", m_runtimeFolder.c_str(), 1);
     }
 
     // A game as the executable starts it; false when init fails.
@@ -249,6 +258,7 @@ protected:
 
 private:
     const char* m_instanceName;
+    std::string m_runtimeFolder;  // the lock folder the play found set
     bool m_started = false;
 };
 

@@ -64,6 +64,8 @@ TEST(GameWindowShot, TheSplashLogosShowOnScreenAndClosingEndsTheGame)
         if (chdir(RUVO_BUILD_DIR) != 0)
             _exit(126);
         setenv("XDG_DATA_HOME", data.path().c_str(), 1);
+        // Its own lock folder: a game the user runs is not this one.
+        setenv("XDG_RUNTIME_DIR", data.path().c_str(), 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
         execl("./ruvo", "./ruvo", static_cast<char*>(nullptr));
