@@ -167,11 +167,16 @@ bool LevelObject::isFootprintCell(uint32_t, uint32_t) const
 
 bool LevelObject::progressAction(uint32_t bit, float seconds)
 {
+    return progressAtRate(bit, seconds, 1.0f);
+}
+
+bool LevelObject::progressAtRate(uint32_t bit, float seconds, float rate)
+{
     if (!actionRunning)
         return true;
     if (bit != actionBit)
         return false;
-    actionProgress += seconds;
+    actionProgress += rate * seconds;
     return actionProgress >= 1.0f;
 }
 

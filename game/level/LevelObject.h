@@ -117,6 +117,9 @@ protected:
     // Layer 16: the progress panel while the action is under way, the
     // context button while the object can be ordered.
     void drawOverlays();
+    // The running action's step: the progress grows by rate x seconds
+    // (the answers are those of progressAction).
+    bool progressAtRate(uint32_t bit, float seconds, float rate);
 
 public:
 

@@ -185,12 +185,7 @@ bool LevelHut::progressAction(uint32_t bit, float seconds)
     else if (bit == kRepair || bit == kTearDown)
         rate = getActionDesc(bit)->rate;
     refreshSprites();
-    if (!actionRunning)
-        return true;
-    if (bit != actionBit)
-        return false;
-    actionProgress += rate * seconds;
-    return actionProgress >= 1.0f;
+    return progressAtRate(bit, seconds, rate);
 }
 
 void LevelHut::cancelAction()

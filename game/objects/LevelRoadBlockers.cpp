@@ -41,12 +41,7 @@ void LevelRoadBlocker::takeCells(const WorkCell* cells, uint32_t count, const Ob
 
 bool LevelRoadBlocker::progressAction(uint32_t bit, float seconds)
 {
-    if (!actionRunning)
-        return true;
-    if (bit != actionBit)
-        return false;
-    actionProgress += getActionDesc(bit)->rate * seconds;
-    return actionProgress >= 1.0f;
+    return progressAtRate(bit, seconds, getActionDesc(bit)->rate);
 }
 
 void LevelRoadBlocker::completeAction()

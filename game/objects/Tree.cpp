@@ -44,12 +44,7 @@ const ActionDesc* Tree::getActionDesc(uint32_t) const
 
 bool Tree::progressAction(uint32_t bit, float seconds)
 {
-    if (!actionRunning)
-        return true;
-    if (bit != actionBit)
-        return false;
-    actionProgress += getActionDesc(bit)->rate * seconds;
-    return actionProgress >= 1.0f;
+    return progressAtRate(bit, seconds, getActionDesc(bit)->rate);
 }
 
 void Tree::completeAction()
