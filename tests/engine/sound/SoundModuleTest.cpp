@@ -370,8 +370,21 @@ TEST_F(SoundModuleTest, LoopingAndOneShotSoundsPlayThroughTheDriverAndStopCleanl
     Instance* loop = spawnInstance(String("sounds/loop.wav"), 1);
     ASSERT_NE(loop, nullptr);
     ASSERT_TRUE(loop->play(true, 0.0f));
-    // Many times the loop's 10 ms, and it still plays.
+    // Many times the loop's 10 ms, and it still plays: the file is read
+    // until it holds the loop several times over, however slowly a loaded
+    // machine lets SDL's thread write it.
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    auto loopSamplesWritten = [&] {
+        size_t count = 0;
+        if (FILE* so_far = std::fopen(path.c_str(), "rb")) {
+            int16_t value = 0;
+            while (std::fread(&value, sizeof(value), 1, so_far) == 1)
+                count += value == loopValue;
+            std::fclose(so_far);
+        }
+        return count;
+    };
+    EXPECT_TRUE(eventually([&] { return loopSamplesWritten() > 2u * loopFrames * 4; }));
     EXPECT_EQ(loop->playing, 1);
     loop->playing = 0;
     loop->release();
