@@ -1,28 +1,19 @@
 // A loaded level as the player sees it: its two passes drawn through the
 // Direct3D 9Ex driver into the game's off-screen target, read back where
 // the map grid puts the background, a road tile and a hut of the data set.
-#include "engine/app/Libraries.h"
-#include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/video/DriverD3D9ExWin32.h"
-#include "engine/video/DDSImageReader.h"
 #include "engine/video/IRender2D.h"
-#include "engine/video/JPGImageReader.h"
-#include "engine/video/PNGImageReader.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
-#include "engine/video/TexturesManager.h"
 #include "engine/video/Video.h"
-#include "engine/windowsystem/MainWindow.h"
-#include "engine/windowsystem/WindowSystem.h"
-#include "game/app/GameApp.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/level/Level.h"
 #include "game/level/LevelBuilding.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "platform/d3dgl/Testing.h"
-#include "platform/system/Library.h"
+#include "tests/support/GameShotFixture.h"
 #include "tests/support/ShotFile.h"
 #include "tests/support/ImageWriters.h"
 #include "tests/support/LevelWriter.h"
@@ -43,6 +34,7 @@ namespace testing_gl = platform::d3dgl::testing;
 using velmara::test::Bytes;
 using velmara::test::LevelWriter;
 using velmara::test::MemoryProvider;
+using velmara::test::near;
 
 namespace {
 
@@ -80,17 +72,6 @@ std::string roadTai()
     return text + "</texture_atlas>";
 }
 
-bool near(uint32_t argb, uint32_t rgb, int tolerance = 3)
-{
-    for (int shift = 0; shift <= 16; shift += 8) {
-        const int a = int((argb >> shift) & 0xFF);
-        const int e = int((rgb >> shift) & 0xFF);
-        if (std::abs(a - e) > tolerance)
-            return false;
-    }
-    return true;
-}
-
 class ShownObject : public LevelObject {
 public:
     explicit ShownObject(video::TextureAtlas* atlas) : LevelObject(0, Footprint{2, 2})
@@ -101,86 +82,39 @@ public:
     uint32_t getActionMask() const override { return 0; }
 };
 
-class LevelDrawShot : public ::testing::Test {
+class LevelDrawShot : public velmara::test::GameShotFixture {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display with OpenGL";
-        ASSERT_TRUE(std::filesystem::exists(RUVO_DATA_DIR "/data.dpak")) << "the packages are built with ruvo";
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-        testing_gl::reset();
-        ASSERT_TRUE(velmara::windowsystem::initialize());
-        m_windowSystem = true;
-        velmara::app::readOsVersion();
-        const auto frame = velmara::windowsystem::getWindowFrameSize(false);
-        ASSERT_TRUE(m_window.create(velmara::String(), 14, 0, 0, kWidth + frame.width, kHeight + frame.height,
-                                    nullptr, 0, nullptr));
-        m_window.clientSize = {uint32_t(kWidth), uint32_t(kHeight)};
-        video::DriverConfig config{32, 16, 0, 0, 1, 60, &m_window};
-        ASSERT_TRUE(video::initialize(config));
-        m_started = true;
-
-        m_package = std::make_unique<velmara::filesystem::PackageProvider>(velmara::String(RUVO_DATA_DIR "/data.dpak"));
+        if (!open(kWidth, kHeight, RUVO_DATA_DIR))
+            return;
+        // The test's own files come before the data set's.
         velmara::filesystem::addProvider(&m_memory);
-        velmara::filesystem::addProvider(m_package.get());
-        video::texturesmanager::registerImageReader(&m_png);
-        video::texturesmanager::registerImageReader(&m_jpg);
-        video::texturesmanager::registerImageReader(&m_dds);
-        GameApp::createRenderTarget();
+        addPackage("data.dpak");
     }
     void TearDown() override
     {
         m_level.clear();
         video::deleteAtlases(m_atlases);
-        if (m_started) {
-            GameApp::releaseRenderTarget();
-            video::shutdown();
-        }
-        video::texturesmanager::unregisterImageReader(&m_png);
-        video::texturesmanager::unregisterImageReader(&m_jpg);
-        video::texturesmanager::unregisterImageReader(&m_dds);
-        velmara::filesystem::removeAllProviders();
-        if (!m_windowSystem)
-            return;
-        m_window.destroy();
-        platform::restoreHiddenLibraries();
-        testing_gl::reset();
-        velmara::app::freeLibraries();
-        velmara::windowsystem::shutdown();
+        GameShotFixture::TearDown();
     }
 
     // Both calls of a level frame, with the origin at the camera, read
     // back from the game's target.
     testing_gl::Pixels drawFrame()
     {
-        testing_gl::Pixels pixels;
-        if (!video::beginScene())
-            return pixels;
-        video::setRenderTarget(g_renderTarget, g_depthSurface);
-        const uint32_t black = 0xFF000000;
-        video::clear(video::kClearColour | video::kClearDepth, &black, 1.0f);
-        const LevelPoint offset = m_level.cameraOffset();
-        video::g_render2D->setOrigin(video::Point{offset.x, offset.y});
-        m_level.draw(0x0f);
-        m_level.draw(0x70);
-        video::g_render2D->resetOrigin();
-        testing_gl::readRenderTarget(pixels);
-        video::setRenderTarget(nullptr, nullptr);
-        video::present();
-        return pixels;
+        return shoot(0xFF000000, [&] {
+            const LevelPoint offset = m_level.cameraOffset();
+            video::g_render2D->setOrigin(video::Point{offset.x, offset.y});
+            m_level.draw(0x0f);
+            m_level.draw(0x70);
+            video::g_render2D->resetOrigin();
+        });
     }
 
     MemoryProvider m_memory;
-    std::unique_ptr<velmara::filesystem::PackageProvider> m_package;
-    video::PNGImageReader m_png;
-    video::JPGImageReader m_jpg;
-    video::DDSImageReader m_dds;
-    velmara::windowsystem::MainWindow m_window;
     Level m_level;
     std::vector<video::TextureAtlas*> m_atlases;
-    bool m_windowSystem = false;
-    bool m_started = false;
 };
 
 TEST_F(LevelDrawShot, TheBackgroundARoadTileAndAHutShowWhereTheGridPutsThem)

@@ -3,22 +3,10 @@
 // driver into the game's off-screen target and read back, the pictures
 // where the layout puts them and their texts in their colours. The shots
 // are written beside the packages for a look.
-#include "engine/app/Libraries.h"
-#include "engine/filesystem/PackageProvider.h"
-#include "engine/filesystem/Providers.h"
 #include "engine/ui/Progess.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "engine/video/DDSImageReader.h"
 #include "engine/video/FontCache.h"
-#include "engine/video/IRender2D.h"
-#include "engine/video/JPGImageReader.h"
-#include "engine/video/PNGImageReader.h"
-#include "engine/video/TexturesManager.h"
-#include "engine/video/Video.h"
-#include "engine/windowsystem/MainWindow.h"
-#include "engine/windowsystem/WindowSystem.h"
-#include "game/app/GameApp.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/Settings.h"
 #include "game/app/StringTable.h"
@@ -27,7 +15,7 @@
 #include "game/ui/LevelStatisticsWindow.h"
 #include "game/ui/LoadingScreen.h"
 #include "platform/d3dgl/Testing.h"
-#include "platform/system/Library.h"
+#include "tests/support/GameShotFixture.h"
 #include "tests/support/ShotFile.h"
 #include "tests/support/ImageWriters.h"
 
@@ -43,6 +31,7 @@
 using namespace ruvo;
 namespace video = velmara::video;
 namespace testing_gl = platform::d3dgl::testing;
+using velmara::test::near;
 
 namespace {
 
@@ -50,15 +39,7 @@ namespace {
 
 constexpr int32_t kWidth = 1366;
 constexpr int32_t kHeight = 768;
-
-bool near(uint32_t argb, uint32_t rgb, int tolerance)
-{
-    for (int shift = 0; shift <= 16; shift += 8) {
-        if (std::abs(int((argb >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > tolerance)
-            return false;
-    }
-    return true;
-}
+constexpr uint32_t kBackground = 0xFF204060;
 
 // How many pixels of the box are near the colour.
 int countNear(const testing_gl::Pixels& pixels, int left, int top, int right, int bottom, uint32_t rgb, int tolerance)
@@ -75,84 +56,24 @@ int countNear(const testing_gl::Pixels& pixels, int left, int top, int right, in
     return count;
 }
 
-class ScreensShot : public ::testing::Test {
+class ScreensShot : public velmara::test::GameShotFixture {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display with OpenGL";
-        ASSERT_TRUE(std::filesystem::exists(RUVO_DATA_DIR "/data.dpak")) << "the packages are built with ruvo";
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-        testing_gl::reset();
-        ASSERT_TRUE(velmara::windowsystem::initialize());
-        m_windowSystem = true;
-        velmara::app::readOsVersion();
-        const auto frame = velmara::windowsystem::getWindowFrameSize(false);
-        ASSERT_TRUE(m_window.create(velmara::String(), 14, 0, 0, kWidth + frame.width, kHeight + frame.height,
-                                    nullptr, 0, nullptr));
-        m_window.clientSize = {uint32_t(kWidth), uint32_t(kHeight)};
-        video::DriverConfig config{32, 16, 0, 0, 1, 60, &m_window};
-        ASSERT_TRUE(video::initialize(config));
-        m_started = true;
-        m_data = std::make_unique<velmara::filesystem::PackageProvider>(velmara::String(RUVO_DATA_DIR "/data.dpak"));
-        m_texts = std::make_unique<velmara::filesystem::PackageProvider>(
-            velmara::String(RUVO_DATA_DIR "/localization.dpak"));
-        velmara::filesystem::addProvider(m_data.get());
-        velmara::filesystem::addProvider(m_texts.get());
-        video::texturesmanager::registerImageReader(&m_png);
-        video::texturesmanager::registerImageReader(&m_jpg);
-        video::texturesmanager::registerImageReader(&m_dds);
+        if (!open(kWidth, kHeight, RUVO_DATA_DIR))
+            return;
+        addPackage("data.dpak");
+        addPackage("localization.dpak");
         ASSERT_TRUE(Settings::load());
         ASSERT_TRUE(loadLocalizationStrings());
-        GameApp::createRenderTarget();
         ASSERT_EQ(g_renderTargetWidth, kWidth);
     }
     void TearDown() override
     {
         deleteStrings();
         video::FontCache::clear();
-        if (m_started) {
-            GameApp::releaseRenderTarget();
-            video::shutdown();
-        }
-        video::texturesmanager::unregisterImageReader(&m_png);
-        video::texturesmanager::unregisterImageReader(&m_jpg);
-        video::texturesmanager::unregisterImageReader(&m_dds);
-        velmara::filesystem::removeAllProviders();
-        if (!m_windowSystem)
-            return;
-        m_window.destroy();
-        platform::restoreHiddenLibraries();
-        testing_gl::reset();
-        velmara::app::freeLibraries();
-        velmara::windowsystem::shutdown();
+        GameShotFixture::TearDown();
     }
-
-    // One frame of draw calls into the game's target, read back.
-    template <typename Draw>
-    testing_gl::Pixels shoot(Draw draw)
-    {
-        testing_gl::Pixels pixels;
-        if (!video::beginScene())
-            return pixels;
-        video::setRenderTarget(g_renderTarget, g_depthSurface);
-        const uint32_t clearColour = 0xFF204060;
-        video::clear(video::kClearColour | video::kClearDepth, &clearColour, 1.0f);
-        draw();
-        testing_gl::readRenderTarget(pixels);
-        video::setRenderTarget(nullptr, nullptr);
-        video::present();
-        return pixels;
-    }
-
-    std::unique_ptr<velmara::filesystem::PackageProvider> m_data;
-    std::unique_ptr<velmara::filesystem::PackageProvider> m_texts;
-    video::PNGImageReader m_png;
-    video::JPGImageReader m_jpg;
-    video::DDSImageReader m_dds;
-    velmara::windowsystem::MainWindow m_window;
-    bool m_windowSystem = false;
-    bool m_started = false;
 };
 
 TEST_F(ScreensShot, TheLoadingScreenShowsItsPanelTheBarHalfFullAndBothTexts)
@@ -165,7 +86,7 @@ TEST_F(ScreensShot, TheLoadingScreenShowsItsPanelTheBarHalfFullAndBothTexts)
     screen->setText(velmara::String("Level 2: Stones by the River"));
     screen->setProgress(0.5f);
     screen->update(0.0f, velmara::ui::NO_CURSOR);
-    const testing_gl::Pixels pixels = shoot([&] { screen->draw(); });
+    const testing_gl::Pixels pixels = shoot(kBackground, [&] { screen->draw(); });
     ASSERT_EQ(pixels.width, unsigned(kWidth));
     velmara::test::writeShot(pixels, RUVO_DATA_DIR "/loading_screen_shot.png");
     const int panelX = (1366 - 994) / 2;
@@ -193,7 +114,7 @@ TEST_F(ScreensShot, TheStatisticsWindowAndThePictureOverTheDarkenedScene)
     LevelCompleteImage picture;
     picture.timer = 1.0f;
     picture.update(3.0f);
-    const testing_gl::Pixels pixels = shoot([&] {
+    const testing_gl::Pixels pixels = shoot(kBackground, [&] {
         picture.draw();
         window->draw();
     });

@@ -2,29 +2,18 @@
 // the data set's fonts and interface atlas through the Direct3D 9Ex driver
 // into the game's off-screen target, where the costs' resource symbols
 // show in their own colours and the amounts in the colours of the stock.
-#include "engine/app/Libraries.h"
 #include "engine/core/CsvTable.h"
-#include "engine/filesystem/PackageProvider.h"
-#include "engine/filesystem/Providers.h"
-#include "engine/video/DDSImageReader.h"
 #include "engine/video/DriverD3D9ExWin32.h"
 #include "engine/video/Font.h"
 #include "engine/video/FontCache.h"
 #include "engine/video/IRender2D.h"
-#include "engine/video/JPGImageReader.h"
-#include "engine/video/PNGImageReader.h"
-#include "engine/video/TexturesManager.h"
 #include "engine/video/Video.h"
-#include "engine/windowsystem/MainWindow.h"
-#include "engine/windowsystem/WindowSystem.h"
-#include "game/app/GameApp.h"
-#include "game/app/RenderTargetGlobals.h"
 #include "game/app/StringTable.h"
 #include "game/level/Level.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/Tooltip.h"
 #include "platform/d3dgl/Testing.h"
-#include "platform/system/Library.h"
+#include "tests/support/GameShotFixture.h"
 #include "tests/support/ShotFile.h"
 #include "tests/support/ImageWriters.h"
 
@@ -60,13 +49,8 @@ int countNear(const testing_gl::Pixels& pixels, int32_t left, int32_t top, int32
 {
     int count = 0;
     for (int32_t y = std::max(top, 0); y < std::min(top + height, kHeight); ++y) {
-        for (int32_t x = std::max(left, 0); x < std::min(left + width, kWidth); ++x) {
-            const uint32_t p = pixels.at(unsigned(x), unsigned(y));
-            bool near = true;
-            for (int shift = 0; shift <= 16; shift += 8)
-                near = near && std::abs(channel(p, shift) - channel(rgb, shift)) <= tolerance;
-            count += near;
-        }
+        for (int32_t x = std::max(left, 0); x < std::min(left + width, kWidth); ++x)
+            count += velmara::test::near(pixels.at(unsigned(x), unsigned(y)), rgb, tolerance);
     }
     return count;
 }
@@ -88,31 +72,13 @@ int countLeading(const testing_gl::Pixels& pixels, int32_t left, int32_t top, in
     return count;
 }
 
-class TooltipShot : public ::testing::Test {
+class TooltipShot : public velmara::test::GameShotFixture {
 protected:
     void SetUp() override
     {
-        if (std::getenv("DISPLAY") == nullptr)
-            GTEST_SKIP() << "needs an X display with OpenGL";
-        ASSERT_TRUE(std::filesystem::exists(RUVO_DATA_DIR "/data.dpak")) << "the packages are built with ruvo";
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-        testing_gl::reset();
-        ASSERT_TRUE(velmara::windowsystem::initialize());
-        m_windowSystem = true;
-        velmara::app::readOsVersion();
-        const auto frame = velmara::windowsystem::getWindowFrameSize(false);
-        ASSERT_TRUE(m_window.create(velmara::String(), 14, 0, 0, kWidth + frame.width, kHeight + frame.height,
-                                    nullptr, 0, nullptr));
-        m_window.clientSize = {uint32_t(kWidth), uint32_t(kHeight)};
-        video::DriverConfig config{32, 16, 0, 0, 1, 60, &m_window};
-        ASSERT_TRUE(video::initialize(config));
-        m_started = true;
-        m_package = std::make_unique<velmara::filesystem::PackageProvider>(velmara::String(RUVO_DATA_DIR "/data.dpak"));
-        velmara::filesystem::addProvider(m_package.get());
-        video::texturesmanager::registerImageReader(&m_png);
-        video::texturesmanager::registerImageReader(&m_jpg);
-        video::texturesmanager::registerImageReader(&m_dds);
-        GameApp::createRenderTarget();
+        if (!open(kWidth, kHeight, RUVO_DATA_DIR))
+            return;
+        addPackage("data.dpak");
         g_strings = new StringTable("not found");
         const char csv[] = "numbers_magnitude_separator; \r\nshot_01_leader;Welcome to the island!\r\n";
         velmara::CsvTable table;
@@ -126,47 +92,19 @@ protected:
         m_bubble.reset();
         deleteStrings();
         video::FontCache::clear();
-        if (m_started) {
-            GameApp::releaseRenderTarget();
-            video::shutdown();
-        }
-        video::texturesmanager::unregisterImageReader(&m_png);
-        video::texturesmanager::unregisterImageReader(&m_jpg);
-        video::texturesmanager::unregisterImageReader(&m_dds);
-        velmara::filesystem::removeAllProviders();
-        if (!m_windowSystem)
-            return;
-        m_window.destroy();
-        platform::restoreHiddenLibraries();
-        testing_gl::reset();
-        velmara::app::freeLibraries();
-        velmara::windowsystem::shutdown();
+        GameShotFixture::TearDown();
     }
 
     testing_gl::Pixels drawFrame()
     {
-        testing_gl::Pixels pixels;
-        if (!video::beginScene())
-            return pixels;
-        video::setRenderTarget(g_renderTarget, g_depthSurface);
-        video::clear(video::kClearColour | video::kClearDepth, &kBackground, 1.0f);
-        m_tooltip->draw();
-        m_bubble->draw();
-        testing_gl::readRenderTarget(pixels);
-        video::setRenderTarget(nullptr, nullptr);
-        video::present();
-        return pixels;
+        return shoot(kBackground, [&] {
+            m_tooltip->draw();
+            m_bubble->draw();
+        });
     }
 
-    std::unique_ptr<velmara::filesystem::PackageProvider> m_package;
-    video::PNGImageReader m_png;
-    video::JPGImageReader m_jpg;
-    video::DDSImageReader m_dds;
-    velmara::windowsystem::MainWindow m_window;
     std::unique_ptr<Tooltip> m_tooltip;
     std::unique_ptr<DialogBubble> m_bubble;
-    bool m_windowSystem = false;
-    bool m_started = false;
 };
 
 TEST_F(TooltipShot, TheCostsShowTheirResourceSymbolsAndTheStocksColours)

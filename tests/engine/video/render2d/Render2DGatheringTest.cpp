@@ -4,33 +4,19 @@
 // textures, text, emitters, rectangles and outlines, render-target
 // switches) drawn both ways on a real window must read back the same to
 // the bit, and gathering must make fewer OpenGL draws.
-#include "engine/app/Libraries.h"
 #include "engine/particlesystem/Emitter.h"
-#include "engine/video/DriverD3D9ExWin32.h"
 #include "engine/video/Font.h"
-#include "engine/video/IRender2D.h"
-#include "engine/video/LockedLevels.h"
 #include "engine/video/Quad.h"
 #include "engine/video/Rect.h"
 #include "engine/video/RenderTarget.h"
-#include "engine/video/Render2DFFP.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/TextLabel.h"
-#include "engine/video/Texture.h"
-#include "engine/video/TextureAtlas.h"
 #include "engine/video/Vertex.h"
-#include "engine/video/VertexBuffer.h"
-#include "engine/video/Video.h"
-#include "engine/windowsystem/MainWindow.h"
-#include "engine/windowsystem/WindowSystem.h"
 #include "platform/d3dgl/Testing.h"
-#include "platform/system/Library.h"
 
 #include "tests/support/Render2DWindowFixture.h"
 
-#include <gtest/gtest.h>
-
-#include <cstdlib>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -42,7 +28,6 @@ using namespace velmara::video;
 namespace testing = platform::d3dgl::testing;
 
 using velmara::test::Render2DWindowFixture;
-using velmara::test::kBackground;
 using velmara::test::kHeight;
 using velmara::test::kWidth;
 
@@ -53,15 +38,8 @@ protected:
     testing::Pixels frame(const std::function<void()>& scene, bool gathering, unsigned& draws)
     {
         testing::setDrawGathering(gathering);
-        testing::Pixels pixels;
         const unsigned before = testing::glDrawCount();
-        EXPECT_TRUE(video::beginScene());
-        video::clear(kClearColour | kClearDepth, &kBackground, 1.0f);
-        scene();
-        EXPECT_TRUE(testing::readBackBuffer(pixels));
-        draws = testing::glDrawCount() - before;
-        EXPECT_TRUE(video::present());
-        return pixels;
+        return readFrame(scene, [&] { draws = testing::glDrawCount() - before; });
     }
 
     // The scene drawn gathered and on its own draw by draw, compared pixel
@@ -76,36 +54,9 @@ protected:
         const testing::Pixels separate = frame(scene, false, separateDraws);
         ASSERT_EQ(gathered.width, unsigned(kWidth));
         ASSERT_EQ(gathered.height, unsigned(kHeight));
-        ASSERT_EQ(separate.argb.size(), gathered.argb.size());
-        unsigned differing = 0;
-        for (unsigned y = 0; y < gathered.height; ++y) {
-            for (unsigned x = 0; x < gathered.width; ++x) {
-                if (gathered.at(x, y) != separate.at(x, y) && ++differing <= 5)
-                    ADD_FAILURE() << "at " << x << "," << y << " gathered " << std::hex << gathered.at(x, y)
-                                  << " separate " << separate.at(x, y);
-            }
-        }
-        EXPECT_EQ(differing, 0u);
         EXPECT_LT(gatheredDraws, separateDraws);
-        // The scene drew something over the background.
-        unsigned drawn = 0;
-        for (uint32_t pixel : gathered.argb)
-            drawn += pixel != gathered.argb[0];
-        EXPECT_GT(drawn, 100u);
+        expectSamePixels(gathered, separate, "gathered", "separate");
     }
-
-    void sprite(uint32_t atlas, int32_t x, int32_t y, uint32_t blendMode, uint32_t colour = 0xFFFFFFFF,
-                uint8_t alpha = 255)
-    {
-        Sprite s(m_atlases[atlas].get());
-        s.x = x;
-        s.y = y;
-        s.blendMode = blendMode;
-        s.color = colour;
-        s.alpha = alpha;
-        g_render2D->drawSprite(s, nullptr);
-    }
-
 };
 
 TEST_F(Render2DGatheringTest, SpritesOfSeveralAtlasesAndEveryBlendModeReadBackTheSame)
@@ -120,28 +71,8 @@ TEST_F(Render2DGatheringTest, SpritesOfSeveralAtlasesAndEveryBlendModeReadBackTh
         for (int i = 0; i < 28; ++i)
             sprite(uint32_t(i % 3), 10 + i * 8, 70 + (i % 4) * 6, modes[i % 7], 0xFF80FFC0 | uint32_t(i) << 4,
                    uint8_t(128 + i * 4));
-        // Flipped, clipped, rotated and scaled sprites.
-        for (int i = 0; i < 8; ++i) {
-            Sprite s(m_atlases[2].get());
-            s.x = 20 + i * 28;
-            s.y = 110;
-            s.flipFlags = uint32_t(i & 3);
-            s.rotation = 0.3f * float(i);
-            s.scaleX = 0.5f + 0.1f * float(i);
-            s.scaleY = 0.7f;
-            s.pivotX = 16;
-            s.pivotY = 16;
-            s.alpha = uint8_t(255 - i * 20);
-            const Rect clip{s.x - 10, 100, s.x + 14, 150};
-            g_render2D->drawSprite(s, i % 2 ? &clip : nullptr);
-        }
-        // Sectors are lists of triangles.
-        for (int i = 0; i < 6; ++i) {
-            Sprite s(m_atlases[1].get());
-            s.x = 200 + (i % 2) * 30;
-            s.y = 100 + (i / 2) * 18;
-            g_render2D->drawSpriteSector(s, 0.2f * float(i), 1.0f + float(i));
-        }
+        flippedRotatedSprites(110);
+        sectors();
     });
 }
 
@@ -161,26 +92,16 @@ TEST_F(Render2DGatheringTest, QuadsRectanglesTextAndEmittersReadBackTheSame)
     second.setColor(0xC0FF8080);
 
     particlesystem::Emitter emitter;
-    emitter.maxParticles = 16;
-    emitter.liveCount = 12;
-    emitter.vertexBuffer = new VertexBuffer(16 * 6, true);
-    emitter.setAtlas(new TextureAtlas(m_textures[1], nullptr, nullptr), 0);
-    Vertex* v = emitter.vertexBuffer->lock(0, 0);
-    ASSERT_NE(v, nullptr);
-    for (uint32_t p = 0; p < 16; ++p) {
+    ASSERT_NO_FATAL_FAILURE(fillEmitter(emitter, 16, m_textures[1], [](uint32_t p) {
         const float x = 60.0f + float(p % 4) * 17.5f, y = 20.0f + float(p / 4) * 13.25f;
         const uint32_t colour = 0x80FFFFFF + p * 0x01030507;
-        const Vertex corners[4] = {{x, y, 0, colour, 0, 0},
-                                   {x + 15, y + 1, 0, colour, 1, 0},
-                                   {x - 1, y + 14, 0, colour, 0, 1},
-                                   {x + 16, y + 15, 0, colour, 1, 1}};
-        const int order[6] = {0, 1, 2, 2, 1, 3};
-        for (int k = 0; k < 6; ++k)
-            v[p * 6 + k] = corners[order[k]];
-    }
-    emitter.vertexBuffer->unlock();
-    // The emitter's own setup would register its buffer with the driver.
-    ASSERT_TRUE(video::registerVertexBuffer(emitter.vertexBuffer));
+        return std::array<Vertex, 4>{{{x, y, 0, colour, 0, 0},
+                                      {x + 15, y + 1, 0, colour, 1, 0},
+                                      {x - 1, y + 14, 0, colour, 0, 1},
+                                      {x + 16, y + 15, 0, colour, 1, 1}}};
+    }));
+    // Twelve of the sixteen particles live.
+    emitter.liveCount = 12;
 
     expectSameBothWays([&] {
         for (int i = 0; i < 10; ++i)
@@ -236,28 +157,16 @@ TEST_F(Render2DGatheringTest, LabelsAndEmittersUnderTheirOwnTranslationsGatherAn
     }
 
     particlesystem::Emitter emitter;
-    emitter.maxParticles = 8;
-    emitter.liveCount = 8;
-    emitter.vertexBuffer = new VertexBuffer(8 * 6, true);
-    emitter.setAtlas(new TextureAtlas(m_textures[2], nullptr, nullptr), 0);
-    Vertex* v = emitter.vertexBuffer->lock(0, 0);
-    ASSERT_NE(v, nullptr);
-    for (uint32_t p = 0; p < 8; ++p) {
+    ASSERT_NO_FATAL_FAILURE(fillEmitter(emitter, 8, m_textures[2], [](uint32_t p) {
         // Positions off the pixel grid, so the translation is not exact
         // arithmetic on whole numbers.
         const float x = 30.3f + float(p) * 21.7f, y = 40.1f + float(p % 3) * 19.9f;
         const uint32_t colour = 0xC0FFFFFF - p * 0x00102030;
-        const Vertex corners[4] = {{x, y, 0, colour, 0, 0},
-                                   {x + 18.6f, y + 1.3f, 0, colour, 1, 0},
-                                   {x - 1.1f, y + 17.2f, 0, colour, 0, 1},
-                                   {x + 17.9f, y + 18.4f, 0, colour, 1, 1}};
-        const int order[6] = {0, 1, 2, 2, 1, 3};
-        for (int k = 0; k < 6; ++k)
-            v[p * 6 + k] = corners[order[k]];
-    }
-    emitter.vertexBuffer->unlock();
-    // The emitter's own setup would register its buffer with the driver.
-    ASSERT_TRUE(video::registerVertexBuffer(emitter.vertexBuffer));
+        return std::array<Vertex, 4>{{{x, y, 0, colour, 0, 0},
+                                      {x + 18.6f, y + 1.3f, 0, colour, 1, 0},
+                                      {x - 1.1f, y + 17.2f, 0, colour, 0, 1},
+                                      {x + 17.9f, y + 18.4f, 0, colour, 1, 1}}};
+    }));
 
     auto labelsOnly = [&] {
         for (const auto& label : labels)
@@ -309,22 +218,7 @@ TEST_F(Render2DGatheringTest, DrawsIntoRenderTargetsBetweenSpritesReadBackTheSam
     auto* target = new RenderTarget(size);
     auto* targetAtlas = new TextureAtlas(target, nullptr, nullptr);
     expectSameBothWays([&] {
-        for (int i = 0; i < 8; ++i)
-            sprite(0, i * 30, 4, 0);
-        // Sprites gathered for the back buffer are drawn there before the
-        // target is bound, and the target's own sprites before it is used.
-        setRenderTarget(target, nullptr);
-        video::clear(kClearColour, &kBackground, 1.0f);
-        for (int i = 0; i < 6; ++i)
-            sprite(1, (i % 3) * 20, (i / 3) * 30, 2);
-        setRenderTarget(nullptr, nullptr);
-        for (int i = 0; i < 4; ++i) {
-            Sprite s(targetAtlas);
-            s.x = 10 + i * 60;
-            s.y = 50;
-            g_render2D->drawSprite(s, nullptr);
-            sprite(2, 30 + i * 60, 90, 0);
-        }
+        spritesAroundTarget(target, targetAtlas);
         for (int i = 0; i < 8; ++i)
             sprite(0, i * 30, 130, 1);
     });

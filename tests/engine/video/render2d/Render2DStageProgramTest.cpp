@@ -13,10 +13,10 @@
 #include "engine/video/Sprite.h"
 #include "engine/video/TextLabel.h"
 #include "engine/video/Vertex.h"
-#include "engine/video/VertexBuffer.h"
 
 #include "tests/support/Render2DWindowFixture.h"
 
+#include <array>
 #include <functional>
 
 namespace {
@@ -27,22 +27,13 @@ namespace testing = platform::d3dgl::testing;
 
 using velmara::test::Render2DWindowFixture;
 using velmara::test::kBackground;
-using velmara::test::kHeight;
-using velmara::test::kWidth;
 
 class Render2DStageProgramTest : public Render2DWindowFixture {
 protected:
     testing::Pixels frame(const std::function<void()>& scene, bool programs, bool& used)
     {
         testing::setStagePrograms(programs);
-        testing::Pixels pixels;
-        EXPECT_TRUE(video::beginScene());
-        video::clear(kClearColour | kClearDepth, &kBackground, 1.0f);
-        scene();
-        EXPECT_TRUE(testing::readBackBuffer(pixels));
-        used = testing::lastDrawUsedStageProgram();
-        EXPECT_TRUE(video::present());
-        return pixels;
+        return readFrame(scene, [&] { used = testing::lastDrawUsedStageProgram(); });
     }
 
     // The scene with the programs and with the texture environment, pixel
@@ -56,32 +47,7 @@ protected:
         EXPECT_EQ(used, programLast);
         const testing::Pixels environment = frame(scene, false, used);
         EXPECT_FALSE(used);
-        ASSERT_EQ(programs.argb.size(), environment.argb.size());
-        unsigned differing = 0;
-        for (unsigned y = 0; y < programs.height; ++y) {
-            for (unsigned x = 0; x < programs.width; ++x) {
-                if (programs.at(x, y) != environment.at(x, y) && ++differing <= 5)
-                    ADD_FAILURE() << "at " << x << "," << y << " program " << std::hex << programs.at(x, y)
-                                  << " environment " << environment.at(x, y);
-            }
-        }
-        EXPECT_EQ(differing, 0u);
-        unsigned drawn = 0;
-        for (uint32_t pixel : programs.argb)
-            drawn += pixel != programs.argb[0];
-        EXPECT_GT(drawn, 100u);
-    }
-
-    void sprite(uint32_t atlas, int32_t x, int32_t y, uint32_t blendMode, uint32_t colour = 0xFFFFFFFF,
-                uint8_t alpha = 255)
-    {
-        Sprite s(m_atlases[atlas].get());
-        s.x = x;
-        s.y = y;
-        s.blendMode = blendMode;
-        s.color = colour;
-        s.alpha = alpha;
-        g_render2D->drawSprite(s, nullptr);
+        expectSamePixels(programs, environment, "program", "environment");
     }
 };
 
@@ -133,26 +99,14 @@ TEST_F(Render2DStageProgramTest, QuadsRectanglesTextEmittersAndTargetsReadBackTh
     label.setColor(0xE0FFC080);
 
     particlesystem::Emitter emitter;
-    emitter.maxParticles = 6;
-    emitter.liveCount = 6;
-    emitter.vertexBuffer = new VertexBuffer(6 * 6, true);
-    emitter.setAtlas(new TextureAtlas(m_textures[1], nullptr, nullptr), 0);
-    Vertex* v = emitter.vertexBuffer->lock(0, 0);
-    ASSERT_NE(v, nullptr);
-    for (uint32_t p = 0; p < 6; ++p) {
+    ASSERT_NO_FATAL_FAILURE(fillEmitter(emitter, 6, m_textures[1], [](uint32_t p) {
         const float x = 150.0f + float(p % 3) * 27.5f, y = 95.0f + float(p / 3) * 21.25f;
         const uint32_t colour = 0x90FFFFFF - p * 0x01102030;
-        const Vertex corners[4] = {{x, y, 0, colour, 0, 0},
-                                   {x + 24, y + 2, 0, colour, 1, 0},
-                                   {x - 2, y + 20, 0, colour, 0, 1},
-                                   {x + 25, y + 23, 0, colour, 1, 1}};
-        const int order[6] = {0, 1, 2, 2, 1, 3};
-        for (int k = 0; k < 6; ++k)
-            v[p * 6 + k] = corners[order[k]];
-    }
-    emitter.vertexBuffer->unlock();
-    // The emitter's own setup would register its buffer with the driver.
-    ASSERT_TRUE(video::registerVertexBuffer(emitter.vertexBuffer));
+        return std::array<Vertex, 4>{{{x, y, 0, colour, 0, 0},
+                                      {x + 24, y + 2, 0, colour, 1, 0},
+                                      {x - 2, y + 20, 0, colour, 0, 1},
+                                      {x + 25, y + 23, 0, colour, 1, 1}}};
+    }));
 
     const int32_t size[2] = {64, 64};
     auto* target = new RenderTarget(size);
