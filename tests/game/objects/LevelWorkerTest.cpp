@@ -10,6 +10,7 @@
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "tests/support/LevelPieces.h"
+#include "tests/support/RecordingRender2D.h"
 #include "tests/support/SoundRecorder.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +284,55 @@ TEST_F(Workers, TheLastHutCannotBeTornDownAndACancelledRepairKeepsTheGrade)
     EXPECT_EQ(hut->grade, 0u);
     hut->cancelAction();
     EXPECT_EQ(hut->grade, 3u);
+}
+
+TEST_F(Workers, AHutsNextBandFrameFadesInJustBelowEachEdge)
+{
+    // Frames of the hut's atlas: posts 1, grade 1 hut 2, grade 2 hut 3, ruin 4.
+    LevelHut* hut = place<LevelHut>(cell(14, 12));
+    const auto shows = [&](float progress, uint32_t current, uint32_t previous, float fade) {
+        hut->actionProgress = progress;
+        hut->refreshSprites();
+        for (const FramePair* pair : {&hut->mainFrames, &hut->extraFrames, &hut->shadowFrames}) {
+            EXPECT_EQ(pair->current, current) << "progress " << progress;
+            EXPECT_EQ(pair->previous, previous) << "progress " << progress;
+        }
+        EXPECT_NEAR(hut->frameFade, fade, 1e-4f) << "progress " << progress;
+    };
+    hut->setGrade(2);
+    hut->setRuined(true);
+    hut->startAction(64);  // shown stage = 2 x progress
+    shows(0.05f, 4, 4, 0.0f);
+    shows(0.2f, 1, 1, 0.0f);
+    shows(0.3f, 2, 1, 0.6f);  // 0.06 below the edge at 0.66
+    EXPECT_TRUE(hut->isFrameFading());
+    {
+        // The band's own frame fades out under the next one.
+        velmara::test::RecordingRender2D render;
+        hut->draw(8);
+        std::vector<uint8_t> alphas;
+        for (const auto& drawn : render.drawn)
+            if (drawn.sprite == hut->mainSprite)
+                alphas.push_back(drawn.alpha);
+        ASSERT_EQ(alphas.size(), 2u);
+        EXPECT_NEAR(alphas[0], 102, 1);
+        EXPECT_NEAR(alphas[1], 153, 1);
+    }
+    shows(0.4f, 2, 2, 0.0f);
+    hut->cancelAction();
+    EXPECT_FALSE(hut->isFrameFading());
+
+    hut->setRuined(false);
+    hut->setGrade(1);
+    hut->startAction(128);  // shown stage = 1 + progress
+    shows(0.2f, 2, 2, 0.0f);
+    shows(0.425f, 3, 2, 0.5f);
+    shows(0.5f, 3, 3, 0.0f);  // at the edge the next frame shows alone
+    hut->actionProgress = 1.0f;
+    hut->completeAction();
+    EXPECT_EQ(hut->grade, 2u);
+    EXPECT_EQ(hut->mainFrames.current, 3u);
+    EXPECT_FALSE(hut->isFrameFading());
 }
 
 TEST_F(Workers, ASickWorkerDropsItsJobAndCallsForHelpOnce)
