@@ -28,6 +28,8 @@ constexpr float kBandEdges[] = {0.33f, 0.66f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f
 constexpr uint32_t kBandFrames[] = {kPostsFrame,  kPostsFrame,  kGrade1Frame, kGrade1Frame, kGrade2Frame,
                                     kGrade2Frame, kGrade2Frame, kGrade2Frame, kGrade2Frame};
 constexpr float kEmptyPlotBelow = 0.18f;
+// How far below each edge the next band's frame starts to fade in.
+constexpr float kBandFade = 0.15f;
 
 constexpr uint32_t kBuild = 2;
 constexpr uint32_t kRepair = 64;
@@ -54,7 +56,7 @@ KindAtlases& LevelHut::atlases()
 LevelHut::LevelHut(uint32_t cell) : LevelBuilding(cell, Footprint{2, 2}, 0, false), m_share(atlases())
 {
     mainSprite = new velmara::video::Sprite(m_share.get(0));
-    // The next stage's frame fades in over the main one; nothing fades yet.
+    // The second layer of the hut's body, with the same frames.
     extraSprite = new velmara::video::Sprite(m_share.get(0));
     extraSprite->alpha = 0;
     shadowSprite = new velmara::video::Sprite(m_share.get(1));
@@ -330,10 +332,30 @@ uint32_t LevelHut::frameOfStage(float stage, bool ruined_)
 
 void LevelHut::refreshSprites()
 {
-    const uint32_t frame = frameOfStage(shownStage(), ruined);
-    mainFrames = FramePair{frame, frame};
-    extraFrames = FramePair{frame, frame};
-    shadowFrames = FramePair{frame, frame};
+    const float stage = shownStage();
+    FramePair frames;
+    frames.current = frameOfStage(stage, ruined);
+    frames.previous = frames.current;
+    frameFade = 0.0f;
+    // Over the last stretch below a band's edge the next band's frame
+    // fades in over the band's own; at the edge it shows alone.
+    constexpr uint32_t kBands = sizeof(kBandEdges) / sizeof(kBandEdges[0]);
+    for (uint32_t band = 0; stage >= kEmptyPlotBelow && band + 1 < kBands; ++band) {
+        if (stage > kBandEdges[band])
+            continue;
+        const float own = (kBandEdges[band] - stage) / kBandFade;
+        const uint32_t next = kBandFrames[band + 1];
+        if (own <= 0.0f) {
+            frames = FramePair{next, next};
+        } else if (own < 1.0f && next != frames.current) {
+            frames = FramePair{next, frames.current};
+            frameFade = 1.0f - own;
+        }
+        break;
+    }
+    mainFrames = frames;
+    extraFrames = frames;
+    shadowFrames = frames;
     LevelBuilding::refreshSprites();
 }
 

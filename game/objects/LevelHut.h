@@ -31,7 +31,9 @@ public:
     void completeAction() override;
     uint32_t getActionMask() const override;
     void setPosition(const LevelPoint& point) override;
-    // The frame of the shown stage on the body and the shadow.
+    // The frame of the shown stage on the body and the shadow; just below
+    // a band's edge the next band's frame fades in (the frame pairs and
+    // the fade of the base).
     void refreshSprites() override;
     // The grade flags the hut flies.
     void refreshFlags() override;

@@ -6,6 +6,7 @@
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelTemple.h"
 #include "game/objects/LevelWorker.h"
+#include "game/objects/Tree.h"
 #include "game/ui/LevelCompleteImage.h"
 #include "tests/support/SoundRecorder.h"
 
@@ -188,6 +189,30 @@ TEST_F(Completion, MoreLeftToRescueThanTheTaskNamedIsNotAWin)
     level.workers[2]->state = kWorkerIdle;
     level.checkTasks();
     EXPECT_EQ(level.tasks[0].progress, 1u);
+    EXPECT_EQ(level.state, kLevelCompletionImage);
+}
+
+TEST_F(Completion, MoreStandingPalmsThanTheChopTaskNamedIsNotAWin)
+{
+    setTask(0, 775, 2);
+    Tree* palms[3];
+    for (uint32_t i = 0; i < 3; ++i) {
+        palms[i] = new Palm01();
+        palms[i]->moveToCell(100 + i);
+        level.addObject(palms[i]);
+    }
+    level.checkTasks();
+    EXPECT_EQ(level.tasks[0].progress, 0u);
+    palms[0]->setChopped();
+    level.checkTasks();
+    EXPECT_EQ(level.tasks[0].progress, 0u);
+    palms[1]->setChopped();
+    level.checkTasks();
+    EXPECT_EQ(level.tasks[0].progress, 1u);
+    EXPECT_EQ(level.state, kLevelRunning);
+    palms[2]->setChopped();
+    level.checkTasks();
+    EXPECT_EQ(level.tasks[0].progress, 2u);
     EXPECT_EQ(level.state, kLevelCompletionImage);
 }
 

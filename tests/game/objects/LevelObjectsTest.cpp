@@ -26,6 +26,7 @@
 #include "game/objects/LevelTotem.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
+#include "tests/support/RecordingRender2D.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,47 @@ TEST_F(Objects, WorkerStartingWorkPostsItsTargetsCell)
     worker.job.clear();
     EXPECT_EQ(hut->count(), 1u);
     hut->release();
+}
+
+TEST_F(Objects, APalmSavesChopedOnlyOnceChoppedAndGlowsOnlyWhileStanding)
+{
+    Palm02* palm = new Palm02();
+    palm->moveToCell(200);
+    const auto saved = [&] {
+        pugi::xml_document document;
+        pugi::xml_node node = document.append_child("x");
+        EXPECT_TRUE(palm->save(node));
+        std::string written = node.name();
+        for (pugi::xml_attribute attribute : node.attributes())
+            written += std::string(" ") + attribute.name() + "=" + attribute.value();
+        return written;
+    };
+    EXPECT_EQ(saved(), "tree position=200 type=palm02");
+
+    // Hovered while standing: the body and the glow over it at a quarter
+    // of the highlight, and the sprite back to plain afterwards.
+    velmara::test::RecordingRender2D render;
+    palm->highlight = 1.0f;
+    palm->draw(8);
+    ASSERT_EQ(render.countOf(palm->mainSprite), 2u);
+    EXPECT_EQ(render.drawn[0].alpha, 255);
+    EXPECT_EQ(render.drawn[1].alpha, 63);
+    EXPECT_EQ(palm->mainSprite->blendMode, 0u);
+    EXPECT_EQ(palm->mainSprite->alpha, 255);
+    render.drawn.clear();
+    palm->highlight = 0.0f;
+    palm->draw(8);
+    EXPECT_EQ(render.countOf(palm->mainSprite), 1u);
+
+    palm->startAction(1);
+    palm->completeAction();
+    EXPECT_EQ(saved(), "tree position=200 decoration=true choped=true type=palm02");
+    render.drawn.clear();
+    palm->highlight = 1.0f;
+    palm->draw(8);
+    EXPECT_EQ(render.countOf(palm->mainSprite), 1u);
+    EXPECT_EQ(palm->getActionMask(), 0u);
+    palm->release();
 }
 
 TEST(ObjectKinds, TheTooltipClassesAreToldApartByCast)

@@ -1,15 +1,18 @@
 // The general worker on a level: a chop from order to stump, loads carried
-// home, rescue by a hut, huts bringing and sending away workers, sickness
-// and cheering, and a job whose object leaves the map.
+// home, rescue by a hut, huts bringing and sending away workers and their
+// band frames, idle walks, sickness and cheering, and a job whose object
+// leaves the map.
 #include "engine/core/Random.h"
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/objects/LevelAltar.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "tests/support/LevelPieces.h"
+#include "tests/support/RecordingRender2D.h"
 #include "tests/support/SoundRecorder.h"
 
 #include <gtest/gtest.h>
@@ -283,6 +286,131 @@ TEST_F(Workers, TheLastHutCannotBeTornDownAndACancelledRepairKeepsTheGrade)
     EXPECT_EQ(hut->grade, 0u);
     hut->cancelAction();
     EXPECT_EQ(hut->grade, 3u);
+}
+
+TEST_F(Workers, ARepairBringsTwoWorkersAndBlockedUnloadingCellsFallBackToAWorkCellThenTheHut)
+{
+    g_balance.objects.hut.actions.repair.rate = 1.0f;
+    LevelHut* hut = place<LevelHut>(cell(14, 12));
+    hut->setGrade(2);
+    hut->setRuined(true);
+    level.rebuildOccupancy();
+    EXPECT_EQ(hut->capacity(), 0u);
+    hut->startAction(64);
+    EXPECT_TRUE(hut->progressAction(64, 1.0f));
+    hut->completeAction();
+    EXPECT_FALSE(hut->ruined);
+    EXPECT_EQ(hut->grade, 2u);
+    ASSERT_EQ(level.workers.size(), 2u);
+    for (const LevelWorker* w : level.workers)
+        EXPECT_EQ(w->cellIndex, cell(15, 13));  // the unloading cell
+
+    // The unloading cell blocked: the first work cell; every one of them
+    // blocked as well: the hut's own cell.
+    level.unitsGrid[cell(15, 13)].cost = 0;
+    hut->spawnWorker();
+    EXPECT_EQ(level.workers.size(), 3u);
+    EXPECT_EQ(std::count_if(level.workers.begin(), level.workers.end(),
+                            [](const LevelWorker* w) { return w->cellIndex == cell(15, 12); }),
+              1);
+    level.unitsGrid[cell(15, 12)].cost = 0;
+    level.unitsGrid[cell(14, 13)].cost = 0;
+    hut->spawnWorker();
+    ASSERT_EQ(level.workers.size(), 4u);
+    EXPECT_EQ(std::count_if(level.workers.begin(), level.workers.end(),
+                            [](const LevelWorker* w) { return w->cellIndex == cell(14, 12); }),
+              1);
+}
+
+TEST_F(Workers, AHutsNextBandFrameFadesInJustBelowEachEdge)
+{
+    // Frames of the hut's atlas: posts 1, grade 1 hut 2, grade 2 hut 3, ruin 4.
+    LevelHut* hut = place<LevelHut>(cell(14, 12));
+    const auto shows = [&](float progress, uint32_t current, uint32_t previous, float fade) {
+        hut->actionProgress = progress;
+        hut->refreshSprites();
+        for (const FramePair* pair : {&hut->mainFrames, &hut->extraFrames, &hut->shadowFrames}) {
+            EXPECT_EQ(pair->current, current) << "progress " << progress;
+            EXPECT_EQ(pair->previous, previous) << "progress " << progress;
+        }
+        EXPECT_NEAR(hut->frameFade, fade, 1e-4f) << "progress " << progress;
+    };
+    hut->setGrade(2);
+    hut->setRuined(true);
+    hut->startAction(64);  // shown stage = 2 x progress
+    shows(0.05f, 4, 4, 0.0f);
+    shows(0.2f, 1, 1, 0.0f);
+    shows(0.3f, 2, 1, 0.6f);  // 0.06 below the edge at 0.66
+    EXPECT_TRUE(hut->isFrameFading());
+    {
+        // The band's own frame fades out under the next one.
+        velmara::test::RecordingRender2D render;
+        hut->draw(8);
+        std::vector<uint8_t> alphas;
+        for (const auto& drawn : render.drawn)
+            if (drawn.sprite == hut->mainSprite)
+                alphas.push_back(drawn.alpha);
+        ASSERT_EQ(alphas.size(), 2u);
+        EXPECT_NEAR(alphas[0], 102, 1);
+        EXPECT_NEAR(alphas[1], 153, 1);
+    }
+    shows(0.4f, 2, 2, 0.0f);
+    hut->cancelAction();
+    EXPECT_FALSE(hut->isFrameFading());
+
+    hut->setRuined(false);
+    hut->setGrade(1);
+    hut->startAction(128);  // shown stage = 1 + progress
+    shows(0.2f, 2, 2, 0.0f);
+    shows(0.425f, 3, 2, 0.5f);
+    shows(0.5f, 3, 3, 0.0f);  // at the edge the next frame shows alone
+    hut->actionProgress = 1.0f;
+    hut->completeAction();
+    EXPECT_EQ(hut->grade, 2u);
+    EXPECT_EQ(hut->mainFrames.current, 3u);
+    EXPECT_FALSE(hut->isFrameFading());
+}
+
+TEST_F(Workers, AnIdleWalkStaysWithinItsRangeAndASickWorkerLimpsAroundTheAltar)
+{
+    LevelWorker* w = worker(cell(10, 12));
+    level.rebuildOccupancy();
+    const float dt = 1.0f / 30.0f;
+    velmara::math::setRandomSeed(11);
+    // One idle walk from where the worker stands; the offset of its end.
+    const auto walkOnce = [&](uint32_t centre, float perSecond, const char* animation) {
+        w->stayTimer = 0.0f;
+        level.dispatchWorkers(dt);
+        EXPECT_EQ(w->state, kWorkerIdleWalking);
+        EXPECT_EQ(w->animation.rfind(animation, 0), 0u) << w->animation;
+        float x = w->x;
+        float y = w->y;
+        for (int frame = 0; frame < 900 && w->state == kWorkerIdleWalking; ++frame) {
+            level.dispatchWorkers(dt);
+            EXPECT_LE(std::hypot(w->x - x, w->y - y), perSecond * dt * 1.001f);
+            x = w->x;
+            y = w->y;
+        }
+        EXPECT_EQ(w->state, kWorkerIdle);
+        const GridCell from = LevelGrid::cellFromIndex(centre);
+        const GridCell to = LevelGrid::cellFromIndex(w->cellIndex);
+        return IntPoint{to.column - from.column, to.row - from.row};
+    };
+    for (int walk = 0; walk < 12; ++walk) {
+        const IntPoint offset = walkOnce(w->cellIndex, g_balance.unit.speed.walk, "walk_");
+        EXPECT_TRUE(offset.x >= -5 && offset.x <= 4 && offset.y >= -5 && offset.y <= 4 && (offset.x || offset.y))
+            << offset.x << ", " << offset.y;
+    }
+
+    auto* altar = place<LevelAltar>(cell(12, 8));
+    level.rebuildOccupancy();
+    altar->hideContextButton = false;
+    w->sick = true;
+    for (int walk = 0; walk < 12; ++walk) {
+        const IntPoint offset = walkOnce(altar->cellIndex, g_balance.unit.speed.sick, "walk_pain_");
+        EXPECT_TRUE(offset.x >= -3 && offset.x <= 2 && offset.y >= -3 && offset.y <= 2 && (offset.x || offset.y))
+            << offset.x << ", " << offset.y;
+    }
 }
 
 TEST_F(Workers, ASickWorkerDropsItsJobAndCallsForHelpOnce)
