@@ -50,17 +50,30 @@ constexpr Point kShowerPlaces[MainBar::kShowerCount] = {{46, 130}, {46, 182}, {4
 constexpr uint32_t kMenuButtonFrames[4] = {2, 3, 4, 5};
 constexpr Point kMenuButtonPlace{20, 12};
 
-// The counter texts, in counter order (rock, wood, food, sandal, mana,
-// workers); left to right they run food, wood, rocks, sandal, mana, workers.
-constexpr int32_t kCounterX[MainBar::kCounterCount] = {482, 362, 237, 612, 737, 857};
+// The dark wells the counter texts stand in on the bar's picture, in
+// counter order (rock, wood, food, sandal, mana, workers); left to right
+// they run food, wood, rocks, sandal, mana, workers.
+struct CounterWell {
+    int32_t left;
+    int32_t width;
+};
+constexpr CounterWell kCounterWells[MainBar::kCounterCount] = {{477, 80}, {357, 80}, {232, 80},
+                                                              {607, 80}, {732, 80}, {852, 50}};
+constexpr int32_t kCounterInset = 4;
 constexpr int32_t kCounterY = 16;
-// The counters' boxes are 35 high and open to the right: a box of the
-// counters' nominal 80 pixels would cut a number of three digits of our
-// 55-pixel font (27 pixels a digit); a count too long for its place runs
-// on toward the next counter rather than lose its last digits.
-constexpr Size kCounterBox{velmara::video::TextLabel::kUnboundedBox, 35};
-constexpr int32_t kCounterLetterSpacing = -3;
+constexpr int32_t kCounterBoxHeight = 35;
 constexpr int32_t kCounterLineLift = 9;
+// From the largest down: a counter takes the first font its text fits its
+// well in, so that four digits and their group separator stay whole (the
+// counter font's digits are 30 pixels wide, and the workers' well is only
+// 50). The box ends at the well, so a longer count is cut there rather than
+// run under the next counter.
+struct CounterFont {
+    const char* name;
+    int32_t letterSpacing;
+};
+constexpr CounterFont kCounterFonts[MainBar::kCounterFontCount] = {
+    {"fonts/plain55_mainbar", -3}, {"fonts/plain32bold", -1}, {"fonts/title20_ui", 0}};
 constexpr uint32_t kCounterAlignment = velmara::video::TextLabel::kAlignLeft | velmara::video::TextLabel::kAlignMiddle;
 
 // The counter row's tooltip areas, left to right, with the x at which the
@@ -168,12 +181,12 @@ MainBar::MainBar()
     velmara::ui::Widget::setParent(menuButton, this);
     menuButton->release();
 
-    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain55_mainbar");
-    const int32_t lineHeight = font != nullptr ? font->lineHeight() : 0;
+    for (uint32_t f = 0; f < kCounterFontCount; ++f)
+        m_counterFonts[f] = velmara::video::FontCache::get(kCounterFonts[f].name);
     for (uint32_t i = 0; i < kCounterCount; ++i) {
-        counters[i] = new velmara::video::TextLabel(font);
-        counters[i]->setBoxSize(kCounterBox.width, kCounterBox.height);
-        counters[i]->setSpacing(kCounterLetterSpacing, lineHeight - kCounterLineLift);
+        counters[i] = new velmara::video::TextLabel(nullptr);
+        counters[i]->setBoxSize(kCounterWells[i].width - kCounterInset, kCounterBoxHeight);
+        useCounterFont(i, 0);
         counters[i]->setAlignment(kCounterAlignment);
         counters[i]->setColor(kRestColour);
         remembered[i] = kUnknownValue;
@@ -266,15 +279,43 @@ void MainBar::updateCounters(float dt)
         for (uint32_t i = 0; i < Level::kStockCount; ++i) {
             remembered[i] = values[i];
             counters[i]->setText(formatNumber(values[i]));
+            fitCounter(i);
         }
     }
     if (values[kWorkersCounter] != remembered[kWorkersCounter]) {
         remembered[kWorkersCounter] = values[kWorkersCounter];
         counters[kWorkersCounter]->setText(formatNumber(values[kWorkersCounter]));
+        fitCounter(kWorkersCounter);
     }
     // 7. setColor marks the text for a new layout only when it changes.
     for (uint32_t i = 0; i < kCounterCount; ++i)
         counters[i]->setColor(lerpColor(kRestColour, kBlinkColour, blinks[i]));
+}
+
+void MainBar::useCounterFont(uint32_t counter, uint32_t font)
+{
+    velmara::video::TextLabel& label = *counters[counter];
+    velmara::video::Font* chosen = m_counterFonts[font];
+    label.setFont(chosen);
+    const int32_t lineHeight = chosen != nullptr ? chosen->lineHeight() : 0;
+    label.setSpacing(kCounterFonts[font].letterSpacing, lineHeight - kCounterLineLift);
+}
+
+void MainBar::fitCounter(uint32_t counter)
+{
+    velmara::video::TextLabel& label = *counters[counter];
+    const int32_t room = label.boxWidth();
+    uint32_t last = 0;
+    for (uint32_t f = 0; f < kCounterFontCount; ++f) {
+        if (m_counterFonts[f] == nullptr)
+            continue;
+        last = f;
+        useCounterFont(counter, f);
+        if (label.layoutLine(0, nullptr) <= room)
+            return;
+    }
+    // Nothing fits: the smallest font loses the least.
+    useCounterFont(counter, last);
 }
 
 void MainBar::updateShowers()
@@ -299,7 +340,7 @@ void MainBar::draw()
         render->drawEmitter(emitter);
     for (uint32_t i = 0; i < kCounterCount; ++i) {
         velmara::video::TextLabel& label = *counters[i];
-        const int32_t x = position.x + kCounterX[i];
+        const int32_t x = position.x + kCounterWells[i].left + kCounterInset;
         const int32_t y = position.y + kCounterY;
         if (label.x() != x || label.y() != y)
             label.setPosition(x, y);

@@ -15,6 +15,7 @@ class Progess;
 }
 
 namespace velmara::video {
+class Font;
 class TextLabel;
 class TextureAtlas;
 }
@@ -30,6 +31,8 @@ public:
     static constexpr uint32_t kWorkersCounter = 5;
     static constexpr uint32_t kCoinCount = 3;
     static constexpr uint32_t kShowerCount = 3;
+    // The counters' fonts, from the largest down.
+    static constexpr uint32_t kCounterFontCount = 3;
     // Not a value of the level: the first update writes every text.
     static constexpr uint32_t kUnknownValue = 0xFFFFFFFFu;
     static constexpr uint32_t kRestColour = 0xFFFFFFFFu;
@@ -62,6 +65,8 @@ public:
 
     // The counter's current text, as UTF-8.
     velmara::String counterText(uint32_t counter) const;
+    // Gives the counter the largest font its text fits its well in.
+    void fitCounter(uint32_t counter);
 
     // Children, held by the child lists.
     velmara::ui::Image* backgrounds[2] = {};
@@ -101,9 +106,13 @@ private:
     void updateTime();
     void updateCounters(float dt);
     void updateShowers();
+    // Gives the counter the font and its letter spacing.
+    void useCounterFont(uint32_t counter, uint32_t font);
 
     velmara::video::TextureAtlas* m_ingame = nullptr;
     velmara::video::TextureAtlas* m_common = nullptr;
+    // From the font cache, which keeps them; null when not loaded.
+    velmara::video::Font* m_counterFonts[kCounterFontCount] = {};
 };
 
 extern MainBar* g_mainBar;

@@ -637,6 +637,33 @@ TEST_F(DataSet, TheModalWindowsCaptionsAreAllInTheStringTable)
     EXPECT_EQ(head("sound/problem.ogg", 4), "OggS");
 }
 
+TEST_F(DataSet, TheMainBarsCaptionAndTooltipsAreAllInTheStringTable)
+{
+    ASSERT_TRUE(loadLocalizationStrings());
+    const char* keys[] = {"btn_menu",
+                          "tooltip_menubutton",
+                          "tooltip_timebar",
+                          "tooltip_resources_food",
+                          "tooltip_resources_wood",
+                          "tooltip_resources_rocks",
+                          "tooltip_resources_sandal",
+                          "tooltip_resources_mana",
+                          "tooltip_resources_workers",
+                          "tooltip_sandals",
+                          "tooltip_cup_of_fertility",
+                          "tooltip_scales",
+                          "tooltip_horn_of_plenty",
+                          "tooltip_shield"};
+    for (const char* key : keys) {
+        const velmara::NameTable::Node* node = g_strings->table.find(key);
+        ASSERT_NE(node, nullptr) << key;
+        // The bar shows the text itself: an empty one would show nothing.
+        ASSERT_NE(node->value, nullptr) << key;
+        EXPECT_FALSE(static_cast<const velmara::NameTable::TextRecord*>(node->value)->text.empty()) << key;
+    }
+    deleteStrings();
+}
+
 TEST_F(DataSet, TheMenuMapAndLoadingScreensFindTheirPicturesAndFrames)
 {
     auto load = [](const char* name) {

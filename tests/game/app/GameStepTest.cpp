@@ -44,8 +44,10 @@
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
+#include "game/ui/MessageBoxA.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/PauseBanner.h"
+#include "game/ui/SettingsMenu.h"
 #include "game/ui/TaskPanel.h"
 #include "tests/support/LevelPieces.h"
 #include "tests/support/LevelWriter.h"
@@ -57,6 +59,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include <cfloat>
@@ -65,6 +68,22 @@
 using namespace ruvo;
 
 namespace {
+
+// The windows the level screen draws, in the order their draw was called.
+std::vector<std::string>& drawnWindows()
+{
+    static std::vector<std::string> names;
+    return names;
+}
+
+// A window of the level screen that only notes that it was drawn.
+template <class Base>
+class NotedWindow : public Base {
+public:
+    explicit NotedWindow(const char* label) : noted(label) {}
+    void draw() override { drawnWindows().push_back(noted); }
+    const char* noted;
+};
 
 class GameStep : public ::testing::Test {
 protected:
@@ -250,6 +269,31 @@ TEST_F(GameStep, AMinimisedWindowFreezesThePendingSwitchUntilActiveAgain)
     stepUntilSwitched();
     EXPECT_EQ(g_gameState, 6);
     EXPECT_EQ(g_creditsScreen->restartCount, 1u);
+}
+
+TEST_F(GameStep, TheLevelScreenDrawsTheBarAndPanelsUnderTheBubbleTheStatisticsAndTheModalWindows)
+{
+    // Made out of order: the screen's own order is what is drawn.
+    g_messageBox = new NotedWindow<MessageBoxA>("message box");
+    g_settingsMenu = new NotedWindow<SettingsMenu>("settings");
+    g_inGameMenu = new NotedWindow<InGameMenu>("in-game menu");
+    g_levelStatisticsWindow = new NotedWindow<LevelStatisticsWindow>("statistics");
+    g_levelStartBanner = new NotedWindow<LevelStartBanner>("start banner");
+    g_dialogBubble = new NotedWindow<DialogBubble>("bubble");
+    g_taskPanel = new NotedWindow<TaskPanel>("task panel");
+    g_mainBar = new NotedWindow<MainBar>("main bar");
+    g_gameState = 9;
+    g_nextGameState = 9;
+    drawnWindows().clear();
+    app.draw();
+    const std::vector<std::string> expected = {"main bar",   "task panel",   "bubble",   "start banner",
+                                               "statistics", "in-game menu", "settings", "message box"};
+    EXPECT_EQ(drawnWindows(), expected);
+    // Another screen draws none of them but its own.
+    drawnWindows().clear();
+    g_gameState = 8;
+    app.draw();
+    EXPECT_TRUE(drawnWindows().empty());
 }
 
 TEST_F(GameStep, MasterVolumeFollowsTheFade)

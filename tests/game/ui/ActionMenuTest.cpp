@@ -4,6 +4,7 @@
 // that chooses, is refused or closes, and the whole road of an order from
 // the click on the object to the paid job through the level's frame.
 #include "engine/input/Mouse.h"
+#include "engine/ui/Button.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/Settings.h"
 #include "game/level/CursorState.h"
@@ -13,6 +14,7 @@
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelWorker.h"
 #include "game/ui/ActionMenu.h"
+#include "game/ui/MainBar.h"
 #include "game/ui/ObjectHint.h"
 #include "tests/support/InterfaceFiles.h"
 #include "tests/support/LevelPieces.h"
@@ -535,6 +537,42 @@ TEST(MenuWithoutData, OpensAndClosesWithNoAtlasNoLevelAndNoCursor)
     EXPECT_EQ(sounds.count(kClose), 1);
     menu.open(nullptr);
     EXPECT_FALSE(menu.isOpen());
+}
+
+TEST_F(Menu, APressOnTheMainBarsMenuButtonNeverReachesTheObjectUnderIt)
+{
+    files.atlas("interface/common", 10, {32, 32}, {{2, {140, 50}}, {3, {140, 50}}, {4, {140, 50}}, {5, {140, 50}}});
+    auto* bar = new MainBar();
+    const velmara::ui::Point at = bar->menuButton->getAbsolutePosition();
+    const velmara::ui::Point onButton{at.x + bar->menuButton->size.width / 2, at.y + bar->menuButton->size.height / 2};
+    const uint32_t index = LevelGrid::screenToCell(onButton.x, onButton.y);
+    ASSERT_LT(index, LevelGrid::kCellCount) << "the button lies over the map";
+    Offering* site = object(0x2 | 0x4, 600, 400, index);
+    site->desc(0x2).cost[kResourceWood] = 3;
+    level.stock[kResourceWood] = 5;
+    pointAt(onButton.x, onButton.y);
+
+    // The level's screen frame: the bar before the level. The press and
+    // its release are the button's.
+    auto barFrame = [&] {
+        bar->updateFromLevel(0.04f, onButton);
+        frame();
+    };
+    barFrame();  // hovered
+    press();
+    barFrame();
+    mouse::addButtonEvent(mouse::BUTTON_LEFT, 0);
+    barFrame();
+    EXPECT_EQ(sounds.count("sound/button_push.ogg"), 1);
+    EXPECT_FALSE(menu->isOpen());
+    EXPECT_TRUE(level.jobs.empty());
+    EXPECT_EQ(level.stock[kResourceWood], 5u);
+
+    // Without the bar the same press is the object's.
+    press();
+    frame();
+    EXPECT_EQ(menu->object, site);
+    bar->release();
 }
 
 } // namespace

@@ -333,7 +333,7 @@ TEST_F(Bar, DrawingShowsTheWidgetsThenTheSixCountersAtTheirPlaces)
     Recorder render;
     bar->draw();
     ASSERT_EQ(render.texts.size(), 6u);
-    const int32_t x[6] = {482, 362, 237, 612, 737, 857};
+    const int32_t x[6] = {481, 361, 236, 611, 736, 856};
     for (uint32_t i = 0; i < 6; ++i) {
         EXPECT_EQ(render.texts[i], bar->counters[i]);
         EXPECT_EQ(render.texts[i]->x(), x[i]) << i;

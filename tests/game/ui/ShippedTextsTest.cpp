@@ -1,7 +1,8 @@
 // What the data set gives the tooltip and the dialog bubble: every key the
 // level's tooltip choice asks for, the first level's dialog line by line,
 // the symbol glyphs of the tooltip's amounts font, and the level start
-// banner's caption on every target the game makes.
+// banner's caption on every target the game makes, and the main bar's
+// counters whole in their wells up to four digits.
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/input/Mouse.h"
@@ -13,11 +14,15 @@
 #include "engine/video/TexturesManager.h"
 #include "engine/video/Video.h"
 #include "engine/ui/Text.h"
+#include "engine/video/TextLabel.h"
+#include "tests/support/RecordingRender2D.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/StringTable.h"
+#include "game/level/Level.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/LevelStartBanner.h"
+#include "game/ui/MainBar.h"
 #include "game/ui/WindowFade.h"
 
 #include <gtest/gtest.h>
@@ -171,6 +176,73 @@ TEST_F(ShippedTexts, TheStartBannersCaptionFitsOnTheNarrowestTarget)
         ASSERT_LE(bannerX + right, width) << "target " << width;
     }
     banner->release();
+}
+
+// The dark wells of the counters on the main bar's picture
+// (data/art/data/interface/ingame/mainbar.svg), in counter order: rock,
+// wood, food, sandal, mana, workers.
+struct Well {
+    int32_t left;
+    int32_t right;
+};
+constexpr Well kCounterWells[MainBar::kCounterCount] = {{477, 557}, {357, 437}, {232, 312},
+                                                         {607, 687}, {732, 812}, {852, 902}};
+
+// The counter's glyphs lie in its well, and none of them is cut.
+void expectWhole(const MainBar& bar, uint32_t counter)
+{
+    velmara::video::TextLabel& label = *bar.counters[counter];
+    label.rebuild();
+    const std::string text = bar.counterText(counter).c_str();
+    SCOPED_TRACE("counter " + std::to_string(counter) + " \"" + text + "\"");
+    ASSERT_NE(label.font(), nullptr);
+    EXPECT_EQ(label.glyphCount(), label.length());
+    EXPECT_EQ(label.maxX() - label.minX(), label.layoutLine(0, nullptr));
+    EXPECT_GE(label.x() + label.minX(), kCounterWells[counter].left);
+    EXPECT_LE(label.x() + label.maxX(), kCounterWells[counter].right);
+    // The well is 48 high from y 12.
+    EXPECT_GE(label.y() + label.minY(), 12);
+    EXPECT_LE(label.y() + label.maxY(), 60);
+}
+
+TEST_F(ShippedTexts, TheMainBarsCountersShowFourDigitsWholeInTheirWells)
+{
+    velmara::test::RecordingRender2D render;
+    Level level;
+    level.playTime = 100.0f;
+    level.timeLeft = 100.0f;
+    g_level = &level;
+    auto* bar = new MainBar();
+    ASSERT_EQ(bar->position.x, 0);
+
+    // The five stock counters through the level, with the widest value.
+    for (uint32_t i = 0; i < Level::kStockCount; ++i)
+        level.stock[i] = 9999;
+    level.stockChanged = true;
+    bar->updateFromLevel(0.04f, velmara::ui::NO_CURSOR);
+    bar->draw();
+    for (uint32_t i = 0; i < Level::kStockCount; ++i) {
+        EXPECT_EQ(bar->counterText(i), "9 999");
+        expectWhole(*bar, i);
+    }
+
+    // Every counter with every widest four-digit text of any digit widths,
+    // and the small counts stay in the large font.
+    for (uint32_t i = 0; i < MainBar::kCounterCount; ++i) {
+        for (unsigned first = 1; first <= 9; ++first) {
+            for (unsigned rest = 0; rest <= 9; ++rest) {
+                bar->counters[i]->setText(formatNumber(first * 1000 + rest * 111));
+                bar->fitCounter(i);
+                expectWhole(*bar, i);
+            }
+        }
+        bar->counters[i]->setText(formatNumber(8));
+        bar->fitCounter(i);
+        expectWhole(*bar, i);
+        EXPECT_EQ(bar->counters[i]->font(), velmara::video::FontCache::get("fonts/plain55_mainbar"));
+    }
+    bar->release();
+    g_level = nullptr;
 }
 
 #endif
