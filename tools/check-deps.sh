@@ -7,10 +7,14 @@
 # So must the compilers and build tools that the build folders name. A file
 # that no such package owns fails the check with its package's name.
 # Usage: tools/check-deps.sh <build folder>...
+# CHECK_DEPS_LIST names another list file to check against, so that CI can
+# see the check fail with the name of a package taken off a copy of the list.
 set -euo pipefail
 set -f
 root=$(cd "$(dirname "$0")/.." && pwd -P)
 [ $# -gt 0 ] || { echo "usage: $0 <build folder>..." >&2; exit 2; }
+list=${CHECK_DEPS_LIST:-$root/tools/packages.txt}
+[ -f "$list" ] || { echo "$list: no such package list" >&2; exit 2; }
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -135,7 +139,7 @@ cut -f1 "$scratch/aliases" | sort -u | owners_of > "$scratch/aliased"
 # Pre-Depends among the installed packages. Of alternatives the first one
 # installed counts, as apt would pick it on a fresh machine; a virtual
 # package stands for the installed packages that provide it.
-sed 's/#.*//' "$root/tools/packages.txt" | tr -s ' \t' '\n' | sed '/^$/d' > "$scratch/listed"
+sed 's/#.*//' "$list" | tr -s ' \t' '\n' | sed '/^$/d' > "$scratch/listed"
 dpkg-query -W -f='${db:Status-Abbrev}\t${Package}\t${Provides}\t${Pre-Depends}, ${Depends}\n' > "$scratch/installed"
 
 awk -F'\t' -v listed="$scratch/listed" -v owned="$scratch/owned" -v aliases="$scratch/aliases" -v aliased="$scratch/aliased" -v wanted="$scratch/wanted" '

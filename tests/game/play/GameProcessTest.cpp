@@ -1,6 +1,6 @@
 // The game as a process, started from a folder of its own as a user would
 // start it: a missing package, a second instance, a crash, no display, a
-// killed instance.
+// killed instance, a data folder it cannot write.
 #include "tests/support/TempFolder.h"
 #include "tools/dpak/PackageWriter.h"
 
@@ -110,6 +110,19 @@ bool waitForFile(const std::string& path, std::chrono::milliseconds limit)
     return false;
 }
 
+// Whether the file comes to hold text within the limit, while the game runs.
+bool waitForText(GameProcess& game, const std::string& path, const std::string& text, std::chrono::milliseconds limit)
+{
+    auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+        if (testsupport::readAll(path).find(text) != std::string::npos)
+            return true;
+        if (game.waitFor(std::chrono::milliseconds(50)) != -1)
+            return testsupport::readAll(path).find(text) != std::string::npos;
+    }
+    return false;
+}
+
 // The files of a folder.
 unsigned fileCount(const std::string& folder)
 {
@@ -138,6 +151,23 @@ std::string readProcFile(const std::string& path)
     }
     ::close(fd);
     return text;
+}
+
+// How many times text holds part.
+unsigned occurrences(const std::string& text, const std::string& part)
+{
+    unsigned count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+// The bytes a process has written so far, from /proc/<pid>/io.
+long long bytesWritten(pid_t pid)
+{
+    const std::string io = readProcFile("/proc/" + std::to_string(pid) + "/io");
+    const size_t at = io.find("wchar: ");
+    return at == std::string::npos ? -1 : std::stoll(io.substr(at + 7));
 }
 
 // The processes this one adopted (it is their subreaper) and what they run.
@@ -307,6 +337,54 @@ TEST_F(GameProcessTest, AKilledInstanceLeavesNoLockThatBlocksOrPilesUp)
         kill(game.pid(), SIGKILL);
         ASSERT_NE(game.waitFor(std::chrono::seconds(10)), -1);
     }
+}
+
+TEST_F(GameProcessTest, AnUnwritableDataFolderIsNamedOnceAndTheGameRunsOn)
+{
+    writePackages();
+    // A plain file where the data folder should be: no folder can be made
+    // under it, not even by root.
+    data.write("home", "not a folder");
+    const std::string ini = data.file("home") + "/PemdalEntertainment/BriskoInteractive/ruvo/ruvogame.ini";
+    const std::string named = "\"" + ini + "\"";
+    GameProcess game(exe, data.file("home"), install.file("stderr.txt"), locks.path());
+    // The first frame tries to save the ini and names it.
+    ASSERT_TRUE(waitForText(game, install.file("stderr.txt"), named, std::chrono::seconds(60)))
+        << testsupport::readAll(install.file("stderr.txt"));
+    // It runs on (that it does not try the save again at every frame is
+    // the next test's check, where each try leaves written bytes).
+    ASSERT_EQ(game.waitFor(std::chrono::seconds(3)), -1)
+        << "the game stopped: " << testsupport::readAll(install.file("stderr.txt"));
+    kill(game.pid(), SIGTERM);
+    int status = game.waitFor(std::chrono::seconds(60));
+    ASSERT_NE(status, -1) << "the game did not end";
+    EXPECT_TRUE(WIFEXITED(status)) << status;
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    const std::string errors = testsupport::readAll(install.file("stderr.txt"));
+    EXPECT_EQ(occurrences(errors, named), 1u) << errors;
+}
+
+TEST_F(GameProcessTest, AnIniThatCannotBeReplacedIsNotWrittenAgainEveryFrame)
+{
+    writePackages();
+    // A folder in the ini's place: each save writes the new file in full
+    // and fails at the rename, as root too.
+    data.write("PemdalEntertainment/BriskoInteractive/ruvo/ruvogame.ini/keep", "");
+    const std::string named = "\"" + gameFolder() + "ruvogame.ini\"";
+    GameProcess game = start("stderr.txt");
+    ASSERT_TRUE(waitForText(game, install.file("stderr.txt"), named, std::chrono::seconds(60)))
+        << testsupport::readAll(install.file("stderr.txt"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const long long before = bytesWritten(game.pid());
+    ASSERT_EQ(game.waitFor(std::chrono::seconds(2)), -1)
+        << "the game stopped: " << testsupport::readAll(install.file("stderr.txt"));
+    const long long after = bytesWritten(game.pid());
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(after, before) << "the game writes on while nothing changes";
+    EXPECT_FALSE(std::filesystem::exists(gameFolder() + "ruvogame.ini.tmp"));
+    kill(game.pid(), SIGTERM);
+    ASSERT_NE(game.waitFor(std::chrono::seconds(60)), -1) << "the game did not end";
+    EXPECT_EQ(occurrences(testsupport::readAll(install.file("stderr.txt")), named), 1u);
 }
 
 // The game crashed by a signal while it draws on the display, many times:
