@@ -370,7 +370,8 @@ TEST_F(GameProcessTest, AnIniThatCannotBeReplacedIsNotWrittenAgainEveryFrame)
     // A folder in the ini's place: each save writes the new file in full
     // and fails at the rename, as root too.
     data.write("PemdalEntertainment/BriskoInteractive/ruvo/ruvogame.ini/keep", "");
-    const std::string named = "\"" + gameFolder() + "ruvogame.ini\"";
+    std::string named = "\"";
+    named.append(gameFolder()).append("ruvogame.ini\"");
     GameProcess game = start("stderr.txt");
     ASSERT_TRUE(waitForText(game, install.file("stderr.txt"), named, std::chrono::seconds(60)))
         << testsupport::readAll(install.file("stderr.txt"));
