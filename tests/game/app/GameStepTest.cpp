@@ -49,7 +49,7 @@
 #include "game/ui/PauseBanner.h"
 #include "game/ui/SettingsMenu.h"
 #include "game/ui/TaskPanel.h"
-#include "tests/support/LevelPieces.h"
+#include "tests/support/LevelPlacing.h"
 #include "tests/support/LevelWriter.h"
 #include "tests/support/MemoryProvider.h"
 #include "game/ui/Tooltip.h"

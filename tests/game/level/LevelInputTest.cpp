@@ -19,7 +19,7 @@
 #include "game/ui/DropLabels.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/TradePanel.h"
-#include "tests/support/LevelPieces.h"
+#include "tests/support/LevelPlacing.h"
 #include "tests/support/SoundRecorder.h"
 
 #include <gtest/gtest.h>

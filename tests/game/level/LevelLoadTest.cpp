@@ -12,7 +12,7 @@
 #include "game/objects/LevelSoldier.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
-#include "tests/support/LevelPieces.h"
+#include "tests/support/LevelPlacing.h"
 #include "tests/support/LevelWriter.h"
 #include "tests/support/MemoryProvider.h"
 

@@ -11,7 +11,7 @@
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 
-#include "tests/support/LevelPieces.h"
+#include "tests/support/LevelPlacing.h"
 
 #include <gtest/gtest.h>
 

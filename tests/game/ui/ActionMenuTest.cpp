@@ -17,7 +17,7 @@
 #include "game/ui/MainBar.h"
 #include "game/ui/ObjectHint.h"
 #include "tests/support/InterfaceFiles.h"
-#include "tests/support/LevelPieces.h"
+#include "tests/support/LevelPlacing.h"
 #include "tests/support/RecordingRender2D.h"
 #include "tests/support/SoundRecorder.h"
 
