@@ -249,6 +249,7 @@ bool Device::makeBackBuffer(const PresentSetup& setup)
     setup_.backBufferFormat = format;
     // New storage: nothing the window holds belongs to it.
     windowColour_ = windowDepth_ = false;
+    drawAttached_.valid = false;
     attachBackBuffer();
     return true;
 }
@@ -406,17 +407,23 @@ void Device::bindTargets(bool needsDepth)
     glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     states_.setTargetShape(true, false);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    if (target_ == nullptr || target_->kind() == Surface::Kind::BackBufferColour) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  target_ != nullptr ? target_->renderbuffer() : 0);
-    } else {
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_->container()->name(),
-                               static_cast<GLint>(target_->level()));
+    // Attaching anew, even the same image, makes OpenGL check the
+    // framebuffer again; the same target bound again frame after frame
+    // keeps its attachments.
+    if (!drawAttached_.valid || drawAttached_.colour != target_ || drawAttached_.depth != depth) {
+        if (target_ == nullptr || target_->kind() == Surface::Kind::BackBufferColour) {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      target_ != nullptr ? target_->renderbuffer() : 0);
+        } else {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   target_->container()->name(), static_cast<GLint>(target_->level()));
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth != nullptr ? depth->renderbuffer() : 0);
+        drawAttached_ = DrawAttached{true, target_, depth};
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depth != nullptr ? depth->renderbuffer() : 0);
     // Rows are stored top first, so Direct3D's viewport is OpenGL's as it is.
     glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
                static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
@@ -513,6 +520,8 @@ HRESULT Device::present()
 void Device::forget(const Surface* surface)
 {
     flushDraws();
+    // Its storage goes, and another may come under the same name.
+    drawAttached_.valid = false;
     if (depth_ == surface) {
         depth_ = nullptr;
         targetsDirty_ = true;

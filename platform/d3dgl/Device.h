@@ -184,6 +184,13 @@ private:
     UINT streamStride_ = 0;
     Buffer* indices_ = nullptr;
     bool targetsDirty_ = true;
+    // The surfaces attached to the draw framebuffer, while known.
+    struct DrawAttached {
+        bool valid = false;
+        const Surface* colour = nullptr;
+        const Surface* depth = nullptr;
+    };
+    DrawAttached drawAttached_;
     // The window's own buffer can hold an 8-bit RGBA back buffer, and a
     // 24-bit depth with 8-bit stencil.
     bool windowRgba8_ = false;
