@@ -249,6 +249,7 @@ bool Device::makeBackBuffer(const PresentSetup& setup)
     setup_.backBufferFormat = format;
     // New storage: nothing the window holds belongs to it.
     windowColour_ = windowDepth_ = false;
+    drawAttached_.valid = false;
     attachBackBuffer();
     return true;
 }
@@ -406,17 +407,23 @@ void Device::bindTargets(bool needsDepth)
     glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     states_.setTargetShape(true, false);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFramebuffer_);
-    if (target_ == nullptr || target_->kind() == Surface::Kind::BackBufferColour) {
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  target_ != nullptr ? target_->renderbuffer() : 0);
-    } else {
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target_->container()->name(),
-                               static_cast<GLint>(target_->level()));
+    // Attaching anew, even the same image, makes OpenGL check the
+    // framebuffer again; the same target bound again frame after frame
+    // keeps its attachments.
+    if (!drawAttached_.valid || drawAttached_.colour != target_ || drawAttached_.depth != depth) {
+        if (target_ == nullptr || target_->kind() == Surface::Kind::BackBufferColour) {
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                      target_ != nullptr ? target_->renderbuffer() : 0);
+        } else {
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   target_->container()->name(), static_cast<GLint>(target_->level()));
+        }
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  depth != nullptr ? depth->renderbuffer() : 0);
+        drawAttached_ = DrawAttached{true, target_, depth};
     }
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
-                              depth != nullptr ? depth->renderbuffer() : 0);
     // Rows are stored top first, so Direct3D's viewport is OpenGL's as it is.
     glViewport(static_cast<GLint>(viewport_.X), static_cast<GLint>(viewport_.Y),
                static_cast<GLsizei>(viewport_.Width), static_cast<GLsizei>(viewport_.Height));
@@ -513,6 +520,8 @@ HRESULT Device::present()
 void Device::forget(const Surface* surface)
 {
     flushDraws();
+    // Its storage goes, and another may come under the same name.
+    drawAttached_.valid = false;
     if (depth_ == surface) {
         depth_ = nullptr;
         targetsDirty_ = true;
@@ -685,6 +694,46 @@ HRESULT Device::endScene()
     return D3D_OK;
 }
 
+DWORD Device::keepChangingClears(DWORD count, DWORD flags, float z, DWORD stencil)
+{
+    // Only a depth-stencil surface of its own is followed: the auto one
+    // moves between the window and its framebuffer object.
+    Surface* depth = usableDepth();
+    if (depth == nullptr || depth->kind() != Surface::Kind::DepthStencil)
+        return flags;
+    const bool whole = count == 0 && viewport_.X == 0 && viewport_.Y == 0 && viewport_.Width == depth->width() &&
+        viewport_.Height == depth->height();
+    Surface::Uniform& u = depth->uniform;
+    const bool clearsDepth = (flags & D3DCLEAR_ZBUFFER) != 0;
+    const bool clearsStencil = (flags & D3DCLEAR_STENCIL) != 0;
+    stencil &= 0xFF;
+    if (!whole) {
+        u.depthKnown = u.depthKnown && !clearsDepth;
+        u.stencilKnown = u.stencilKnown && !clearsStencil;
+        return flags;
+    }
+    if (clearsDepth && u.depthKnown && std::memcmp(&u.depth, &z, sizeof(z)) == 0)
+        flags &= ~static_cast<DWORD>(D3DCLEAR_ZBUFFER);
+    if (clearsStencil && u.stencilKnown && u.stencil == stencil)
+        flags &= ~static_cast<DWORD>(D3DCLEAR_STENCIL);
+    if (clearsDepth) {
+        u.depthKnown = true;
+        u.depth = z;
+    }
+    if (clearsStencil) {
+        u.stencilKnown = true;
+        u.stencil = stencil;
+    }
+    return flags;
+}
+
+void Device::depthWritable()
+{
+    Surface* depth = usableDepth();
+    if (depth != nullptr)
+        depth->uniform = Surface::Uniform{};
+}
+
 HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z, DWORD stencil)
 {
     flags &= D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL;
@@ -695,6 +744,9 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0 && usableDepth() == nullptr)
         return D3DERR_INVALIDCALL;
     flushDraws();
+    flags = keepChangingClears(count, flags, z, stencil);
+    if (flags == 0)
+        return D3D_OK;
     makeCurrent();
     const bool whole = count == 0 && viewport_.X == 0 && viewport_.Y == 0 && viewport_.Width == target_->width() &&
         viewport_.Height == target_->height();
@@ -749,6 +801,7 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         const LONG y = boundWindow_ ? static_cast<LONG>(target_->height()) - y2 : y1;
         glScissor(x1, y, x2 - x1, y2 - y1);
         glClear(bits);
+        ++glClears_;
     }
     glDisable(GL_SCISSOR_TEST);
     // The clear changed only the write masks behind the state cache.
@@ -834,6 +887,8 @@ HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* 
         return D3D_OK;
     flushDraws();
     bindTargets(drawNeedsDepth());
+    if (drawNeedsDepth())
+        depthWritable();
     const VertexLayout layout = layoutOf(fvf_);
     if (worldOnCpu && !states_.worldIsIdentity()) {
         transformed_.assign(vertices, vertices + static_cast<std::size_t>(count) * stride);
@@ -842,7 +897,7 @@ HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* 
     }
     states_.setWorldOnCpu(worldOnCpu);
     states_.setProgramsAllowed(!faults().noStagePrograms);
-    states_.apply(layout, vertices, stride, textureUnits_, whiteTexture_);
+    states_.apply(layout, vertices, stride, indices != nullptr ? 0 : count, textureUnits_, whiteTexture_);
     if (indices != nullptr)
         glDrawElements(primitiveMode(kind), static_cast<GLsizei>(count), indexType, indices);
     else
@@ -923,10 +978,12 @@ void Device::flushDraws()
     states_.enterGathered();
     if (g.count > 0 && target_ != nullptr) {
         bindTargets(drawNeedsDepth());
+        if (drawNeedsDepth())
+            depthWritable();
         const VertexLayout layout = layoutOf(g.fvf);
         states_.setWorldOnCpu(g.worldOnCpu);
         states_.setProgramsAllowed(!faults().noStagePrograms);
-        states_.apply(layout, g.vertices.data(), g.stride, textureUnits_, whiteTexture_);
+        states_.apply(layout, g.vertices.data(), g.stride, g.count, textureUnits_, whiteTexture_);
         glDrawArrays(g.mode, 0, static_cast<GLsizei>(g.count));
         states_.release(textureUnits_);
         ++glDraws_;

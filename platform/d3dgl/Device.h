@@ -117,6 +117,8 @@ public:
     void flushDraws();
     // OpenGL draws made since the device was created, for tests.
     unsigned glDrawCount() const { return glDraws_; }
+    // OpenGL clears made since the device was created, for tests.
+    unsigned glClearCount() const { return glClears_; }
 
     // ---- Read-back for tests: a colour surface as top-row-first A8R8G8B8.
     bool readPixels(Surface* surface, unsigned& width, unsigned& height, std::vector<uint32_t>& argb);
@@ -136,6 +138,12 @@ private:
     // `needsDepth`: whether what comes next reads or writes depth or stencil.
     void bindTargets(bool needsDepth);
     bool drawNeedsDepth() const;
+    // The flags of a clear less the depth or stencil clear that would
+    // leave the bound depth-stencil surface as it is, noting what it holds.
+    DWORD keepChangingClears(DWORD count, DWORD flags, float z, DWORD stencil);
+    // A draw may write the bound depth-stencil surface: what it holds is
+    // no longer known.
+    void depthWritable();
     void attachBackBuffer();
     bool windowFits() const;
     void moveColourOffWindow();
@@ -176,6 +184,13 @@ private:
     UINT streamStride_ = 0;
     Buffer* indices_ = nullptr;
     bool targetsDirty_ = true;
+    // The surfaces attached to the draw framebuffer, while known.
+    struct DrawAttached {
+        bool valid = false;
+        const Surface* colour = nullptr;
+        const Surface* depth = nullptr;
+    };
+    DrawAttached drawAttached_;
     // The window's own buffer can hold an 8-bit RGBA back buffer, and a
     // 24-bit depth with 8-bit stencil.
     bool windowRgba8_ = false;
@@ -216,6 +231,7 @@ private:
     // A draw's vertices put through its world transform.
     std::vector<uint8_t> transformed_;
     unsigned glDraws_ = 0;
+    unsigned glClears_ = 0;
 };
 
 } // namespace platform::d3dgl

@@ -615,7 +615,8 @@ void FixedFunction::endGathering()
     keptBytes_.clear();
 }
 
-void FixedFunction::apply(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned units, GLuint white)
+void FixedFunction::apply(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count,
+                          unsigned units, GLuint white)
 {
     if (renderDirty_) {
         if (!appliedRenderValid_ || std::memcmp(appliedRender_, render_, sizeof(render_)) != 0) {
@@ -642,6 +643,7 @@ void FixedFunction::apply(const VertexLayout& layout, const uint8_t* base, UINT 
         appliedProgram_ = program;
         appliedProgramValid_ = true;
     }
+    applyOpaque(program != 0 && opaqueOver(layout, base, stride, count));
 
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(stride), base);
@@ -687,9 +689,78 @@ void FixedFunction::release(unsigned units)
     glClientActiveTexture(GL_TEXTURE0);
 }
 
+bool FixedFunction::opaqueOver(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count) const
+{
+    const DWORD* rs = render_;
+    if (count == 0 || rs[D3DRS_ALPHABLENDENABLE] == 0 || rs[D3DRS_LIGHTING] != 0 ||
+        rs[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA || rs[D3DRS_DESTBLEND] != D3DBLEND_INVSRCALPHA ||
+        rs[D3DRS_BLENDOP] != D3DBLENDOP_ADD || rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0)
+        return false;
+    if (rs[D3DRS_ALPHATESTENABLE] != 0) {
+        const DWORD ref = rs[D3DRS_ALPHAREF] & 0xFF;
+        const DWORD func = rs[D3DRS_ALPHAFUNC];
+        const bool passes = func == D3DCMP_ALWAYS || func == D3DCMP_GREATEREQUAL ||
+            (func == D3DCMP_LESSEQUAL && ref == 0xFF) || (func == D3DCMP_EQUAL && ref == 0xFF) ||
+            ((func == D3DCMP_GREATER || func == D3DCMP_NOTEQUAL) && ref != 0xFF);
+        if (!passes)
+            return false;
+    }
+    // One stage, whose alpha is the diffuse one, alone or times a texture
+    // without alpha that is never sampled at its border.
+    const DWORD* st = stages_[0];
+    if (programUnits_ != 1 || st[D3DTSS_COLOROP] == D3DTOP_DISABLE)
+        return false;
+    const DWORD op = st[D3DTSS_ALPHAOP], arg1 = st[D3DTSS_ALPHAARG1], arg2 = st[D3DTSS_ALPHAARG2];
+    const bool diffuseAlone = (op == D3DTOP_SELECTARG1 && arg1 == D3DTA_DIFFUSE) ||
+        (op == D3DTOP_SELECTARG2 && arg2 == D3DTA_DIFFUSE);
+    const bool timesTexture = op == D3DTOP_MODULATE &&
+        ((arg1 == D3DTA_DIFFUSE && arg2 == D3DTA_TEXTURE) || (arg1 == D3DTA_TEXTURE && arg2 == D3DTA_DIFFUSE));
+    if (!diffuseAlone && !timesTexture)
+        return false;
+    if (timesTexture) {
+        const Texture* texture = textures_[0];
+        if (texture == nullptr)
+            return false;
+        const D3DFORMAT format = texture->format();
+        if (format != D3DFMT_X8R8G8B8 && format != D3DFMT_R5G6B5 && format != D3DFMT_X1R5G5B5)
+            return false;
+        if (samplers_[0][D3DSAMP_ADDRESSU] == D3DTADDRESS_BORDER ||
+            samplers_[0][D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER)
+            return false;
+    }
+    // Vertices without a diffuse colour are opaque white.
+    if (layout.diffuse < 0)
+        return true;
+    const uint8_t* alpha = base + layout.diffuse + 3;
+    for (unsigned i = 0; i < count; ++i, alpha += stride) {
+        if (*alpha != 0xFF)
+            return false;
+    }
+    return true;
+}
+
+void FixedFunction::applyOpaque(bool opaque)
+{
+    if (opaque == appliedOpaque_)
+        return;
+    if (!opaque && render_[D3DRS_ALPHABLENDENABLE] != 0)
+        glEnable(GL_BLEND);
+    else
+        glDisable(GL_BLEND);
+    if (!opaque && render_[D3DRS_ALPHATESTENABLE] != 0)
+        glEnable(GL_ALPHA_TEST);
+    else
+        glDisable(GL_ALPHA_TEST);
+    appliedOpaque_ = opaque;
+    if (alphaFixed_)
+        applyWriteMasks(render_);
+}
+
 void FixedFunction::applyRenderStates()
 {
     const DWORD* rs = render_;
+    // Blending and the alpha test go to OpenGL as the states say.
+    appliedOpaque_ = false;
     if (rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthAttached_)
         glEnable(GL_DEPTH_TEST);
     else
@@ -797,8 +868,11 @@ void FixedFunction::applyWriteMasks(const DWORD* rs)
     glDepthMask(rs[D3DRS_ZWRITEENABLE] != 0 ? GL_TRUE : GL_FALSE);
     glStencilMask(rs[D3DRS_STENCILWRITEMASK]);
     const DWORD mask = rs[D3DRS_COLORWRITEENABLE];
+    // An opaque draw writes the alpha of 1 an X8 target keeps anyway, so
+    // a software rasteriser may take every channel as written.
+    const bool alpha = alphaFixed_ ? appliedOpaque_ : (mask & D3DCOLORWRITEENABLE_ALPHA) != 0;
     glColorMask((mask & D3DCOLORWRITEENABLE_RED) != 0, (mask & D3DCOLORWRITEENABLE_GREEN) != 0,
-                (mask & D3DCOLORWRITEENABLE_BLUE) != 0, (mask & D3DCOLORWRITEENABLE_ALPHA) != 0 && !alphaFixed_);
+                (mask & D3DCOLORWRITEENABLE_BLUE) != 0, alpha);
 }
 
 void FixedFunction::restoreWriteMasks()

@@ -69,8 +69,10 @@ public:
     // (an X8 format kept in a buffer that has alpha).
     void setTargetShape(bool depthAttached, bool alphaFixed);
 
-    // Sets OpenGL for a draw of vertices of this layout starting at `base`.
-    void apply(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned units, GLuint white);
+    // Sets OpenGL for a draw of `count` vertices of this layout starting at
+    // `base` (a count of 0: vertices reached through indices).
+    void apply(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count, unsigned units,
+               GLuint white);
     // Leaves the client arrays of a draw off again.
     void release(unsigned units);
 
@@ -94,6 +96,9 @@ public:
     void setProgramsAllowed(bool on);
     // Whether the last draw was made with a fragment program, for tests.
     bool lastDrawUsedProgram() const { return appliedProgram_ != 0; }
+    // Whether the last draw was made with blending and the alpha test left
+    // off in OpenGL as changing no pixel (opaqueOver), for tests.
+    bool lastDrawOpaque() const { return appliedOpaque_; }
 
 private:
     enum Group : uint8_t { kRenderGroup = 1, kStageGroup = 2, kTransformGroup = 4, kLightGroup = 8 };
@@ -116,6 +121,14 @@ private:
     void applyStages(unsigned units, GLuint white);
     void applySampler(unsigned stage, Texture& texture);
     void applyLighting(const VertexLayout& layout);
+    // Whether every fragment of the draw comes out of the stage program
+    // with an alpha of exactly 1 (opaque diffuse colours, times a texture
+    // without alpha) that passes the alpha test, blended source alpha over
+    // inverse source alpha: the blend then writes the source as it is, so
+    // OpenGL may skip both, and a software rasteriser need not read the
+    // target.
+    bool opaqueOver(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count) const;
+    void applyOpaque(bool opaque);
 
     DWORD render_[D3DRS_COUNT];
     DWORD stages_[kStages][D3DTSS_COUNT];
@@ -157,6 +170,9 @@ private:
     // invalid after OpenGL was changed behind the cache.
     DWORD appliedRender_[D3DRS_COUNT];
     bool appliedRenderValid_ = false;
+    // Whether OpenGL has blending and the alpha test off for an opaque
+    // draw whatever the render states say.
+    bool appliedOpaque_ = false;
 
     // The values kept while gathering: where each lies, and its bytes.
     struct Kept {

@@ -60,6 +60,18 @@ public:
     // The facade object that stands for this surface.
     void* owner = nullptr;
 
+    // What a depth-stencil surface is known to hold in every pixel: the
+    // depth and the stencil of the last clear of it whole, each until
+    // something may have written it since. A clear to what it holds
+    // already has nothing to change.
+    struct Uniform {
+        bool depthKnown = false;
+        bool stencilKnown = false;
+        float depth = 0.0f;
+        DWORD stencil = 0;
+    };
+    Uniform uniform;
+
 private:
     void ensureStaging();
     bool lockable() const;

@@ -79,6 +79,11 @@ bool lastDrawUsedStageProgram()
     return Device::current() != nullptr && Device::current()->states().lastDrawUsedProgram();
 }
 
+bool lastDrawOpaque()
+{
+    return Device::current() != nullptr && Device::current()->states().lastDrawOpaque();
+}
+
 void setBackBufferOnWindow(bool on)
 {
     if (Device::current() != nullptr)
@@ -94,6 +99,11 @@ bool backBufferOnWindow()
 unsigned glDrawCount()
 {
     return Device::current() != nullptr ? Device::current()->glDrawCount() : 0;
+}
+
+unsigned glClearCount()
+{
+    return Device::current() != nullptr ? Device::current()->glClearCount() : 0;
 }
 
 unsigned presentCount()

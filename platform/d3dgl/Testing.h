@@ -68,6 +68,8 @@ void setPresentResult(HRESULT result, unsigned count);
 void setDrawGathering(bool on);
 // OpenGL draws the current device made since it was created.
 unsigned glDrawCount();
+// OpenGL clears the current device made.
+unsigned glClearCount();
 
 // Whether texture stages that a GLSL fragment program reproduces exactly
 // are drawn with one (the default; reset() turns it back on). Off, every
@@ -76,6 +78,9 @@ unsigned glDrawCount();
 void setStagePrograms(bool on);
 // Whether the current device's last OpenGL draw used such a program.
 bool lastDrawUsedStageProgram();
+// Whether the last draw left blending and the alpha test off in OpenGL,
+// its fragments being opaque under a source-alpha blend.
+bool lastDrawOpaque();
 
 // Whether a device may draw its back buffer straight into the window's own
 // buffer when the sizes and formats allow (the default; reset() turns it

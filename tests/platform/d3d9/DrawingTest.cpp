@@ -157,6 +157,32 @@ TEST_F(Drawing, TexturedQuadThroughRenderTargetKeepsEveryTexel)
     image->Release();
 }
 
+TEST_F(Drawing, TargetMadeAfterAnotherWentIsDrawnIntoItself)
+{
+    // The second target may take the first one's place and OpenGL name;
+    // what is drawn must reach the second one's own storage.
+    IDirect3DSurface9* backSurface = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &backSurface), D3D_OK);
+    const uint32_t colours[2] = {0xFFFF0000u, 0xFF00FF00u};
+    for (uint32_t colour : colours) {
+        IDirect3DTexture9* target = nullptr;
+        ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                         nullptr),
+                  D3D_OK);
+        IDirect3DSurface9* surface = nullptr;
+        ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+        ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
+        EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+        testing::Pixels pixels;
+        ASSERT_TRUE(testing::readSurface(surface, pixels));
+        EXPECT_EQ(pixels.at(3, 3), colour);
+        ASSERT_EQ(device_->SetRenderTarget(0, backSurface), D3D_OK);
+        surface->Release();
+        target->Release();
+    }
+    backSurface->Release();
+}
+
 TEST_F(Drawing, BindingATargetMakesTheViewportTheWholeTarget)
 {
     IDirect3DTexture9* target = nullptr;

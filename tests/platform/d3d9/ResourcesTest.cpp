@@ -337,6 +337,133 @@ TEST_F(Resources, DepthSurfacesTestAndClear)
     depth->Release();
 }
 
+// A depth-stencil surface cleared whole holds one depth and one stencil;
+// a clear to those again is left out, until a draw, a partial clear or a
+// clear to other values may have changed what it holds.
+class DepthClears : public Resources {
+protected:
+    void SetUp() override
+    {
+        Resources::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ASSERT_EQ(device_->CreateDepthStencilSurface(16, 16, D3DFMT_D24S8, D3DMULTISAMPLE_NONE, 0, FALSE, &depth_,
+                                                     nullptr),
+                  D3D_OK);
+        ASSERT_EQ(device_->SetDepthStencilSurface(depth_), D3D_OK);
+        useUntexturedStates();
+    }
+    void TearDown() override
+    {
+        if (depth_ != nullptr) {
+            device_->SetDepthStencilSurface(nullptr);
+            depth_->Release();
+        }
+        Resources::TearDown();
+    }
+    // Draws white over the whole target where z 0 passes the depth test
+    // (less), after clearing the colour to black.
+    testing::Pixels whereDepthAboveZero()
+    {
+        device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+        device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESS);
+        device_->SetRenderState(D3DRS_ZWRITEENABLE, FALSE);
+        device_->BeginScene();
+        drawQuad(0, 0, 16, 16, 0xFFFFFFFFu);
+        device_->EndScene();
+        device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+        return backBuffer();
+    }
+
+    IDirect3DSurface9* depth_ = nullptr;
+};
+
+TEST_F(DepthClears, RepeatedClearToTheSameValuesIsLeftOut)
+{
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 3), D3D_OK);
+    const unsigned before = testing::glClearCount();
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 3), D3D_OK);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(testing::glClearCount(), before);
+    // The colour of a combined clear still goes, and draws without a depth
+    // or stencil test leave the surface as it was.
+    device_->BeginScene();
+    drawQuad(0, 0, 16, 16, 0xFF00FF00u);
+    device_->EndScene();
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    EXPECT_EQ(testing::glClearCount(), before + 1);
+    EXPECT_EQ(backBuffer().at(5, 5), 0xFF0000FFu);
+    // Another depth, or the stencil to another value, is cleared.
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.5f, 0), D3D_OK);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 0.5f, 4), D3D_OK);
+    EXPECT_EQ(testing::glClearCount(), before + 3);
+    // The depth is that of the last clear: z 0 passes everywhere.
+    EXPECT_EQ(whereDepthAboveZero().at(9, 9), 0xFFFFFFFFu);
+}
+
+TEST_F(DepthClears, ClearAfterADepthWriteGoesThrough)
+{
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    // Depth 0 written over the left half.
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_TRUE);
+    device_->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
+    device_->SetRenderState(D3DRS_ZWRITEENABLE, TRUE);
+    device_->BeginScene();
+    drawQuad(0, 0, 8, 16, 0xFFFF0000u);
+    device_->EndScene();
+    device_->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    EXPECT_EQ(whereDepthAboveZero().at(3, 3), 0xFF000000u);
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    const testing::Pixels pixels = whereDepthAboveZero();
+    EXPECT_EQ(pixels.at(3, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(pixels.at(12, 3), 0xFFFFFFFFu);
+}
+
+TEST_F(DepthClears, ClearAfterAPartialClearGoesThrough)
+{
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
+    const D3DRECT corner{0, 0, 4, 4};
+    device_->Clear(1, &corner, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    EXPECT_EQ(whereDepthAboveZero().at(1, 1), 0xFFFFFFFFu);
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
+    EXPECT_EQ(whereDepthAboveZero().at(1, 1), 0xFF000000u);
+    // A viewport short of the surface clears only part of it too.
+    const D3DVIEWPORT9 part{4, 4, 8, 8, 0.0f, 1.0f};
+    device_->SetViewport(&part);
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+    const D3DVIEWPORT9 whole{0, 0, 16, 16, 0.0f, 1.0f};
+    device_->SetViewport(&whole);
+    device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 0.0f, 0);
+    EXPECT_EQ(whereDepthAboveZero().at(6, 6), 0xFF000000u);
+}
+
+TEST_F(DepthClears, ClearAfterAStencilWriteGoesThrough)
+{
+    device_->Clear(0, nullptr, D3DCLEAR_STENCIL | D3DCLEAR_ZBUFFER, 0, 1.0f, 5);
+    // Stencil 7 written over the top half; depth untested.
+    device_->SetRenderState(D3DRS_STENCILENABLE, TRUE);
+    device_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_ALWAYS);
+    device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_REPLACE);
+    device_->SetRenderState(D3DRS_STENCILREF, 7);
+    device_->BeginScene();
+    drawQuad(0, 0, 16, 8, 0xFFFF0000u);
+    device_->EndScene();
+    device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 5);
+    // White only where the stencil is 5: everywhere once cleared.
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0);
+    device_->SetRenderState(D3DRS_STENCILFUNC, D3DCMP_EQUAL);
+    device_->SetRenderState(D3DRS_STENCILPASS, D3DSTENCILOP_KEEP);
+    device_->SetRenderState(D3DRS_STENCILREF, 5);
+    device_->BeginScene();
+    drawQuad(0, 0, 16, 16, 0xFFFFFFFFu);
+    device_->EndScene();
+    device_->SetRenderState(D3DRS_STENCILENABLE, FALSE);
+    const testing::Pixels pixels = backBuffer();
+    EXPECT_EQ(pixels.at(3, 3), 0xFFFFFFFFu);
+    EXPECT_EQ(pixels.at(3, 12), 0xFFFFFFFFu);
+}
+
 TEST_F(Resources, DepthSurfaceSmallerThanTheTargetIsLeftOut)
 {
     IDirect3DSurface9* depth = nullptr;

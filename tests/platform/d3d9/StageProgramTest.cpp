@@ -4,7 +4,8 @@
 // the alpha test over a gradient background), and the setups they cannot
 // reproduce exactly (other operations and arguments, modifiers, fog,
 // projected or four-component coordinates, a projection that changes w,
-// three stages) go to the environment.
+// three stages) go to the environment. Opaque draws under a source-alpha
+// blend skip the blend with the same pixels.
 #include "DeviceFixture.h"
 
 #include "platform/d3dgl/Gl.h"
@@ -254,6 +255,125 @@ TEST_F(StagePrograms, SetupsTheyCannotReproduceGoToTheEnvironment)
         expectSame(modulate, false);
         usePixelSpace(kSize, kSize);
     }
+}
+
+// A quad of one colour scaled over the texture in stage 0 (diffuse times
+// texture), over a background, drawn with the programs and without.
+class OpaqueDraws : public StagePrograms {
+protected:
+    void SetUp() override
+    {
+        StagePrograms::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        std::vector<uint32_t> pixels;
+        for (uint32_t i = 0; i < 64; ++i)
+            pixels.push_back((i * 4) << 24 | (i * 3) << 16 | (255 - i * 2) << 8 | (i * 37 & 0xFF));
+        noAlpha_ = makeTexture(8, 8, pixels, D3DFMT_X8R8G8B8);
+        ASSERT_NE(noAlpha_, nullptr);
+        device_->SetTexture(0, noAlpha_);
+        stage(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE);
+        for (DWORD later : {1u, 2u})
+            stage(later, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT, D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_CURRENT);
+    }
+    void TearDown() override
+    {
+        if (device_ != nullptr)
+            device_->SetTexture(0, nullptr);
+        if (noAlpha_ != nullptr)
+            noAlpha_->Release();
+        StagePrograms::TearDown();
+    }
+
+    testing::Pixels quad(bool programs, uint32_t colour, bool& opaque)
+    {
+        testing::setStagePrograms(programs);
+        EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF305070u, 1.0f, 0), D3D_OK);
+        EXPECT_EQ(device_->BeginScene(), D3D_OK);
+        drawQuad(3, 5, 41, 37, colour);
+        EXPECT_EQ(device_->EndScene(), D3D_OK);
+        testing::Pixels pixels = backBuffer();
+        opaque = testing::lastDrawOpaque();
+        return pixels;
+    }
+
+    // Whether the draw skipped the blend; its pixels must be the blended
+    // ones of the texture environment either way.
+    bool skipsTheBlend(uint32_t colour)
+    {
+        bool opaque = false;
+        const testing::Pixels programs = quad(true, colour, opaque);
+        bool environment = false;
+        const testing::Pixels blended = quad(false, colour, environment);
+        EXPECT_FALSE(environment);
+        EXPECT_EQ(programs.argb, blended.argb);
+        return opaque;
+    }
+
+    IDirect3DTexture9* noAlpha_ = nullptr;
+};
+
+TEST_F(OpaqueDraws, OpaqueColourTimesTextureWithoutAlphaSkipsTheBlend)
+{
+    EXPECT_TRUE(skipsTheBlend(0xFFC08040u));
+    // The alpha test at 255 passes for these.
+    const std::pair<DWORD, DWORD> passing[] = {{D3DCMP_GREATER, 254}, {D3DCMP_EQUAL, 255}, {D3DCMP_ALWAYS, 0}};
+    for (const auto& [func, ref] : passing) {
+        SCOPED_TRACE(func);
+        device_->SetRenderState(D3DRS_ALPHAFUNC, func);
+        device_->SetRenderState(D3DRS_ALPHAREF, ref);
+        EXPECT_TRUE(skipsTheBlend(0xFFFFFFFFu));
+    }
+    // The diffuse alpha alone.
+    stage(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DTOP_SELECTARG1, D3DTA_DIFFUSE, D3DTA_TEXTURE);
+    device_->SetTexture(0, texture_);
+    EXPECT_TRUE(skipsTheBlend(0xFF80FF20u));
+}
+
+TEST_F(OpaqueDraws, DrawsThatMayNotBeOpaqueBlend)
+{
+    {
+        SCOPED_TRACE("diffuse alpha");
+        EXPECT_FALSE(skipsTheBlend(0xFEC08040u));
+    }
+    {
+        SCOPED_TRACE("texture with alpha");
+        device_->SetTexture(0, texture_);
+        EXPECT_FALSE(skipsTheBlend(0xFFC08040u));
+        device_->SetTexture(0, noAlpha_);
+    }
+    {
+        SCOPED_TRACE("border");
+        device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_BORDER);
+        device_->SetSamplerState(0, D3DSAMP_BORDERCOLOR, 0x00FF0000u);
+        EXPECT_FALSE(skipsTheBlend(0xFFC08040u));
+        device_->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+    }
+    {
+        SCOPED_TRACE("alpha test failing at 255");
+        device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_LESS);
+        device_->SetRenderState(D3DRS_ALPHAREF, 0x80);
+        EXPECT_FALSE(skipsTheBlend(0xFFC08040u));
+        device_->SetRenderState(D3DRS_ALPHAFUNC, D3DCMP_GREATEREQUAL);
+        device_->SetRenderState(D3DRS_ALPHAREF, 1);
+    }
+    {
+        SCOPED_TRACE("other blend");
+        device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_ONE);
+        EXPECT_FALSE(skipsTheBlend(0xFFC08040u));
+        device_->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+    }
+    {
+        SCOPED_TRACE("alpha from the texture alone");
+        stage(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE);
+        device_->SetTexture(0, texture_);
+        EXPECT_FALSE(skipsTheBlend(0xFFC08040u));
+    }
+    // After an opaque draw, the next one blends again.
+    stage(0, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE, D3DTOP_MODULATE, D3DTA_DIFFUSE, D3DTA_TEXTURE);
+    device_->SetTexture(0, noAlpha_);
+    EXPECT_TRUE(skipsTheBlend(0xFFC08040u));
+    EXPECT_FALSE(skipsTheBlend(0x80C08040u));
 }
 
 } // namespace
