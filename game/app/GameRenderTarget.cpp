@@ -66,15 +66,11 @@ void drawTargetOnBackBuffer()
                                                                                   : TextureFilter::Linear);
     gamevideo::setSamplerFilters(filter, false);
     velmara::video::IRender2D* render = gamevideo::renderer();
-    if (render != nullptr && g_targetQuad != nullptr) {
-        // The quad covers the whole back buffer and the target has no
-        // alpha, so nothing under it shows and the clear changes no pixel.
-        // It tells the device that nothing of the last frame is kept, so
-        // the frame is drawn straight into the window and the present only
-        // swaps, instead of copying the back buffer over.
-        gamevideo::clearColour();
+    // The quad covers the whole back buffer and the target has no alpha,
+    // so nothing of the last frame shows: the device draws it straight into
+    // the window, and the present only swaps.
+    if (render != nullptr && g_targetQuad != nullptr)
         render->drawQuad(*g_targetQuad);
-    }
     gamevideo::setSamplerFilters(static_cast<uint32_t>(TextureFilter::Linear), false);
 }
 

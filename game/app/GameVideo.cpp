@@ -30,12 +30,6 @@ void clearDepth()
     velmara::video::clear(velmara::video::kClearDepth, nullptr, 1.0f);
 }
 
-void clearColour()
-{
-    const uint32_t black = 0xFF000000u;
-    velmara::video::clear(velmara::video::kClearColour, &black, 1.0f);
-}
-
 void currentTargetSize(int32_t size[2])
 {
     const int32_t* current = velmara::video::currentTargetSize();

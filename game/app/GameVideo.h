@@ -22,8 +22,6 @@ void setSamplerFilters(uint32_t filter, bool mip);
 // Null binds the back buffer.
 void bindTarget(velmara::video::RenderTarget* target, velmara::video::DepthStencilSurface* surface);
 void clearDepth();
-// The whole bound target's colour to opaque black.
-void clearColour();
 // The bound target's size, or the back buffer's.
 void currentTargetSize(int32_t size[2]);
 void backBufferSize(int32_t size[2]);

@@ -880,6 +880,8 @@ HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* 
     const unsigned count = verticesFor(kind, primitiveCount);
     if (lost_ || count == 0 || target_ == nullptr)
         return D3D_OK;
+    if (!windowColour_ && indices == nullptr && kind == D3DPT_TRIANGLESTRIP && count == 4)
+        takeWindowUnder(vertices, stride);
     // Draws from vertices the device copies anyway take their world
     // transform on the CPU, so that draws under different ones gather.
     const bool worldOnCpu = indices == nullptr && states_.worldFitsCpu(fvf_);
@@ -905,6 +907,22 @@ HRESULT Device::draw(D3DPRIMITIVETYPE kind, UINT primitiveCount, const uint8_t* 
     states_.release(textureUnits_);
     ++glDraws_;
     return D3D_OK;
+}
+
+void Device::takeWindowUnder(const uint8_t* vertices, UINT stride)
+{
+    // Like a whole clear, a draw over every pixel of the back buffer that
+    // lets nothing of it show leaves nothing to keep: the frame goes on in
+    // the window's buffer.
+    if (target_ != backBuffer_.get() || viewport_.X != 0 || viewport_.Y != 0 ||
+        viewport_.Width != target_->width() || viewport_.Height != target_->height())
+        return;
+    const bool alphaKept = setup_.backBufferFormat != D3DFMT_X8R8G8B8;
+    if (!states_.coversViewport(layoutOf(fvf_), vertices, stride, alphaKept) || !windowFits())
+        return;
+    flushDraws();
+    windowColour_ = true;
+    targetsDirty_ = true;
 }
 
 bool Device::gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride, bool worldOnCpu)

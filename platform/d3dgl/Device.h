@@ -159,6 +159,9 @@ private:
     // transform here; such draws gather whatever their world transform.
     // The layout of a vertex format, decoded once while the format stays.
     const VertexLayout& layoutOf(DWORD fvf);
+    // Moves the back buffer's colour into the window's buffer when the strip
+    // of four vertices about to be drawn covers it whole and opaque.
+    void takeWindowUnder(const uint8_t* vertices, UINT stride);
     bool gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertices, UINT stride, bool worldOnCpu);
 
     SDL_Window* window_;

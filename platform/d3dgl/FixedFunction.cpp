@@ -8,6 +8,7 @@
 #include "platform/d3dgl/Texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::d3dgl {
@@ -691,6 +692,12 @@ void FixedFunction::release(unsigned units)
 
 bool FixedFunction::opaqueOver(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count) const
 {
+    return opaqueOver(layout, base, stride, count, programUnits_);
+}
+
+bool FixedFunction::opaqueOver(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count,
+                               unsigned units) const
+{
     const DWORD* rs = render_;
     if (count == 0 || rs[D3DRS_ALPHABLENDENABLE] == 0 || rs[D3DRS_LIGHTING] != 0 ||
         rs[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA || rs[D3DRS_DESTBLEND] != D3DBLEND_INVSRCALPHA ||
@@ -708,7 +715,7 @@ bool FixedFunction::opaqueOver(const VertexLayout& layout, const uint8_t* base, 
     // One stage, whose alpha is the diffuse one, alone or times a texture
     // without alpha that is never sampled at its border.
     const DWORD* st = stages_[0];
-    if (programUnits_ != 1 || st[D3DTSS_COLOROP] == D3DTOP_DISABLE)
+    if (units != 1 || st[D3DTSS_COLOROP] == D3DTOP_DISABLE)
         return false;
     const DWORD op = st[D3DTSS_ALPHAOP], arg1 = st[D3DTSS_ALPHAARG1], arg2 = st[D3DTSS_ALPHAARG2];
     const bool diffuseAlone = (op == D3DTOP_SELECTARG1 && arg1 == D3DTA_DIFFUSE) ||
@@ -737,6 +744,58 @@ bool FixedFunction::opaqueOver(const VertexLayout& layout, const uint8_t* base, 
             return false;
     }
     return true;
+}
+
+bool FixedFunction::coversViewport(const VertexLayout& layout, const uint8_t* base, UINT stride, bool alphaKept) const
+{
+    const DWORD* rs = render_;
+    const DWORD channels = alphaKept ? 0xFu : 0x7u;
+    if (!layout.valid || (rs[D3DRS_COLORWRITEENABLE] & channels) != channels || rs[D3DRS_FILLMODE] != D3DFILL_SOLID ||
+        rs[D3DRS_ZENABLE] != D3DZB_FALSE || rs[D3DRS_STENCILENABLE] != 0)
+        return false;
+    // Opaque: nothing blended nor tested, or blended as opaqueOver allows.
+    const bool plain = rs[D3DRS_ALPHABLENDENABLE] == 0 && rs[D3DRS_ALPHATESTENABLE] == 0;
+    if (!plain) {
+        unsigned active = 0;
+        while (active < kStages && stages_[active][D3DTSS_COLOROP] != D3DTOP_DISABLE)
+            ++active;
+        if (!opaqueOver(layout, base, stride, 4, active))
+            return false;
+    }
+    // The corners on screen, Direct3D's pixel centres at whole coordinates.
+    const D3DMATRIX m = multiply(multiply(world_, view_), projection_);
+    const float width = static_cast<float>(viewportWidth_), height = static_cast<float>(viewportHeight_);
+    float x[4], y[4];
+    for (unsigned i = 0; i < 4; ++i) {
+        float p[3];
+        std::memcpy(p, base + static_cast<std::size_t>(i) * stride, sizeof(p));
+        float clip[4];
+        for (int c = 0; c < 4; ++c)
+            clip[c] = p[0] * m.m[0][c] + p[1] * m.m[1][c] + p[2] * m.m[2][c] + m.m[3][c];
+        if (!(clip[3] > 0.0f) || !(clip[2] >= 0.0f) || !(clip[2] <= clip[3]))
+            return false;
+        x[i] = (clip[0] / clip[3] + 1.0f) * 0.5f * width;
+        y[i] = (1.0f - clip[1] / clip[3]) * 0.5f * height;
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]))
+            return false;
+    }
+    // The strip's two triangles share the edge from 1 to 2: a rectangle
+    // when that edge is its diagonal and 0 and 3 are the other corners.
+    if (x[1] == x[2] || y[1] == y[2])
+        return false;
+    const bool zeroFirst = x[0] == x[1] && y[0] == y[2] && x[3] == x[2] && y[3] == y[1];
+    const bool zeroSecond = x[0] == x[2] && y[0] == y[1] && x[3] == x[1] && y[3] == y[2];
+    if (!zeroFirst && !zeroSecond)
+        return false;
+    // Culling: the first triangle's turn on screen (y down, positive when
+    // clockwise) is the second one's in the order Direct3D takes it.
+    const float turn = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    if ((rs[D3DRS_CULLMODE] == D3DCULL_CCW && turn < 0.0f) || (rs[D3DRS_CULLMODE] == D3DCULL_CW && turn > 0.0f))
+        return false;
+    // Every pixel centre strictly inside, so no fill rule decides.
+    const float left = std::min(x[1], x[2]), right = std::max(x[1], x[2]);
+    const float top = std::min(y[1], y[2]), bottom = std::max(y[1], y[2]);
+    return left < 0.0f && top < 0.0f && right > width - 1.0f && bottom > height - 1.0f;
 }
 
 void FixedFunction::applyOpaque(bool opaque)

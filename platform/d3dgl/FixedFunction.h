@@ -99,6 +99,13 @@ public:
     // Whether the last draw was made with blending and the alpha test left
     // off in OpenGL as changing no pixel (opaqueOver), for tests.
     bool lastDrawOpaque() const { return appliedOpaque_; }
+    // Whether a strip of four vertices of this layout, drawn under the
+    // current states, writes every pixel of the viewport with nothing of
+    // what the target held showing through: an axis-aligned rectangle over
+    // every pixel centre that is not culled nor clipped, opaque fragments
+    // that no test drops, and the red, green and blue channels written
+    // (alpha too with `alphaKept`).
+    bool coversViewport(const VertexLayout& layout, const uint8_t* base, UINT stride, bool alphaKept) const;
 
 private:
     enum Group : uint8_t { kRenderGroup = 1, kStageGroup = 2, kTransformGroup = 4, kLightGroup = 8 };
@@ -128,6 +135,9 @@ private:
     // OpenGL may skip both, and a software rasteriser need not read the
     // target.
     bool opaqueOver(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count) const;
+    // The same for a draw whose stages `units` texture units read.
+    bool opaqueOver(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count,
+                    unsigned units) const;
     void applyOpaque(bool opaque);
 
     DWORD render_[D3DRS_COUNT];
