@@ -84,7 +84,9 @@ constexpr int kGrid = 32;  // 32 x 24 places: 768 sprites
 constexpr uint32_t kWindowedStyle = 14;
 constexpr uint32_t kBackground = 0xFF203040;
 constexpr int kRounds = 21;
-constexpr int kFramesPerRun = 16;
+// Enough frames that a run lasts about a tenth of a second or more, so a
+// hiccup of the machine moves one run little.
+constexpr int kFramesPerRun = 48;
 const char* const kLevelPath = "levels/lvl01.xml";
 
 // The disc of the sprite benchmark: opaque colour on a transparent square,
