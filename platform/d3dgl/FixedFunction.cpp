@@ -690,6 +690,14 @@ void FixedFunction::release(unsigned units)
     glClientActiveTexture(GL_TEXTURE0);
 }
 
+unsigned FixedFunction::activeStages(unsigned units) const
+{
+    unsigned active = 0;
+    while (active < units && stages_[active][D3DTSS_COLOROP] != D3DTOP_DISABLE)
+        ++active;
+    return active;
+}
+
 bool FixedFunction::opaqueOver(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count) const
 {
     return opaqueOver(layout, base, stride, count, programUnits_);
@@ -756,10 +764,7 @@ bool FixedFunction::coversViewport(const VertexLayout& layout, const uint8_t* ba
     // Opaque: nothing blended nor tested, or blended as opaqueOver allows.
     const bool plain = rs[D3DRS_ALPHABLENDENABLE] == 0 && rs[D3DRS_ALPHATESTENABLE] == 0;
     if (!plain) {
-        unsigned active = 0;
-        while (active < kStages && stages_[active][D3DTSS_COLOROP] != D3DTOP_DISABLE)
-            ++active;
-        if (!opaqueOver(layout, base, stride, 4, active))
+        if (!opaqueOver(layout, base, stride, 4, activeStages(kStages)))
             return false;
     }
     // The corners on screen, Direct3D's pixel centres at whole coordinates.
@@ -1068,9 +1073,7 @@ void FixedFunction::applyLighting(const VertexLayout& layout)
 
 void FixedFunction::applyStages(unsigned units, GLuint white)
 {
-    unsigned active = 0;
-    while (active < units && stages_[active][D3DTSS_COLOROP] != D3DTOP_DISABLE)
-        ++active;
+    const unsigned active = activeStages(units);
     for (unsigned unit = 0; unit < units; ++unit) {
         glActiveTexture(GL_TEXTURE0 + unit);
         if (unit >= active) {
@@ -1120,9 +1123,7 @@ void FixedFunction::findStageProgram(unsigned units)
     programUnits_ = 0;
     if (!programsAllowed_)
         return;
-    unsigned active = 0;
-    while (active < units && stages_[active][D3DTSS_COLOROP] != D3DTOP_DISABLE)
-        ++active;
+    const unsigned active = activeStages(units);
     if (active == 0 || active > StagePrograms::kMostStages)
         return;
     StagePrograms::Stage stages[StagePrograms::kMostStages];

@@ -128,6 +128,8 @@ private:
     void applyStages(unsigned units, GLuint white);
     void applySampler(unsigned stage, Texture& texture);
     void applyLighting(const VertexLayout& layout);
+    // The stages before the first disabled one, of the first `units`.
+    unsigned activeStages(unsigned units) const;
     // Whether every fragment of the draw comes out of the stage program
     // with an alpha of exactly 1 (opaque diffuse colours, times a texture
     // without alpha) that passes the alpha test, blended source alpha over
