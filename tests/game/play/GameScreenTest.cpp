@@ -20,12 +20,12 @@
 #include "game/ui/GameCursorPresenter.h"
 #include "platform/d3dgl/Testing.h"
 #include "platform/window/MessageBox.h"
+#include "tests/support/DifferingColours.h"
 #include "tests/support/TempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <cstddef>
 #include <cstdlib>
 #include <vector>
 #include <filesystem>
@@ -192,10 +192,7 @@ TEST_F(GameScreen, EveryFrameIsDrawnIntoTheWindowAndShowsTheTargetAsItIs)
     gl::setBackBufferOnWindow(true);
     ASSERT_EQ(withoutClear.width, onWindow.width);
     ASSERT_EQ(withoutClear.height, onWindow.height);
-    unsigned differing = 0;
-    for (std::size_t i = 0; i < onWindow.argb.size(); ++i)
-        differing += (onWindow.argb[i] | 0xFF000000u) != (withoutClear.argb[i] | 0xFF000000u);
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(velmara::test::differingColours(onWindow, withoutClear), 0u);
 
     // The next frame of the game goes on in the window.
     app.step(0.04f);

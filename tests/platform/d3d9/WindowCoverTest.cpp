@@ -4,6 +4,7 @@
 // keeps it where it is. Either way the pixels are those of the frame drawn
 // without the window.
 #include "DeviceFixture.h"
+#include "tests/support/DifferingColours.h"
 
 #include <cmath>
 #include <functional>
@@ -153,10 +154,7 @@ TEST_F(WindowCover, OnlyADrawOverEveryPixelThatHidesThemAllTakesTheWindow)
         const testing::Pixels drawn = frame(c, true);
         ASSERT_EQ(drawn.width, offWindow.width);
         ASSERT_EQ(drawn.height, offWindow.height);
-        unsigned differing = 0;
-        for (std::size_t i = 0; i < drawn.argb.size(); ++i)
-            differing += (drawn.argb[i] | 0xFF000000u) != (offWindow.argb[i] | 0xFF000000u);
-        EXPECT_EQ(differing, 0u);
+        EXPECT_EQ(velmara::test::differingColours(drawn, offWindow), 0u);
         // Where the case leaves the earlier frame, it is still there.
         if (c.name == "one column short") {
             EXPECT_EQ(drawn.at(kSize - 1, 8) | 0xFF000000u, 0xFF203040u);

@@ -1,7 +1,6 @@
 // A screen of controls drawn by the real driver chain (the video module's
 // driver choice, the 2D renderer, the Direct3D 9 layer over OpenGL) on the
 // X display, its pixels read back from the back buffer.
-#include "engine/app/Libraries.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/input/Mouse.h"
 #include "engine/ui/Button.h"
@@ -15,11 +14,9 @@
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/TexturesManager.h"
 #include "engine/video/Video.h"
-#include "engine/windowsystem/MainWindow.h"
-#include "engine/windowsystem/WindowSystem.h"
 #include "platform/d3dgl/Testing.h"
-#include "platform/system/Library.h"
 #include "tests/support/MemoryProvider.h"
+#include "tests/support/VideoWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -112,24 +109,13 @@ protected:
     {
         if (!std::getenv("DISPLAY"))
             GTEST_SKIP() << "needs an X display with OpenGL";
-        setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
-        platform::d3dgl::testing::reset();
-        ASSERT_TRUE(windowsystem::initialize());
-        m_windowSystem = true;
-        app::readOsVersion();
-        const auto frame = windowsystem::getWindowFrameSize(false);
-        ASSERT_TRUE(m_window.create(String(), 14, 0, 0, kWidth + frame.width, kHeight + frame.height, nullptr, 0,
-                                    nullptr));
-        m_window.clientSize = {uint32_t(kWidth), uint32_t(kHeight)};
+        ASSERT_NO_FATAL_FAILURE(m_video.open(kWidth, kHeight));
 
         video::texturesmanager::registerImageReader(&m_tga);
         m_provider.add("ui.tga", atlasImage());
         m_provider.add("ui.tai", atlasDescription());
         filesystem::addProvider(&m_provider);
 
-        video::DriverConfig config{32, 16, 0, 0, 1, 60, &m_window};
-        ASSERT_TRUE(video::initialize(config));
-        m_video = true;
         // The stub would also start; only a real device draws anything.
         ASSERT_TRUE(platform::d3dgl::testing::hasDevice()) << "no OpenGL device on this display";
         ASSERT_NE(video::g_render2D, nullptr);
@@ -146,17 +132,10 @@ protected:
             screen->release();
         video::deleteFont(font);
         delete atlas;
-        if (m_video)
-            video::shutdown();
-        if (!m_windowSystem)
-            return;
+        m_video.stopVideo();
         filesystem::removeAllProviders();
         video::texturesmanager::unregisterImageReader(&m_tga);
-        m_window.destroy();
-        platform::restoreHiddenLibraries();
-        platform::d3dgl::testing::reset();
-        app::freeLibraries();
-        windowsystem::shutdown();
+        m_video.close();
         input::mouse::resetState();
     }
 
@@ -190,11 +169,9 @@ protected:
     ui::Window* screen = nullptr;
 
 private:
-    windowsystem::MainWindow m_window;
+    test::VideoWindow m_video;
     video::TGAImageReader m_tga;
     test::MemoryProvider m_provider;
-    bool m_windowSystem = false;
-    bool m_video = false;
 };
 
 TEST_F(ScreenPixels, ControlsDrawTheirLooksWhereTheyAre)
