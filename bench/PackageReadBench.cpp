@@ -3,7 +3,8 @@
 // against inflating the same bytes with zlib (and LZO) directly from
 // memory into a buffer of the entry's size. The two sides alternate in one
 // process, round by round; the figures are medians over the rounds, and
-// the ratio is ours over the bare decoder's, per kind of packing.
+// the ratio is ours over the bare decoder's, per kind of packing and for
+// all the packed entries together.
 //
 // Our side opens each entry, reads it whole into the caller's buffer and
 // closes it, as a reader of the engine does. A set of entries that reads
@@ -39,6 +40,7 @@ struct Entry {
     const uint8_t* packed;  // inside the package's bytes read up front
     uint32_t packedSize;
     uint32_t size;
+    bool lzo;
 };
 
 struct Package {
@@ -49,6 +51,7 @@ struct Package {
 std::vector<Package> g_packages;
 std::vector<Entry> g_zlib;
 std::vector<Entry> g_lzo;
+std::vector<Entry> g_all;  // every packed entry, in package order
 std::vector<uint8_t> g_out;
 
 bool load(const std::string& path)
@@ -63,8 +66,11 @@ bool load(const std::string& path)
         auto* packed = dynamic_cast<CompressedPackageFile*>(file);
         if (!packed)
             continue;
-        const Entry entry{packed, package.bytes.data() + packed->dataOffset(), packed->packedSize(), packed->size()};
-        (dynamic_cast<LzoPackageFile*>(file) ? g_lzo : g_zlib).push_back(entry);
+        const bool lzo = dynamic_cast<LzoPackageFile*>(file) != nullptr;
+        const Entry entry{packed, package.bytes.data() + packed->dataOffset(), packed->packedSize(), packed->size(),
+                          lzo};
+        (lzo ? g_lzo : g_zlib).push_back(entry);
+        g_all.push_back(entry);
         g_out.resize(std::max<std::size_t>(g_out.size(), packed->size()));
     }
     g_packages.push_back(std::move(package));
@@ -81,30 +87,32 @@ bool ours(const std::vector<Entry>& entries)
     return ok;
 }
 
-bool bareZlib(const std::vector<Entry>& entries)
+bool bareZlibEntry(const Entry& e)
 {
-    bool ok = true;
-    for (const Entry& e : entries) {
-        z_stream stream{};
-        if (inflateInit2(&stream, 15) != Z_OK)
-            return false;
-        stream.next_in = const_cast<Bytef*>(e.packed);
-        stream.avail_in = e.packedSize;
-        stream.next_out = g_out.data();
-        stream.avail_out = e.size;
-        ok = inflate(&stream, Z_FINISH) == Z_STREAM_END && ok;
-        inflateEnd(&stream);
-    }
+    z_stream stream{};
+    if (inflateInit2(&stream, 15) != Z_OK)
+        return false;
+    stream.next_in = const_cast<Bytef*>(e.packed);
+    stream.avail_in = e.packedSize;
+    stream.next_out = g_out.data();
+    stream.avail_out = e.size;
+    const bool ok = inflate(&stream, Z_FINISH) == Z_STREAM_END;
+    inflateEnd(&stream);
     return ok;
 }
 
-bool bareLzo(const std::vector<Entry>& entries)
+bool bareLzoEntry(const Entry& e)
+{
+    lzo_uint length = e.size;
+    return lzo1x_decompress_safe(e.packed, e.packedSize, g_out.data(), &length, nullptr) == LZO_E_OK;
+}
+
+// Each entry with the decoder of its kind.
+bool bare(const std::vector<Entry>& entries)
 {
     bool ok = true;
-    for (const Entry& e : entries) {
-        lzo_uint length = e.size;
-        ok = lzo1x_decompress_safe(e.packed, e.packedSize, g_out.data(), &length, nullptr) == LZO_E_OK && ok;
-    }
+    for (const Entry& e : entries)
+        ok = (e.lzo ? bareLzoEntry(e) : bareZlibEntry(e)) && ok;
     return ok;
 }
 
@@ -126,7 +134,7 @@ double secondsOf(Read&& read, int times, bool& ok)
     return took.count() / times;
 }
 
-void compare(benchmark::State& state, const std::vector<Entry>& entries, bool (*bare)(const std::vector<Entry>&))
+void compare(benchmark::State& state, const std::vector<Entry>& entries)
 {
     if (entries.empty()) {
         state.SkipWithError("the packages hold no entries of this kind");
@@ -167,15 +175,23 @@ void compare(benchmark::State& state, const std::vector<Entry>& entries, bool (*
 
 void BM_ZlibEntries(benchmark::State& state)
 {
-    compare(state, g_zlib, bareZlib);
+    compare(state, g_zlib);
 }
 BENCHMARK(BM_ZlibEntries)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
 
 void BM_LzoEntries(benchmark::State& state)
 {
-    compare(state, g_lzo, bareLzo);
+    compare(state, g_lzo);
 }
 BENCHMARK(BM_LzoEntries)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
+
+// The whole of the data set's packed entries, as a start of the game reads
+// them.
+void BM_AllEntries(benchmark::State& state)
+{
+    compare(state, g_all);
+}
+BENCHMARK(BM_AllEntries)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

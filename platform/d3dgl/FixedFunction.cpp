@@ -505,10 +505,8 @@ void FixedFunction::setTargetShape(bool depthAttached, bool alphaFixed)
 {
     // Not a Direct3D state: gathered draws are flushed before the target
     // changes, so nothing is kept for them.
-    if (depthAttached != depthAttached_ || alphaFixed != alphaFixed_) {
-        renderDirty_ = true;
-        appliedRenderValid_ = false;
-    }
+    if (depthAttached != depthAttached_ || alphaFixed != alphaFixed_)
+        shapeDirty_ = true;
     depthAttached_ = depthAttached;
     alphaFixed_ = alphaFixed;
 }
@@ -520,6 +518,25 @@ void FixedFunction::invalidate()
     appliedTransformsValid_ = false;
     appliedLightsOff_ = false;
     appliedProgramValid_ = false;
+    for (AppliedUnit& unit : appliedUnits_)
+        unit.valid = false;
+}
+
+void FixedFunction::forgetFirstUnitBinding()
+{
+    // No texture name the unit could be taken to hold.
+    appliedUnits_[0].bound = ~GLuint(0);
+    stagesDirty_ = true;
+}
+
+void FixedFunction::forgetTextureName(GLuint name)
+{
+    for (AppliedUnit& unit : appliedUnits_) {
+        if (unit.bound == name) {
+            unit.bound = ~GLuint(0);
+            stagesDirty_ = true;
+        }
+    }
 }
 
 bool FixedFunction::worldIsIdentity() const
@@ -619,13 +636,18 @@ void FixedFunction::endGathering()
 void FixedFunction::apply(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count,
                           unsigned units, GLuint white)
 {
-    if (renderDirty_) {
+    if (renderDirty_ || !appliedRenderValid_) {
         if (!appliedRenderValid_ || std::memcmp(appliedRender_, render_, sizeof(render_)) != 0) {
             applyRenderStates();
             std::memcpy(appliedRender_, render_, sizeof(render_));
             appliedRenderValid_ = true;
+            shapeDirty_ = false;
         }
         renderDirty_ = false;
+    }
+    if (shapeDirty_) {
+        applyTargetShape(appliedRender_);
+        shapeDirty_ = false;
     }
     if (transformsDirty_ || lightsDirty_) {
         applyTransforms();
@@ -825,10 +847,6 @@ void FixedFunction::applyRenderStates()
     const DWORD* rs = render_;
     // Blending and the alpha test go to OpenGL as the states say.
     appliedOpaque_ = false;
-    if (rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthAttached_)
-        glEnable(GL_DEPTH_TEST);
-    else
-        glDisable(GL_DEPTH_TEST);
     glDepthFunc(compare(rs[D3DRS_ZFUNC]));
 
     static const GLenum kFill[] = {GL_POINT, GL_LINE, GL_FILL};
@@ -888,14 +906,10 @@ void FixedFunction::applyRenderStates()
         glDisable(GL_FOG);
     }
 
-    if (rs[D3DRS_STENCILENABLE] != 0 && depthAttached_)
-        glEnable(GL_STENCIL_TEST);
-    else
-        glDisable(GL_STENCIL_TEST);
     glStencilFunc(compare(rs[D3DRS_STENCILFUNC]), static_cast<GLint>(rs[D3DRS_STENCILREF]), rs[D3DRS_STENCILMASK]);
     glStencilOp(stencilOp(rs[D3DRS_STENCILFAIL]), stencilOp(rs[D3DRS_STENCILZFAIL]), stencilOp(rs[D3DRS_STENCILPASS]));
 
-    applyWriteMasks(rs);
+    applyTargetShape(rs);
 
     float pointSize = asFloat(rs[D3DRS_POINTSIZE]);
     glPointSize(pointSize >= 1.0f && pointSize < 1.0e6f ? pointSize : 1.0f);
@@ -925,6 +939,19 @@ void FixedFunction::loadModelview(const D3DMATRIX& m)
         return;
     load(m);
     appliedModelview_ = m;
+}
+
+void FixedFunction::applyTargetShape(const DWORD* rs)
+{
+    if (rs[D3DRS_ZENABLE] != D3DZB_FALSE && depthAttached_)
+        glEnable(GL_DEPTH_TEST);
+    else
+        glDisable(GL_DEPTH_TEST);
+    if (rs[D3DRS_STENCILENABLE] != 0 && depthAttached_)
+        glEnable(GL_STENCIL_TEST);
+    else
+        glDisable(GL_STENCIL_TEST);
+    applyWriteMasks(rs);
 }
 
 void FixedFunction::applyWriteMasks(const DWORD* rs)
@@ -1074,47 +1101,103 @@ void FixedFunction::applyLighting(const VertexLayout& layout)
 void FixedFunction::applyStages(unsigned units, GLuint white)
 {
     const unsigned active = activeStages(units);
-    for (unsigned unit = 0; unit < units; ++unit) {
-        glActiveTexture(GL_TEXTURE0 + unit);
-        if (unit >= active) {
-            glDisable(GL_TEXTURE_2D);
-            continue;
+    // Unit 0 is OpenGL's active unit between draws.
+    unsigned selected = 0;
+    auto select = [&selected](unsigned unit) {
+        if (unit != selected) {
+            glActiveTexture(GL_TEXTURE0 + unit);
+            selected = unit;
         }
+    };
+    for (unsigned unit = 0; unit < units; ++unit) {
+        AppliedUnit& had = appliedUnits_[unit];
+        if (!had.valid)
+            had = AppliedUnit{};
+        const bool enable = unit < active;
+        if (!had.valid || had.enabled != enable) {
+            select(unit);
+            if (enable)
+                glEnable(GL_TEXTURE_2D);
+            else
+                glDisable(GL_TEXTURE_2D);
+        }
+        had.valid = true;
+        had.enabled = enable;
+        if (!enable)
+            continue;
         const DWORD* st = stages_[unit];
-        glEnable(GL_TEXTURE_2D);
         Texture* texture = textures_[unit];
-        glBindTexture(GL_TEXTURE_2D, texture != nullptr ? texture->name() : white);
-        if (texture != nullptr)
-            applySampler(unit, *texture);
-        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
-        setCombine(false, st[D3DTSS_COLOROP], st[D3DTSS_COLORARG0], st[D3DTSS_COLORARG1], st[D3DTSS_COLORARG2]);
-        setCombine(true, st[D3DTSS_ALPHAOP], st[D3DTSS_ALPHAARG0], st[D3DTSS_ALPHAARG1], st[D3DTSS_ALPHAARG2]);
+        const GLuint name = texture != nullptr ? texture->name() : white;
+        if (had.bound != name) {
+            select(unit);
+            glBindTexture(GL_TEXTURE_2D, name);
+            had.bound = name;
+        }
+        if (texture != nullptr) {
+            const Texture::Sampling want = samplingOf(unit, *texture);
+            if (!(want == texture->sampling)) {
+                select(unit);
+                applySampling(want, *texture);
+            }
+        }
+        const DWORD colour[4] = {st[D3DTSS_COLOROP], st[D3DTSS_COLORARG0], st[D3DTSS_COLORARG1], st[D3DTSS_COLORARG2]};
+        const DWORD alpha[4] = {st[D3DTSS_ALPHAOP], st[D3DTSS_ALPHAARG0], st[D3DTSS_ALPHAARG1], st[D3DTSS_ALPHAARG2]};
+        if (!had.combining) {
+            select(unit);
+            glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
+            had.combining = true;
+        }
+        if (std::memcmp(had.colour, colour, sizeof(colour)) != 0) {
+            select(unit);
+            setCombine(false, colour[0], colour[1], colour[2], colour[3]);
+            std::memcpy(had.colour, colour, sizeof(colour));
+        }
+        if (std::memcmp(had.alpha, alpha, sizeof(alpha)) != 0) {
+            select(unit);
+            setCombine(true, alpha[0], alpha[1], alpha[2], alpha[3]);
+            std::memcpy(had.alpha, alpha, sizeof(alpha));
+        }
         const bool usesConstant = (st[D3DTSS_COLORARG1] & D3DTA_SELECTMASK) == D3DTA_CONSTANT ||
             (st[D3DTSS_COLORARG2] & D3DTA_SELECTMASK) == D3DTA_CONSTANT ||
             (st[D3DTSS_ALPHAARG1] & D3DTA_SELECTMASK) == D3DTA_CONSTANT ||
             (st[D3DTSS_ALPHAARG2] & D3DTA_SELECTMASK) == D3DTA_CONSTANT;
-        GLfloat constant[4];
-        colourOf(usesConstant ? st[D3DTSS_CONSTANT] : render_[D3DRS_TEXTUREFACTOR], constant);
-        glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, constant);
-
-        glMatrixMode(GL_TEXTURE);
-        const DWORD flags = st[D3DTSS_TEXTURETRANSFORMFLAGS];
-        if ((flags & 0xFF) != D3DTTFF_DISABLE) {
-            // Two coordinates come padded as (u, v, 1, 0) on Direct3D and as
-            // (s, t, 0, 1) on OpenGL: the third row does the translation.
-            D3DMATRIX m = textureMatrices_[unit];
-            std::swap(m.m[2], m.m[3]);
-            if ((flags & D3DTTFF_PROJECTED) == 0) {
-                for (int i = 0; i < 4; ++i)
-                    m.m[i][3] = i == 3 ? 1.0f : 0.0f;
-            }
-            load(m);
-        } else {
-            glLoadIdentity();
+        const DWORD constant = usesConstant ? st[D3DTSS_CONSTANT] : render_[D3DRS_TEXTUREFACTOR];
+        if (!had.constantSet || had.constant != constant) {
+            select(unit);
+            GLfloat value[4];
+            colourOf(constant, value);
+            glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, value);
+            had.constant = constant;
+            had.constantSet = true;
         }
-        glMatrixMode(GL_MODELVIEW);
+
+        const DWORD flags = st[D3DTSS_TEXTURETRANSFORMFLAGS];
+        const bool transformed = (flags & 0xFF) != D3DTTFF_DISABLE;
+        const bool sameTransform = had.transformFlags == flags &&
+            (!transformed || sameBits(had.transform, textureMatrices_[unit]));
+        if (!sameTransform) {
+            select(unit);
+            glMatrixMode(GL_TEXTURE);
+            if (transformed) {
+                // Two coordinates come padded as (u, v, 1, 0) on Direct3D and
+                // as (s, t, 0, 1) on OpenGL: the third row does the
+                // translation.
+                D3DMATRIX m = textureMatrices_[unit];
+                std::swap(m.m[2], m.m[3]);
+                if ((flags & D3DTTFF_PROJECTED) == 0) {
+                    for (int i = 0; i < 4; ++i)
+                        m.m[i][3] = i == 3 ? 1.0f : 0.0f;
+                }
+                load(m);
+            } else {
+                glLoadIdentity();
+            }
+            glMatrixMode(GL_MODELVIEW);
+            had.transformFlags = flags;
+            had.transform = textureMatrices_[unit];
+        }
     }
-    glActiveTexture(GL_TEXTURE0);
+    select(0);
 }
 
 void FixedFunction::findStageProgram(unsigned units)
@@ -1165,39 +1248,46 @@ GLuint FixedFunction::programFor(const VertexLayout& layout) const
     return stageProgram_;
 }
 
-void FixedFunction::applySampler(unsigned stage, Texture& texture)
+Texture::Sampling FixedFunction::samplingOf(unsigned stage, const Texture& texture) const
 {
     const DWORD* s = samplers_[stage];
     const bool linearMin = s[D3DSAMP_MINFILTER] >= D3DTEXF_LINEAR;
-    GLint minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
+    Texture::Sampling want;
+    want.minFilter = linearMin ? GL_LINEAR : GL_NEAREST;
     if (s[D3DSAMP_MIPFILTER] == D3DTEXF_POINT)
-        minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
+        want.minFilter = linearMin ? GL_LINEAR_MIPMAP_NEAREST : GL_NEAREST_MIPMAP_NEAREST;
     else if (s[D3DSAMP_MIPFILTER] >= D3DTEXF_LINEAR)
-        minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
-    const GLint magFilter = s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
-    const GLint wrapS = wrapMode(s[D3DSAMP_ADDRESSU]);
-    const GLint wrapT = wrapMode(s[D3DSAMP_ADDRESSV]);
-    const GLint baseLevel = static_cast<GLint>(std::min<DWORD>(s[D3DSAMP_MAXMIPLEVEL], texture.levelCount() - 1));
-    const float bias = asFloat(s[D3DSAMP_MIPMAPLODBIAS]);
+        want.minFilter = linearMin ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_LINEAR;
+    want.magFilter = s[D3DSAMP_MAGFILTER] >= D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST;
+    want.wrapS = wrapMode(s[D3DSAMP_ADDRESSU]);
+    want.wrapT = wrapMode(s[D3DSAMP_ADDRESSV]);
+    want.baseLevel = static_cast<GLint>(std::min<DWORD>(s[D3DSAMP_MAXMIPLEVEL], texture.levelCount() - 1));
+    want.lodBias = asFloat(s[D3DSAMP_MIPMAPLODBIAS]);
+    want.border = s[D3DSAMP_BORDERCOLOR];
+    want.borderSet = true;
+    return want;
+}
 
+void FixedFunction::applySampling(const Texture::Sampling& want, Texture& texture)
+{
     Texture::Sampling& had = texture.sampling;
-    if (had.minFilter != minFilter)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, had.minFilter = minFilter);
-    if (had.magFilter != magFilter)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, had.magFilter = magFilter);
-    if (had.wrapS != wrapS)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, had.wrapS = wrapS);
-    if (had.wrapT != wrapT)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, had.wrapT = wrapT);
-    if (had.baseLevel != baseLevel)
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, had.baseLevel = baseLevel);
-    if (had.lodBias != bias)
-        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, had.lodBias = bias);
-    if (!had.borderSet || had.border != s[D3DSAMP_BORDERCOLOR]) {
+    if (had.minFilter != want.minFilter)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, had.minFilter = want.minFilter);
+    if (had.magFilter != want.magFilter)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, had.magFilter = want.magFilter);
+    if (had.wrapS != want.wrapS)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, had.wrapS = want.wrapS);
+    if (had.wrapT != want.wrapT)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, had.wrapT = want.wrapT);
+    if (had.baseLevel != want.baseLevel)
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, had.baseLevel = want.baseLevel);
+    if (had.lodBias != want.lodBias)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, had.lodBias = want.lodBias);
+    if (!had.borderSet || had.border != want.border) {
         GLfloat border[4];
-        colourOf(s[D3DSAMP_BORDERCOLOR], border);
+        colourOf(want.border, border);
         glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
-        had.border = s[D3DSAMP_BORDERCOLOR];
+        had.border = want.border;
         had.borderSet = true;
     }
 }

@@ -14,6 +14,7 @@
 
 #include "platform/d3dgl/Gl.h"
 #include "platform/d3dgl/StagePrograms.h"
+#include "platform/d3dgl/Texture.h"
 #include "platform/d3dgl/Values.h"
 #include "platform/d3dgl/VertexLayout.h"
 
@@ -21,8 +22,6 @@
 #include <vector>
 
 namespace platform::d3dgl {
-
-class Texture;
 
 constexpr unsigned kStages = 8;
 constexpr unsigned kLights = 8;
@@ -39,6 +38,12 @@ public:
     // After only the colour, depth and stencil write masks were changed
     // behind the cache (a clear): gives OpenGL back the ones it had.
     void restoreWriteMasks();
+    // After only the texture bound to unit 0 was changed behind the cache
+    // (an upload), with unit 0 left active.
+    void forgetFirstUnitBinding();
+    // Before a texture name is deleted: OpenGL then binds nothing where it
+    // was bound, and the name may come back for another texture.
+    void forgetTextureName(GLuint name);
 
     HRESULT setRenderState(D3DRENDERSTATETYPE state, DWORD value);
     DWORD renderState(D3DRENDERSTATETYPE state) const { return state < D3DRS_COUNT ? render_[state] : 0; }
@@ -115,6 +120,8 @@ private:
     void swapKept();
 
     void applyRenderStates();
+    // The render states that depend on the target's shape.
+    void applyTargetShape(const DWORD* rs);
     void applyWriteMasks(const DWORD* rs);
     // The matrices OpenGL is to hold, loaded only when they differ from
     // what it holds.
@@ -126,7 +133,10 @@ private:
     GLuint programFor(const VertexLayout& layout) const;
     void findStageProgram(unsigned units);
     void applyStages(unsigned units, GLuint white);
-    void applySampler(unsigned stage, Texture& texture);
+    // The filtering and addressing OpenGL is to sample `texture` with on
+    // this stage, and the texture parameters that differ from it sent.
+    Texture::Sampling samplingOf(unsigned stage, const Texture& texture) const;
+    static void applySampling(const Texture::Sampling& want, Texture& texture);
     void applyLighting(const VertexLayout& layout);
     // The stages before the first disabled one, of the first `units`.
     unsigned activeStages(unsigned units) const;
@@ -155,6 +165,8 @@ private:
     DWORD viewportHeight_ = 1;
     bool depthAttached_ = true;
     bool alphaFixed_ = false;
+    // The target's shape changed since the render states were last sent.
+    bool shapeDirty_ = true;
     bool renderDirty_ = true;
     bool stagesDirty_ = true;
     bool transformsDirty_ = true;
@@ -182,6 +194,25 @@ private:
     // invalid after OpenGL was changed behind the cache.
     DWORD appliedRender_[D3DRS_COUNT];
     bool appliedRenderValid_ = false;
+    // What each texture unit was last given. Changing a unit's binding or
+    // environment makes OpenGL look at its sampling again, and a software
+    // rasteriser then waits for every draw still writing into the texture
+    // bound there, so only what differs is sent.
+    // A record not yet valid holds values no state has, so that each part
+    // is sent on first use.
+    struct AppliedUnit {
+        bool valid = false;
+        bool enabled = false;
+        bool combining = false;  // the environment's mode is the combiner
+        bool constantSet = false;
+        GLuint bound = ~GLuint(0);
+        DWORD colour[4] = {~DWORD(0)};  // operation and arguments 0 to 2
+        DWORD alpha[4] = {~DWORD(0)};
+        DWORD constant = 0;
+        DWORD transformFlags = ~DWORD(0);
+        D3DMATRIX transform{};
+    };
+    AppliedUnit appliedUnits_[kStages];
     // Whether OpenGL has blending and the alpha test off for an opaque
     // draw whatever the render states say.
     bool appliedOpaque_ = false;

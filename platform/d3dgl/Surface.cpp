@@ -177,7 +177,7 @@ void Surface::upload(const RECT& rect)
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     // The unit's binding changed behind the state cache.
-    device_.states().invalidate();
+    device_.states().forgetFirstUnitBinding();
 }
 
 HRESULT Surface::write(const uint8_t* bytes, unsigned pitch, const RECT& source, LONG x, LONG y)

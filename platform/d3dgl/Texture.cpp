@@ -68,7 +68,7 @@ HRESULT Texture::create(Device& device, UINT width, UINT height, UINT levels, DW
         }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels - 1));
-        device.states().invalidate();
+        device.states().forgetFirstUnitBinding();
         if (glGetError() != GL_NO_ERROR)
             return D3DERR_OUTOFVIDEOMEMORY;
     }
@@ -95,6 +95,7 @@ Texture::~Texture()
     device_.forget(this);
     if (name_ != 0) {
         device_.makeCurrent();
+        device_.states().forgetTextureName(name_);
         glDeleteTextures(1, &name_);
     }
     device_.resourceDestroyed(pool_);

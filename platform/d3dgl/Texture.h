@@ -43,6 +43,7 @@ public:
         DWORD border = 0xFFFFFFFFu;
         float lodBias = -1000.0f;
         bool borderSet = false;
+        bool operator==(const Sampling&) const = default;
     };
     Sampling sampling;
 
