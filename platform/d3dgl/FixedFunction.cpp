@@ -660,7 +660,15 @@ void FixedFunction::apply(const VertexLayout& layout, const uint8_t* base, UINT 
         findStageProgram(units);
         stagesDirty_ = false;
     }
-    const GLuint program = programFor(layout);
+    GLuint program = programFor(layout);
+    if (program != 0 && diffuseWhite(layout, base, stride, count)) {
+        if (!whiteProgramKnown_) {
+            whiteProgram_ = programs_.program(stageKey_ | StagePrograms::kWhiteDiffuse);
+            whiteProgramKnown_ = true;
+        }
+        if (whiteProgram_ != 0)
+            program = whiteProgram_;
+    }
     if (!appliedProgramValid_ || program != appliedProgram_) {
         glUseProgram(program);
         appliedProgram_ = program;
@@ -1204,6 +1212,8 @@ void FixedFunction::findStageProgram(unsigned units)
 {
     stageProgram_ = 0;
     programUnits_ = 0;
+    whiteProgram_ = 0;
+    whiteProgramKnown_ = false;
     if (!programsAllowed_)
         return;
     const unsigned active = activeStages(units);
@@ -1223,7 +1233,26 @@ void FixedFunction::findStageProgram(unsigned units)
     if (!StagePrograms::keyOf(stages, active, key))
         return;
     stageProgram_ = programs_.program(key);
+    stageKey_ = key;
     programUnits_ = active;
+}
+
+bool FixedFunction::diffuseWhite(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count) const
+{
+    if (render_[D3DRS_LIGHTING] != 0)
+        return false;
+    if (layout.diffuse < 0)
+        return true;
+    if (count == 0)
+        return false;
+    const uint8_t* colour = base + layout.diffuse;
+    for (unsigned i = 0; i < count; ++i, colour += stride) {
+        uint32_t value;
+        std::memcpy(&value, colour, sizeof(value));
+        if (value != 0xFFFFFFFFu)
+            return false;
+    }
+    return true;
 }
 
 GLuint FixedFunction::programFor(const VertexLayout& layout) const

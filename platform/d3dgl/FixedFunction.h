@@ -101,6 +101,9 @@ public:
     void setProgramsAllowed(bool on);
     // Whether the last draw was made with a fragment program, for tests.
     bool lastDrawUsedProgram() const { return appliedProgram_ != 0; }
+    // Whether the last draw was made with a program that leaves out an
+    // opaque white diffuse colour, for tests.
+    bool lastDrawLeftOutDiffuse() const { return appliedProgram_ != 0 && appliedProgram_ == whiteProgram_; }
     // Whether the last draw was made with blending and the alpha test left
     // off in OpenGL as changing no pixel (opaqueOver), for tests.
     bool lastDrawOpaque() const { return appliedOpaque_; }
@@ -131,6 +134,9 @@ private:
     void applyLights();
     // The program for the draw, or 0 for the texture environment.
     GLuint programFor(const VertexLayout& layout) const;
+    // Whether every vertex of the draw reaches the stages with an opaque
+    // white diffuse colour (none given is white; lighting would change it).
+    bool diffuseWhite(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count) const;
     void findStageProgram(unsigned units);
     void applyStages(unsigned units, GLuint white);
     // The filtering and addressing OpenGL is to sample `texture` with on
@@ -185,6 +191,11 @@ private:
     // OpenGL has in use, and the texture units the stages read.
     StagePrograms programs_;
     GLuint stageProgram_ = 0;
+    // The key of the current stages' program, and the program for the same
+    // stages over an opaque white diffuse colour (built on first need).
+    uint64_t stageKey_ = 0;
+    GLuint whiteProgram_ = 0;
+    bool whiteProgramKnown_ = false;
     unsigned programUnits_ = 0;
     bool programsAllowed_ = true;
     GLuint appliedProgram_ = 0;

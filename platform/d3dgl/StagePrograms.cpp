@@ -65,11 +65,11 @@ bool halfOf(DWORD op, DWORD arg1, DWORD arg2, bool alpha, uint64_t& out)
     return true;
 }
 
-std::string argumentText(unsigned argument, unsigned stage)
+std::string argumentText(unsigned argument, unsigned stage, bool white)
 {
     switch (argument) {
     case kDiffuse:
-        return "gl_Color";
+        return white ? "vec4(1.0)" : "gl_Color";
     case kCurrent:
         return "current";
     default:
@@ -77,18 +77,18 @@ std::string argumentText(unsigned argument, unsigned stage)
     }
 }
 
-std::string halfText(uint64_t half, unsigned stage, const char* part)
+std::string halfText(uint64_t half, unsigned stage, const char* part, bool white)
 {
     const auto op = static_cast<DWORD>(half & ((1u << kOpBits) - 1));
     const auto first = static_cast<unsigned>(half >> kOpBits) & ((1u << kArgumentBits) - 1);
     const auto second = static_cast<unsigned>(half >> (kOpBits + kArgumentBits)) & ((1u << kArgumentBits) - 1);
     switch (op) {
     case D3DTOP_SELECTARG1:
-        return argumentText(first, stage) + part;
+        return argumentText(first, stage, white) + part;
     case D3DTOP_SELECTARG2:
-        return argumentText(second, stage) + part;
+        return argumentText(second, stage, white) + part;
     case D3DTOP_MODULATE:
-        return argumentText(first, stage) + part + " * " + argumentText(second, stage) + part;
+        return argumentText(first, stage, white) + part + " * " + argumentText(second, stage, white) + part;
     default: // the alpha half of a disabled alpha operation
         return std::string("current") + part;
     }
@@ -142,19 +142,20 @@ GLuint StagePrograms::program(uint64_t key)
 GLuint StagePrograms::build(uint64_t key)
 {
     const auto count = static_cast<unsigned>(key & 3);
+    const bool white = (key & kWhiteDiffuse) != 0;
     const uint64_t halfMask = (uint64_t(1) << (kOpBits + 2 * kArgumentBits)) - 1;
     // Each stage samples its own unit with its own coordinates, as the
     // texture environment does, and its result is the next stage's current.
     std::string source = "#version 110\n";
     for (unsigned i = 0; i < count; ++i)
         source += "uniform sampler2D texture" + std::to_string(i) + ";\n";
-    source += "void main()\n{\n    vec4 current = gl_Color;\n";
+    source += std::string("void main()\n{\n    vec4 current = ") + (white ? "vec4(1.0)" : "gl_Color") + ";\n";
     for (unsigned i = 0; i < count; ++i) {
         const uint64_t stage = key >> (2 + i * kStageBits);
         const std::string n = std::to_string(i);
         source += "    vec4 texel" + n + " = texture2D(texture" + n + ", gl_TexCoord[" + n + "].xy);\n";
-        source += "    current = vec4(" + halfText(stage & halfMask, i, ".rgb") + ", " +
-            halfText((stage >> (kOpBits + 2 * kArgumentBits)) & halfMask, i, ".a") + ");\n";
+        source += "    current = vec4(" + halfText(stage & halfMask, i, ".rgb", white) + ", " +
+            halfText((stage >> (kOpBits + 2 * kArgumentBits)) & halfMask, i, ".a", white) + ");\n";
     }
     source += "    gl_FragColor = current;\n}\n";
 

@@ -38,6 +38,10 @@ public:
     // The key of `count` active stages (count ≥ 1) a program reproduces;
     // false for a setup that needs the texture environment.
     static bool keyOf(const Stage* stages, unsigned count, uint64_t& key);
+    // Added to a key of keyOf: the diffuse colour is opaque white at every
+    // vertex, so the program leaves it out (a product with 1 changes
+    // nothing) and reads no colour to interpolate.
+    static constexpr uint64_t kWhiteDiffuse = uint64_t(1) << 63;
     // The program for a key of keyOf, built on first use with the context
     // current; 0 when it could not be built (then the texture environment
     // serves).

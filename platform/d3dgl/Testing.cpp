@@ -84,6 +84,11 @@ bool lastDrawOpaque()
     return Device::current() != nullptr && Device::current()->states().lastDrawOpaque();
 }
 
+bool lastDrawLeftOutDiffuse()
+{
+    return Device::current() != nullptr && Device::current()->states().lastDrawLeftOutDiffuse();
+}
+
 void setBackBufferOnWindow(bool on)
 {
     if (Device::current() != nullptr)

@@ -81,6 +81,8 @@ bool lastDrawUsedStageProgram();
 // Whether the last draw left blending and the alpha test off in OpenGL,
 // its fragments being opaque under a source-alpha blend.
 bool lastDrawOpaque();
+// Whether the last draw's program left out an opaque white diffuse colour.
+bool lastDrawLeftOutDiffuse();
 
 // Whether a device may draw its back buffer straight into the window's own
 // buffer when the sizes and formats allow (the default; reset() turns it

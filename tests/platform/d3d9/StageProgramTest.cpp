@@ -4,8 +4,9 @@
 // the alpha test over a gradient background), and the setups they cannot
 // reproduce exactly (other operations and arguments, modifiers, fog,
 // projected or four-component coordinates, a projection that changes w,
-// three stages) go to the environment. Opaque draws under a source-alpha
-// blend skip the blend with the same pixels.
+// three stages) go to the environment. Over an opaque white diffuse colour
+// the programs leave the colour out, with the same pixels. Opaque draws
+// under a source-alpha blend skip the blend with the same pixels.
 #include "DeviceFixture.h"
 
 #include "platform/d3dgl/Gl.h"
@@ -103,7 +104,8 @@ protected:
         restore_();
         for (int q = 0; q < 2; ++q) {
             const float cx = 17.0f + 15.0f * float(q), cy = 20.0f + 9.0f * float(q), angle = 0.4f + 1.1f * float(q);
-            const uint32_t colours[4] = {0xFFFFFFFFu, 0xC080FF40u, 0x60FF2080u, 0x10FFFFFFu};
+            const uint32_t colours[4] = {0xFFFFFFFFu, white_ ? 0xFFFFFFFFu : 0xC080FF40u,
+                                         white_ ? 0xFFFFFFFFu : 0x60FF2080u, white_ ? 0xFFFFFFFFu : 0x10FFFFFFu};
             FourSet quad[4];
             for (int i = 0; i < 4; ++i) {
                 const float dx = (i & 1) ? 13.0f : -13.0f, dy = (i & 2) ? 11.0f : -11.0f;
@@ -122,6 +124,7 @@ protected:
         EXPECT_EQ(device_->EndScene(), D3D_OK);
         testing::Pixels pixels = backBuffer();
         used = testing::lastDrawUsedStageProgram();
+        leftOut_ = testing::lastDrawLeftOutDiffuse();
         return pixels;
     }
 
@@ -133,6 +136,7 @@ protected:
         bool used = false;
         const testing::Pixels programs = scene(true, used);
         EXPECT_EQ(used, programExpected);
+        EXPECT_EQ(leftOut_, programExpected && white_);
         const testing::Pixels environment = scene(false, used);
         EXPECT_FALSE(used);
         ASSERT_EQ(programs.argb.size(), environment.argb.size());
@@ -151,6 +155,10 @@ protected:
     std::function<void()> restore_;
     DWORD fvf_ = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
     float q4_ = 1.0f;
+    // The turned quads' corners all opaque white; whether the last draw's
+    // program left the diffuse colour out.
+    bool white_ = false;
+    bool leftOut_ = false;
 };
 
 TEST_F(StagePrograms, SetupsTheyTakeGiveTheEnvironmentsPixels)
@@ -180,6 +188,39 @@ TEST_F(StagePrograms, SetupsTheyTakeGiveTheEnvironmentsPixels)
         stage(0, D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T);
         stage(1, D3DTOP_MODULATE, C, T, D3DTOP_SELECTARG1, C, C);
     }, true);
+}
+
+TEST_F(StagePrograms, OverAnOpaqueWhiteDiffuseTheyLeaveItOutWithTheSamePixels)
+{
+    white_ = true;
+    const DWORD T = D3DTA_TEXTURE, D = D3DTA_DIFFUSE, C = D3DTA_CURRENT;
+    struct Setup {
+        DWORD colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
+    };
+    const Setup setups[] = {
+        {D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T},
+        {D3DTOP_SELECTARG1, D, T, D3DTOP_SELECTARG1, D, T},
+        {D3DTOP_MODULATE, T, D3DTA_SPECULAR, D3DTOP_DISABLE, T, D},
+    };
+    for (const Setup& s : setups) {
+        SCOPED_TRACE(s.colourOp * 100 + s.colourArg1 * 10 + s.alphaOp);
+        expectSame([&] { stage(0, s.colourOp, s.colourArg1, s.colourArg2, s.alphaOp, s.alphaArg1, s.alphaArg2); },
+                   true);
+    }
+    expectSame([&] {
+        stage(0, D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T);
+        stage(1, D3DTOP_MODULATE, C, T, D3DTOP_SELECTARG1, C, C);
+    }, true);
+    // Lighting makes the colour the stages see: the diffuse one stays in.
+    white_ = true;
+    restore_ = [&] {
+        stage(0, D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T);
+        device_->SetRenderState(D3DRS_LIGHTING, TRUE);
+    };
+    bool used = false;
+    scene(true, used);
+    EXPECT_FALSE(leftOut_);
+    device_->SetRenderState(D3DRS_LIGHTING, FALSE);
 }
 
 TEST_F(StagePrograms, SetupsTheyCannotReproduceGoToTheEnvironment)
