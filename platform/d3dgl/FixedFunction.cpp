@@ -661,7 +661,10 @@ void FixedFunction::apply(const VertexLayout& layout, const uint8_t* base, UINT 
         stagesDirty_ = false;
     }
     GLuint program = programFor(layout);
-    if (program != 0 && diffuseWhite(layout, base, stride, count)) {
+    const DiffuseColours colours = program != 0 ? diffuseColours(layout, base, stride, count)
+                                                : DiffuseColours{false, false};
+    // Lighting makes the colour the stages see.
+    if (colours.white && render_[D3DRS_LIGHTING] == 0) {
         if (!whiteProgramKnown_) {
             whiteProgram_ = programs_.program(stageKey_ | StagePrograms::kWhiteDiffuse);
             whiteProgramKnown_ = true;
@@ -674,7 +677,7 @@ void FixedFunction::apply(const VertexLayout& layout, const uint8_t* base, UINT 
         appliedProgram_ = program;
         appliedProgramValid_ = true;
     }
-    applyOpaque(program != 0 && opaqueOver(layout, base, stride, count));
+    applyOpaque(colours.opaque && opaqueStates(programUnits_));
 
     glEnableClientState(GL_VERTEX_ARRAY);
     glVertexPointer(3, GL_FLOAT, static_cast<GLsizei>(stride), base);
@@ -728,16 +731,10 @@ unsigned FixedFunction::activeStages(unsigned units) const
     return active;
 }
 
-bool FixedFunction::opaqueOver(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count) const
-{
-    return opaqueOver(layout, base, stride, count, programUnits_);
-}
-
-bool FixedFunction::opaqueOver(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count,
-                               unsigned units) const
+bool FixedFunction::opaqueStates(unsigned units) const
 {
     const DWORD* rs = render_;
-    if (count == 0 || rs[D3DRS_ALPHABLENDENABLE] == 0 || rs[D3DRS_LIGHTING] != 0 ||
+    if (rs[D3DRS_ALPHABLENDENABLE] == 0 || rs[D3DRS_LIGHTING] != 0 ||
         rs[D3DRS_SRCBLEND] != D3DBLEND_SRCALPHA || rs[D3DRS_DESTBLEND] != D3DBLEND_INVSRCALPHA ||
         rs[D3DRS_BLENDOP] != D3DBLENDOP_ADD || rs[D3DRS_SEPARATEALPHABLENDENABLE] != 0)
         return false;
@@ -773,14 +770,6 @@ bool FixedFunction::opaqueOver(const VertexLayout& layout, const uint8_t* base, 
             samplers_[0][D3DSAMP_ADDRESSV] == D3DTADDRESS_BORDER)
             return false;
     }
-    // Vertices without a diffuse colour are opaque white.
-    if (layout.diffuse < 0)
-        return true;
-    const uint8_t* alpha = base + layout.diffuse + 3;
-    for (unsigned i = 0; i < count; ++i, alpha += stride) {
-        if (*alpha != 0xFF)
-            return false;
-    }
     return true;
 }
 
@@ -791,10 +780,10 @@ bool FixedFunction::coversViewport(const VertexLayout& layout, const uint8_t* ba
     if (!layout.valid || (rs[D3DRS_COLORWRITEENABLE] & channels) != channels || rs[D3DRS_FILLMODE] != D3DFILL_SOLID ||
         rs[D3DRS_ZENABLE] != D3DZB_FALSE || rs[D3DRS_STENCILENABLE] != 0)
         return false;
-    // Opaque: nothing blended nor tested, or blended as opaqueOver allows.
+    // Opaque: nothing blended nor tested, or blended as opaqueStates allows.
     const bool plain = rs[D3DRS_ALPHABLENDENABLE] == 0 && rs[D3DRS_ALPHATESTENABLE] == 0;
     if (!plain) {
-        if (!opaqueOver(layout, base, stride, 4, activeStages(kStages)))
+        if (!diffuseColours(layout, base, stride, 4).opaque || !opaqueStates(activeStages(kStages)))
             return false;
     }
     // The corners on screen, Direct3D's pixel centres at whole coordinates.
@@ -1237,22 +1226,20 @@ void FixedFunction::findStageProgram(unsigned units)
     programUnits_ = active;
 }
 
-bool FixedFunction::diffuseWhite(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count) const
+FixedFunction::DiffuseColours FixedFunction::diffuseColours(const VertexLayout& layout, const uint8_t* base,
+                                                            UINT stride, unsigned count)
 {
-    if (render_[D3DRS_LIGHTING] != 0)
-        return false;
     if (layout.diffuse < 0)
-        return true;
-    if (count == 0)
-        return false;
+        return DiffuseColours{count != 0, true};
+    DiffuseColours colours{count != 0, count != 0};
     const uint8_t* colour = base + layout.diffuse;
-    for (unsigned i = 0; i < count; ++i, colour += stride) {
+    for (unsigned i = 0; i < count && (colours.opaque || colours.white); ++i, colour += stride) {
         uint32_t value;
         std::memcpy(&value, colour, sizeof(value));
-        if (value != 0xFFFFFFFFu)
-            return false;
+        colours.opaque = colours.opaque && (value >> 24) == 0xFFu;
+        colours.white = colours.white && value == 0xFFFFFFFFu;
     }
-    return true;
+    return colours;
 }
 
 GLuint FixedFunction::programFor(const VertexLayout& layout) const

@@ -105,7 +105,7 @@ public:
     // opaque white diffuse colour, for tests.
     bool lastDrawLeftOutDiffuse() const { return appliedProgram_ != 0 && appliedProgram_ == whiteProgram_; }
     // Whether the last draw was made with blending and the alpha test left
-    // off in OpenGL as changing no pixel (opaqueOver), for tests.
+    // off in OpenGL as changing no pixel (opaqueStates), for tests.
     bool lastDrawOpaque() const { return appliedOpaque_; }
     // Whether a strip of four vertices of this layout, drawn under the
     // current states, writes every pixel of the viewport with nothing of
@@ -134,9 +134,16 @@ private:
     void applyLights();
     // The program for the draw, or 0 for the texture environment.
     GLuint programFor(const VertexLayout& layout) const;
-    // Whether every vertex of the draw reaches the stages with an opaque
-    // white diffuse colour (none given is white; lighting would change it).
-    bool diffuseWhite(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count) const;
+    // What the diffuse colours of a draw's vertices are, read in one pass:
+    // all of alpha 1, all opaque white. Vertices without a colour are
+    // opaque white; vertices reached through indices (a count of 0) are
+    // taken as neither, unless they have no colour (then white only).
+    struct DiffuseColours {
+        bool opaque;
+        bool white;
+    };
+    static DiffuseColours diffuseColours(const VertexLayout& layout, const uint8_t* base, UINT stride,
+                                         unsigned count);
     void findStageProgram(unsigned units);
     void applyStages(unsigned units, GLuint white);
     // The filtering and addressing OpenGL is to sample `texture` with on
@@ -146,16 +153,15 @@ private:
     void applyLighting(const VertexLayout& layout);
     // The stages before the first disabled one, of the first `units`.
     unsigned activeStages(unsigned units) const;
-    // Whether every fragment of the draw comes out of the stage program
+    // Whether every fragment of a draw comes out of the stage program
     // with an alpha of exactly 1 (opaque diffuse colours, times a texture
     // without alpha) that passes the alpha test, blended source alpha over
     // inverse source alpha: the blend then writes the source as it is, so
     // OpenGL may skip both, and a software rasteriser need not read the
     // target.
-    bool opaqueOver(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count) const;
-    // The same for a draw whose stages `units` texture units read.
-    bool opaqueOver(const VertexLayout& layout, const uint8_t* base, UINT stride, unsigned count,
-                    unsigned units) const;
+    // The states' part of it, for a draw whose stages `units` texture units
+    // read; the vertices' part is DiffuseColours::opaque.
+    bool opaqueStates(unsigned units) const;
     void applyOpaque(bool opaque);
 
     DWORD render_[D3DRS_COUNT];
