@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 
 namespace d3dtest {
 namespace {
@@ -151,6 +152,33 @@ protected:
         EXPECT_EQ(differing, 0u);
     }
 
+    // One stage's operations and arguments.
+    struct Setup {
+        DWORD colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
+    };
+
+    // Each setup on stage 0, a program expected to take it.
+    void expectEachSame(std::initializer_list<Setup> setups)
+    {
+        for (const Setup& s : setups) {
+            SCOPED_TRACE(s.colourOp * 100 + s.colourArg1 * 10 + s.alphaOp);
+            expectSame([&] { stage(0, s.colourOp, s.colourArg1, s.colourArg2, s.alphaOp, s.alphaArg1, s.alphaArg2); },
+                       true);
+        }
+    }
+
+    // Two stages: the second modulates the first one's result by its own
+    // texture and keeps the first one's alpha, as the 2D renderer's quads
+    // of two textures do.
+    void expectTwoStagesSame()
+    {
+        const DWORD T = D3DTA_TEXTURE, D = D3DTA_DIFFUSE, C = D3DTA_CURRENT;
+        expectSame([&] {
+            stage(0, D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T);
+            stage(1, D3DTOP_MODULATE, C, T, D3DTOP_SELECTARG1, C, C);
+        }, true);
+    }
+
     IDirect3DTexture9* texture_ = nullptr;
     std::function<void()> restore_;
     DWORD fvf_ = D3DFVF_XYZ | D3DFVF_DIFFUSE | D3DFVF_TEX1;
@@ -164,10 +192,7 @@ protected:
 TEST_F(StagePrograms, SetupsTheyTakeGiveTheEnvironmentsPixels)
 {
     const DWORD T = D3DTA_TEXTURE, D = D3DTA_DIFFUSE, C = D3DTA_CURRENT;
-    struct Setup {
-        DWORD colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
-    };
-    const Setup setups[] = {
+    expectEachSame({
         {D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T},
         {D3DTOP_MODULATE, T, D, D3DTOP_MODULATE, T, D},
         {D3DTOP_SELECTARG1, T, D, D3DTOP_SELECTARG2, T, D},
@@ -175,44 +200,21 @@ TEST_F(StagePrograms, SetupsTheyTakeGiveTheEnvironmentsPixels)
         {D3DTOP_SELECTARG1, D, T, D3DTOP_DISABLE, T, D},
         {D3DTOP_MODULATE, T, D3DTA_SPECULAR, D3DTOP_MODULATE, D3DTA_TEMP, T},
         {D3DTOP_MODULATE, C, T, D3DTOP_SELECTARG1, T, D},
-    };
-    for (const Setup& s : setups) {
-        SCOPED_TRACE(s.colourOp * 100 + s.colourArg1 * 10 + s.alphaOp);
-        expectSame([&] { stage(0, s.colourOp, s.colourArg1, s.colourArg2, s.alphaOp, s.alphaArg1, s.alphaArg2); },
-                   true);
-    }
-    // Two stages: the second modulates the first one's result by its own
-    // texture and keeps the first one's alpha, as the 2D renderer's quads
-    // of two textures do.
-    expectSame([&] {
-        stage(0, D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T);
-        stage(1, D3DTOP_MODULATE, C, T, D3DTOP_SELECTARG1, C, C);
-    }, true);
+    });
+    expectTwoStagesSame();
 }
 
 TEST_F(StagePrograms, OverAnOpaqueWhiteDiffuseTheyLeaveItOutWithTheSamePixels)
 {
     white_ = true;
-    const DWORD T = D3DTA_TEXTURE, D = D3DTA_DIFFUSE, C = D3DTA_CURRENT;
-    struct Setup {
-        DWORD colourOp, colourArg1, colourArg2, alphaOp, alphaArg1, alphaArg2;
-    };
-    const Setup setups[] = {
+    const DWORD T = D3DTA_TEXTURE, D = D3DTA_DIFFUSE;
+    expectEachSame({
         {D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T},
         {D3DTOP_SELECTARG1, D, T, D3DTOP_SELECTARG1, D, T},
         {D3DTOP_MODULATE, T, D3DTA_SPECULAR, D3DTOP_DISABLE, T, D},
-    };
-    for (const Setup& s : setups) {
-        SCOPED_TRACE(s.colourOp * 100 + s.colourArg1 * 10 + s.alphaOp);
-        expectSame([&] { stage(0, s.colourOp, s.colourArg1, s.colourArg2, s.alphaOp, s.alphaArg1, s.alphaArg2); },
-                   true);
-    }
-    expectSame([&] {
-        stage(0, D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T);
-        stage(1, D3DTOP_MODULATE, C, T, D3DTOP_SELECTARG1, C, C);
-    }, true);
+    });
+    expectTwoStagesSame();
     // Lighting makes the colour the stages see: the diffuse one stays in.
-    white_ = true;
     restore_ = [&] {
         stage(0, D3DTOP_MODULATE, D, T, D3DTOP_MODULATE, D, T);
         device_->SetRenderState(D3DRS_LIGHTING, TRUE);
