@@ -19,9 +19,10 @@
 // The three runs of a round go in one order on even rounds and in the
 // reverse order on odd ones, so that a drift of the machine's speed within
 // a round favours no side. The window of the side being timed is raised
-// above the other one first, so both present to a window in full view. The
-// figures are the medians over the rounds; each ratio is ours over SDL2's in
-// the same round. Every frame is finished (glFinish after the present)
+// above the other one first, so both present to a window in full view, and
+// two frames are drawn before its clock starts, so the events of the raise
+// are handled outside the timed frames. The figures are the medians over
+// the rounds; each ratio is ours over SDL2's in the same round. Every frame is finished (glFinish after the present)
 // before its side's clock stops.
 //
 // Scenes: 768 sprites of one atlas at 16, 32 and 64 pixels on a 32-pixel
@@ -83,10 +84,13 @@ constexpr int kHeight = 768;
 constexpr int kGrid = 32;  // 32 x 24 places: 768 sprites
 constexpr uint32_t kWindowedStyle = 14;
 constexpr uint32_t kBackground = 0xFF203040;
-constexpr int kRounds = 21;
+constexpr int kRounds = 63;
 // Enough frames that a run lasts about a tenth of a second or more, so a
 // hiccup of the machine moves one run little.
 constexpr int kFramesPerRun = 48;
+// Frames drawn after a window is raised and before its side's clock starts,
+// so that the events of the raise are handled outside the timed frames.
+constexpr int kSettlingFrames = 2;
 const char* const kLevelPath = "levels/lvl01.xml";
 
 // The disc of the sprite benchmark: opaque colour on a transparent square,
@@ -564,11 +568,15 @@ void compare(benchmark::State& state, OursFrame&& ours, TheirsFrame&& theirs)
     std::vector<double> ourRates, theirRates, ratios, directRates, directRatios;
     auto timeOurs = [&] {
         g_ours->raise();
+        for (int i = 0; i < kSettlingFrames; ++i)
+            ours();
         return framesPerSecond(ours);
     };
     auto timeTheirs = [&](bool viaTarget) {
         g_theirs->raise();
         g_theirs->viaTarget = viaTarget;
+        for (int i = 0; i < kSettlingFrames; ++i)
+            theirs();
         return framesPerSecond(theirs);
     };
     bool forwards = true;

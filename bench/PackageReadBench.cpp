@@ -6,6 +6,13 @@
 // the ratio is ours over the bare decoder's, per kind of packing and for
 // all the packed entries together.
 //
+// A read unpacks an entry into the entry's own buffer when it is opened and
+// copies out of it into the reader's buffer. The bare decoder followed by
+// that one copy (bare_copy_us, ratio_to_copy) shows what of the ratio is the
+// copy and what is the provider's own cost per entry; the copy weighs most
+// beside LZO, which unpacks the data set's small entries at several
+// gigabytes a second.
+//
 // Our side opens each entry, reads it whole into the caller's buffer and
 // closes it, as a reader of the engine does. A set of entries that reads
 // in a few microseconds is read over and over within one timed span, long
@@ -20,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -53,6 +61,7 @@ std::vector<Entry> g_zlib;
 std::vector<Entry> g_lzo;
 std::vector<Entry> g_all;  // every packed entry, in package order
 std::vector<uint8_t> g_out;
+std::vector<uint8_t> g_unpacked;  // the bare decoder's output before the copy
 
 bool load(const std::string& path)
 {
@@ -72,6 +81,7 @@ bool load(const std::string& path)
         (lzo ? g_lzo : g_zlib).push_back(entry);
         g_all.push_back(entry);
         g_out.resize(std::max<std::size_t>(g_out.size(), packed->size()));
+        g_unpacked.resize(g_out.size());
     }
     g_packages.push_back(std::move(package));
     return true;
@@ -87,24 +97,29 @@ bool ours(const std::vector<Entry>& entries)
     return ok;
 }
 
-bool bareZlibEntry(const Entry& e)
+bool bareZlibEntry(const Entry& e, uint8_t* out)
 {
     z_stream stream{};
     if (inflateInit2(&stream, 15) != Z_OK)
         return false;
     stream.next_in = const_cast<Bytef*>(e.packed);
     stream.avail_in = e.packedSize;
-    stream.next_out = g_out.data();
+    stream.next_out = out;
     stream.avail_out = e.size;
     const bool ok = inflate(&stream, Z_FINISH) == Z_STREAM_END;
     inflateEnd(&stream);
     return ok;
 }
 
-bool bareLzoEntry(const Entry& e)
+bool bareLzoEntry(const Entry& e, uint8_t* out)
 {
     lzo_uint length = e.size;
-    return lzo1x_decompress_safe(e.packed, e.packedSize, g_out.data(), &length, nullptr) == LZO_E_OK;
+    return lzo1x_decompress_safe(e.packed, e.packedSize, out, &length, nullptr) == LZO_E_OK;
+}
+
+bool bareEntry(const Entry& e, uint8_t* out)
+{
+    return e.lzo ? bareLzoEntry(e, out) : bareZlibEntry(e, out);
 }
 
 // Each entry with the decoder of its kind.
@@ -112,7 +127,18 @@ bool bare(const std::vector<Entry>& entries)
 {
     bool ok = true;
     for (const Entry& e : entries)
-        ok = (e.lzo ? bareLzoEntry(e) : bareZlibEntry(e)) && ok;
+        ok = bareEntry(e, g_out.data()) && ok;
+    return ok;
+}
+
+// Each entry with the decoder of its kind, then copied as a read copies it.
+bool bareThenCopy(const std::vector<Entry>& entries)
+{
+    bool ok = true;
+    for (const Entry& e : entries) {
+        ok = bareEntry(e, g_unpacked.data()) && ok;
+        std::memcpy(g_out.data(), g_unpacked.data(), e.size);
+    }
     return ok;
 }
 
@@ -144,22 +170,27 @@ void compare(benchmark::State& state, const std::vector<Entry>& entries)
     // Enough reads in a span for about two milliseconds of the bare decoder.
     const double once = secondsOf([&] { return bare(entries); }, 1, ok);
     const int times = once > 0.0 ? static_cast<int>(std::clamp(0.002 / once, 1.0, 100000.0)) : 1;
-    std::vector<double> mine, theirs, ratios;
+    std::vector<double> mine, theirs, copied, ratios, copyRatios;
     bool oursFirst = true;
     for (auto _ : state) {
         double a = 0.0;
         double b = 0.0;
+        double c = 0.0;
         if (oursFirst) {
             a = secondsOf([&] { return ours(entries); }, times, ok);
             b = secondsOf([&] { return bare(entries); }, times, ok);
+            c = secondsOf([&] { return bareThenCopy(entries); }, times, ok);
         } else {
+            c = secondsOf([&] { return bareThenCopy(entries); }, times, ok);
             b = secondsOf([&] { return bare(entries); }, times, ok);
             a = secondsOf([&] { return ours(entries); }, times, ok);
         }
         oursFirst = !oursFirst;
         mine.push_back(a);
         theirs.push_back(b);
+        copied.push_back(c);
         ratios.push_back(a / b);
+        copyRatios.push_back(a / c);
     }
     if (!ok)
         state.SkipWithError("an entry did not unpack");
@@ -171,6 +202,8 @@ void compare(benchmark::State& state, const std::vector<Entry>& entries)
     state.counters["ours_us"] = median(mine) * 1e6;
     state.counters["bare_us"] = median(theirs) * 1e6;
     state.counters["ratio"] = median(ratios);
+    state.counters["bare_copy_us"] = median(copied) * 1e6;
+    state.counters["ratio_to_copy"] = median(copyRatios);
 }
 
 void BM_ZlibEntries(benchmark::State& state)
