@@ -1,9 +1,16 @@
 // Texel sizes of textures.
 #include "engine/video/Texture.h"
 
+#include "engine/video/Video.h"
+
 namespace velmara::video {
 
 Texture::Texture() = default;
+
+Texture::~Texture()
+{
+    forgetBoundTexture(this);
+}
 
 void Texture::updateTexelSize()
 {

@@ -15,7 +15,8 @@ struct LockedLevels;
 class Texture : public VideoObject {
 public:
     Texture();
-    ~Texture() override = default;
+    // Leaves the video module's record of bound textures.
+    ~Texture() override;
 
     // The name the texture is known by (file path, target name).
     virtual const char* getName() = 0;

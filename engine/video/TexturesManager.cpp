@@ -7,6 +7,7 @@
 #include "engine/video/FileBasedTexture.h"
 #include "engine/video/IDriver.h"
 #include "engine/video/IImageReader.h"
+#include "engine/video/Video.h"
 
 #include <cstring>
 #include <new>
@@ -131,6 +132,7 @@ void release(Texture* texture)
         return;
     if (g_driver && g_driver->isTextureRegistered(texture))
         g_driver->unregisterTexture(texture);
+    forgetBoundTexture(texture);
     // The key is the texture's own text, so the node goes first.
     g_textures.unlink(node);
     delete node;

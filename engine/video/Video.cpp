@@ -256,6 +256,17 @@ void unregisterTexture(Texture* texture)
 {
     if (g_driver)
         g_driver->unregisterTexture(texture);
+    forgetBoundTexture(texture);
+}
+
+void forgetBoundTexture(Texture* texture)
+{
+    if (!texture)
+        return;
+    for (Texture*& bound : g_boundTextures) {
+        if (bound == texture)
+            bound = nullptr;
+    }
 }
 
 void unregisterIndexBuffer(IndexBuffer* buffer)

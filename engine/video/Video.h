@@ -117,6 +117,10 @@ bool registerIndexBuffer(IndexBuffer* buffer);
 bool registerVertexBuffer(VertexBuffer* buffer);
 void unregisterDepthStencilSurface(DepthStencilSurface* surface);
 void unregisterTexture(Texture* texture);
+// Takes a texture that is unregistered or goes out of the record of bound
+// textures, so that it (or another texture made later at its address)
+// reaches the driver again when it is next bound.
+void forgetBoundTexture(Texture* texture);
 void unregisterIndexBuffer(IndexBuffer* buffer);
 void unregisterVertexBuffer(VertexBuffer* buffer);
 bool isDepthStencilSurfaceRegistered(DepthStencilSurface* surface);

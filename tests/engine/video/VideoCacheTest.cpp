@@ -121,6 +121,32 @@ TEST_F(VideoCacheTest, SameCleanTextureIsBoundOnceDirtyTextureEveryTime)
     texture->release();
 }
 
+TEST_F(VideoCacheTest, AnUnregisteredOrDeletedTextureIsNoLongerTakenAsBound)
+{
+    // Unregistered: binding it again reaches the driver, which has
+    // dropped its copy.
+    auto* texture = new RenderTarget(kTargetSize);
+    texture->setDirty(false);
+    setTexture(0, texture);
+    setTexture(3, texture);
+    unregisterTexture(texture);
+    EXPECT_EQ(g_boundTextures[0], nullptr);
+    EXPECT_EQ(g_boundTextures[3], nullptr);
+    driver->clearCalls();
+    setTexture(0, texture);
+    EXPECT_EQ(driver->count(Op::SetTexture), 1u);
+
+    // Deleted while bound: a texture made later at the same address would
+    // otherwise be taken as bound and never reach the driver.
+    auto* other = new RenderTarget(kTargetSize);
+    other->setDirty(false);
+    setTexture(1, other);
+    texture->release();
+    other->release();
+    for (Texture* bound : g_boundTextures)
+        EXPECT_EQ(bound, nullptr);
+}
+
 TEST_F(VideoCacheTest, BindingATargetUnbindsItFromTheStagesThatSampleIt)
 {
     auto* target = new RenderTarget(kTargetSize);
