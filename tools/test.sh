@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UBSan and runs all tests
-# (under a virtual X display when none is set), then the fuzz targets briefly.
+# (under a virtual X display when none is set), and again in a Release build;
+# the fuzz targets run briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -58,6 +59,10 @@ fi
 # warning-free in Release too.
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build-release -j "$jobs"
+# Its tests run too: without the sanitiser's quarantine freed memory comes
+# back at once, so an object made where another was is seen as the player's
+# build sees it.
+run_ctest build-release
 
 # The sound layer and drivers share data with SDL's mixing callback and the
 # sound thread: those tests run under ThreadSanitizer too.
