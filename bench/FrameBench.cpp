@@ -22,8 +22,8 @@
 // above the other one first, so both present to a window in full view, and
 // two frames are drawn before its clock starts, so the events of the raise
 // are handled outside the timed frames. The figures are the medians over
-// the rounds; each ratio is ours over SDL2's in the same round. Every frame is finished (glFinish after the present)
-// before its side's clock stops.
+// the rounds; each ratio is ours over SDL2's in the same round. Every frame
+// is finished (glFinish after the present) before its side's clock stops.
 //
 // Scenes: 768 sprites of one atlas at 16, 32 and 64 pixels on a 32-pixel
 // grid, 768 additive sprites of 32 pixels, an empty frame (clear and
