@@ -29,6 +29,18 @@ void sinCos(float angle, float* sine, float* cosine);
 float sin(float angle);
 float cos(float angle);
 
+// std::floor without the library's general path, for the per-vertex work
+// of the renderer: the same value for every float (a zero of either sign
+// may come back as +0).
+inline float floorOf(float x)
+{
+    // From 2^23 up every float is whole; infinities and NaN pass as well.
+    if (!(x < 8388608.0f && x > -8388608.0f))
+        return x;
+    const float whole = static_cast<float>(static_cast<int32_t>(x));
+    return whole > x ? whole - 1.0f : whole;
+}
+
 } // namespace velmara::math
 
 namespace velmara {

@@ -63,19 +63,23 @@ uint32_t clampChannel(uint32_t value)
     return value > 255 ? 255 : value;
 }
 
+// A draw sets some twenty states, nearly all to the values they hold: the
+// video module's cache is read here first, so that those cost no call.
 void set(RenderState state, uint32_t value)
 {
-    setRenderState(state, value);
+    if (g_renderStates[static_cast<uint32_t>(state)] != value)
+        setRenderState(state, value);
 }
 
 void set(RenderState state, BlendFactor value)
 {
-    setRenderState(state, static_cast<uint32_t>(value));
+    set(state, static_cast<uint32_t>(value));
 }
 
 void setStage(uint32_t stage, TextureStageState state, uint32_t value)
 {
-    setTextureStageState(stage, state, value);
+    if (stage >= kTextureStageCount || g_textureStageStates[stage][static_cast<uint32_t>(state)] != value)
+        setTextureStageState(stage, state, value);
 }
 
 void setColourOp(uint32_t stage, TextureOp op, TextureArg first, TextureArg second)
@@ -476,7 +480,8 @@ void Render2DFFP::drawSprite(const Sprite& sprite, const Rect* clip)
                          static_cast<float>(m_origin.x);
         const float sy = x * transform.at(0, 1) + y * transform.at(1, 1) + transform.at(2, 1) -
                          static_cast<float>(m_origin.y);
-        vertices[i] = Vertex{std::floor(sx) - 0.5f, std::floor(sy) - 0.5f, 0.0f, colour, local[i][2], local[i][3]};
+        vertices[i] =
+            Vertex{math::floorOf(sx) - 0.5f, math::floorOf(sy) - 0.5f, 0.0f, colour, local[i][2], local[i][3]};
     }
 
     // 8. Draw.
@@ -515,8 +520,8 @@ void Render2DFFP::drawSpriteSector(const Sprite& sprite, float startAngle, float
         float sy = x * transform.at(0, 1) + y * transform.at(1, 1) + transform.at(2, 1) -
                    static_cast<float>(m_origin.y);
         if (align) {
-            sx = std::floor(sx) - 0.5f;
-            sy = std::floor(sy) - 0.5f;
+            sx = math::floorOf(sx) - 0.5f;
+            sy = math::floorOf(sy) - 0.5f;
         }
         return Vertex{sx, sy, 0.0f, colour, u, v};
     };

@@ -51,13 +51,7 @@ const D3DMATRIX kIdentity = identity();
 // compared on every transform set, several times a draw).
 bool sameBits(const D3DMATRIX& a, const D3DMATRIX& b)
 {
-    uint32_t x[16], y[16];
-    std::memcpy(x, &a, sizeof(x));
-    std::memcpy(y, &b, sizeof(y));
-    uint32_t differ = 0;
-    for (int i = 0; i < 16; ++i)
-        differ |= x[i] ^ y[i];
-    return differ == 0;
+    return std::memcmp(&a, &b, sizeof(D3DMATRIX)) == 0;
 }
 
 // Whether a row-vector matrix leaves w at exactly 1 for every point of

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -27,6 +28,34 @@ TEST(Math, FastInvSqrtValues)
     EXPECT_EQ(math::sqrtOfFloat(-1.0f), 0.0f);
     EXPECT_NEAR(math::sqrtOfFloat(16.0f), 4.0f, 1e-4f);
     EXPECT_NEAR(math::log10(1000.0f), 3.0f, 1e-4f);
+}
+
+// floorOf stands in for std::floor where vertices land on whole pixels: any
+// other value would move a sprite's edge by a pixel.
+TEST(Math, FloorOfIsStdFloorForEveryKindOfFloat)
+{
+    const float special[] = {0.0f, -0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 0.99999994f, -0.99999994f, 1e-30f, -1e-30f,
+                             2147483520.0f, -2147483648.0f, 4194303.5f, -4194303.5f, 8388607.5f, -8388607.5f,
+                             8388608.0f, -8388608.0f, 8388609.0f, 1e20f, -1e20f, 3.4e38f, -3.4e38f,
+                             std::numeric_limits<float>::denorm_min(), -std::numeric_limits<float>::denorm_min(),
+                             std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity()};
+    for (float x : special) {
+        // A zero comes back as a zero; -0 may lose its sign.
+        EXPECT_EQ(math::floorOf(x), std::floor(x)) << x;
+    }
+    EXPECT_TRUE(std::isnan(math::floorOf(std::numeric_limits<float>::quiet_NaN())));
+    // Steps of 1/1024 between -4 and 4 with the floats on either side of
+    // each, and a sweep of larger ones on both sides of 2^23, where floats
+    // stop having fractions.
+    for (int i = -4096; i <= 4096; ++i) {
+        const float step = static_cast<float>(i) / 1024.0f;
+        for (float x : {std::nextafter(step, -5.0f), step, std::nextafter(step, 5.0f)})
+            ASSERT_EQ(math::floorOf(x), std::floor(x)) << x;
+    }
+    for (float x = 4.0f; x < 1e9f; x = std::nextafter(x * 1.0001f, 2e9f)) {
+        ASSERT_EQ(math::floorOf(x), std::floor(x)) << x;
+        ASSERT_EQ(math::floorOf(-x), std::floor(-x)) << -x;
+    }
 }
 
 TEST(Math, Atan2Quadrants)
