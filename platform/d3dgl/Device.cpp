@@ -68,6 +68,14 @@ template <unsigned Stride>
 void copyStripAs(uint8_t* out, const uint8_t* vertices, unsigned count, UINT stride)
 {
     const unsigned size = Stride != 0 ? Stride : stride;
+    if (count == 4) {
+        // A quad, by far the most common strip: 0 1 2, then 1 3 2.
+        std::memcpy(out, vertices, 3 * size);
+        std::memcpy(out + 3 * size, vertices + size, size);
+        std::memcpy(out + 4 * size, vertices + 3 * size, size);
+        std::memcpy(out + 5 * size, vertices + 2 * size, size);
+        return;
+    }
     for (unsigned t = 0; t + 2 < count; ++t) {
         const unsigned order[3] = {t, (t & 1) != 0 ? t + 2 : t + 1, (t & 1) != 0 ? t + 1 : t + 2};
         for (unsigned v : order) {
