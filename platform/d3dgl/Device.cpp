@@ -174,7 +174,9 @@ Device::Device(SDL_Window* window, void* context) : window_(window), context_(co
 
 Device::~Device()
 {
-    // Draws still gathered would only reach a back buffer going away.
+    // A clear and draws still waiting would only reach a back buffer going
+    // away.
+    pendingClear_.open = false;
     gathered_.open = false;
     target_ = nullptr;
     depth_ = nullptr;
@@ -755,7 +757,6 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     flags = keepChangingClears(count, flags, z, stencil);
     if (flags == 0)
         return D3D_OK;
-    makeCurrent();
     const bool whole = count == 0 && viewport_.X == 0 && viewport_.Y == 0 && viewport_.Width == target_->width() &&
         viewport_.Height == target_->height();
     if (whole && target_ == backBuffer_.get() && (flags & D3DCLEAR_TARGET) != 0 && !windowColour_ &&
@@ -772,7 +773,44 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
         windowDepth_ = true;
         targetsDirty_ = true;
     }
-    bindTargets((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0);
+    PendingClear& c = pendingClear_;
+    c.open = true;
+    c.flags = flags;
+    c.colour = colour;
+    c.z = z;
+    c.stencil = stencil;
+    c.rects.assign(rects, rects + count);
+    forEachClearArea(c.rects, [this](LONG, LONG, LONG, LONG) { ++glClears_; });
+    return D3D_OK;
+}
+
+template <typename Area>
+void Device::forEachClearArea(const std::vector<D3DRECT>& rects, Area&& area) const
+{
+    const LONG vx = static_cast<LONG>(viewport_.X), vy = static_cast<LONG>(viewport_.Y);
+    const LONG vr = vx + static_cast<LONG>(viewport_.Width), vb = vy + static_cast<LONG>(viewport_.Height);
+    const std::size_t areas = rects.empty() ? 1 : rects.size();
+    for (std::size_t i = 0; i < areas; ++i) {
+        LONG x1 = vx, y1 = vy, x2 = vr, y2 = vb;
+        if (!rects.empty()) {
+            x1 = std::max(x1, rects[i].x1);
+            y1 = std::max(y1, rects[i].y1);
+            x2 = std::min(x2, rects[i].x2);
+            y2 = std::min(y2, rects[i].y2);
+        }
+        if (x1 < x2 && y1 < y2)
+            area(x1, y1, x2, y2);
+    }
+}
+
+void Device::runPendingClear()
+{
+    PendingClear& c = pendingClear_;
+    c.open = false;
+    if (target_ == nullptr)
+        return;
+    bindTargets((c.flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) != 0);
+    D3DCOLOR colour = c.colour;
     // An X8 back buffer in the window's buffer keeps its alpha opaque.
     if (boundWindow_ && setup_.backBufferFormat == D3DFMT_X8R8G8B8)
         colour |= 0xFF000000u;
@@ -782,39 +820,25 @@ HRESULT Device::clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
     glStencilMask(0xFFFFFFFFu);
     glClearColor(static_cast<GLfloat>((colour >> 16) & 0xFF) / 255.0f, static_cast<GLfloat>((colour >> 8) & 0xFF) / 255.0f,
                  static_cast<GLfloat>(colour & 0xFF) / 255.0f, static_cast<GLfloat>((colour >> 24) & 0xFF) / 255.0f);
-    glClearDepth(z);
-    glClearStencil(static_cast<GLint>(stencil & 0xFF));
+    glClearDepth(c.z);
+    glClearStencil(static_cast<GLint>(c.stencil & 0xFF));
     GLbitfield bits = 0;
-    if ((flags & D3DCLEAR_TARGET) != 0)
+    if ((c.flags & D3DCLEAR_TARGET) != 0)
         bits |= GL_COLOR_BUFFER_BIT;
-    if ((flags & D3DCLEAR_ZBUFFER) != 0)
+    if ((c.flags & D3DCLEAR_ZBUFFER) != 0)
         bits |= GL_DEPTH_BUFFER_BIT;
-    if ((flags & D3DCLEAR_STENCIL) != 0)
+    if ((c.flags & D3DCLEAR_STENCIL) != 0)
         bits |= GL_STENCIL_BUFFER_BIT;
-    const LONG vx = static_cast<LONG>(viewport_.X), vy = static_cast<LONG>(viewport_.Y);
-    const LONG vr = vx + static_cast<LONG>(viewport_.Width), vb = vy + static_cast<LONG>(viewport_.Height);
     glEnable(GL_SCISSOR_TEST);
-    const DWORD areas = count > 0 ? count : 1;
-    for (DWORD i = 0; i < areas; ++i) {
-        LONG x1 = vx, y1 = vy, x2 = vr, y2 = vb;
-        if (count > 0) {
-            x1 = std::max(x1, rects[i].x1);
-            y1 = std::max(y1, rects[i].y1);
-            x2 = std::min(x2, rects[i].x2);
-            y2 = std::min(y2, rects[i].y2);
-        }
-        if (x1 >= x2 || y1 >= y2)
-            continue;
+    forEachClearArea(c.rects, [&](LONG x1, LONG y1, LONG x2, LONG y2) {
         // The window's rows go bottom first.
         const LONG y = boundWindow_ ? static_cast<LONG>(target_->height()) - y2 : y1;
         glScissor(x1, y, x2 - x1, y2 - y1);
         glClear(bits);
-        ++glClears_;
-    }
+    });
     glDisable(GL_SCISSOR_TEST);
     // The clear changed only the write masks behind the state cache.
     states_.restoreWriteMasks();
-    return D3D_OK;
 }
 
 HRESULT Device::setViewport(const D3DVIEWPORT9* viewport)
@@ -968,7 +992,10 @@ bool Device::gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertic
         g.worldOnCpu == worldOnCpu && g.count + gatheredCount <= kGatheredLimit &&
         states_.matchesGathered(worldOnCpu);
     if (!joins) {
-        flushDraws();
+        // A clear still waiting goes on waiting: gathering reaches no
+        // OpenGL.
+        if (g.open)
+            flushDraws();
         g.open = true;
         g.mode = mode;
         g.fvf = fvf_;
@@ -996,6 +1023,8 @@ bool Device::gather(D3DPRIMITIVETYPE kind, unsigned count, const uint8_t* vertic
 
 void Device::flushDraws()
 {
+    if (pendingClear_.open)
+        runPendingClear();
     Gathered& g = gathered_;
     if (!g.open)
         return;

@@ -110,10 +110,10 @@ public:
                                  UINT startIndex, UINT primitiveCount);
     HRESULT drawPrimitiveUp(D3DPRIMITIVETYPE kind, UINT primitiveCount, const void* vertices, UINT stride);
 
-    // Draws the gathered draws, if any, as one OpenGL draw. Called whenever
-    // something the gathered draws depend on is about to change or be read:
-    // a target, the viewport, a texture's contents, a clear, a read-back,
-    // a reset and Present.
+    // Makes the waiting clear, if any, then draws the gathered draws, if
+    // any, as one OpenGL draw. Called whenever something they depend on is
+    // about to change or be read: a target, the viewport, a texture's
+    // contents, a clear, a read-back, a reset and Present.
     void flushDraws();
     // OpenGL draws made since the device was created, for tests.
     unsigned glDrawCount() const { return glDraws_; }
@@ -231,6 +231,25 @@ private:
         std::vector<uint8_t> vertices;  // kept between gatherings
     };
     Gathered gathered_;
+    // A clear waits for the next flush, like the draws after it: the first
+    // OpenGL call of a frame waits until the window system has taken the
+    // last frame, and the frame's draws are gathered meanwhile. The targets,
+    // viewport and depth surface it clears cannot change before then, as
+    // each change flushes first.
+    struct PendingClear {
+        bool open = false;
+        DWORD flags = 0;
+        D3DCOLOR colour = 0;
+        float z = 1.0f;
+        DWORD stencil = 0;
+        std::vector<D3DRECT> rects;  // none: the whole viewport
+    };
+    PendingClear pendingClear_;
+    void runPendingClear();
+    // The parts of the viewport that a clear of these rectangles (none: the
+    // whole viewport) reaches, as left, top, right, bottom.
+    template <typename Area>
+    void forEachClearArea(const std::vector<D3DRECT>& rects, Area&& area) const;
     // A draw's vertices put through its world transform.
     std::vector<uint8_t> transformed_;
     unsigned glDraws_ = 0;

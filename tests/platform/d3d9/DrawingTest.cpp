@@ -74,6 +74,65 @@ TEST_F(Drawing, ClearRectanglesAreCutByTheViewport)
     EXPECT_EQ(pixels.at(6, 6), 0xFF000000u);
 }
 
+// A clear waits, like the draws after it, for the next change of target or
+// viewport, a read-back or the present: each must still land in its order,
+// on its own target and inside its own viewport.
+TEST_F(Drawing, ClearsAndGatheredDrawsLandInTheirOrder)
+{
+    IDirect3DSurface9* backSurface = nullptr;
+    ASSERT_EQ(device_->GetRenderTarget(0, &backSurface), D3D_OK);
+    IDirect3DTexture9* target = nullptr;
+    ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
+                                     nullptr),
+              D3D_OK);
+    IDirect3DSurface9* surface = nullptr;
+    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+
+    constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
+    constexpr uint32_t kYellow = 0xFFFFFF00u, kCyan = 0xFF00FFFFu;
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kRed, 1.0f, 0), D3D_OK);
+    drawQuad(0, 0, 8, 8, kGreen);
+    const D3DRECT rect{4, 4, 12, 12};
+    ASSERT_EQ(device_->Clear(1, &rect, D3DCLEAR_TARGET, kBlue, 1.0f, 0), D3D_OK);
+    drawQuad(10, 10, 14, 14, kWhite);
+    // Another target: the back buffer's clears and draws are made first.
+    ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
+    usePixelSpace(8, 8);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kYellow, 1.0f, 0), D3D_OK);
+    drawQuad(2, 2, 4, 4, kGreen);
+    ASSERT_EQ(device_->SetRenderTarget(0, backSurface), D3D_OK);
+    usePixelSpace(16, 16);
+    // A clear of a corner, then the viewport back to the whole buffer.
+    D3DVIEWPORT9 corner{12, 0, 4, 4, 0.0f, 1.0f};
+    ASSERT_EQ(device_->SetViewport(&corner), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, kCyan, 1.0f, 0), D3D_OK);
+    D3DVIEWPORT9 whole{0, 0, 16, 16, 0.0f, 1.0f};
+    ASSERT_EQ(device_->SetViewport(&whole), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+
+    const testing::Pixels pixels = backBuffer();
+    EXPECT_EQ(pixels.at(1, 1), kGreen);
+    EXPECT_EQ(pixels.at(5, 2), kGreen);
+    EXPECT_EQ(pixels.at(6, 6), kBlue);
+    EXPECT_EQ(pixels.at(9, 9), kBlue);
+    EXPECT_EQ(pixels.at(11, 11), kWhite);
+    EXPECT_EQ(pixels.at(13, 13), kWhite);
+    EXPECT_EQ(pixels.at(14, 14), kRed);
+    EXPECT_EQ(pixels.at(13, 1), kCyan);
+    EXPECT_EQ(pixels.at(11, 1), kRed);
+    EXPECT_EQ(pixels.at(13, 5), kRed);
+    testing::Pixels drawn;
+    ASSERT_TRUE(testing::readSurface(surface, drawn));
+    EXPECT_EQ(drawn.at(0, 0), kYellow);
+    EXPECT_EQ(drawn.at(2, 2), kGreen);
+    EXPECT_EQ(drawn.at(3, 3), kGreen);
+    EXPECT_EQ(drawn.at(4, 4), kYellow);
+    surface->Release();
+    target->Release();
+    backSurface->Release();
+}
+
 TEST_F(Drawing, ClearOfDepthWithoutDepthSurfaceIsRefused)
 {
     EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_INVALIDCALL);
