@@ -85,9 +85,11 @@ constexpr int kGrid = 32;  // 32 x 24 places: 768 sprites
 constexpr uint32_t kWindowedStyle = 14;
 constexpr uint32_t kBackground = 0xFF203040;
 constexpr int kRounds = 63;
-// Enough frames that a run lasts about a tenth of a second or more, so a
-// hiccup of the machine moves one run little.
-constexpr int kFramesPerRun = 48;
+// A run lasts about a tenth of a second or more, so a hiccup of the machine
+// moves one run little: its frames are counted from the faster side's rate
+// in the warm-up, and are never fewer than kFewestFramesPerRun.
+constexpr double kRunSeconds = 0.1;
+constexpr int kFewestFramesPerRun = 48;
 // Frames drawn after a window is raised and before its side's clock starts,
 // so that the events of the raise are handled outside the timed frames.
 constexpr int kSettlingFrames = 2;
@@ -544,20 +546,21 @@ double median(std::vector<double> values)
 }
 
 template <typename Frame>
-double framesPerSecond(Frame&& frame)
+double framesPerSecond(Frame&& frame, int frames)
 {
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < kFramesPerRun; ++i)
+    for (int i = 0; i < frames; ++i)
         frame();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    return kFramesPerRun / took.count();
+    return frames / took.count();
 }
 
 // The rounds of one scene: ours and SDL2's two ways, in alternating orders.
 template <typename OursFrame, typename TheirsFrame>
 void compare(benchmark::State& state, OursFrame&& ours, TheirsFrame&& theirs)
 {
-    // The first frames upload the textures and warm both sides up.
+    // The first frames upload the textures and warm both sides up; then a
+    // short run of each side sets the length of the timed runs.
     for (int i = 0; i < 3; ++i) {
         ours();
         g_theirs->viaTarget = true;
@@ -565,19 +568,22 @@ void compare(benchmark::State& state, OursFrame&& ours, TheirsFrame&& theirs)
         g_theirs->viaTarget = false;
         theirs();
     }
+    const double fastest = std::max(framesPerSecond(ours, kFewestFramesPerRun),
+                                    framesPerSecond(theirs, kFewestFramesPerRun));
+    const int frames = std::max(kFewestFramesPerRun, static_cast<int>(std::ceil(fastest * kRunSeconds)));
     std::vector<double> ourRates, theirRates, ratios, directRates, directRatios;
     auto timeOurs = [&] {
         g_ours->raise();
         for (int i = 0; i < kSettlingFrames; ++i)
             ours();
-        return framesPerSecond(ours);
+        return framesPerSecond(ours, frames);
     };
     auto timeTheirs = [&](bool viaTarget) {
         g_theirs->raise();
         g_theirs->viaTarget = viaTarget;
         for (int i = 0; i < kSettlingFrames; ++i)
             theirs();
-        return framesPerSecond(theirs);
+        return framesPerSecond(theirs, frames);
     };
     bool forwards = true;
     for (auto _ : state) {
@@ -603,6 +609,7 @@ void compare(benchmark::State& state, OursFrame&& ours, TheirsFrame&& theirs)
     state.counters["ours_fps"] = median(ourRates);
     state.counters["sdl_fps"] = median(theirRates);
     state.counters["ratio"] = median(ratios);
+    state.counters["frames_per_run"] = frames;
 }
 
 struct Scene {
