@@ -30,6 +30,15 @@ protected:
         DeviceFixture::TearDown();
     }
 
+    // A render-target texture and its one level; false when either fails.
+    bool makeTarget(UINT width, UINT height, D3DFORMAT format, IDirect3DTexture9*& texture,
+                    IDirect3DSurface9*& surface)
+    {
+        return device_->CreateTexture(width, height, 1, D3DUSAGE_RENDERTARGET, format, D3DPOOL_DEFAULT, &texture,
+                                      nullptr) == D3D_OK &&
+            texture->GetSurfaceLevel(0, &surface) == D3D_OK;
+    }
+
     // Draws one opaque quad over a cleared background and reads it back.
     uint32_t blendedOver(uint32_t background, uint32_t colour)
     {
@@ -82,11 +91,8 @@ TEST_F(Drawing, ClearsAndGatheredDrawsLandInTheirOrder)
     IDirect3DSurface9* backSurface = nullptr;
     ASSERT_EQ(device_->GetRenderTarget(0, &backSurface), D3D_OK);
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
-              D3D_OK);
     IDirect3DSurface9* surface = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+    ASSERT_TRUE(makeTarget(8, 8, D3DFMT_A8R8G8B8, target, surface));
 
     constexpr uint32_t kRed = 0xFFFF0000u, kGreen = 0xFF00FF00u, kBlue = 0xFF0000FFu, kWhite = 0xFFFFFFFFu;
     constexpr uint32_t kYellow = 0xFFFFFF00u, kCyan = 0xFF00FFFFu;
@@ -164,11 +170,8 @@ TEST_F(Drawing, TexturedQuadThroughRenderTargetKeepsEveryTexel)
     IDirect3DTexture9* image = makeTexture(4, 4, texels);
     ASSERT_NE(image, nullptr);
     IDirect3DTexture9* target = nullptr;
-    ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                     nullptr),
-              D3D_OK);
     IDirect3DSurface9* targetSurface = nullptr;
-    ASSERT_EQ(target->GetSurfaceLevel(0, &targetSurface), D3D_OK);
+    ASSERT_TRUE(makeTarget(8, 8, D3DFMT_X8R8G8B8, target, targetSurface));
     IDirect3DSurface9* backSurface = nullptr;
     ASSERT_EQ(device_->GetRenderTarget(0, &backSurface), D3D_OK);
 
@@ -225,11 +228,8 @@ TEST_F(Drawing, TargetMadeAfterAnotherWentIsDrawnIntoItself)
     const uint32_t colours[2] = {0xFFFF0000u, 0xFF00FF00u};
     for (uint32_t colour : colours) {
         IDirect3DTexture9* target = nullptr;
-        ASSERT_EQ(device_->CreateTexture(8, 8, 1, D3DUSAGE_RENDERTARGET, D3DFMT_X8R8G8B8, D3DPOOL_DEFAULT, &target,
-                                         nullptr),
-                  D3D_OK);
         IDirect3DSurface9* surface = nullptr;
-        ASSERT_EQ(target->GetSurfaceLevel(0, &surface), D3D_OK);
+        ASSERT_TRUE(makeTarget(8, 8, D3DFMT_X8R8G8B8, target, surface));
         ASSERT_EQ(device_->SetRenderTarget(0, surface), D3D_OK);
         EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
         testing::Pixels pixels;
