@@ -63,23 +63,19 @@ uint32_t clampChannel(uint32_t value)
     return value > 255 ? 255 : value;
 }
 
-// A draw sets some twenty states, nearly all to the values they hold: the
-// video module's cache is read here first, so that those cost no call.
 void set(RenderState state, uint32_t value)
 {
-    if (g_renderStates[static_cast<uint32_t>(state)] != value)
-        setRenderState(state, value);
+    setRenderState(state, value);
 }
 
 void set(RenderState state, BlendFactor value)
 {
-    set(state, static_cast<uint32_t>(value));
+    setRenderState(state, static_cast<uint32_t>(value));
 }
 
 void setStage(uint32_t stage, TextureStageState state, uint32_t value)
 {
-    if (stage >= kTextureStageCount || g_textureStageStates[stage][static_cast<uint32_t>(state)] != value)
-        setTextureStageState(stage, state, value);
+    setTextureStageState(stage, state, value);
 }
 
 void setColourOp(uint32_t stage, TextureOp op, TextureArg first, TextureArg second)

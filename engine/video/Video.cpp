@@ -47,12 +47,9 @@ void setDefaultConfig(DriverConfig& config)
 // The cache is written before the driver is called: a driver may read the
 // cache back (the OpenGL driver takes the blend pair from it).
 
-void setRenderState(RenderState state, uint32_t value)
+void sendRenderState(RenderState state, uint32_t value)
 {
-    const auto index = static_cast<uint32_t>(state);
-    if (index >= kRenderStateCount || g_renderStates[index] == value)
-        return;
-    g_renderStates[index] = value;
+    g_renderStates[static_cast<uint32_t>(state)] = value;
     if (g_driver)
         g_driver->setRenderState(state, value);
 }
@@ -63,13 +60,9 @@ uint32_t getRenderState(RenderState state)
     return index < kRenderStateCount ? g_renderStates[index] : 0;
 }
 
-void setTextureStageState(uint32_t stage, TextureStageState state, uint32_t value)
+void sendTextureStageState(uint32_t stage, TextureStageState state, uint32_t value)
 {
-    const auto index = static_cast<uint32_t>(state);
-    if (stage >= kTextureStageCount || index >= kTextureStageStateCount ||
-        g_textureStageStates[stage][index] == value)
-        return;
-    g_textureStageStates[stage][index] = value;
+    g_textureStageStates[stage][static_cast<uint32_t>(state)] = value;
     if (g_driver)
         g_driver->setTextureStageState(stage, state, value);
 }

@@ -69,9 +69,27 @@ void setDefaultConfig(DriverConfig& config);
 // Stages and samplers at or past kTextureStageCount, and states past their
 // tables, are ignored.
 
-void setRenderState(RenderState state, uint32_t value);
+// The driver calls behind setRenderState and setTextureStageState, made
+// once the value is known to differ: the cache is written, then the driver
+// is called.
+void sendRenderState(RenderState state, uint32_t value);
+void sendTextureStageState(uint32_t stage, TextureStageState state, uint32_t value);
+
+// These two are inline, as a draw sets some twenty states and nearly all
+// of them to the values they hold: a cached value costs no call.
+inline void setRenderState(RenderState state, uint32_t value)
+{
+    const auto index = static_cast<uint32_t>(state);
+    if (index < kRenderStateCount && g_renderStates[index] != value)
+        sendRenderState(state, value);
+}
 uint32_t getRenderState(RenderState state);
-void setTextureStageState(uint32_t stage, TextureStageState state, uint32_t value);
+inline void setTextureStageState(uint32_t stage, TextureStageState state, uint32_t value)
+{
+    const auto index = static_cast<uint32_t>(state);
+    if (stage < kTextureStageCount && index < kTextureStageStateCount && g_textureStageStates[stage][index] != value)
+        sendTextureStageState(stage, state, value);
+}
 void setSamplerState(uint32_t sampler, SamplerState state, uint32_t value);
 // Re-bound on every call while the texture's dirty flag is set.
 void setTexture(uint32_t stage, Texture* texture);
