@@ -177,6 +177,8 @@ int main(int argc, char** argv)
         {"time_is_up_end", 330.0, 330.0, 0.15, 1.0, 220.0, 220.0, 0.35},
         {"level_task_complette", 660.0, 660.0, 0.12, 1.0, 990.0, 990.0, 0.25},
         {"level_final", 523.0, 523.0, 0.2, 1.0, 784.0, 784.0, 0.4},
+        {"achieve", 784.0, 784.0, 0.12, 1.0, 1175.0, 1175.0, 0.3},           // a bright chime
+        {"firework_1", 180.0, 60.0, 0.45, 5.0, 0, 0, 0},                     // a bang that rumbles out
     };
     for (const auto& s : level) {
         std::vector<int16_t> samples = sweep(s.from, s.to, s.seconds, rate, 0.3, s.decay);
