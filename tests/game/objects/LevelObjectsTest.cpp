@@ -78,8 +78,10 @@ TEST_F(Objects, SiteHostsTheBuildingAndHandsItOnWhenDone)
     EXPECT_FALSE(site->progressAction(4, 0.5f));
     EXPECT_TRUE(site->progressAction(4, 0.5f));
     site->completeAction();
-    // The building's own completion, the site's, then the new object.
-    EXPECT_EQ(events(), "4:30 4:30 7:30 ");
+    // The work finishes once (the building's completion, on the site's
+    // cell), then the new object.
+    EXPECT_EQ(events(), "4:30 7:30 ");
+    EXPECT_FALSE(site->actionRunning);
     ASSERT_NE(site->replacement, nullptr);
     EXPECT_EQ(site->building, nullptr);
 
