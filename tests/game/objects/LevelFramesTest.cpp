@@ -14,6 +14,7 @@
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "tests/support/DataSetPackages.h"
+#include "tests/support/ElementText.h"
 #include "tests/support/LevelWriter.h"
 #include "tests/support/MemoryProvider.h"
 #include "tests/support/RecordingRender2D.h"
@@ -77,6 +78,16 @@ protected:
         ASSERT_TRUE(level.load(velmara::String("levels/lvl_frames.xml")));
         level.start();
     }
+    // A hut with its worker, and a site to raise a second one on.
+    LevelPlaceUnderConstruction* loadSite()
+    {
+        LevelWriter file = writer();
+        file.object("building", kHutCell).set("type", "hut").set("grade", 1ll);
+        file.object("place_under_construction", kSiteCell);
+        file.worker(209);
+        load(file);
+        return first<LevelPlaceUnderConstruction>();
+    }
     void frame()
     {
         level.update(kFrame, nullptr);
@@ -109,12 +120,7 @@ protected:
 
 TEST_F(LevelFrames, AHutGoesUpOnItsSiteWithItsFramesDustAndSoundAndThenTakesItsPlace)
 {
-    LevelWriter file = writer();
-    file.object("building", kHutCell).set("type", "hut").set("grade", 1ll);
-    file.object("place_under_construction", kSiteCell);
-    file.worker(209);
-    load(file);
-    auto* site = first<LevelPlaceUnderConstruction>();
+    auto* site = loadSite();
     ASSERT_NE(site, nullptr);
     // Held here, as the level lets go of the site in the frame the hut
     // takes its place.
@@ -165,12 +171,7 @@ TEST_F(LevelFrames, AHutGoesUpOnItsSiteWithItsFramesDustAndSoundAndThenTakesItsP
 
 TEST_F(LevelFrames, ASiteOutOfReachShowsItsMarkerAndSavesAsAPlainSiteEvenWhileBuilding)
 {
-    LevelWriter file = writer();
-    file.object("building", kHutCell).set("type", "hut").set("grade", 1ll);
-    file.object("place_under_construction", kSiteCell);
-    file.worker(209);
-    load(file);
-    auto* site = first<LevelPlaceUnderConstruction>();
+    auto* site = loadSite();
     ASSERT_NE(site, nullptr);
     velmara::test::RecordingRender2D render;
     const auto markerDrawn = [&] {
@@ -198,10 +199,7 @@ TEST_F(LevelFrames, ASiteOutOfReachShowsItsMarkerAndSavesAsAPlainSiteEvenWhileBu
     pugi::xml_document document;
     pugi::xml_node node = document.append_child("x");
     ASSERT_TRUE(site->save(node));
-    std::string written = node.name();
-    for (pugi::xml_attribute attribute : node.attributes())
-        written += std::string(" ") + attribute.name() + "=" + attribute.value();
-    EXPECT_EQ(written, "place_under_construction position=285");
+    EXPECT_EQ(velmara::test::elementText(node), "place_under_construction position=285");
     LevelObject* read = LevelObject::create(node);
     auto* again = dynamic_cast<LevelPlaceUnderConstruction*>(read);
     ASSERT_NE(again, nullptr);
