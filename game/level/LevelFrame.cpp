@@ -140,10 +140,7 @@ void Level::update(float seconds, const LevelPoint* cursor)
             factor = walkFactor;
         else if (worker->state == kWorkerWorking && speedsUp(worker->job))
             factor = workFactor;
-        for (velmara::video::Sprite* sprite : {worker->bodySprite, worker->shadowSprite}) {
-            if (sprite != nullptr)
-                sprite->update(seconds * factor);
-        }
+        worker->animate(seconds * factor);
     }
     for (LevelSoldier* soldier : soldiers) {
         if (soldier->bodySprite != nullptr)

@@ -265,9 +265,7 @@ void LevelHut::spawnWorker()
     auto* worker = new LevelWorker(spawn);
     worker->level = level;
     worker->chooseAnimation();
-    const float head = velmara::math::randomFloat();
-    worker->bodySprite->update(head);
-    worker->shadowSprite->update(head);
+    worker->animate(velmara::math::randomFloat());
     worker->updateSprites(0.0f);
     level->workers.push_back(worker);
     std::stable_sort(level->workers.begin(), level->workers.end(),
@@ -309,7 +307,9 @@ float LevelHut::shownStage() const
 {
     if (ruined && !actionRunning)
         return 0.0f;
-    if (actionRunning && (actionBit == kRepair || actionBit == kUpgrade || actionBit == kTearDown)) {
+    // A build goes up from the plot (grade 0) the same way: its posts,
+    // then the hut, rather than the bare plot until it stands whole.
+    if (actionRunning && (actionBit == kBuild || actionBit == kRepair || actionBit == kUpgrade || actionBit == kTearDown)) {
         if (actionProgress <= 1.1920929e-7f)
             return float(grade);
         if (actionProgress >= 1.0f)

@@ -45,7 +45,9 @@ public:
     // The workers the hut houses: none while ruined, else grade + 1.
     uint32_t capacity() const;
 
-    // The stage the sprites show: 0 for a ruin, else the grade.
+    // The stage the sprites show: 0 for a ruin, else the grade; while a
+    // build, repair, upgrade or tear-down runs, from the grade towards
+    // targetGrade with the progress.
     float shownStage() const;
     // The frame of a stage: the empty plot (the ruin while ruined) below
     // 0.18, then the posts, the hut of grade 1 and the hut of grade 2 and up.

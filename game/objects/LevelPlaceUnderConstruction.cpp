@@ -2,12 +2,17 @@
 // hosts while that is built.
 #include "game/objects/LevelPlaceUnderConstruction.h"
 
+#include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
+#include "engine/video/Video.h"
 #include "game/app/Settings.h"
+#include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelRuvo.h"
+
+#include <pugixml.hpp>
 
 namespace ruvo {
 
@@ -26,8 +31,9 @@ KindAtlases& LevelPlaceUnderConstruction::atlases()
 }
 
 LevelPlaceUnderConstruction::LevelPlaceUnderConstruction(uint32_t cell)
-    : LevelObject(cell, Footprint{2, 2}), m_share(atlases())
+    : LevelObject(cell, Footprint{2, 2}), marker(objectAtlas("interface/ingame.tai")), m_share(atlases())
 {
+    marker.setFrame(LevelBuilding::kMarkerFrame);
     mainSprite = new velmara::video::Sprite(m_share.get(0));
     extraSprite = new velmara::video::Sprite(m_share.get(0));
     extraSprite->setFrame(1);
@@ -44,6 +50,42 @@ LevelPlaceUnderConstruction::~LevelPlaceUnderConstruction()
 {
     if (building != nullptr)
         building->release();
+}
+
+bool LevelPlaceUnderConstruction::save(pugi::xml_node& node) const
+{
+    if (node.type() == pugi::node_element)
+        node.set_name("place_under_construction");
+    return LevelObject::save(node);
+}
+
+bool LevelPlaceUnderConstruction::isMarkerShown() const
+{
+    return hideContextButton && !decoration;
+}
+
+void LevelPlaceUnderConstruction::update(float seconds)
+{
+    if (building != nullptr)
+        building->update(seconds);
+    else
+        LevelObject::update(seconds);
+    if (isMarkerShown()) {
+        markerPoint = getCenter();
+        marker.x = markerPoint.x;
+        marker.y = markerPoint.y;
+        marker.update(seconds);
+    }
+}
+
+void LevelPlaceUnderConstruction::draw(uint32_t layer)
+{
+    if (building != nullptr)
+        building->draw(layer);
+    else
+        LevelObject::draw(layer);
+    if (layer == kLayerPostEffect && isMarkerShown() && velmara::video::g_render2D != nullptr)
+        velmara::video::g_render2D->drawSprite(marker, nullptr);
 }
 
 uint32_t LevelPlaceUnderConstruction::getActionMask() const
@@ -110,9 +152,14 @@ void LevelPlaceUnderConstruction::cancelAction()
 
 void LevelPlaceUnderConstruction::completeAction()
 {
-    if (building != nullptr)
+    if (building != nullptr) {
         building->completeAction();
-    LevelObject::completeAction();
+        // The building's completion was the work's: the site only ends
+        // its own action, so the yields and "worker_finish_work" come once.
+        LevelObject::cancelAction();
+    } else {
+        LevelObject::completeAction();
+    }
     if (building != nullptr) {
         if (replacement != nullptr)
             replacement->release();

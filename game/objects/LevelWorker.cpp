@@ -129,6 +129,21 @@ void LevelWorker::updateSprites(float seconds)
     }
 }
 
+void LevelWorker::animate(float seconds)
+{
+    shadowSprite->update(seconds);
+    const uint32_t events = bodySprite->update(seconds);
+    bool ended = false;
+    for (uint32_t i = 0; i < events && i < velmara::video::Sprite::kMaxEvents; ++i) {
+        if (bodySprite->events[i].type == velmara::video::SpriteEvent::kTag)
+            playWorkSound();
+        else
+            ended = true;
+    }
+    if (ended && state == kWorkerNew)
+        chooseAnimation();
+}
+
 void LevelWorker::draw(bool shadowPass)
 {
     using velmara::video::g_render2D;
@@ -336,10 +351,7 @@ void LevelWorker::updateWork(float seconds)
     target->addRef();
     if (!target->progressAction(job.actionBit, seconds)) {
         chooseWorkAnimation(false);
-        const float before = bodySprite->animationTime;
         updateSprites(seconds);
-        if (bodySprite->isPlaying() && bodySprite->animationTime < before)
-            playWorkSound();
         target->release();
         return;
     }
@@ -426,13 +438,13 @@ std::string LevelWorker::faced(const char* base) const
     return std::string(base) + suffix;
 }
 
-void LevelWorker::play(const std::string& name, float speed, bool keep)
+void LevelWorker::play(const std::string& name, float speed, bool keep, bool loop)
 {
     if (keep && animation == name)
         return;
     animation = name;
-    bodySprite->playAnimation(name.c_str(), speed, true);
-    shadowSprite->playAnimation(name.c_str(), speed, true);
+    bodySprite->playAnimation(name.c_str(), speed, loop);
+    shadowSprite->playAnimation(name.c_str(), speed, loop);
 }
 
 void LevelWorker::chooseAnimation()
@@ -504,23 +516,26 @@ void LevelWorker::chooseWorkAnimation(bool arriving)
 
 void LevelWorker::chooseNewWorkerAnimation()
 {
+    // Each choice plays once: its end (animate) brings the next, so a
+    // waiting worker keeps looking about and calling for help.
+    const auto once = [this](const char* name) { play(name, 1.0f, false, false); };
     const float threshold = resting ? 0.6f : 0.4f;
     if (velmara::math::randomFloat() >= threshold) {
-        play(resting ? "idle_head_down" : "idle_head_up");
+        once(resting ? "idle_head_down" : "idle_head_up");
         resting = !resting;
         return;
     }
     if (resting) {
-        play("idle_look");
+        once("idle_look");
         return;
     }
     if (velmara::math::randomFloat() > 0.5f || level == nullptr || !level->allowsHelpCall()) {
-        play("idle_down");
+        once("idle_down");
         return;
     }
     level->idleHintTimer = Level::kIdleHintTime;
     playSound("sound/worker_ask_help.ogg", kHelpCallVolume);
-    play("ask_help");
+    once("ask_help");
 }
 
 void LevelWorker::playWorkSound() const

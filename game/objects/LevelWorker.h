@@ -43,9 +43,13 @@ public:
     // A worker of the level file's "units" section at its "position",
     // waiting to be rescued. Null for a position off the map.
     static LevelWorker* create(const pugi::xml_node& element);
-    // Places the sprites at the worker's position, tints and fades them,
-    // advances their animation and plays the work sounds of its hit frames.
+    // Places the sprites at the worker's position, tints and fades them.
+    // Their animation is advanced by animate, which the level calls.
     void updateSprites(float seconds);
+    // Advances both sprites' animation: a work animation's tagged (hit)
+    // frames play its sound, and a waiting worker's animation that ends
+    // makes it choose the next one.
+    void animate(float seconds);
     void refreshSprites() { updateSprites(0.0f); }
     // The shadow sprite in the shadow pass, else the body sprite and its
     // sick tint over it.
@@ -118,8 +122,8 @@ private:
     // Walks the path at that speed; true once it has ended.
     bool walk(float speed, float seconds);
     // Both sprites play the animation, unless they play it already when
-    // keep is set.
-    void play(const std::string& name, float speed = 1.0f, bool keep = false);
+    // keep is set; looping, or once.
+    void play(const std::string& name, float speed = 1.0f, bool keep = false, bool loop = true);
     // The name of the base for the worker's facing.
     std::string faced(const char* base) const;
     // The animation of the work at the job's target.

@@ -26,6 +26,7 @@
 #include "game/objects/LevelTotem.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
+#include "tests/support/ElementText.h"
 #include "tests/support/RecordingRender2D.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +79,10 @@ TEST_F(Objects, SiteHostsTheBuildingAndHandsItOnWhenDone)
     EXPECT_FALSE(site->progressAction(4, 0.5f));
     EXPECT_TRUE(site->progressAction(4, 0.5f));
     site->completeAction();
-    // The building's own completion, the site's, then the new object.
-    EXPECT_EQ(events(), "4:30 4:30 7:30 ");
+    // The work finishes once (the building's completion, on the site's
+    // cell), then the new object.
+    EXPECT_EQ(events(), "4:30 7:30 ");
+    EXPECT_FALSE(site->actionRunning);
     ASSERT_NE(site->replacement, nullptr);
     EXPECT_EQ(site->building, nullptr);
 
@@ -132,10 +135,7 @@ TEST_F(Objects, APalmSavesChopedOnlyOnceChoppedAndGlowsOnlyWhileStanding)
         pugi::xml_document document;
         pugi::xml_node node = document.append_child("x");
         EXPECT_TRUE(palm->save(node));
-        std::string written = node.name();
-        for (pugi::xml_attribute attribute : node.attributes())
-            written += std::string(" ") + attribute.name() + "=" + attribute.value();
-        return written;
+        return velmara::test::elementText(node);
     };
     EXPECT_EQ(saved(), "tree position=200 type=palm02");
 
@@ -344,15 +344,11 @@ TEST_F(Clearing, ADryPalmLiesAsItsElementSaysAndIsSavedThatWay)
         object->release();
     }
     std::string written;
-    for (pugi::xml_node node : saved.children()) {
-        written += std::string(node.name()) + ":";
-        for (pugi::xml_attribute attribute : node.attributes())
-            written += std::string(" ") + attribute.name() + "=" + attribute.value();
-        written += "\n";
-    }
-    EXPECT_EQ(written, "road_blocker: position=200 type=drypalm02\n"
-                       "road_blocker: position=201 type=drypalm03 horizontal=true\n"
-                       "road_blocker: position=202 type=rocks\n");
+    for (pugi::xml_node node : saved.children())
+        written += velmara::test::elementText(node) + "\n";
+    EXPECT_EQ(written, "road_blocker position=200 type=drypalm02\n"
+                       "road_blocker position=201 type=drypalm03 horizontal=true\n"
+                       "road_blocker position=202 type=rocks\n");
 }
 
 TEST_F(Clearing, ASiteOffersTheKindsTheLevelPermitsWithTheirBuildRecords)
