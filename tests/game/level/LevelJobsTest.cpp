@@ -123,7 +123,7 @@ TEST_F(Jobs, QueuingMoreJobsThanUsableCellsStopsAtTheLargestPriority)
     EXPECT_EQ(level.queueJobs(tree, 1, 0), 0u);
     // A work cell off the map is never usable.
     Tree* edge = place<Palm01>(level, cell(0, 7), {workCell(-1, 0, 1)});
-    EXPECT_EQ(edge->workCells[0].gridIndex, 0u);
+    EXPECT_EQ(edge->workCells[0].gridIndex, LevelGrid::kNoCell);
     level.rebuildOccupancy();
     edge->workCells[0].gridIndex = 900;
     EXPECT_EQ(level.queueJobs(edge, 1, 1), 0u);

@@ -231,7 +231,7 @@ TEST_F(ObjectBase, MovingToACellPlacesTheSpritesAndTheWorkCells)
     EXPECT_EQ(stone.mainSprite->y, point.y);
     const GridCell at = LevelGrid::cellFromIndex(200);
     EXPECT_EQ(stone.workCells[0].gridIndex, LevelGrid::cellIndex(at.column + 1, at.row));
-    EXPECT_EQ(stone.workCells[1].gridIndex, 0u);
+    EXPECT_EQ(stone.workCells[1].gridIndex, LevelGrid::kNoCell);
     stone.clearCells();
     EXPECT_TRUE(stone.getCells(1).empty());
 }
