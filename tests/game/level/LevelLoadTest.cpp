@@ -725,6 +725,13 @@ TEST_F(LevelLoad, ExchangersGiveTheirTasksTheirCountAndBanditsStillToMeetAreNotM
     EXPECT_EQ(level.tasks[0].progress, 0u);
     EXPECT_EQ(level.tasks[1].progress, 0u);
     EXPECT_EQ(level.tasks[2].progress, 0u);
+    // Opening the chest meets its task; it stays on the map, open.
+    level.objects[4]->startAction(1);
+    level.objects[4]->completeAction();
+    level.update(0.1f, &cursor);
+    EXPECT_EQ(level.tasks[2].progress, 1u);
+    EXPECT_EQ(level.countChests(true), 1u);
+    EXPECT_EQ(level.objects[4]->getActionMask(), 0u);
 }
 
 TEST_F(LevelLoad, TheFinishedLoadLeavesNoStatisticsAndNoKills)
