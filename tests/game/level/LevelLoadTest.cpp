@@ -704,10 +704,11 @@ TEST_F(LevelLoad, ExchangersGiveTheirTasksTheirCountAndBanditsStillToMeetAreNotM
     writer.object("exchanger", 22).set("type", "bandit").set("decoration", "true");
     writer.object("exchanger", 23).set("type", "indus");
     writer.object("exchanger", 24).set("type", "chest");
+    writer.object("exchanger", 27).set("type", "chest").set("decoration", "true");
     writer.object("exchanger", 25).set("type", "Chest");  // no such type
     writer.object("exchanger", 26);
     ASSERT_TRUE(load(writer));
-    ASSERT_EQ(level.objects.size(), 5u);
+    ASSERT_EQ(level.objects.size(), 6u);
     EXPECT_EQ(level.objects[4]->cellIndex, 24u);
     EXPECT_EQ(level.tasks[0].count, 2u);
     EXPECT_EQ(level.tasks[1].count, 1u);

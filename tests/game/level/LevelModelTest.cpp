@@ -4,10 +4,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelBuilding.h"
 #include "game/level/ScenarioEvent.h"
-#include "game/objects/LevelBandit.h"
-#include "game/objects/LevelChest.h"
 #include "game/objects/LevelDrop.h"
-#include "game/objects/LevelIndus.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelRoadBlockers.h"
@@ -129,22 +126,6 @@ TEST(LevelModel, CountsLeaveOutDecorationsAndWhatNoLongerCounts)
     EXPECT_EQ(level.countRuinedBuildings(), 1u);
     EXPECT_EQ(level.countPlacesUnderConstruction(), 1u);
     EXPECT_EQ(level.countRoadBlockers(), 1u);
-    EXPECT_EQ(level.countBandits() + level.countInduses() + level.countChests(false), 0u);
-
-    LevelChest* opened = new LevelChest(9);
-    opened->opened = true;
-    LevelChest* paintedChest = new LevelChest(10);
-    paintedChest->decoration = true;
-    LevelBandit* paintedBandit = new LevelBandit(11);
-    paintedBandit->decoration = true;
-    for (LevelObject* object : std::initializer_list<LevelObject*>{new LevelBandit(12), new LevelBandit(13),
-                                                                   paintedBandit, new LevelIndus(14), new LevelChest(15),
-                                                                   new LevelChest(16), opened, paintedChest})
-        level.addObject(object);
-    EXPECT_EQ(level.countBandits(), 2u);
-    EXPECT_EQ(level.countInduses(), 1u);
-    EXPECT_EQ(level.countChests(false), 2u);
-    EXPECT_EQ(level.countChests(true), 1u);
 
     LevelWorker* waiting = new LevelWorker(1);
     LevelWorker* sick = new LevelWorker(2);
