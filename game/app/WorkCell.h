@@ -14,7 +14,7 @@ struct WorkCell {
     velmara::Vector2 internalShift{0, 0};  // standing point inside that cell
     IntPoint direction{0, 0};              // facing step of a worker standing there
     uint32_t priority = 1;                 // the point's "priority" plus 1
-    uint32_t gridIndex = 0;                // linear cell, 0 outside the map; set by the object
+    uint32_t gridIndex = 0;                // linear cell, 468 outside the map; set by the object
 };
 
 // Points beyond the capacity are not kept.

@@ -15,6 +15,9 @@
 #include "game/level/ObjectAtlases.h"
 #include "game/level/RoadTiles.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/objects/LevelBandit.h"
+#include "game/objects/LevelChest.h"
+#include "game/objects/LevelIndus.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGhost.h"
@@ -33,6 +36,25 @@ namespace ruvo {
 Level* g_level = nullptr;
 
 namespace {
+
+// The objects of kind T that are not decorations and pass the test.
+template <typename T, typename Test>
+unsigned countOnMap(const std::vector<LevelObject*>& objects, Test test)
+{
+    unsigned count = 0;
+    for (const LevelObject* object : objects) {
+        const T* kind = dynamic_cast<const T*>(object);
+        if (kind != nullptr && !kind->decoration && test(*kind))
+            ++count;
+    }
+    return count;
+}
+
+template <typename T>
+unsigned countOnMap(const std::vector<LevelObject*>& objects)
+{
+    return countOnMap<T>(objects, [](const T&) { return true; });
+}
 
 // The 1-based index of the cell at (column, row), 0 off the map.
 uint32_t neighbourOf(int32_t column, int32_t row)
@@ -325,61 +347,37 @@ unsigned Level::countSickWorkers() const
 
 unsigned Level::countRuinedBuildings() const
 {
-    unsigned count = 0;
-    for (const LevelObject* object : objects) {
-        const auto* building = dynamic_cast<const LevelBuilding*>(object);
-        if (building != nullptr && !building->decoration && building->ruined)
-            ++count;
-    }
-    return count;
+    return countOnMap<LevelBuilding>(objects, [](const LevelBuilding& building) { return building.ruined; });
 }
 
 unsigned Level::countPlacesUnderConstruction() const
 {
-    unsigned count = 0;
-    for (const LevelObject* object : objects) {
-        if (dynamic_cast<const LevelPlaceUnderConstruction*>(object) != nullptr && !object->decoration)
-            ++count;
-    }
-    return count;
+    return countOnMap<LevelPlaceUnderConstruction>(objects);
 }
 
 unsigned Level::countTrees() const
 {
-    unsigned count = 0;
-    for (const LevelObject* object : objects) {
-        const auto* tree = dynamic_cast<const Tree*>(object);
-        if (tree != nullptr && !tree->decoration && !tree->chopped)
-            ++count;
-    }
-    return count;
+    return countOnMap<Tree>(objects, [](const Tree& tree) { return !tree.chopped; });
 }
 
 unsigned Level::countRoadBlockers() const
 {
-    unsigned count = 0;
-    for (const LevelObject* object : objects) {
-        if (dynamic_cast<const LevelRoadBlocker*>(object) != nullptr && !object->decoration)
-            ++count;
-    }
-    return count;
+    return countOnMap<LevelRoadBlocker>(objects);
 }
 
-// Induses, bandits and chests have no class of their own yet: a map holds
-// none of them.
 unsigned Level::countInduses() const
 {
-    return 0;
+    return countOnMap<LevelIndus>(objects);
 }
 
 unsigned Level::countBandits() const
 {
-    return 0;
+    return countOnMap<LevelBandit>(objects);
 }
 
-unsigned Level::countChests(bool) const
+unsigned Level::countChests(bool opened) const
 {
-    return 0;
+    return countOnMap<LevelChest>(objects, [opened](const LevelChest& chest) { return chest.opened == opened; });
 }
 
 bool Level::isObjectEngaged(const LevelObject* object) const
@@ -435,27 +433,6 @@ void Level::addResources(const uint32_t amounts[kStockCount])
 void Level::buildRoadTiles()
 {
     ruvo::buildRoadTiles(roads);
-}
-
-void Level::removeFinishedObjects()
-{
-    for (size_t i = 0; i < objects.size();) {
-        LevelObject* object = objects[i];
-        if (!hasOnlyMainFlag(*object)) {
-            ++i;
-            continue;
-        }
-        if (hoverObject == object)
-            hoverObject = nullptr;
-        objects.erase(objects.begin() + static_cast<std::ptrdiff_t>(i));
-        LevelObject* replacement = object->replacement;
-        object->replacement = nullptr;
-        object->release();
-        if (countPlacesUnderConstruction() == 0)
-            postScenarioEvent(ScenarioEvent(kEventAllPlacesBuilded, ""));
-        // The replacement goes to the end and is looked at in this pass too.
-        addObject(replacement);
-    }
 }
 
 } // namespace ruvo

@@ -160,10 +160,6 @@ public:
     LevelObject* objectAtCell(uint32_t cell) const;
     // The object whose entrance cell that is; null when none.
     LevelObject* objectByEntranceCell(uint32_t cell) const;
-    // Takes out every object that is replaced and holds no stored output;
-    // "all_places_builded" follows each removal after which no building
-    // site is left.
-    void removeFinishedObjects();
 
     unsigned countFreeWorkers() const;
     unsigned countSickWorkers() const;

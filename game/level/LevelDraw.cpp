@@ -31,6 +31,8 @@ namespace {
 // the first.
 constexpr int32_t kFirstRoadTile = 128;
 constexpr int32_t kLastRoadTile = 153;
+// What a level without a background picture stands on.
+constexpr uint32_t kNoBackgroundColour = 0xFF000000u;
 
 void drawSprite(const velmara::video::Sprite* sprite)
 {
@@ -67,7 +69,14 @@ void Level::draw(uint32_t passMask)
 {
     // 1.
     if (passMask & kPassBackground) {
-        drawSprite(background);
+        // The game clears only the depth of its target each frame; without
+        // a picture to cover it, what moved last frame would stay behind.
+        if (background != nullptr) {
+            drawSprite(background);
+        } else {
+            const uint32_t black = kNoBackgroundColour;
+            velmara::video::clear(velmara::video::kClearColour, &black, 1.0f);
+        }
         drawSpritesOfLayer(kPassBackground);
     }
     // 2.

@@ -37,6 +37,11 @@ uint32_t LevelGrid::cellIndex(int32_t column, int32_t row)
     return static_cast<uint32_t>(totalBefore(row) + column - s_rows[row].firstColumn);
 }
 
+uint32_t LevelGrid::cellOrNone(int32_t column, int32_t row)
+{
+    return isValidCell(column, row) ? cellIndex(column, row) : kNoCell;
+}
+
 int32_t LevelGrid::rowOfCell(uint32_t index)
 {
     for (int32_t row = 0; row < kRowCount; ++row)

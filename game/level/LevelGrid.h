@@ -43,6 +43,9 @@ public:
     // The linear index of a valid cell, else 0: test isValidCell first
     // where an invalid cell must not read as cell 0.
     static uint32_t cellIndex(int32_t column, int32_t row);
+    // The linear index of a valid cell, else kNoCell: for cells that may
+    // lie beyond the map's edge (work cells, footprints).
+    static uint32_t cellOrNone(int32_t column, int32_t row);
     // (0, 27) for an index of 468 or more.
     static GridCell cellFromIndex(uint32_t index);
     // 27 for an index of 468 or more.

@@ -4,6 +4,8 @@
 
 #include "game/level/LevelFog.h"
 #include "game/level/LevelObject.h"
+#include "game/objects/Lake.h"
+#include "game/objects/LevelChest.h"
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelBridge.h"
 #include "game/objects/LevelRoadBlockers.h"
@@ -22,6 +24,9 @@ constexpr uint32_t kCureAction = 1024;
 constexpr uint32_t kChopAction = 1;
 constexpr uint32_t kBuildActions = 2 | 4 | 8 | 16 | 32;
 constexpr uint32_t kRepairAction = 64;
+constexpr uint32_t kBuildQuarry = 4;
+constexpr uint32_t kBuildArable = 8;
+constexpr uint32_t kBuildGrove = 16;
 
 // The statistics record's counters of finished jobs.
 enum JobCounter : unsigned {
@@ -33,6 +38,8 @@ enum JobCounter : unsigned {
     kTemplesRepaired = 8,
     kTreesCleared = 11,
     kStoneDamsCleared = 12,
+    kFishCaught = 13,
+    kChestsOpened = 14,
     kBridgesRepaired = 15,
     kRepairs = 16,
 };
@@ -66,14 +73,14 @@ void countFinishedJob(uint32_t statistics[Level::kStatisticsCount], const LevelO
         ++statistics[kBuildingsBuilt];
     if (repaired)
         ++statistics[kRepairs];
-    if (built || repaired) {
-        if (is<LevelArable>(target))
-            ++statistics[kArablesBuilt];
-        else if (is<LevelQuarry>(target))
-            ++statistics[kQuarriesBuilt];
-        else if (is<LevelGrove>(target))
-            ++statistics[kGrovesBuilt];
-    }
+    // A building raised on a site is the site's job, not the building's:
+    // the bit tells what was built, the class what was repaired.
+    if (bit == kBuildArable || (repaired && is<LevelArable>(target)))
+        ++statistics[kArablesBuilt];
+    else if (bit == kBuildQuarry || (repaired && is<LevelQuarry>(target)))
+        ++statistics[kQuarriesBuilt];
+    else if (bit == kBuildGrove || (repaired && is<LevelGrove>(target)))
+        ++statistics[kGrovesBuilt];
     if (repaired) {
         if (is<LevelMarket>(target))
             ++statistics[kMarketsRepaired];
@@ -87,6 +94,10 @@ void countFinishedJob(uint32_t statistics[Level::kStatisticsCount], const LevelO
             ++statistics[kStoneDamsCleared];
         else if (is<Tree>(target) || is<LevelDryTree>(target))
             ++statistics[kTreesCleared];
+        else if (const auto* lake = dynamic_cast<const Lake*>(target))
+            statistics[kFishCaught] += lake->getCatch()[kResourceFood];
+        else if (const auto* chest = dynamic_cast<const LevelChest*>(target); chest != nullptr && chest->opened)
+            ++statistics[kChestsOpened];
     }
 }
 

@@ -233,7 +233,7 @@ void LevelObject::updateCellIndices()
 {
     const GridCell at = LevelGrid::cellFromIndex(cellIndex);
     for (WorkCell& cell : workCells)
-        cell.gridIndex = LevelGrid::cellIndex(at.column + cell.shift.x, at.row + cell.shift.y);
+        cell.gridIndex = LevelGrid::cellOrNone(at.column + cell.shift.x, at.row + cell.shift.y);
 }
 
 uint32_t LevelObject::getPositionIndex() const

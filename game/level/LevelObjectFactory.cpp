@@ -1,5 +1,6 @@
 // The element factory: which reader builds the object that a child element
 // of a level file describes, and what every made object reads itself.
+#include "game/level/CellPosition.h"
 #include "game/level/LevelBuilding.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
@@ -50,11 +51,8 @@ LevelObject* LevelObject::create(const pugi::xml_node& element)
 {
     if (element.type() != pugi::node_element)
         return nullptr;
-    // A cell beyond the map would be read as an index into every per-cell
-    // table of the level: such an object is not made at all.
-    const pugi::xml_attribute position = element.attribute("position");
-    const uint32_t cell = position.as_uint(0);
-    if (cell >= LevelGrid::kCellCount || (position && position.value()[0] == '-'))
+    const uint32_t cell = readCellPosition(element);
+    if (cell == LevelGrid::kNoCell)
         return nullptr;
     LevelObject* object = readElement(element);
     if (object == nullptr)

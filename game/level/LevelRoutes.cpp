@@ -306,7 +306,8 @@ void Level::updateReachability()
         if (reachable && entranceMatters) {
             const bool onEntrance = anyWorkCell(*object, [&](const WorkCell& cell) {
                 for (const LevelObject* other : objects) {
-                    if (other != object && other->visible && other->entranceCell() == cell.gridIndex)
+                    if (isOnMap(cell.gridIndex) && other != object && other->visible &&
+                        other->entranceCell() == cell.gridIndex)
                         return true;
                 }
                 return false;

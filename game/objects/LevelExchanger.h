@@ -13,7 +13,9 @@ class LevelExchanger : public LevelObject {
 public:
     explicit LevelExchanger(uint32_t cell = 0);
 
-    // The exchanger of an "exchanger" element, at cell 0.
+    // The bandit, indus or chest that an "exchanger" element's "type"
+    // names, at cell 0 (the element factory places it); null for any other
+    // type.
     static LevelExchanger* create(const pugi::xml_node& element);
 
     const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }

@@ -299,7 +299,7 @@ void LevelHut::updateCellIndices()
 {
     const GridCell at = LevelGrid::cellFromIndex(cellIndex);
     for (WorkCell& cell : unloadingCells)
-        cell.gridIndex = LevelGrid::cellIndex(at.column + cell.shift.x, at.row + cell.shift.y);
+        cell.gridIndex = LevelGrid::cellOrNone(at.column + cell.shift.x, at.row + cell.shift.y);
     LevelBuilding::updateCellIndices();
 }
 

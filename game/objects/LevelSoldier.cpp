@@ -3,6 +3,7 @@
 #include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/Video.h"
+#include "game/level/CellPosition.h"
 #include "game/level/LevelGrid.h"
 
 #include <pugixml.hpp>
@@ -23,8 +24,8 @@ LevelSoldier* LevelSoldier::create(const pugi::xml_node& element)
 {
     if (!element)
         return nullptr;
-    const uint32_t cell = element.attribute("position").as_uint(0);
-    if (cell >= LevelGrid::kCellCount)
+    const uint32_t cell = readCellPosition(element);
+    if (cell == LevelGrid::kNoCell)
         return nullptr;
     auto* soldier = new LevelSoldier(cell);
     const char* direction = element.attribute("direction").value();

@@ -7,6 +7,7 @@
 #include "engine/video/Sprite.h"
 #include "engine/video/Video.h"
 #include "game/app/Settings.h"
+#include "game/level/CellPosition.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "game/level/ScenarioEvent.h"
@@ -108,8 +109,8 @@ LevelWorker::~LevelWorker()
 
 LevelWorker* LevelWorker::create(const pugi::xml_node& element)
 {
-    const uint32_t cell = element.attribute("position").as_uint(0);
-    if (cell >= LevelGrid::kCellCount)
+    const uint32_t cell = readCellPosition(element);
+    if (cell == LevelGrid::kNoCell)
         return nullptr;
     auto* worker = new LevelWorker(cell);
     worker->chooseAnimation();

@@ -77,11 +77,26 @@ protected:
     template <typename Draw>
     platform::d3dgl::testing::Pixels shoot(uint32_t clearColour, Draw draw)
     {
+        return shootAfterClear(video::kClearColour | video::kClearDepth, clearColour, draw);
+    }
+
+    // One frame as the game draws it: only the target's depth is cleared,
+    // so what earlier frames left shows wherever this one draws nothing.
+    template <typename Draw>
+    platform::d3dgl::testing::Pixels shootOverLastFrame(Draw draw)
+    {
+        return shootAfterClear(video::kClearDepth, 0, draw);
+    }
+
+private:
+    template <typename Draw>
+    platform::d3dgl::testing::Pixels shootAfterClear(uint32_t flags, uint32_t clearColour, Draw draw)
+    {
         platform::d3dgl::testing::Pixels pixels;
         if (!video::beginScene())
             return pixels;
         video::setRenderTarget(ruvo::g_renderTarget, ruvo::g_depthSurface);
-        video::clear(video::kClearColour | video::kClearDepth, &clearColour, 1.0f);
+        video::clear(flags, &clearColour, 1.0f);
         draw();
         platform::d3dgl::testing::readRenderTarget(pixels);
         video::setRenderTarget(nullptr, nullptr);
@@ -89,7 +104,6 @@ protected:
         return pixels;
     }
 
-private:
     void start(int32_t width, int32_t height, const std::string& dataDir)
     {
         if (std::getenv("DISPLAY") == nullptr)

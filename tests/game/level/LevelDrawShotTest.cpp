@@ -202,6 +202,52 @@ TEST_F(LevelDrawShot, TheBackgroundARoadTileAndAHutShowWhereTheGridPutsThem)
     EXPECT_EQ(outside, 0);
 }
 
+TEST_F(LevelDrawShot, WithoutABackgroundAMovedObjectLeavesNoTrail)
+{
+    constexpr uint32_t kBox = 0xD02020;
+    m_memory.add("test/box.png", solidPng(40, 40, kBox));
+    m_memory.addText("test/box.tai", "<?xml version=\"1.0\"?><texture_atlas version=\"1\"><image name=\"0\" x=\"0\" "
+                                     "y=\"0\" width=\"40\" height=\"40\" offset_x=\"-20\" offset_y=\"-20\"/>"
+                                     "</texture_atlas>");
+    LevelWriter writer("lvl90");
+    writer.attribute("camera_position", "0.5");
+    m_memory.add(kPath, writer.bytes());
+    ASSERT_TRUE(m_level.load(velmara::String(kPath)));
+    ASSERT_EQ(m_level.background, nullptr);
+    video::TextureAtlas* atlas = video::loadAtlas("test/box");
+    ASSERT_NE(atlas, nullptr);
+    m_atlases.push_back(atlas);
+    auto* box = new ShownObject(atlas);
+    ASSERT_TRUE(box->mainSprite->setFrame(0));
+    const uint32_t from = LevelGrid::cellIndex(10, 12);
+    const uint32_t to = LevelGrid::cellIndex(16, 12);
+    box->moveToCell(from);
+    m_level.addObject(box);
+
+    // Frames as the game draws them, over whatever the last one left.
+    const auto frame = [&] {
+        return shootOverLastFrame([&] {
+            const LevelPoint offset = m_level.cameraOffset();
+            video::g_render2D->setOrigin(video::Point{offset.x, offset.y});
+            m_level.draw(0x0f);
+            m_level.draw(0x70);
+            video::g_render2D->resetOrigin();
+        });
+    };
+    const LevelPoint camera = m_level.cameraOffset();
+    const auto at = [&](const testing_gl::Pixels& pixels, uint32_t cell) {
+        const GridPoint map = LevelGrid::cellToScreen(cell);
+        return pixels.at(unsigned(map.x - camera.x), unsigned(map.y - camera.y));
+    };
+    const testing_gl::Pixels first = frame();
+    ASSERT_EQ(first.width, unsigned(kWidth));
+    EXPECT_TRUE(near(at(first, from), kBox)) << std::hex << at(first, from);
+    box->moveToCell(to);
+    const testing_gl::Pixels second = frame();
+    EXPECT_TRUE(near(at(second, to), kBox)) << std::hex << at(second, to);
+    EXPECT_TRUE(near(at(second, from), 0x000000)) << std::hex << at(second, from);
+}
+
 // Pixels of a box of the target that differ between two frames.
 int changedIn(const testing_gl::Pixels& a, const testing_gl::Pixels& b, int32_t left, int32_t top, int32_t width,
               int32_t height)

@@ -5,7 +5,10 @@
 #include "game/level/Level.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/objects/Lake.h"
+#include "game/objects/LevelChest.h"
 #include "game/objects/LevelHut.h"
+#include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelRock.h"
 #include "game/objects/LevelStockade.h"
 #include "game/objects/LevelWorker.h"
@@ -123,7 +126,7 @@ TEST_F(Jobs, QueuingMoreJobsThanUsableCellsStopsAtTheLargestPriority)
     EXPECT_EQ(level.queueJobs(tree, 1, 0), 0u);
     // A work cell off the map is never usable.
     Tree* edge = place<Palm01>(level, cell(0, 7), {workCell(-1, 0, 1)});
-    EXPECT_EQ(edge->workCells[0].gridIndex, 0u);
+    EXPECT_EQ(edge->workCells[0].gridIndex, LevelGrid::kNoCell);
     level.rebuildOccupancy();
     edge->workCells[0].gridIndex = 900;
     EXPECT_EQ(level.queueJobs(edge, 1, 1), 0u);
@@ -266,6 +269,65 @@ TEST_F(Jobs, OfSeveralWorkersOnOneActionOnlyTheFirstCompletesIt)
     EXPECT_EQ(a->state, kWorkerIdle);
     EXPECT_EQ(b->state, kWorkerIdle);
     EXPECT_EQ(events(), "4:" + std::to_string(cell(10, 12)) + " ");
+}
+
+TEST_F(Jobs, FinishedJobsCountTheFishCaughtTheChestsOpenedAndWhatASiteRaised)
+{
+    const BalanceData saved = g_balance;
+    g_balance.objects.lake.yield[kResourceFood] = 3;
+    Lake* lake = place<Lake>(level, cell(6, 12), {workCell(1, 0, 1)});
+    LevelChest* chest = place<LevelChest>(level, cell(8, 14), {workCell(1, 0, 1)});
+    const uint32_t bits[] = {8, 4, 16};
+    LevelPlaceUnderConstruction* sites[3];
+    for (unsigned i = 0; i < 3; ++i)
+        sites[i] = place<LevelPlaceUnderConstruction>(level, cell(12 + 3 * int32_t(i), 16), {workCell(1, 0, 1)});
+    level.rebuildOccupancy();
+    // Each job worked to its end by a worker already at it.
+    const auto work = [&](LevelObject* target, uint32_t bit) {
+        LevelWorker* worker = addWorker(level, target->workCells[0].gridIndex, kWorkerWorking);
+        target->startAction(bit);
+        worker->job.assign(LevelJob{target, bit, 1});
+        level.dispatchWorkers(1.0f);
+        EXPECT_EQ(worker->state, kWorkerIdle) << bit;
+    };
+    work(lake, 1);
+    work(lake, 1);
+    EXPECT_EQ(level.statistics[13], 6u);
+    work(chest, 1);
+    EXPECT_TRUE(chest->opened);
+    EXPECT_EQ(chest->getActionMask(), 0u);
+    EXPECT_EQ(level.statistics[14], 1u);
+    for (unsigned i = 0; i < 3; ++i)
+        work(sites[i], bits[i]);
+    g_balance = saved;
+    // Buildings built, then arable fields, quarries and groves.
+    EXPECT_EQ(level.statistics[2], 3u);
+    EXPECT_EQ(level.statistics[3], 1u);
+    EXPECT_EQ(level.statistics[4], 1u);
+    EXPECT_EQ(level.statistics[5], 1u);
+    EXPECT_EQ(level.statistics[11], 0u);
+}
+
+TEST_F(Jobs, APalmAtTheMapsEdgeWithItsOnMapCellsBlockedSendsNobodyToCellZero)
+{
+    // Row 7 starts at column 0: the cells left of the palm are off the map.
+    Tree* palm = place<Palm01>(level, cell(0, 8), {workCell(-1, 0, 1), workCell(1, 0, 2), workCell(-1, -1, 3)});
+    EXPECT_EQ(palm->workCells[0].gridIndex, LevelGrid::kNoCell);
+    EXPECT_EQ(palm->workCells[2].gridIndex, LevelGrid::kNoCell);
+    level.blocked[cell(1, 8)] = 1;
+    LevelWorker* worker = addWorker(level, cell(4, 12));
+    level.rebuildOccupancy();
+    ASSERT_NE(level.unitsGrid[0].cost, 0);  // cell 0 is open ground
+    EXPECT_TRUE(palm->hideContextButton);
+    EXPECT_EQ(level.getActionsWithFreeCells(palm, 1), 0u);
+    EXPECT_EQ(level.queueJobs(palm, 1, 1), 0u);
+    // Even a job queued before its cells were blocked finds no route.
+    level.jobs.push_back(LevelJob{palm, 1, 1});
+    palm->addRef();
+    level.dispatchWorkers(0.1f);
+    EXPECT_EQ(worker->state, kWorkerIdle);
+    EXPECT_EQ(worker->job.target, nullptr);
+    EXPECT_EQ(level.jobs.size(), 1u);
 }
 
 TEST_F(Jobs, IdleWorkersHandInTheirLoadsAndFadedLeaversAreRemovedOneAFrame)

@@ -588,11 +588,13 @@ TEST_F(LevelLoad, WorkersWaitForRescueInCellOrderAndSoldiersFaceTheirDirection)
     writer.worker(200);
     writer.worker(468);
     writer.worker(201);
+    writer.worker(0).set("position", "-2");  // off the map, not cell 0
     LevelWriter::Element& soldiers = writer.add("soldiers");
     soldiers.add("soldier").set("position", 30ll).set("direction", "left");
     soldiers.add("soldier").set("position", 10ll).set("direction", "Left");
     soldiers.add("soldier").set("position", 20ll).set("direction", "right");
     soldiers.add("soldier").set("position", 1000ll);
+    soldiers.add("soldier").set("position", "-3");
     ASSERT_TRUE(load(writer));
     ASSERT_EQ(level.workers.size(), 3u);
     EXPECT_EQ(level.workers[0]->cellIndex, 200u);
@@ -689,6 +691,48 @@ TEST_F(LevelLoad, TasksThatCountTheMapTakeTheirCountFromItWhateverTheFileSays)
         ASSERT_TRUE(fresh.load(path)) << type;
         EXPECT_EQ(fresh.tasks[0].count, count) << type;
     }
+}
+
+TEST_F(LevelLoad, ExchangersGiveTheirTasksTheirCountAndBanditsStillToMeetAreNotMetOnTheFirstFrame)
+{
+    LevelWriter writer;
+    writer.task("quest", "bandits", 9);
+    writer.task("quest", "induses", 9);
+    writer.task("quest", "chests", 9);
+    writer.object("exchanger", 20).set("type", "bandit");
+    writer.object("exchanger", 21).set("type", "bandit");
+    writer.object("exchanger", 22).set("type", "bandit").set("decoration", "true");
+    writer.object("exchanger", 23).set("type", "indus");
+    writer.object("exchanger", 24).set("type", "chest");
+    writer.object("exchanger", 27).set("type", "chest").set("decoration", "true");
+    writer.object("exchanger", 25).set("type", "Chest");  // no such type
+    writer.object("exchanger", 26);
+    ASSERT_TRUE(load(writer));
+    ASSERT_EQ(level.objects.size(), 6u);
+    EXPECT_EQ(level.objects[4]->cellIndex, 24u);
+    EXPECT_EQ(level.tasks[0].count, 2u);
+    EXPECT_EQ(level.tasks[1].count, 1u);
+    EXPECT_EQ(level.tasks[2].count, 1u);
+    EXPECT_EQ(level.countChests(true), 0u);
+
+    // The player's first order: the level runs, and nothing is met yet.
+    LevelObject* order = level.objects[0];
+    order->addRef();
+    level.jobs.push_back(LevelJob{order, 1, 1});
+    const LevelPoint cursor{0, 0};
+    level.update(0.1f, &cursor);
+    level.update(0.1f, &cursor);
+    EXPECT_EQ(level.state, kLevelRunning);
+    EXPECT_EQ(level.tasks[0].progress, 0u);
+    EXPECT_EQ(level.tasks[1].progress, 0u);
+    EXPECT_EQ(level.tasks[2].progress, 0u);
+    // Opening the chest meets its task; it stays on the map, open.
+    level.objects[4]->startAction(1);
+    level.objects[4]->completeAction();
+    level.update(0.1f, &cursor);
+    EXPECT_EQ(level.tasks[2].progress, 1u);
+    EXPECT_EQ(level.countChests(true), 1u);
+    EXPECT_EQ(level.objects[4]->getActionMask(), 0u);
 }
 
 TEST_F(LevelLoad, TheFinishedLoadLeavesNoStatisticsAndNoKills)

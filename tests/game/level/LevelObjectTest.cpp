@@ -9,7 +9,9 @@
 #include "game/objects/Lake.h"
 #include "game/objects/LevelDecoration.h"
 #include "game/objects/LevelDrop.h"
-#include "game/objects/LevelExchanger.h"
+#include "game/objects/LevelBandit.h"
+#include "game/objects/LevelChest.h"
+#include "game/objects/LevelIndus.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelRoadBlockers.h"
@@ -231,7 +233,7 @@ TEST_F(ObjectBase, MovingToACellPlacesTheSpritesAndTheWorkCells)
     EXPECT_EQ(stone.mainSprite->y, point.y);
     const GridCell at = LevelGrid::cellFromIndex(200);
     EXPECT_EQ(stone.workCells[0].gridIndex, LevelGrid::cellIndex(at.column + 1, at.row));
-    EXPECT_EQ(stone.workCells[1].gridIndex, 0u);
+    EXPECT_EQ(stone.workCells[1].gridIndex, LevelGrid::kNoCell);
     stone.clearCells();
     EXPECT_TRUE(stone.getCells(1).empty());
 }
@@ -328,7 +330,11 @@ TEST_F(ElementFactory, EachElementNameMakesItsKindAtItsPosition)
         {"<decoration type='hovel' position='30'/>",
          [](const LevelObject* o) { return dynamic_cast<const LevelDecoration*>(o) != nullptr; }},
         {"<exchanger type='chest' position='30'/>",
-         [](const LevelObject* o) { return dynamic_cast<const LevelExchanger*>(o) != nullptr; }},
+         [](const LevelObject* o) { return dynamic_cast<const LevelChest*>(o) != nullptr; }},
+        {"<exchanger type='bandit' position='30'/>",
+         [](const LevelObject* o) { return dynamic_cast<const LevelBandit*>(o) != nullptr; }},
+        {"<exchanger type='indus' position='30'/>",
+         [](const LevelObject* o) { return dynamic_cast<const LevelIndus*>(o) != nullptr; }},
         {"<place_under_construction position='30'/>",
          [](const LevelObject* o) { return dynamic_cast<const LevelPlaceUnderConstruction*>(o) != nullptr; }},
         {"<ghostspawnplace position='30'/>",
@@ -352,23 +358,29 @@ TEST_F(ElementFactory, OtherNamesAndPositionsOffTheMapMakeNothing)
 {
     for (const char* xml : {"<settings position='3'/>", "<Building type='hut'/>", "<tasks/>", "<building/>",
                             "<building type='castle'/>", "<tree position='468'/>", "<tree position='-1'/>",
-                            "<tree position='99999999999'/>"}) {
+                            "<tree position='99999999999'/>", "<exchanger position='3'/>",
+                            "<exchanger type='merchant' position='3'/>"}) {
         EXPECT_EQ(make(xml), nullptr) << xml;
     }
 }
 
 TEST_F(ElementFactory, AMissingPositionIsCellZeroAndDecorationIsRead)
 {
-    LevelObject* plain = make("<totem/>");
+    // A palm, whose picture shows where the factory placed it.
+    LevelObject* plain = make("<tree type='palm01'/>");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->cellIndex, 0u);
     EXPECT_FALSE(plain->decoration);
-    const GridPoint point = LevelGrid::cellToScreen(0);
-    EXPECT_EQ(plain->mainSprite == nullptr || plain->mainSprite->x == point.x, true);
+    ASSERT_NE(plain->mainSprite, nullptr);
+    EXPECT_EQ(plain->mainSprite->x, LevelGrid::cellToScreen(0).x);
+    EXPECT_EQ(plain->mainSprite->y, LevelGrid::cellToScreen(0).y);
     plain->release();
-    LevelObject* dressed = make("<totem position='12' decoration='yes'/>");
+    LevelObject* dressed = make("<tree type='palm01' position='12' decoration='yes'/>");
     ASSERT_NE(dressed, nullptr);
     EXPECT_TRUE(dressed->decoration);
+    ASSERT_NE(dressed->mainSprite, nullptr);
+    EXPECT_EQ(dressed->mainSprite->x, LevelGrid::cellToScreen(12).x);
+    EXPECT_EQ(dressed->mainSprite->y, LevelGrid::cellToScreen(12).y);
     dressed->release();
     // A decoration stays one whatever its element says.
     LevelObject* decoration = make("<decoration type='hovel' decoration='false'/>");

@@ -148,11 +148,11 @@ TEST(LevelObject, WorkCellsTakeTheirGridIndexFromTheObjectsCell)
     ASSERT_EQ(object.getCells(512).size(), 3u);
     EXPECT_EQ(object.workCells[0].gridIndex, 101u);
     EXPECT_EQ(object.workCells[1].gridIndex, 146u);
-    EXPECT_EQ(object.workCells[2].gridIndex, 0u);
+    EXPECT_EQ(object.workCells[2].gridIndex, LevelGrid::kNoCell);
     object.moveToCell(0);  // column 17, row 0
     EXPECT_EQ(object.workCells[0].gridIndex, 1u);
     EXPECT_EQ(object.workCells[1].gridIndex, 13u);  // column 16 of row 2: 9 + 4
-    EXPECT_EQ(object.workCells[2].gridIndex, 0u);
+    EXPECT_EQ(object.workCells[2].gridIndex, LevelGrid::kNoCell);
     object.clearCells();
     EXPECT_TRUE(object.getCells(1).empty());
 }

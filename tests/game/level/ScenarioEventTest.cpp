@@ -170,31 +170,33 @@ TEST_F(EventQueue, RemovalOfTheLastSiteSwapsInItsReplacementAndPostsAllBuilded)
     level.addObject(other);
     other->replaced = true;  // not a site: leaves, but one site stays
     level.hoverObject = other;
-    level.removeFinishedObjects();
+    level.stepObjects(0.0f);
     EXPECT_EQ(level.objects.size(), 2u);
     EXPECT_EQ(level.hoverObject, nullptr);
     EXPECT_EQ(kinds(), "");
 
+    // Output still to release stays on the map while its drop waits.
     first->replaced = true;
-    first->output[kResourceSandal] = 1;  // output still to release: it stays
-    level.removeFinishedObjects();
+    first->output[kResourceSandal] = 1;
+    first->dropTimer = 1.0f;
+    level.stepObjects(0.0f);
     EXPECT_EQ(level.objects.size(), 2u);
     first->output[kResourceSandal] = 0;
     first->specialItem = 4;  // so does a drop item
-    level.removeFinishedObjects();
+    level.stepObjects(0.0f);
     EXPECT_EQ(level.objects.size(), 2u);
 
     first->specialItem = 0;
     LevelObject* building = new Plain(5);
     first->replacement = building;
-    level.removeFinishedObjects();
+    level.stepObjects(0.0f);
     EXPECT_EQ(kinds(), "");
     ASSERT_EQ(level.objects.size(), 2u);
-    EXPECT_EQ(level.objects[1], building);
+    EXPECT_EQ(level.objects[0], building);
     EXPECT_EQ(building->level, &level);
 
     second->replaced = true;
-    level.removeFinishedObjects();
+    level.stepObjects(0.0f);
     EXPECT_EQ(kinds(), "9: ");
     EXPECT_EQ(level.objects.size(), 1u);
 }

@@ -87,7 +87,7 @@ TEST_F(Objects, SiteHostsTheBuildingAndHandsItOnWhenDone)
     EXPECT_EQ(site->building, nullptr);
 
     clearScenarioEvents();
-    level.removeFinishedObjects();
+    level.stepObjects(0.0f);
     ASSERT_EQ(level.objects.size(), 1u);
     EXPECT_NE(dynamic_cast<LevelQuarry*>(level.objects[0]), nullptr);
     EXPECT_EQ(events(), "9: ");
@@ -214,7 +214,7 @@ TEST_F(Objects, TearingDownLeavesASiteOnTheBuildingsCell)
     EXPECT_FALSE(other->replaced);
     EXPECT_EQ(other->replacement, nullptr);
     other->release();
-    level.removeFinishedObjects();
+    level.stepObjects(0.0f);
     ASSERT_EQ(level.objects.size(), 1u);
     EXPECT_NE(dynamic_cast<LevelPlaceUnderConstruction*>(level.objects[0]), nullptr);
 }

@@ -63,14 +63,16 @@ TEST(LevelUnit, MovingAlongThePathTakesTheWaypointsCellAndFacing)
 
 TEST(LevelUnit, AWaypointOffTheMapKeepsTheCellTheUnitStoodOn)
 {
-    LevelUnit unit(LevelGrid::cellIndex(0, 7));
+    // Column -1 of row 7: read as a cell, it would be cell 0.
+    LevelUnit unit(LevelGrid::cellIndex(1, 7));
     UnitPathPoint outside;
-    outside.x = -0.5f;
+    outside.x = -1.5f;
     outside.y = 7.5f;
     unit.path.push(outside);
     unit.path.push(outside);
     unit.moveAlongPath(0.1f);
-    EXPECT_EQ(unit.cellIndex, LevelGrid::cellIndex(0, 7));
+    EXPECT_FLOAT_EQ(unit.x, -1.5f);
+    EXPECT_EQ(unit.cellIndex, LevelGrid::cellIndex(1, 7));
 }
 
 TEST(LevelUnit, TheJobHoldsOneReferenceToItsTarget)
