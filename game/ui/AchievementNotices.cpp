@@ -63,11 +63,9 @@ void AchievementNotice::attach(velmara::video::TextureAtlas* common, velmara::vi
 
 void AchievementNotice::start(uint32_t id, int32_t place)
 {
-    velmara::String key("achievement%1_title");
-    char digits[16];
-    std::snprintf(digits, sizeof(digits), "%u", id);
-    key.arg(digits, 2, '0');
-    title.setText(localize(key.c_str()));
+    char key[32];
+    std::snprintf(key, sizeof(key), "achievement%02u_title", id);
+    title.setText(localize(key));
     // A medal the atlas lacks is left out rather than shown as another's.
     icon.alpha = icon.setFrame(id) ? 255 : 0;
     time = kShowSeconds;

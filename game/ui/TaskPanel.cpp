@@ -85,12 +85,9 @@ TaskLine::~TaskLine()
 void TaskLine::rebuild(const Level& level, const LevelTask& task, uint32_t number)
 {
     shown = task.code != 0;
-    velmara::String key(level.name.c_str());
-    key.append("_task%1");
-    char digits[16];
-    std::snprintf(digits, sizeof(digits), "%u", number);
-    key.arg(digits, 2, '0');
-    velmara::String line = findLocalized(key.c_str());
+    char key[decltype(Level::name)::capacity() + 16];
+    std::snprintf(key, sizeof(key), "%s_task%02u", level.name.c_str(), number);
+    velmara::String line = findLocalized(key);
     if (countsInSteps(task.code) && task.progress > 0 && task.progress < task.count)
         line.append(localize("task_not_complette"));
     replaceAll(line, "%COUNT%", task.count);

@@ -129,6 +129,16 @@ TEST_F(TaskPanelTest, ShownLinesShareTheEightyPixelBandInTaskOrder)
     EXPECT_TRUE(panel->containsPoint({100 + 418 - 17, 200 + 178 - 17}));
     EXPECT_FALSE(panel->containsPoint({100 + 200, 200 + 178 - 16}));
 
+    // The next level, with one goal, leaves none of the three lines behind.
+    Level next;
+    next.name.assign("lvl07");
+    next.tasks[1].code = 0x401;
+    next.tasks[1].count = 2;
+    g_level = &next;
+    panel->update(0.04f);
+    EXPECT_EQ(panel->countLines(), 1u);
+    EXPECT_TRUE(panel->lines[1]->shown);
+
     // Without a level every line goes and the band is drawn empty.
     g_level = nullptr;
     log.clearLog();
