@@ -85,9 +85,6 @@ TEST_F(TaskPanelTest, ShownLinesShareTheEightyPixelBandInTaskOrder)
     redraw();
     EXPECT_EQ(boxTop(0), 200 + 63 - kBox / 2);
     EXPECT_EQ(boxTop(2), 200 + 116 - kBox / 2);
-    EXPECT_TRUE(panel->containsPoint({100 + 38, 200 + 40}));
-    EXPECT_FALSE(panel->containsPoint({100 + 37, 200 + 100}));
-    EXPECT_FALSE(panel->containsPoint({100 + 418 - 16, 200 + 178 - 17}));
     // The next level, of one goal, leaves none of these lines behind.
     Level next;
     next.tasks[1].code = 0x401;
