@@ -561,12 +561,10 @@ void GameApp::handleLevelInput(float seconds)
     } else if (g_mainBar != nullptr && g_mainBar->containsPoint(cursor)) {
         tooltip.setText(g_mainBar->tooltipAt(cursor));
         corner = g_mainBar->tooltipAnchor(cursor, velmara::ui::Size{tooltip.width(), tooltip.height()});
-    } else if (g_taskPanel != nullptr && cursor.x >= g_taskPanel->rect[0] + 38 &&
-               cursor.x < g_taskPanel->rect[2] - 16 && cursor.y >= g_taskPanel->rect[1] + 40 &&
-               cursor.y < g_taskPanel->rect[3] - 16) {
+    } else if (g_taskPanel != nullptr && g_taskPanel->containsPoint(cursor)) {
         tooltip.setText(localize("tooltip_tasksbar"));
-        corner = CursorPoint{g_taskPanel->rect[0] + 221 - tooltip.width() / 2,
-                             g_taskPanel->rect[1] + 24 - tooltip.height() * 5 / 4};
+        const velmara::ui::Point panel = g_taskPanel->getAlignedPosition();
+        corner = CursorPoint{panel.x + 221 - tooltip.width() / 2, panel.y + 24 - tooltip.height() * 5 / 4};
     } else {
         const LevelObject* object = g_level->hoverObject;
         if (object == nullptr || object->decoration || object->replaced || g_level->isObjectEngaged(object) ||

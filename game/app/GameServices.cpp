@@ -51,10 +51,10 @@ void checkAchievements()
     AchievementNoticesState state{};
     state.gapTimer = g_achievementNotices->gapTimer;
     for (unsigned i = 0; i < kAchievementNoticeSlots && i < AchievementNotices::kCount; ++i)
-        state.showTimes[i] = g_achievementNotices->notices[i].showTime;
+        state.showTimes[i] = g_achievementNotices->notices[i].time;
     int element = updateAchievements(state);
     if (element >= 0)
-        g_achievementNotices->show(element);
+        g_achievementNotices->show(static_cast<uint32_t>(element));
 }
 
 } // namespace ruvo

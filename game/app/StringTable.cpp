@@ -88,6 +88,16 @@ String localize(const char* key)
     return g_strings ? g_strings->localize(key) : String(kNotLocalized);
 }
 
+String findLocalized(const char* key)
+{
+    if (key == nullptr || g_strings == nullptr)
+        return String();
+    const velmara::NameTable::Node* node = g_strings->table.find(key);
+    if (node == nullptr || node->value == nullptr)
+        return String();
+    return static_cast<const velmara::NameTable::TextRecord*>(node->value)->text;
+}
+
 String formatNumber(unsigned value)
 {
     char text[35];

@@ -49,6 +49,8 @@ void deleteStrings();
 // The text of key; the table's fallback when missing, "< NOT LOCALIZED >"
 // while there is no table.
 velmara::String localize(const char* key);
+// The text of key; empty when the table does not hold it, or there is none.
+velmara::String findLocalized(const char* key);
 
 // Decimal digits of value in groups of three with the localised separator.
 velmara::String formatNumber(unsigned value);

@@ -27,7 +27,9 @@ struct LevelTask {
     uint32_t code = 0;
     uint32_t count = 0;
     uint32_t progress = 0;
-    bool changed = false;
+    // A new task has not been shown yet: the panel that kept the lines of
+    // the level before takes this one's, even of the tasks it leaves out.
+    bool changed = true;
 
     // Reads a goal element ("resource", "building", "quest" or "drop"); an
     // unknown element or "type", or a building "grade" of 16 or more, leaves

@@ -8,7 +8,6 @@
 #include "engine/video/Video.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/objects/LevelDrop.h"
-#include "game/ui/AchievementNotices.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
 #include "game/ui/CursorPresenter.h"
@@ -27,59 +26,6 @@ void playCloseSound()
 }
 
 } // namespace
-
-bool AchievementNotices::allBusy() const
-{
-    for (const AchievementNotice& notice : notices) {
-        if (notice.showTime <= 0.0f)
-            return false;
-    }
-    return true;
-}
-
-bool AchievementNotices::show(int32_t element)
-{
-    for (AchievementNotice& notice : notices) {
-        if (notice.showTime > 0.0f)
-            continue;
-        notice.element = element;
-        notice.showTime = kShowSeconds;
-        notice.alpha = 0.0f;
-        notice.fadeSpeed = 4.0f;
-        notice.onShow(true);
-        gapTimer = kGapSeconds;
-        return true;
-    }
-    return false;
-}
-
-void AchievementNotices::update(float seconds)
-{
-    if (gapTimer > 0.0f) {
-        gapTimer -= seconds;
-        if (gapTimer < 0.0f)
-            gapTimer = 0.0f;
-    }
-    for (AchievementNotice& notice : notices) {
-        if (notice.showTime <= 0.0f)
-            continue;
-        notice.showTime -= seconds;
-        if (notice.showTime <= 0.0f) {
-            notice.showTime = 0.0f;
-            notice.element = -1;
-            notice.fadeSpeed = -4.0f;
-            notice.onShow(false);
-        }
-        notice.update(seconds, velmara::ui::NO_CURSOR);
-    }
-}
-
-void AchievementNotices::draw()
-{
-    for (AchievementNotice& notice : notices) {
-        notice.draw();
-    }
-}
 
 void DropLabels::reset()
 {

@@ -360,12 +360,7 @@ void MainBar::onEvent(uint32_t code, velmara::ui::Widget*)
 
 velmara::String MainBar::tooltipText(const char* key)
 {
-    if (key == nullptr || g_strings == nullptr)
-        return velmara::String();
-    const velmara::NameTable::Node* node = g_strings->table.find(key);
-    if (node == nullptr || node->value == nullptr)
-        return velmara::String();
-    return static_cast<const velmara::NameTable::TextRecord*>(node->value)->text;
+    return findLocalized(key);
 }
 
 Point MainBar::relative(const velmara::ui::Widget* widget) const

@@ -33,6 +33,7 @@
 #include "game/objects/LevelTreeOfLove.h"
 #include "game/objects/LevelWaterPump.h"
 #include "game/objects/Tree.h"
+#include "game/ui/AchievementNotices.h"
 #include "game/ui/AchievementsScreen.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
@@ -52,6 +53,7 @@
 #include "tests/support/LevelPlacing.h"
 #include "tests/support/LevelWriter.h"
 #include "tests/support/MemoryProvider.h"
+#include "tests/support/RecordingRender2D.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/WindowFade.h"
 #include "game/ui/WorldMap.h"
@@ -294,6 +296,23 @@ TEST_F(GameStep, TheLevelScreenDrawsTheBarAndPanelsUnderTheBubbleTheStatisticsAn
     g_gameState = 8;
     app.draw();
     EXPECT_TRUE(drawnWindows().empty());
+}
+
+TEST_F(GameStep, AchievementNoticesRunOnTheMapAndInTheLevelAndOnlyAdvanceInTheCeremonialArea)
+{
+    g_achievementNotices = new AchievementNotices();
+    const AchievementNotice& notice = g_achievementNotices->notices[0];
+    for (int state : {3, 5, 9}) {
+        g_gameState = state;
+        g_nextGameState = state;
+        g_achievementNotices->notices[0].time = 0.0f;
+        g_achievementNotices->show(0);
+        app.update(0.5f);
+        EXPECT_FLOAT_EQ(notice.time, AchievementNotice::kShowSeconds - 0.5f) << state;
+        velmara::test::RecordingRender2D render;
+        app.draw();
+        EXPECT_EQ(render.countOf(&notice.background), state == 5 ? 0u : 1u) << state;
+    }
 }
 
 TEST_F(GameStep, MasterVolumeFollowsTheFade)

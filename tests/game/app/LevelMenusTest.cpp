@@ -240,18 +240,19 @@ TEST_F(LevelMenus, WithTheMenuOpenTheLevelTheMainBarAndTheNoticesStandStill)
     g_level->timeLeft = 100.0f;
     g_mainBar->alpha = 0.0f;
     g_mainBar->fadeSpeed = 0.5f;
-    ASSERT_TRUE(g_achievementNotices->show(3));
+    g_achievementNotices->show(3);
+    ASSERT_FALSE(g_achievementNotices->notices[0].isIdle());
     steps(2);
     EXPECT_LT(g_level->timeLeft, 100.0f);
     openMenu();
     const float time = g_level->timeLeft;
     const float bar = g_mainBar->alpha;
-    const float notice = g_achievementNotices->notices[0].showTime;
+    const float notice = g_achievementNotices->notices[0].time;
     const float gap = g_achievementNotices->gapTimer;
     steps(25);
     EXPECT_EQ(g_level->timeLeft, time);
     EXPECT_EQ(g_mainBar->alpha, bar);
-    EXPECT_EQ(g_achievementNotices->notices[0].showTime, notice);
+    EXPECT_EQ(g_achievementNotices->notices[0].time, notice);
     EXPECT_EQ(g_achievementNotices->gapTimer, gap);
     // The menu still fading out holds the level too.
     pressKey(0x1B);
@@ -260,7 +261,7 @@ TEST_F(LevelMenus, WithTheMenuOpenTheLevelTheMainBarAndTheNoticesStandStill)
     steps(1);
     EXPECT_LT(g_level->timeLeft, time);
     EXPECT_GT(g_mainBar->alpha, bar);
-    EXPECT_LT(g_achievementNotices->notices[0].showTime, notice);
+    EXPECT_LT(g_achievementNotices->notices[0].time, notice);
 }
 
 TEST_F(LevelMenus, EscapeOverTheSettingsCancelsOnlyThemAndTheNextClosesTheMenu)

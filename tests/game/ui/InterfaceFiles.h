@@ -15,7 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmara::test {
@@ -118,6 +120,18 @@ protected:
         ruvo::g_strings->fill(table);
     }
 };
+
+// A ".tai" of count frames named 0, 1, ..., 8 x 8 unless sizes lists them.
+inline std::string taiFrames(uint32_t count, const std::map<uint32_t, std::pair<int, int>>& sizes)
+{
+    std::string frames;
+    for (uint32_t i = 0; i < count; ++i) {
+        const auto it = sizes.find(i);
+        const auto [width, height] = it != sizes.end() ? it->second : std::pair{8, 8};
+        frames += taiImage(std::to_string(i), 0, 0, width, height);
+    }
+    return tai(frames);
+}
 
 // The width of a line of n glyphs of a font with letter spacing s.
 inline int lineWidth(int glyphs, int glyphWidth, int spacing)

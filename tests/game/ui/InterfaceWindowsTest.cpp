@@ -1,8 +1,6 @@
-// The small behaviours of the game's windows and panels: the achievement
-// notices' slots and gap, the object hint's fade, the closing of the action
-// menu and trade panel.
+// The small behaviours of the game's windows and panels: the object hint's
+// fade, the closing of the action menu and trade panel.
 #include "game/level/ScenarioEvent.h"
-#include "game/ui/AchievementNotices.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/TradePanel.h"
@@ -11,32 +9,8 @@
 #include <gtest/gtest.h>
 
 using namespace ruvo;
-using velmara::ui::Widget;
 
 namespace {
-
-TEST(AchievementNoticeSlots, FourSlotsEachBlockingTheNextForHalfASecond)
-{
-    AchievementNotices notices;
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_TRUE(notices.show(i));
-        EXPECT_EQ(notices.gapTimer, 0.5f);
-        EXPECT_EQ(notices.notices[i].element, i);
-    }
-    EXPECT_TRUE(notices.allBusy());
-    EXPECT_FALSE(notices.show(9));
-    notices.update(0.5f);
-    EXPECT_EQ(notices.gapTimer, 0.0f);
-    EXPECT_TRUE(Widget::isShownWithParents(&notices.notices[0]));
-    notices.update(AchievementNotices::kShowSeconds);
-    EXPECT_FALSE(notices.allBusy());
-    EXPECT_EQ(notices.notices[0].element, -1);
-    // Fading out from here, gone a quarter second later.
-    notices.update(0.25f);
-    EXPECT_FALSE(Widget::isShownWithParents(&notices.notices[0]));
-    EXPECT_TRUE(notices.show(7));
-    EXPECT_EQ(notices.notices[0].element, 7);
-}
 
 TEST(ObjectHintFade, InOverHalfASecondWithATargetOutOnceHidden)
 {

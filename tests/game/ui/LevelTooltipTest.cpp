@@ -305,10 +305,8 @@ TEST_F(LevelTooltip, TheMainBarsTextHangsAtItsAnchor)
 TEST_F(LevelTooltip, TheTaskPanelsInnerAreaShowsItsTextAbovePanelX221)
 {
     g_taskPanel = new TaskPanel();
-    g_taskPanel->rect[0] = 900;
-    g_taskPanel->rect[1] = 500;
-    g_taskPanel->rect[2] = 900 + 418;
-    g_taskPanel->rect[3] = 500 + 178;
+    g_taskPanel->alignment = 0;
+    g_taskPanel->setPosition({900, 500});
     moveCursor(900 + 38, 500 + 40);
     GameApp::handleLevelInput(0.04f);
     ASSERT_TRUE(tip().shownWithBody);
@@ -541,10 +539,8 @@ TEST_F(LevelTooltipOnALargeWindow, TheTooltipFollowsTheCursorInTargetPixels)
 TEST_F(LevelTooltipOnALargeWindow, TheTaskPanelIsHitInTargetPixels)
 {
     g_taskPanel = new TaskPanel();
-    g_taskPanel->rect[0] = 0;
-    g_taskPanel->rect[1] = 0;
-    g_taskPanel->rect[2] = 500;
-    g_taskPanel->rect[3] = 300;
+    g_taskPanel->alignment = 0;
+    g_taskPanel->setPosition({0, 0});
     moveCursor(2 * 100, 2 * 100);
     GameApp::handleLevelInput(0.04f);
     EXPECT_EQ(textOf(tip().body), u"Tasks");
