@@ -20,6 +20,7 @@
 #include "game/app/ScreenState.h"
 #include "game/app/StringTable.h"
 #include "game/level/CursorState.h"
+#include "game/level/FireworksShow.h"
 #include "game/level/Level.h"
 #include "game/level/LevelBuilding.h"
 #include "game/objects/LevelHut.h"
@@ -52,6 +53,7 @@
 #include "tests/support/LevelPlacing.h"
 #include "tests/support/LevelWriter.h"
 #include "tests/support/MemoryProvider.h"
+#include "tests/support/RecordingRender2D.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/WindowFade.h"
 #include "game/ui/WorldMap.h"
@@ -271,8 +273,20 @@ TEST_F(GameStep, AMinimisedWindowFreezesThePendingSwitchUntilActiveAgain)
     EXPECT_EQ(g_creditsScreen->restartCount, 1u);
 }
 
-TEST_F(GameStep, TheLevelScreenDrawsTheBarAndPanelsUnderTheBubbleTheStatisticsAndTheModalWindows)
+// Notes each emitter it draws among the windows: the fireworks' place.
+class NotingRender2D : public velmara::test::RecordingRender2D {
+public:
+    void drawEmitter(const velmara::particlesystem::Emitter&) override { drawnWindows().push_back("fireworks"); }
+};
+
+TEST_F(GameStep, TheLevelScreenDrawsTheFireworksThenTheBarAndPanelsUnderTheBubbleTheStatisticsAndTheModalWindows)
 {
+    NotingRender2D render;
+    g_fireworksShow = new FireworksShow();
+    g_fireworksShow->setOn(true);
+    std::fill(std::begin(g_fireworksShow->launchTimers), std::end(g_fireworksShow->launchTimers), 100.0f);
+    g_fireworksShow->launchTimers[0] = 0.0f;
+    g_fireworksShow->update(0.1f);
     // Made out of order: the screen's own order is what is drawn.
     g_messageBox = new NotedWindow<MessageBoxA>("message box");
     g_settingsMenu = new NotedWindow<SettingsMenu>("settings");
@@ -286,8 +300,9 @@ TEST_F(GameStep, TheLevelScreenDrawsTheBarAndPanelsUnderTheBubbleTheStatisticsAn
     g_nextGameState = 9;
     drawnWindows().clear();
     app.draw();
-    const std::vector<std::string> expected = {"main bar",   "task panel",   "bubble",   "start banner",
-                                               "statistics", "in-game menu", "settings", "message box"};
+    const std::vector<std::string> expected = {"fireworks",    "main bar", "task panel",  "bubble",
+                                               "start banner", "statistics", "in-game menu", "settings",
+                                               "message box"};
     EXPECT_EQ(drawnWindows(), expected);
     // Another screen draws none of them but its own.
     drawnWindows().clear();
