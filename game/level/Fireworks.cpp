@@ -1,3 +1,5 @@
+// A burst of the fireworks: its launch, the rockets' flight and the particles
+// of their heads and trails.
 #include "game/level/Fireworks.h"
 
 #include "engine/core/Math.h"
@@ -22,8 +24,9 @@ constexpr float kTrailSizeFull = 10.0f;
 
 uint32_t withAlpha(uint32_t colour, float opacity)
 {
-    const float clamped = std::clamp(opacity, 0.0f, 1.0f);
-    return uint32_t(clamped * 255.0f + 0.5f) << 24 | (colour & 0x00FFFFFFu);
+    uint8_t alpha = 0;
+    velmara::setByteAlpha(alpha, opacity);
+    return uint32_t(alpha) << 24 | (colour & 0x00FFFFFFu);
 }
 
 } // namespace
@@ -113,7 +116,8 @@ void Fireworks::fillParticles()
             add(rocket.position.x, rocket.position.y, kHeadSize, rocket.colour | 0xFF000000u);
         for (uint32_t i = 0; i < kTrailLength; ++i) {
             const float fade = std::min(rocket.fades[i], 1.0f);
-            if (fade <= 0.0f)
+            // A point faded below one alpha step is not worth a particle.
+            if (fade * 255.0f < 1.0f)
                 continue;
             const float size = kTrailSizeMin + (kTrailSizeFull - kTrailSizeMin) * fade;
             add(float(rocket.trail[i].x), float(rocket.trail[i].y), size, withAlpha(rocket.colour, fade));

@@ -1,3 +1,4 @@
+// The show's launch timers, where each burst goes off, and its drawing.
 #include "game/level/FireworksShow.h"
 
 #include "engine/core/Random.h"
