@@ -116,11 +116,15 @@ public:
 
     video::VertexBuffer* vertexBuffer = nullptr;  // max particles x 6 vertices
 
+protected:
+    // Pool, timing and vertex buffer for the parameters just read (or set
+    // by a derived emitter that fills its particles itself).
+    bool prepare();
+    // Six vertices for each live particle, into the vertex buffer.
+    void writeVertices();
+
 private:
     void freePool();
-    // Pool, timing and vertex buffer for the parameters just read.
-    bool prepare();
-    void writeVertices();
     uint32_t atlasFrameCount() const;
     // The atlas "particles/" + name, or null when it cannot be loaded.
     static video::TextureAtlas* loadAtlas(const char* name);

@@ -1,20 +1,21 @@
-// The fireworks over a won level: six fireworks with their launch timers.
+// The fireworks over a won level: six fireworks with their launch timers,
+// on from the win until the statistics window has closed.
 #pragma once
 
-namespace ruvo {
+#include "game/level/Fireworks.h"
 
-class Fireworks {
-public:
-    Fireworks() = default;
-    ~Fireworks() = default;
-    void reset() {}
-};
+#include <cstdint>
+
+namespace ruvo {
 
 class FireworksShow {
 public:
     static constexpr unsigned kCount = 6;
+    static constexpr float kLaunchInterval = 3.0f;  // seconds
+    static constexpr uint32_t kColours[5] = {0xFFFFD530, 0xFFFF5742, 0xFF7DFF37, 0xFF1DFFF2, 0xFF7B41FF};
 
     FireworksShow();
+    // On: new first delays below the interval; off: every rocket cleared.
     void setOn(bool on);
     // Both do nothing while the show is off.
     void update(float seconds);
@@ -23,6 +24,11 @@ public:
     Fireworks fireworks[kCount];
     float launchTimers[kCount];
     bool on = false;
+
+private:
+    // False, launching nothing, while the game's target has no middle half
+    // to place a burst in (a zero size during a mode change).
+    bool launch(Fireworks& firework);
 };
 
 extern FireworksShow* g_fireworksShow;

@@ -1,5 +1,6 @@
 // A 2D renderer for tests that keeps what each drawSprite call showed: the
-// frame, where, in which colour and alpha. Installed as the current
+// frame, where, in which colour and alpha, and which emitters were drawn.
+// Installed as the current
 // renderer while it lives.
 #pragma once
 
@@ -28,7 +29,7 @@ public:
 
     bool resetOrigin() override { return true; }
     void setOrigin(const video::Point&) override {}
-    void drawEmitter(const particlesystem::Emitter&) override {}
+    void drawEmitter(const particlesystem::Emitter& emitter) override { emitters.push_back(&emitter); }
     void drawText(const video::TextLabel&) override {}
     void drawSpriteSector(const video::Sprite&, float, float) override {}
     void drawSprite(const video::Sprite& sprite, const video::Rect*) override
@@ -52,6 +53,7 @@ public:
     }
 
     std::vector<Drawn> drawn;
+    std::vector<const particlesystem::Emitter*> emitters;
 
 private:
     video::IRender2D* m_previous;

@@ -20,6 +20,7 @@
 #include "game/app/ScreenState.h"
 #include "game/app/StringTable.h"
 #include "game/level/CursorState.h"
+#include "game/level/FireworksShow.h"
 #include "game/level/Level.h"
 #include "game/level/LevelBuilding.h"
 #include "game/objects/LevelHut.h"
@@ -273,8 +274,20 @@ TEST_F(GameStep, AMinimisedWindowFreezesThePendingSwitchUntilActiveAgain)
     EXPECT_EQ(g_creditsScreen->restartCount, 1u);
 }
 
-TEST_F(GameStep, TheLevelScreenDrawsTheBarAndPanelsUnderTheBubbleTheStatisticsAndTheModalWindows)
+// Notes each emitter it draws among the windows: the fireworks' place.
+class NotingRender2D : public velmara::test::RecordingRender2D {
+public:
+    void drawEmitter(const velmara::particlesystem::Emitter&) override { drawnWindows().push_back("fireworks"); }
+};
+
+TEST_F(GameStep, TheLevelScreenDrawsTheFireworksThenTheBarAndPanelsUnderTheBubbleTheStatisticsAndTheModalWindows)
 {
+    NotingRender2D render;
+    g_fireworksShow = new FireworksShow();
+    g_fireworksShow->setOn(true);
+    std::fill(std::begin(g_fireworksShow->launchTimers), std::end(g_fireworksShow->launchTimers), 100.0f);
+    g_fireworksShow->launchTimers[0] = 0.0f;
+    g_fireworksShow->update(0.1f);
     // Made out of order: the screen's own order is what is drawn.
     g_messageBox = new NotedWindow<MessageBoxA>("message box");
     g_settingsMenu = new NotedWindow<SettingsMenu>("settings");
@@ -288,8 +301,9 @@ TEST_F(GameStep, TheLevelScreenDrawsTheBarAndPanelsUnderTheBubbleTheStatisticsAn
     g_nextGameState = 9;
     drawnWindows().clear();
     app.draw();
-    const std::vector<std::string> expected = {"main bar",   "task panel",   "bubble",   "start banner",
-                                               "statistics", "in-game menu", "settings", "message box"};
+    const std::vector<std::string> expected = {"fireworks",    "main bar", "task panel",  "bubble",
+                                               "start banner", "statistics", "in-game menu", "settings",
+                                               "message box"};
     EXPECT_EQ(drawnWindows(), expected);
     // Another screen draws none of them but its own.
     drawnWindows().clear();

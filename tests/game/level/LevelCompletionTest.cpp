@@ -1,6 +1,7 @@
 // The task check and the end of a won level: the goals measured from the
 // map, the coins and the score.
 #include "game/app/Settings.h"
+#include "game/level/FireworksShow.h"
 #include "game/level/Level.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelHut.h"
@@ -76,6 +77,15 @@ TEST_F(Completion, CoinsFollowTheShareOfTimeLeftWithTheMarksInclusive)
     EXPECT_EQ(coinsAt(0.0f), 2u);
     EXPECT_EQ(level.statistics[1], 0u);
     EXPECT_EQ(coinsAt(-30.0f), 2u);
+}
+
+TEST_F(Completion, AWinStartsTheFireworks)
+{
+    FireworksShow show;
+    g_fireworksShow = &show;
+    level.complete();
+    EXPECT_TRUE(show.on);
+    g_fireworksShow = nullptr;
 }
 
 TEST_F(Completion, TheGoldMarkIsTestedFirstWhateverTheTwoMarks)

@@ -4,6 +4,7 @@
 #include "engine/sound/Instance.h"
 #include "engine/sound/Sound.h"
 #include "game/app/Settings.h"
+#include "game/level/FireworksShow.h"
 #include "game/level/Level.h"
 #include "game/level/LevelObject.h"
 #include "game/level/ScenarioEvent.h"
@@ -466,8 +467,11 @@ TEST_F(Frame, OneLeavingSoldierGoesAFrameOnceItsTimeIsUp)
     EXPECT_EQ(level.soldiers[0], staying);
 }
 
-TEST_F(Frame, TheWinGoesOnToTheStatisticsAndTheirCloseEndsTheLevel)
+TEST_F(Frame, TheWinGoesOnToTheStatisticsAndTheirCloseEndsTheLevelAndTheFireworks)
 {
+    FireworksShow show;
+    show.setOn(true);
+    g_fireworksShow = &show;
     LevelCompleteImage image;
     LevelStatisticsWindow window;
     window.fade(false, 0.0f);
@@ -484,9 +488,12 @@ TEST_F(Frame, TheWinGoesOnToTheStatisticsAndTheirCloseEndsTheLevel)
     const LevelPoint cursor{0, 0};
     level.update(0.0f, &cursor);
     EXPECT_EQ(level.state, kLevelStatisticsShown);
+    EXPECT_TRUE(show.on);
     window.fade(false, 0.0f);
     level.update(0.0f, &cursor);
     EXPECT_EQ(level.state, kLevelStatisticsClosed);
+    EXPECT_FALSE(show.on);
+    g_fireworksShow = nullptr;
     g_levelCompleteImage = nullptr;
     g_levelStatisticsWindow = nullptr;
 }

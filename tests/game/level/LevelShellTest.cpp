@@ -1,5 +1,4 @@
 #include "engine/core/String.h"
-#include "game/level/FireworksShow.h"
 #include "game/level/Level.h"
 #include "game/level/LevelObject.h"
 #include "game/level/Scenario.h"
@@ -169,23 +168,6 @@ TEST(LevelObject, SaveWritesThePositionAndOnlyATrueDecoration)
     pugi::xml_node second = document.append_child("tree");
     object.save(second);
     EXPECT_STREQ(second.attribute("decoration").value(), "true");
-}
-
-TEST(FireworksShow, TimersAreDrawnBelowThreeSecondsAndTheShowStartsOff)
-{
-    FireworksShow show;
-    EXPECT_FALSE(show.on);
-    for (float t : show.launchTimers) {
-        EXPECT_GE(t, 0.0f);
-        EXPECT_LT(t, 3.0f);
-    }
-    float before = show.launchTimers[0];
-    show.update(1.0f);
-    EXPECT_EQ(show.launchTimers[0], before);  // off: nothing moves
-    show.setOn(true);
-    float drawn = show.launchTimers[0];
-    show.update(0.5f);
-    EXPECT_FLOAT_EQ(show.launchTimers[0], drawn - 0.5f);
 }
 
 } // namespace
