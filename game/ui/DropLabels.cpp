@@ -136,6 +136,8 @@ void DropLabel::fly()
     text.setPosition(truncatePixels(start.x + seconds * velocity.x - float(camera.x)),
                      truncatePixels(start.y + seconds * velocity.y));
     setTextAlpha(clampedByte(std::sin(progress * std::numbers::pi_v<float>) * 768.0f));
+    // The colour is in the glyphs' vertices.
+    text.rebuild();
     // 4.
     if (drop == nullptr)
         return;

@@ -64,6 +64,16 @@ protected:
         return render.drawn;
     }
 
+    // One frame drawing that many sprites, the pointer in that frame.
+    void expectPointer(float seconds, int32_t kind, size_t sprites, uint32_t pointer)
+    {
+        const auto drawn = frame(seconds, kind);
+        ASSERT_EQ(drawn.size(), sprites);
+        const auto& shown = drawn[sprites == 3 ? 1 : 0];
+        EXPECT_EQ(shown.sprite, &presenter->cursor);
+        EXPECT_EQ(shown.frame, pointer);
+    }
+
     InterfaceArt art;
     velmara::test::RecordingRender2D render;
     velmara::test::GlWindow gl;
@@ -92,24 +102,18 @@ TEST_F(CursorPresenterTest, AClickOnAGhostFlashesUnderThePointerAndShowsTheOverl
     EXPECT_EQ(drawn[2].x, 120);
 
     // A click pending over several frames flashes once, to its end.
-    EXPECT_EQ(frame(0.1f, 3).size(), 3u);
-    drawn = frame(0.1f, 3);
-    ASSERT_EQ(drawn.size(), 3u);
-    EXPECT_EQ(drawn[0].frame, 3u);
-    drawn = frame(0.1f, 3);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].frame, 2u);
-    EXPECT_EQ(frame(0.0f, 0)[0].frame, 0u);
+    expectPointer(0.1f, 3, 3, 2);
+    EXPECT_EQ(render.drawn[0].frame, 1u);
+    expectPointer(0.1f, 3, 3, 2);
+    EXPECT_EQ(render.drawn[0].frame, 3u);
+    expectPointer(0.1f, 3, 1, 2);
+    expectPointer(0.0f, 0, 1, 0);
 
     // The next click flashes again, and the flash plays on after the
     // cursor left the ghost.
-    EXPECT_EQ(frame(0.0f, 3).size(), 3u);
-    drawn = frame(0.1f, 0);
-    ASSERT_EQ(drawn.size(), 3u);
-    EXPECT_EQ(drawn[1].frame, 2u);
-    drawn = frame(0.2f, 0);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].frame, 0u);
+    expectPointer(0.0f, 3, 3, 2);
+    expectPointer(0.1f, 0, 3, 2);
+    expectPointer(0.2f, 0, 1, 0);
 
     state.shown = 0;
     EXPECT_TRUE(frame(0.0f, 1).empty());

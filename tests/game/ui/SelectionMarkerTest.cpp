@@ -48,6 +48,16 @@ protected:
         return render.drawn.size() == 1 ? &render.drawn[0] : nullptr;
     }
 
+    // Draws once and checks the one marker drawn.
+    void expectMarker(uint32_t frame, int32_t x, int32_t y)
+    {
+        const auto* drawn = drawOnce();
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->frame, frame);
+        EXPECT_EQ(drawn->x, x);
+        EXPECT_EQ(drawn->y, y);
+    }
+
     velmara::test::InterfaceArt art;
     velmara::test::RecordingRender2D render;
     SelectionMarker marker;
@@ -61,19 +71,15 @@ TEST_F(SelectionMarkerTest, FootprintsPickFrameAndPlaceAndTheMarkerPulsesAboutIt
     const GridPoint point = LevelGrid::cellToScreen(cell);
     LevelObject* big = makeObject(cell, {3, 3});
     marker.update(big, 0xFF00FF00, 0.0f);
-    const auto* drawn = drawOnce();
-    ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn->frame, 9u);
-    EXPECT_EQ(drawn->x, point.x - 48);
-    EXPECT_EQ(drawn->y, point.y - 75);
-    EXPECT_EQ(drawn->color, 0xFF00FF00u);
-    EXPECT_EQ(drawn->alpha, 191u);
+    expectMarker(9, point.x - 48, point.y - 75);
+    EXPECT_EQ(render.drawn[0].color, 0xFF00FF00u);
+    EXPECT_EQ(render.drawn[0].alpha, 191u);
     EXPECT_EQ(marker.pivotX, 138);
     EXPECT_EQ(marker.pivotY, 81);
     EXPECT_FLOAT_EQ(marker.scaleX, 0.85f);
 
     marker.update(big, 0xFF00FF00, kQuarterPulse);
-    drawn = drawOnce();
+    const auto* drawn = drawOnce();
     ASSERT_NE(drawn, nullptr);
     EXPECT_EQ(drawn->alpha, 255u);
     EXPECT_FLOAT_EQ(marker.scaleX, 0.925f);
@@ -81,20 +87,13 @@ TEST_F(SelectionMarkerTest, FootprintsPickFrameAndPlaceAndTheMarkerPulsesAboutIt
 
     LevelObject* wide = makeObject(cell, {3, 2});
     marker.update(wide, 0xFFFF0000, 0.0f);
-    drawn = drawOnce();
-    ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn->frame, 7u);
-    EXPECT_EQ(drawn->x, point.x - 70);
-    EXPECT_EQ(drawn->y, point.y - 40);
+    expectMarker(7, point.x - 70, point.y - 40);
     EXPECT_EQ(marker.pivotX, 50);
 
     // A footprint the table lacks keeps the last frame and place.
     LevelObject* odd = makeObject(velmara::test::cell(16, 14), {4, 4});
     marker.update(odd, 0xFFFF0000, 0.0f);
-    drawn = drawOnce();
-    ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn->frame, 7u);
-    EXPECT_EQ(drawn->x, point.x - 70);
+    expectMarker(7, point.x - 70, point.y - 40);
 }
 
 TEST_F(SelectionMarkerTest, AColourWithAlphaZeroStaysInvisibleWhileTheMarkerFollowsItsObject)
@@ -107,11 +106,7 @@ TEST_F(SelectionMarkerTest, AColourWithAlphaZeroStaysInvisibleWhileTheMarkerFoll
     EXPECT_EQ(drawOnce(), nullptr);
     const GridPoint moved = LevelGrid::cellToScreen(hut->cellIndex);
     marker.update(hut, 0xFF00FF00, 0.0f);
-    const auto* drawn = drawOnce();
-    ASSERT_NE(drawn, nullptr);
-    EXPECT_EQ(drawn->frame, 7u);
-    EXPECT_EQ(drawn->x, moved.x - 16);
-    EXPECT_EQ(drawn->y, moved.y - 25);
+    expectMarker(7, moved.x - 16, moved.y - 25);
     // No hover: no colour, nothing drawn.
     marker.update(nullptr, 0, 0.1f);
     EXPECT_EQ(drawOnce(), nullptr);
