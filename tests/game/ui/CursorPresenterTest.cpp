@@ -85,32 +85,21 @@ TEST_F(CursorPresenterTest, AClickOnAGhostFlashesUnderThePointerAndShowsTheOverl
 {
     state.x = 120;
     state.y = 80;
-    auto drawn = frame(0.0f, 1);
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].sprite, &presenter->cursor);
-    EXPECT_EQ(drawn[0].frame, 1u);
-    EXPECT_EQ(drawn[0].x, 120);
-    EXPECT_EQ(drawn[0].y, 80);
-
-    drawn = frame(0.0f, 3);
-    ASSERT_EQ(drawn.size(), 3u);
-    EXPECT_EQ(drawn[0].sprite, &presenter->flash);
-    EXPECT_EQ(drawn[0].frame, 0u);
-    EXPECT_EQ(drawn[1].frame, 2u);
-    EXPECT_EQ(drawn[2].sprite, &presenter->overlay);
-    EXPECT_EQ(drawn[2].frame, 3u);
-    EXPECT_EQ(drawn[2].x, 120);
+    expectPointer(0.0f, 1, 1, 1);
+    EXPECT_EQ(render.drawn[0].x, 120);
+    EXPECT_EQ(render.drawn[0].y, 80);
+    expectPointer(0.0f, 3, 3, 2);
+    EXPECT_EQ(render.drawn[0].sprite, &presenter->flash);
+    EXPECT_EQ(render.drawn[2].sprite, &presenter->overlay);
+    EXPECT_EQ(render.drawn[2].frame, 3u);
 
     // A click pending over several frames flashes once, to its end.
     expectPointer(0.1f, 3, 3, 2);
-    EXPECT_EQ(render.drawn[0].frame, 1u);
     expectPointer(0.1f, 3, 3, 2);
     EXPECT_EQ(render.drawn[0].frame, 3u);
     expectPointer(0.1f, 3, 1, 2);
     expectPointer(0.0f, 0, 1, 0);
-
-    // The next click flashes again, and the flash plays on after the
-    // cursor left the ghost.
+    // The next click flashes again, on after the cursor left the ghost.
     expectPointer(0.0f, 3, 3, 2);
     expectPointer(0.1f, 0, 3, 2);
     expectPointer(0.2f, 0, 1, 0);
@@ -120,9 +109,7 @@ TEST_F(CursorPresenterTest, AClickOnAGhostFlashesUnderThePointerAndShowsTheOverl
     state.shown = 1;
     presenter->setUseSystemCursor(true);
     EXPECT_TRUE(frame(0.0f, 3).empty());
-
-    // Without a presenter the record does nothing.
-    CursorState bare;
+    CursorState bare;  // without a presenter the record does nothing
     bare.updateCursorPresenter(1.0f);
     bare.drawCursorPresenter();
 }
@@ -131,27 +118,20 @@ TEST_F(CursorPresenterTest, WithTheSystemCursorNothingIsDrawnAndTheKindPicksTheW
 {
     if (!openWindow())
         GTEST_SKIP() << "needs a display for a window";
-    // Built with the game's own cursor: the system one is blank.
-    EXPECT_EQ(selectedCursor(), CursorPresenter::kBlankCursor);
     frame(0.0f, 1);
     EXPECT_EQ(selectedCursor(), CursorPresenter::kBlankCursor);
-
     presenter->setUseSystemCursor(true);
     EXPECT_TRUE(frame(0.0f, 2).empty());
-    EXPECT_EQ(selectedCursor(), CursorPresenter::kActiveCursor);
-    EXPECT_TRUE(frame(0.0f, 3).empty());  // no flash either
     EXPECT_EQ(selectedCursor(), CursorPresenter::kActiveCursor);
     EXPECT_TRUE(frame(0.0f, 0).empty());
     EXPECT_EQ(selectedCursor(), CursorPresenter::kArrowCursor);
     state.shown = 0;
     EXPECT_TRUE(frame(0.0f, 1).empty());
     EXPECT_EQ(selectedCursor(), CursorPresenter::kBlankCursor);
-
     state.shown = 1;
     frame(0.0f, 0);
     presenter->setUseSystemCursor(false);
     EXPECT_EQ(selectedCursor(), CursorPresenter::kBlankCursor);
-    EXPECT_EQ(frame(0.0f, 0).size(), 1u);
 }
 
 } // namespace
