@@ -89,7 +89,7 @@ void installGameSettingsServices()
     };
     g_settingsServices.setSystemCursor = [](bool systemCursor) {
         if (g_cursorPresenter != nullptr)
-            g_cursorPresenter->systemCursor = systemCursor ? 1 : 0;
+            g_cursorPresenter->setUseSystemCursor(systemCursor);
     };
 }
 
@@ -300,11 +300,8 @@ void GameApp::initGame(const velmara::String& userDataFolder)
     g_pauseBanner = new PauseBanner();
     // 9.
     g_cursorState = new CursorState();
-    g_cursorPresenter = new CursorPresenter("interface/cursors.tai", "interface/cursor_flash.tai");
-    g_cursorPresenter->systemCursor = iniBool("game_cursor") ? 0 : 1;
-    g_cursorPresenter->window = g_mainWindow;
-    if (g_cursorPresenter->systemCursor == 0 && g_mainWindow != nullptr)
-        windowsystem::setCursor(windowsystem::CURSOR_BLANK, g_mainWindow);
+    g_cursorPresenter = new CursorPresenter(g_mainWindow);
+    g_cursorPresenter->setUseSystemCursor(!iniBool("game_cursor"));
     g_cursorState->presenter = g_cursorPresenter;
     // 10.
     g_profiles.clear();

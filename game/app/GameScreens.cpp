@@ -42,7 +42,6 @@
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
 #include "game/ui/CreditsScreen.h"
-#include "game/ui/GameCursorPresenter.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/DropLabels.h"
 #include "game/ui/InGameMenu.h"
@@ -516,8 +515,7 @@ void GameApp::updateCursor(float seconds)
         }
         g_cursorState->kind = kind;
     }
-    if (g_cursorState->presenter != nullptr)
-        g_cursorState->presenter->update(seconds, g_cursorState);
+    g_cursorState->updateCursorPresenter(seconds);
 }
 
 velmara::ui::Point GameApp::cursorTargetPoint()

@@ -440,8 +440,8 @@ void GameApp::draw()
 
     drawTargetOnBackBuffer();
 
-    if (g_cursorState != nullptr && g_cursorState->presenter != nullptr)
-        g_cursorState->presenter->draw();
+    if (g_cursorState != nullptr)
+        g_cursorState->drawCursorPresenter();
 }
 
 void GameApp::drawLevelScene()

@@ -27,6 +27,7 @@
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "game/ui/DialogBubble.h"
+#include "game/ui/DropLabels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -135,6 +136,10 @@ void Level::clear()
     }
     jobs.clear();
     releaseAll(objects);
+    // The labels give their drops back while the drops' pictures still
+    // exist.
+    if (g_dropLabels != nullptr)
+        g_dropLabels->reset();
     releaseAll(drops);
     deleteAll(workers);
     deleteAll(ghosts);

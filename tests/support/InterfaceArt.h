@@ -34,7 +34,8 @@ public:
     }
     static std::map<uint32_t, FrameSize> ingameFrames()
     {
-        return {{29, {32, 32}}, {74, {160, 40}}, {75, {160, 40}}, {76, {160, 40}}, {77, {160, 40}}, {78, {400, 400}}};
+        return {{7, {100, 62}},   {8, {188, 112}},  {9, {276, 162}},  {29, {32, 32}}, {74, {160, 40}},
+                {75, {160, 40}}, {76, {160, 40}}, {77, {160, 40}}, {78, {400, 400}}};
     }
 
     InterfaceArt()
@@ -63,6 +64,28 @@ public:
     InterfaceArt(const InterfaceArt&) = delete;
     InterfaceArt& operator=(const InterfaceArt&) = delete;
 
+    // One more atlas of that name ("spring/drop") over a white picture.
+    void addAtlas(const std::string& name, const std::string& taiText)
+    {
+        m_provider.add(name + ".tga", tga(64, 64));
+        m_provider.addText(name + ".tai", taiText);
+    }
+
+    // count frames named by number, sized by the map (8 x 8 when not
+    // listed), followed by extra elements such as animations.
+    static std::string atlasText(uint32_t count, const std::map<uint32_t, FrameSize>& sizes,
+                                 const std::string& extra = "")
+    {
+        std::string text = "<texture_atlas version=\"1\">";
+        for (uint32_t i = 0; i < count; ++i) {
+            const auto it = sizes.find(i);
+            const FrameSize size = it != sizes.end() ? it->second : FrameSize{8, 8};
+            text += "<image name=\"" + std::to_string(i) + "\" x=\"0\" y=\"0\" width=\"" +
+                    std::to_string(size.width) + "\" height=\"" + std::to_string(size.height) + "\"/>";
+        }
+        return text + extra + "</texture_atlas>";
+    }
+
 private:
     // An uncompressed 32-bit image, top row first, all white.
     static std::vector<uint8_t> tga(int width, int height)
@@ -77,17 +100,6 @@ private:
         bytes[16] = 32;
         bytes[17] = 0x28;
         return bytes;
-    }
-    static std::string atlasText(uint32_t count, const std::map<uint32_t, FrameSize>& sizes)
-    {
-        std::string text = "<texture_atlas version=\"1\">";
-        for (uint32_t i = 0; i < count; ++i) {
-            const auto it = sizes.find(i);
-            const FrameSize size = it != sizes.end() ? it->second : FrameSize{8, 8};
-            text += "<image name=\"" + std::to_string(i) + "\" x=\"0\" y=\"0\" width=\"" +
-                    std::to_string(size.width) + "\" height=\"" + std::to_string(size.height) + "\"/>";
-        }
-        return text + "</texture_atlas>";
     }
 
     MemoryProvider m_provider;

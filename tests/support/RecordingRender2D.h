@@ -1,11 +1,12 @@
 // A 2D renderer for tests that keeps what each drawSprite call showed: the
-// frame, where, in which colour and alpha, and which emitters were drawn.
-// Installed as the current
-// renderer while it lives.
+// frame, where, in which colour and alpha; where each drawText call put
+// its label in which colour; and which emitters were drawn. Installed as the
+// current renderer while it lives.
 #pragma once
 
 #include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
+#include "engine/video/TextLabel.h"
 #include "engine/video/Video.h"
 
 #include <cstdint>
@@ -23,6 +24,12 @@ public:
         uint32_t color;
         uint8_t alpha;
     };
+    struct DrawnText {
+        const video::TextLabel* label;
+        int32_t x;
+        int32_t y;
+        uint32_t color;
+    };
 
     RecordingRender2D() : m_previous(video::g_render2D) { video::g_render2D = this; }
     ~RecordingRender2D() override { video::g_render2D = m_previous; }
@@ -30,7 +37,10 @@ public:
     bool resetOrigin() override { return true; }
     void setOrigin(const video::Point&) override {}
     void drawEmitter(const particlesystem::Emitter& emitter) override { emitters.push_back(&emitter); }
-    void drawText(const video::TextLabel&) override {}
+    void drawText(const video::TextLabel& label) override
+    {
+        texts.push_back(DrawnText{&label, label.x(), label.y(), label.color()});
+    }
     void drawSpriteSector(const video::Sprite&, float, float) override {}
     void drawSprite(const video::Sprite& sprite, const video::Rect*) override
     {
@@ -54,6 +64,7 @@ public:
 
     std::vector<Drawn> drawn;
     std::vector<const particlesystem::Emitter*> emitters;
+    std::vector<DrawnText> texts;
 
 private:
     video::IRender2D* m_previous;

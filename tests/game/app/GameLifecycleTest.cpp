@@ -261,7 +261,7 @@ TEST_F(GameLifecycle, StartBuildsTheGameAndShutdownClearsEveryGlobalAndWritesThe
         ASSERT_NE(g_cursorState, nullptr);
         EXPECT_EQ(g_cursorState->shown, 1);
         EXPECT_EQ(g_cursorState->presenter, g_cursorPresenter);
-        EXPECT_EQ(g_cursorPresenter->systemCursor, 0);  // "game_cursor" defaults to true
+        EXPECT_FALSE(g_cursorPresenter->usesSystemCursor());  // "game_cursor" defaults to true
         EXPECT_EQ(g_level, nullptr);
         EXPECT_EQ(g_profiles.capacity(), kProfileCapacity);
         ASSERT_NE(g_renderTarget, nullptr);
@@ -316,7 +316,7 @@ TEST_F(GameLifecycle, AnIniValueReplacesOnlyItsDefault)
     GameApp app;
     ASSERT_TRUE(app.init());
     EXPECT_FALSE(iniBool("game_cursor"));
-    EXPECT_EQ(g_cursorPresenter->systemCursor, 1);
+    EXPECT_TRUE(g_cursorPresenter->usesSystemCursor());
     EXPECT_TRUE(iniBool("scr_vsync"));
     app.shutdown();
 }

@@ -411,13 +411,16 @@ TEST_F(Input, PassingOverDropsTakesOneAfterEachCooldown)
     level.handleInput(0.05f, cursor, Level::kInputDrops);
     EXPECT_FALSE(b->released);
     level.handleInput(0.05f, cursor, Level::kInputDrops);
-    EXPECT_TRUE(b->released);
     EXPECT_TRUE(b->taken);  // a resource drop is hidden at once
     EXPECT_EQ(b->sprite.alpha, 0u);
+    EXPECT_FALSE(b->released);  // until its label has flown
     EXPECT_EQ(events(), "6:0 : 0 2 0 0 0 ");
     level.handleInput(0.1f, cursor, Level::kInputDrops);
-    EXPECT_TRUE(a->released);
+    EXPECT_TRUE(a->taken);
     EXPECT_EQ(events(), "6:0 : 5 0 0 0 0 ");
+    labels.update(1.0f);
+    EXPECT_TRUE(a->released);
+    EXPECT_TRUE(b->released);
 
     // What they carry reaches the stock and the effect slots.
     level.applyDropEffect(a->content);
@@ -449,6 +452,7 @@ TEST_F(Input, AStoredOutputReleasedInBatchesIsTakenBatchByBatch)
         drop->update(LevelDrop::kFlightTime);
         level.spawnDrop(drop);
         level.handleInput(1.0f, cursorOnDrop(drop), Level::kInputDrops);
+        labels.update(1.0f);
         ASSERT_TRUE(drop->released);
         level.applyDropEffect(drop->content);
         ++taken;
@@ -577,7 +581,7 @@ TEST_F(Input, TheHintRestrictsClicksAndAWonLevelIgnoresThem)
     level.handleInput(1.0f, cursorOnDrop(first), Level::kInputDrops);
     EXPECT_FALSE(first->released);
     level.handleInput(1.0f, cursorOnDrop(hinted), Level::kInputDrops);
-    EXPECT_TRUE(hinted->released);
+    EXPECT_TRUE(hinted->taken);
     level.hintRestriction = false;
 
     level.state = kLevelCompletionImage;

@@ -232,9 +232,10 @@ protected:
                 ++result.clicks;
             }
             mouse::setPosition(platform::POINT{cursor.x, cursor.y});
-            // The game's step: the level's update with the cursor, the
-            // scenario queue emptied, simulate while the level runs, and
-            // the input update that ends the frame.
+            // The game's step: the drop labels, the level's update with
+            // the cursor, the scenario queue emptied, simulate while the
+            // level runs, and the input update that ends the frame.
+            m_labels.update(kFrameTime);
             level.update(kFrameTime, &cursor);
             clearScenarioEvents();
             if (level.simulates()) {
