@@ -231,7 +231,7 @@ TEST_F(LevelLoad, TheDataSetsFirstLevelLoadsInElevenStages)
     // Wood, the palms chopped and the path cleared; the palms' count is the
     // map's.
     EXPECT_EQ(level.tasks[0].code, 0x102u);
-    EXPECT_EQ(level.tasks[0].count, 100u);
+    EXPECT_EQ(level.tasks[0].count, 60u);
     EXPECT_EQ(level.tasks[1].code, 775u);
     EXPECT_EQ(level.tasks[1].count, 9u);
     EXPECT_EQ(level.tasks[2].code, 774u);

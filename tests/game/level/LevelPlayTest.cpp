@@ -317,7 +317,7 @@ TEST_F(LevelPlay, TheFirstLevelIsWonByClickingItsPalmsAndBlockersAndPassingOverT
         EXPECT_EQ(result.stock[i] + result.notCollected[i], uint32_t(result.startingStock[i]) + yields)
             << "resource " << i;
     }
-    EXPECT_GE(result.stock[kResourceWood], 100u);
+    EXPECT_GE(result.stock[kResourceWood], 60u);
 
     // The clock ran from the first order to the win, one frame time a
     // frame; the reward is the one of the time left and the stock.

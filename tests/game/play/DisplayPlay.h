@@ -8,15 +8,22 @@
 
 #include "engine/filesystem/SystemFolders.h"
 #include "engine/ui/Widget.h"
+#include "engine/video/TextureAtlas.h"
 #include "engine/video/ToScreenPoint.h"
 #include "engine/windowsystem/WindowSystem.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameWnd.h"
 #include "game/app/RenderTargetGlobals.h"
+#include "game/app/ScreenFade.h"
+#include "game/app/ScreenState.h"
+#include "game/app/SplashShower.h"
 #include "game/level/Level.h"
 #include "game/level/LevelGrid.h"
+#include "game/level/LevelObject.h"
+#include "game/objects/LevelDrop.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/MainBar.h"
+#include "game/ui/WorldMap.h"
 #include "platform/d3dgl/Testing.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
@@ -25,8 +32,10 @@
 #include "tests/support/TempFolder.h"
 
 #include <SDL.h>
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -233,6 +242,100 @@ protected:
         return false;
     }
 
+    static bool screenClear() { return ruvo::g_screenFade != nullptr && ruvo::g_screenFade->value <= FLT_EPSILON; }
+    static bool shownAndOpaque(const velmara::ui::Widget* window)
+    {
+        return window != nullptr && velmara::ui::Widget::isShownWithParents(window) &&
+               window->getEffectiveAlpha() >= 0.999f;
+    }
+
+    // Past the logos as a player gets past them: Escape on each, then the
+    // menu once the fade has cleared. The frames it took.
+    int skipTheLogos()
+    {
+        const int before = framesStepped;
+        // The keys go to the window under the pointer.
+        moveTo(velmara::ui::Point{ruvo::g_renderTargetWidth / 2, ruvo::g_renderTargetHeight / 2});
+        for (int i = 0; i < 60 && ruvo::g_gameState == 1; ++i) {
+            if (ruvo::g_splashShower != nullptr && ruvo::g_nextGameState == 1)
+                press(XK_Escape);
+            else
+                frame();
+        }
+        EXPECT_TRUE(framesUntil([] { return ruvo::g_gameState == 2 && screenClear(); }, 200));
+        return framesStepped - before;
+    }
+
+    // The target pixel in the middle of a world map level button as drawn.
+    static velmara::ui::Point onTarget(const ruvo::WorldMapLevelButton& button)
+    {
+        const velmara::ui::Point offset = ruvo::g_worldMap->cameraOffset();
+        velmara::ui::Point at{button.base.x, button.base.y};
+        if (const velmara::video::AtlasFrame* frame = button.base.currentFrame()) {
+            at.x += frame->offsetX + (frame->right - frame->left) / 2;
+            at.y += frame->offsetY + (frame->bottom - frame->top) / 2;
+        }
+        return velmara::ui::Point{at.x + offset.x, at.y + offset.y};
+    }
+
+    // The target pixel in the middle of a level sprite's drawn frame, when
+    // it lies on the target and no window covers it.
+    static bool aimAtSprite(const velmara::video::Sprite& sprite, velmara::ui::Point* cursor)
+    {
+        const velmara::video::AtlasFrame* frame = sprite.currentFrame();
+        if (frame == nullptr)
+            return false;
+        const ruvo::LevelPoint camera = ruvo::g_level->cameraOffset();
+        *cursor = velmara::ui::Point{sprite.x + frame->offsetX + (frame->right - frame->left) / 2 - camera.x,
+                                     sprite.y + frame->offsetY + (frame->bottom - frame->top) / 2 - camera.y};
+        return cursor->x >= 0 && cursor->x < ruvo::g_renderTargetWidth && cursor->y >= 0 &&
+               cursor->y < ruvo::g_renderTargetHeight && !ruvo::g_mainBar->containsPoint(*cursor);
+    }
+    // The middle of a drop's picture once it has landed.
+    static bool aimAtDrop(const ruvo::LevelDrop& drop, velmara::ui::Point* cursor)
+    {
+        if (drop.taken || drop.released || drop.timer > 0.0f)
+            return false;
+        return aimAtSprite(drop.sprite, cursor);
+    }
+
+    // Something on the screen that offers its one order, shows none
+    // running, and whose order the stock covers; the pixel to click it.
+    static ruvo::LevelObject* nextToOrder(velmara::ui::Point* cursor)
+    {
+        for (ruvo::LevelObject* object : ruvo::g_level->objects) {
+            if (object->decoration || object->replaced || object->actionRunning || object->hideContextButton)
+                continue;
+            if (object->getActionMask() != 1 || ruvo::g_level->isObjectEngaged(object))
+                continue;
+            if (ruvo::g_level->getAvailableActions(object, 1) == 1 && aimAtCell(object->entranceCell(), cursor))
+                return object;
+        }
+        return nullptr;
+    }
+
+    // One frame of the level's player: the pointer over the newest drop in
+    // sight, else, once the pause since the last order is over, a click on
+    // the next thing to order, else a frame as it is. True when it ordered.
+    bool playerStep(int pause)
+    {
+        velmara::ui::Point cursor{};
+        for (auto it = ruvo::g_level->drops.rbegin(); it != ruvo::g_level->drops.rend(); ++it) {
+            if (aimAtDrop(**it, &cursor)) {
+                moveTo(cursor);
+                frame();
+                return false;
+            }
+        }
+        if (framesStepped >= m_nextLook && nextToOrder(&cursor) != nullptr) {
+            click(cursor);
+            m_nextLook = framesStepped + pause;
+            return true;
+        }
+        frame();
+        return false;
+    }
+
     // The screen as the player sees it, written beside the build.
     static void shoot(const char* name)
     {
@@ -260,6 +363,7 @@ private:
     const char* m_instanceName;
     std::string m_runtimeFolder;  // the lock folder the play found set
     bool m_started = false;
+    int m_nextLook = 0;  // the frame of the player's next look for an order
 };
 
 } // namespace testsupport

@@ -46,16 +46,6 @@ namespace {
 // many frames, as LevelPlayTest's player does.
 constexpr int kOrderPause = 20;
 
-bool screenClear()
-{
-    return g_screenFade != nullptr && g_screenFade->value <= FLT_EPSILON;
-}
-
-bool shownAndOpaque(const Widget* window)
-{
-    return window != nullptr && Widget::isShownWithParents(window) && window->getEffectiveAlpha() >= 0.999f;
-}
-
 std::string utf8Of(const char16_t* text)
 {
     char utf8[256];
@@ -72,93 +62,25 @@ class MenuToWonLevel : public testsupport::DisplayPlay {
 protected:
     MenuToWonLevel() : DisplayPlay("ruvo_road_test") {}
 
-    // Past the logos as a player gets past them: Escape on each, then the
-    // menu once the fade has cleared; sooner than the logos would run out.
-    void skipTheLogos()
+    // Past the logos sooner than they would run out.
+    void skipTheLogosQuickly()
     {
         ASSERT_EQ(g_gameState, 1);
-        const int before = framesStepped;
-        // The keys go to the window under the pointer.
-        moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight / 2});
-        for (int i = 0; i < 60 && g_gameState == 1; ++i) {
-            if (g_splashShower != nullptr && g_nextGameState == 1)
-                press(XK_Escape);
-            else
-                frame();
-        }
-        ASSERT_TRUE(framesUntil([] { return g_gameState == 2 && screenClear(); }, 200));
+        const int frames = skipTheLogos();
         // Both logos in full, each with its second of fading in and out.
         const float shown = (1.0f + 2.0f + 1.0f) + (1.0f + 1.5f + 1.0f);
-        EXPECT_LT(framesStepped - before, int(shown / kFrame) / 2) << "Escape skips the logos";
+        EXPECT_LT(frames, int(shown / kFrame) / 2) << "Escape skips the logos";
     }
 
-    // The map pixel of a level button's middle, on the target.
-    static Point onTarget(const WorldMapLevelButton& button)
-    {
-        const Point offset = g_worldMap->cameraOffset();
-        Point at{button.base.x, button.base.y};
-        if (const velmara::video::AtlasFrame* frame = button.base.currentFrame()) {
-            at.x += frame->offsetX + (frame->right - frame->left) / 2;
-            at.y += frame->offsetY + (frame->bottom - frame->top) / 2;
-        }
-        return Point{at.x + offset.x, at.y + offset.y};
-    }
-
-    // The middle of a drop's picture on the target once it has landed,
-    // when no window covers it.
-    static bool aimAtDrop(const LevelDrop& drop, Point* cursor)
-    {
-        const velmara::video::AtlasFrame* frame = drop.sprite.currentFrame();
-        if (frame == nullptr || drop.taken || drop.released || drop.timer > 0.0f)
-            return false;
-        const LevelPoint camera = g_level->cameraOffset();
-        *cursor = Point{drop.sprite.x + frame->offsetX + (frame->right - frame->left) / 2 - camera.x,
-                        drop.sprite.y + frame->offsetY + (frame->bottom - frame->top) / 2 - camera.y};
-        return cursor->x >= 0 && cursor->x < g_renderTargetWidth && cursor->y >= 0 &&
-               cursor->y < g_renderTargetHeight && !g_mainBar->containsPoint(*cursor);
-    }
-
-    // Something on the screen that offers its one order, shows none
-    // running, and whose order the stock covers; the pixel to click it.
-    static LevelObject* nextToOrder(Point* cursor)
-    {
-        for (LevelObject* object : g_level->objects) {
-            if (object->decoration || object->replaced || object->actionRunning || object->hideContextButton)
-                continue;
-            if (object->getActionMask() != 1 || g_level->isObjectEngaged(object))
-                continue;
-            if (g_level->getAvailableActions(object, 1) == 1 && aimAtCell(object->entranceCell(), cursor))
-                return object;
-        }
-        return nullptr;
-    }
-
-    // The player of the level: the pointer over the newest drop in sight,
-    // else, now and then, a click on the next thing to order; until the
-    // level is won or the frames run out.
+    // The player of the level until it is won or the frames run out.
     bool playUntilWon(int frameLimit, int* clicks)
     {
-        int nextLook = 0;
-        for (int i = 0; i < frameLimit; ++i) {
+        const int last = framesStepped + frameLimit;
+        while (framesStepped < last) {
             if (g_level == nullptr || g_level->state >= kLevelCompletionImage)
                 return g_level != nullptr;
-            Point cursor{};
-            bool dropInSight = false;
-            for (auto it = g_level->drops.rbegin(); it != g_level->drops.rend() && !dropInSight; ++it)
-                dropInSight = aimAtDrop(**it, &cursor);
-            if (dropInSight) {
-                moveTo(cursor);
-                frame();
-                continue;
-            }
-            LevelObject* object = i >= nextLook ? nextToOrder(&cursor) : nullptr;
-            if (object != nullptr) {
-                click(cursor);
+            if (playerStep(kOrderPause))
                 ++*clicks;
-                nextLook = i + kOrderPause;
-            } else {
-                frame();
-            }
         }
         return g_level != nullptr && g_level->state >= kLevelCompletionImage;
     }
@@ -185,7 +107,7 @@ TEST_F(MenuToWonLevel, ANewPlayerWinsTheFirstLevelAndFindsTheSecondOpenAfterARes
     // The logos, skipped with Escape.
     ASSERT_TRUE(startGame());
     frame();
-    skipTheLogos();
+    skipTheLogosQuickly();
     ASSERT_NE(g_mainMenu, nullptr);
 
     // The first start asks for the first player's name: the system's user
@@ -321,7 +243,7 @@ TEST_F(MenuToWonLevel, ANewPlayerWinsTheFirstLevelAndFindsTheSecondOpenAfterARes
     // and the map opens with lvl02 open under the flag.
     ASSERT_TRUE(startGame());
     frame();
-    skipTheLogos();
+    skipTheLogosQuickly();
     frames(20);
     ASSERT_EQ(g_profiles.size(), 1u);
     EXPECT_EQ(nameOf(g_profiles[0]), "Kaya7");

@@ -1,8 +1,10 @@
 // What the data set gives the tooltip and the dialog bubble: every key the
 // level's tooltip choice asks for, the first level's dialog line by line,
 // the symbol glyphs of the tooltip's amounts font, and the level start
-// banner's caption on every target the game makes, and the main bar's
-// counters whole in their wells up to four digits.
+// banner's caption on every target the game makes, the main bar's
+// counters whole in their wells up to four digits, every task line of the
+// campaign inside the task panel at its longest, and the achievement
+// notice's header and every title inside their boxes.
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/input/Mouse.h"
@@ -17,18 +19,27 @@
 #include "engine/video/TextLabel.h"
 #include "tests/support/RecordingRender2D.h"
 #include "game/app/RenderTargetGlobals.h"
+#include "game/app/Profile.h"
 #include "game/app/StringTable.h"
 #include "game/level/Level.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/LevelStartBanner.h"
 #include "game/ui/MainBar.h"
+#include "game/ui/AchievementNotices.h"
+#include "game/ui/TaskPanel.h"
 #include "game/ui/WindowFade.h"
+#include "game/app/ReadWholeFile.h"
+#include "game/level/LevelTask.h"
+
+#include <pugixml.hpp>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 using namespace ruvo;
 namespace filesystem = velmara::filesystem;
@@ -243,6 +254,63 @@ TEST_F(ShippedTexts, TheMainBarsCountersShowFourDigitsWholeInTheirWells)
     }
     bar->release();
     g_level = nullptr;
+}
+
+TEST_F(ShippedTexts, EveryTaskLineOfTheCampaignFitsThePanelAtItsLongest)
+{
+    velmara::test::RecordingRender2D render;
+    auto* panel = new TaskPanel();
+    panel->alignment = 0;
+    panel->setPosition({0, 0});
+    const int32_t right = panel->size.width - 16;
+    Level level;
+    g_level = &level;
+    for (unsigned number = 1; number <= 3; ++number) {
+        char name[8], path[32];
+        std::snprintf(name, sizeof(name), "lvl%02u", number);
+        std::snprintf(path, sizeof(path), "levels/%s.xml", name);
+        std::vector<char> text;
+        ASSERT_TRUE(readWhole(filesystem::findFile(velmara::String(path)), text)) << path;
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_buffer(text.data(), text.size()));
+        level.name.assign(name);
+        unsigned line = 0;
+        for (pugi::xml_node task : document.child("level").child("tasks").children())
+            level.tasks[line++].load(task);
+        ASSERT_EQ(line, 3u) << name;
+        // Every value on the way to the goal: the half-done suffix and the
+        // widest count left.
+        for (unsigned i = 0; i < line; ++i) {
+            LevelTask& task = level.tasks[i];
+            for (uint32_t progress = 0; progress <= task.count; ++progress) {
+                task.progress = progress;
+                task.changed = true;
+                panel->update(0.0f);
+                panel->draw();
+                const TaskLine& shown = *panel->lines[i];
+                ASSERT_GT(shown.text.glyphCount(), 0u) << name << " task " << i + 1;
+                EXPECT_LE(shown.text.x() + shown.text.minX() + shown.text.layoutLine(0, nullptr), right)
+                    << name << " task " << i + 1 << " at " << progress << " of " << task.count;
+            }
+        }
+    }
+    g_level = nullptr;
+    panel->release();
+}
+
+TEST_F(ShippedTexts, TheAchievementNoticeShowsItsHeaderAndEveryTitleWhole)
+{
+    velmara::test::RecordingRender2D render;
+    AchievementNotice notice;
+    for (uint32_t id = 1; id <= Profile::kAchievementCount; ++id) {
+        notice.start(id, 0);
+        for (const video::TextLabel* label : {&notice.header, &notice.title}) {
+            // Letters past the box are cut off where it ends.
+            ASSERT_GT(label->glyphCount(), 0u) << "achievement " << id;
+            EXPECT_LE(label->layoutLine(0, nullptr), label->boxWidth())
+                << "achievement " << id << (label == &notice.header ? " header" : " title");
+        }
+    }
 }
 
 #endif
