@@ -1,6 +1,7 @@
 // One frame of the game: the update, fade, draw and switch stages of the
 // step, and the screen state machine.
 #include "engine/core/FrameCounters.h"
+#include "engine/core/Math.h"
 #include "engine/input/Input.h"
 #include "engine/sound/GroupVolumes.h"
 #include "engine/video/IRender2D.h"
@@ -53,6 +54,8 @@
 
 namespace ruvo {
 
+using velmara::math::clampUnit;
+
 namespace {
 
 // Screens and windows that are not made yet are left out of the frame.
@@ -69,11 +72,6 @@ constexpr uint8_t kLeftRelease = 0x00;
 bool windowActive()
 {
     return g_mainWindow != nullptr && g_mainWindow->active != 0 && g_mainWindow->minimised == 0;
-}
-
-float clampUnit(float value)
-{
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
 using velmara::ui::Point;

@@ -7,6 +7,7 @@
 #include "game/ui/MessageBoxA.h"
 #include "game/ui/ModalWindow.h"
 #include "game/ui/SettingsMenu.h"
+#include "game/ui/WindowParts.h"
 
 
 namespace ruvo {
@@ -44,7 +45,7 @@ InGameMenu::InGameMenu()
     m_atlas = velmara::video::TextureAtlas::load("interface/ingame", nullptr);
     addBackground(*this, m_atlas, kBackgroundFrame);
     constexpr velmara::ui::Size kTitleSize{275, 87};
-    addText(*this, velmara::video::FontCache::get("fonts/title75_ui"), localize("wnd_hndl_menu"), kTitleAlignment,
+    addText(this, "fonts/title75_ui", "wnd_hndl_menu", kTitleAlignment,
             velmara::ui::Point{(size.width - kTitleSize.width) / 2, 45}, kTitleSize);
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
     for (const MenuButton& button : kButtons)

@@ -1,15 +1,12 @@
 // The level statistics window.
 #include "game/ui/LevelStatisticsWindow.h"
 
-#include "engine/sound/Sound.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/video/FontCache.h"
-#include "engine/video/IRender2D.h"
 #include "engine/video/TextLabel.h"
 #include "engine/video/TextureAtlas.h"
-#include "engine/video/Video.h"
 #include "game/app/GameApp.h"
 #include "game/app/Profiles.h"
 #include "game/app/Settings.h"
@@ -136,10 +133,7 @@ LevelTallies LevelStatisticsWindow::computeTallies(const Level* level)
 
 uint8_t LevelStatisticsWindow::backdropAlpha(float effectiveAlpha)
 {
-    const float byte = effectiveAlpha * 127.0f;
-    if (!(byte > 0.0f))
-        return 0;
-    return byte >= 255.0f ? 255 : static_cast<uint8_t>(byte);
+    return ruvo::backdropAlpha(effectiveAlpha, 127.0f);
 }
 
 void LevelStatisticsWindow::showTallies(const LevelTallies& tallies)
@@ -178,7 +172,7 @@ void LevelStatisticsWindow::handleButton(const velmara::ui::Widget* sender)
 {
     if (sender == nullptr)
         return;
-    velmara::sound::playSound(velmara::String("sound/button_push.ogg"), 1.0f, 0.0f, 0.0f);
+    playButtonSound();
     if (sender == continueButton) {
         close();
     } else if (sender == replayButton) {
@@ -192,19 +186,14 @@ void LevelStatisticsWindow::handleButton(const velmara::ui::Widget* sender)
 
 void LevelStatisticsWindow::close()
 {
-    fadeSpeed = kCloseSpeed;
-    onShow(false);
-    update(0.0f, velmara::ui::NO_CURSOR);
+    closeModal(this);
 }
 
 void LevelStatisticsWindow::draw()
 {
     if (!isVisible())
         return;
-    if (velmara::video::g_render2D != nullptr) {
-        const uint32_t a = backdropAlpha(getEffectiveAlpha());
-        velmara::video::g_render2D->drawScreenQuad(a << 24, nullptr);
-    }
+    drawBackdrop(*this);
     Window::draw();
 }
 

@@ -3,8 +3,8 @@
 #include "game/ui/MainBar.h"
 #include "game/ui/ModalWindow.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Text.h"
-#include "engine/sound/Sound.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Drawing.h"
 #include "engine/ui/Image.h"
@@ -25,6 +25,8 @@
 #include <algorithm>
 
 namespace ruvo {
+
+using velmara::math::clampUnit;
 
 namespace {
 
@@ -118,12 +120,6 @@ velmara::ui::Image* makeImage(velmara::video::TextureAtlas* atlas, uint32_t fram
 bool inside(Point local, Point at, Size size)
 {
     return local.x >= at.x && local.x < at.x + size.width && local.y >= at.y && local.y < at.y + size.height;
-}
-
-float clampUnit(float value)
-{
-    // Not-a-number counts as nothing.
-    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
 }
 
 } // namespace
@@ -355,7 +351,7 @@ void MainBar::onEvent(uint32_t code, velmara::ui::Widget*)
     // As the Escape key opens it.
     if (g_inGameMenu != nullptr)
         openModal(g_inGameMenu);
-    velmara::sound::playSound(velmara::String("sound/button_push.ogg"), 1.0f, 0.0f, 0.0f);
+    playButtonSound();
 }
 
 velmara::String MainBar::tooltipText(const char* key)

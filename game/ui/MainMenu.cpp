@@ -1,6 +1,7 @@
 // The main menu screen.
 #include "game/ui/MainMenu.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
 #include "engine/sound/Instance.h"
@@ -26,6 +27,8 @@
 
 namespace ruvo {
 
+using velmara::math::clampUnit;
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -50,11 +53,6 @@ const CommandRow kCommands[MainMenuRight::kRows] = {
     {"btn_autors", "btnhl_autors", 7, {0xFF3FFFFF, 0xFF3FFFFF, 0xFF3FFFFF}, {0xFF9FFFFF, 0xFF9FFFFF, 0xFF9FFFFF}},
     {"btn_exit", "btnhl_exit", 8, {0xFFFF3F00, 0xFFFF3F00, 0xFFFF3F00}, {0xFFFF9F7F, 0xFFFF9F7F, 0xFFFF9F7F}},
 };
-
-float clampUnit(float value)
-{
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
 
 velmara::video::TextureAtlas* loadOwned(std::unique_ptr<velmara::video::TextureAtlas>& slot, const char* name)
 {
@@ -183,7 +181,7 @@ void MainMenuRight::onEvent(uint32_t code, velmara::ui::Widget* sender)
         }
     } else if (std::strcmp(name, "btn_settings") == 0) {
         if (g_settingsMenu != nullptr)
-            openWindow(g_settingsMenu);
+            openModal(g_settingsMenu);
     } else if (std::strcmp(name, "btn_achivements") == 0) {
         g_nextGameState = 4;
     } else if (std::strcmp(name, "btn_autors") == 0) {
@@ -193,7 +191,7 @@ void MainMenuRight::onEvent(uint32_t code, velmara::ui::Widget* sender)
     } else {
         return;
     }
-    playButtonPush();
+    playButtonSound();
 }
 
 MainMenuCenterDown::MainMenuCenterDown(velmara::video::TextureAtlas* mainmenu)
@@ -238,7 +236,7 @@ void MainMenuCenterDown::onEvent(uint32_t code, velmara::ui::Widget* sender)
     if (code != velmara::ui::EVENT_CLICKED || sender != greetingButton)
         return;
     openListRequest = true;
-    playButtonPush();
+    playButtonSound();
 }
 
 MainMenuCenterUp::MainMenuCenterUp(velmara::video::TextureAtlas* logo)
@@ -303,7 +301,7 @@ void MainMenu::playMusic()
 void MainMenu::openNewUserForFirstProfile()
 {
     newUser->setTarget(0, true);
-    openWindow(newUser);
+    openModal(newUser);
 }
 
 void MainMenu::update(float dt, velmara::ui::Point cursor)
@@ -333,7 +331,7 @@ void MainMenu::update(float dt, velmara::ui::Point cursor)
     // 5.
     if (centerDown->openListRequest) {
         centerDown->openListRequest = false;
-        openWindow(usersList);
+        openModal(usersList);
     }
     // 6. The background runs without input: nothing of the menu's clicks
     // may reach the level's objects, whose panels do not exist here.

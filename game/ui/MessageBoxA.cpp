@@ -9,6 +9,7 @@
 #include "game/app/Profiles.h"
 #include "game/app/ScreenState.h"
 #include "game/ui/ModalWindow.h"
+#include "game/ui/WindowParts.h"
 
 namespace ruvo {
 
@@ -18,13 +19,6 @@ constexpr uint32_t kBackgroundFrame = 1;
 constexpr uint32_t kButtonFrames[4] = {2, 3, 4, 5};
 constexpr uint32_t kTextAlignment = 0x44;
 
-// Shown (alpha 1) or hidden (alpha 0) at once, without a fade.
-void showAtOnce(velmara::ui::Widget* widget, bool shown)
-{
-    if (widget != nullptr)
-        widget->fade(shown, 0.0f);
-}
-
 } // namespace
 
 MessageBoxA::MessageBoxA()
@@ -33,11 +27,11 @@ MessageBoxA::MessageBoxA()
     addBackground(*this, m_atlas, kBackgroundFrame);
     constexpr velmara::ui::Size kTitleSize{343, 87};
     constexpr velmara::ui::Size kTextSize{351, 83};
-    title = addText(*this, velmara::video::FontCache::get("fonts/title75_ui"), velmara::String(), kTextAlignment,
+    title = addText(this, "fonts/title75_ui", nullptr, kTextAlignment,
                     velmara::ui::Point{(size.width - kTitleSize.width) / 2, 22}, kTitleSize);
     title->name = "title";
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
-    text = addText(*this, font, velmara::String(), kTextAlignment,
+    text = addText(this, "fonts/plain40b_ui", nullptr, kTextAlignment,
                    velmara::ui::Point{(size.width - kTextSize.width) / 2, 112}, kTextSize);
     text->name = "text";
     yes = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_yes", velmara::ui::Point{89, 208});

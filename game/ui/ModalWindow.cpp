@@ -18,33 +18,32 @@ namespace ruvo {
 namespace {
 
 constexpr float kFadeSeconds = 0.25f;
-constexpr float kBackdropAlpha = 127.0f;
-
-void playInterfaceSound(const char* path)
-{
-    velmara::sound::playSound(velmara::String(path), 1.0f, 0.0f, 0.0f);
-}
 
 } // namespace
 
 const uint32_t kMenuCaptionColours[4] = {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00};
 
-void openModal(velmara::ui::Window* window)
+void openModal(velmara::ui::Widget* window)
 {
     if (window != nullptr)
         window->fade(true, kFadeSeconds);
 }
 
-void closeModal(velmara::ui::Window* window)
+void closeModal(velmara::ui::Widget* window)
 {
     if (window != nullptr)
         window->fade(false, kFadeSeconds);
 }
 
-void hideModal(velmara::ui::Window* window)
+void showAtOnce(velmara::ui::Widget* widget, bool shown)
 {
-    if (window != nullptr)
-        window->fade(false, 0.0f);
+    if (widget != nullptr)
+        widget->fade(shown, 0.0f);
+}
+
+void hideModal(velmara::ui::Widget* window)
+{
+    showAtOnce(window, false);
 }
 
 bool takesInput(const velmara::ui::Window& window)
@@ -68,19 +67,31 @@ void playShowSound(bool shown, bool& open)
     playInterfaceSound(shown ? "sound/window_appear.ogg" : "sound/window_disappear.ogg");
 }
 
+void playInterfaceSound(const char* path)
+{
+    velmara::sound::playSound(velmara::String(path), 1.0f, 0.0f, 0.0f);
+}
+
 void playButtonSound()
 {
     playInterfaceSound("sound/button_push.ogg");
 }
 
-void drawBackdrop(const velmara::ui::Window& window)
+uint8_t backdropAlpha(float effectiveAlpha, float darkest)
+{
+    const float byte = effectiveAlpha * darkest;
+    // Written so that NaN lands on 0.
+    if (!(byte > 0.0f))
+        return 0;
+    return byte >= 255.0f ? 255 : static_cast<uint8_t>(byte);
+}
+
+void drawBackdrop(const velmara::ui::Widget& window, float darkest)
 {
     velmara::video::IRender2D* render = velmara::video::g_render2D;
     if (render == nullptr)
         return;
-    const float byte = window.getEffectiveAlpha() * kBackdropAlpha;
-    // Written so that NaN lands on 0.
-    const uint32_t alpha = !(byte > 0.0f) ? 0u : (byte >= 255.0f ? 255u : static_cast<uint32_t>(byte));
+    const uint32_t alpha = backdropAlpha(window.getEffectiveAlpha(), darkest);
     render->drawScreenQuad(alpha << 24, nullptr);
 }
 
@@ -126,19 +137,6 @@ velmara::ui::Button* addButton(velmara::ui::Window& window, velmara::video::Text
     velmara::ui::Widget::setParent(button, &window);
     button->release();
     return button;
-}
-
-velmara::ui::Text* addText(velmara::ui::Window& window, velmara::video::Font* font, const velmara::String& text,
-                           uint32_t alignment, velmara::ui::Point at, velmara::ui::Size size)
-{
-    auto* widget = new velmara::ui::Text(font);
-    widget->label.setText(text);
-    widget->label.setAlignment(alignment);
-    widget->size = size;
-    widget->setPosition(at);
-    velmara::ui::Widget::setParent(widget, &window);
-    widget->release();
-    return widget;
 }
 
 } // namespace ruvo

@@ -24,12 +24,13 @@ constexpr uint32_t kEnterDown = 0x800D;
 constexpr uint32_t kEscapeDown = 0x801B;
 
 // Speed +4 (in over a quarter second), then onShow and one update without
-// time or cursor.
-void openModal(velmara::ui::Window* window);
+// time or cursor. Null does nothing, here and below.
+void openModal(velmara::ui::Widget* window);
 // Speed -4 (out over a quarter second), then onShow and the update.
-void closeModal(velmara::ui::Window* window);
-// Alpha and speed 0 at once, then onShow and the update.
-void hideModal(velmara::ui::Window* window);
+void closeModal(velmara::ui::Widget* window);
+// At once: alpha 1 or 0 and speed 0, then onShow and the update.
+void showAtOnce(velmara::ui::Widget* widget, bool shown);
+void hideModal(velmara::ui::Widget* window);
 
 // Shown with its parents and not fading out: a window on its way out
 // neither sees the cursor nor takes keys, so a click or key given while it
@@ -42,10 +43,16 @@ bool takeKeyEvent(uint32_t code);
 // open is the window's own record of which it is. Hiding a window that was
 // never open (as at start-up) is silent.
 void playShowSound(bool shown, bool& open);
+// A sound of the screens at full volume, centred; the button press.
+void playInterfaceSound(const char* path);
 void playButtonSound();
 
-// The dim over the whole target: black, alpha byte = effective alpha x 127.
-void drawBackdrop(const velmara::ui::Window& window);
+// The backdrop's alpha byte: effective alpha x darkest, held within
+// 0..255 (not-a-number gives 0).
+uint8_t backdropAlpha(float effectiveAlpha, float darkest);
+// The dim over the whole target: black at the backdrop alpha of the
+// window's effective alpha; the modal windows darken to at most half.
+void drawBackdrop(const velmara::ui::Widget& window, float darkest = 127.0f);
 // Centred in the game's render target, now and whenever it is drawn.
 void centreWindow(velmara::ui::Window& window);
 
@@ -60,7 +67,5 @@ void addBackground(velmara::ui::Window& window, velmara::video::TextureAtlas* at
 velmara::ui::Button* addButton(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas,
                                const uint32_t frames[4], velmara::video::Font* font, const char* name,
                                velmara::ui::Point at);
-velmara::ui::Text* addText(velmara::ui::Window& window, velmara::video::Font* font, const velmara::String& text,
-                           uint32_t alignment, velmara::ui::Point at, velmara::ui::Size size);
 
 } // namespace ruvo

@@ -2,6 +2,7 @@
 #include "game/ui/SettingsMenu.h"
 
 #include "engine/app/IniFile.h"
+#include "engine/core/Math.h"
 #include "engine/sound/Sound.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -12,10 +13,12 @@
 #include "engine/video/TextureAtlas.h"
 #include "game/app/GameSettings.h"
 #include "game/app/Profiles.h"
-#include "game/app/StringTable.h"
 #include "game/ui/ModalWindow.h"
+#include "game/ui/WindowParts.h"
 
 namespace ruvo {
+
+using velmara::math::clampUnit;
 
 namespace {
 
@@ -34,13 +37,6 @@ constexpr uint32_t kSliderCaptionAlignment =
     velmara::video::TextLabel::kAlignRight | velmara::video::TextLabel::kAlignMiddle;
 constexpr velmara::ui::Size kCheckCaptionSize{264, 38};
 constexpr velmara::ui::Size kSliderCaptionSize{48, 38};
-
-float clampUnit(float value)
-{
-    if (!(value > 0.0f))
-        return 0.0f;
-    return value > 1.0f ? 1.0f : value;
-}
 
 velmara::ui::Slider* addSlider(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas, const char* name,
                                velmara::ui::Point at)
@@ -81,17 +77,18 @@ SettingsMenu::SettingsMenu()
     m_atlas = velmara::video::TextureAtlas::load("interface/common", nullptr);
     addBackground(*this, m_atlas, kBackgroundFrame);
     constexpr velmara::ui::Size kTitleSize{336, 87};
-    addText(*this, velmara::video::FontCache::get("fonts/title75_ui"), localize("wnd_settings_hndl"),
-            kTitleAlignment, Point{(size.width - kTitleSize.width) / 2, 50}, kTitleSize);
-    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
-    addText(*this, font, localize("sld_music"), kSliderCaptionAlignment, Point{140, 153}, kSliderCaptionSize);
+    addText(this, "fonts/title75_ui", "wnd_settings_hndl", kTitleAlignment,
+            Point{(size.width - kTitleSize.width) / 2, 50}, kTitleSize);
+    constexpr const char* kCaptionFont = "fonts/plain40b_ui";
+    velmara::video::Font* font = velmara::video::FontCache::get(kCaptionFont);
+    addText(this, kCaptionFont, "sld_music", kSliderCaptionAlignment, Point{140, 153}, kSliderCaptionSize);
     music = addSlider(*this, m_atlas, "sld_music", Point{193, 165});
-    addText(*this, font, localize("sld_sounds"), kSliderCaptionAlignment, Point{140, 199}, kSliderCaptionSize);
+    addText(this, kCaptionFont, "sld_sounds", kSliderCaptionAlignment, Point{140, 199}, kSliderCaptionSize);
     sounds = addSlider(*this, m_atlas, "sld_sounds", Point{193, 209});
     fullScreen = addCheckBox(*this, m_atlas, "chk_full_scr", Point{91, 241});
-    addText(*this, font, localize("chk_full_scr"), kCheckCaptionAlignment, Point{140, 241}, kCheckCaptionSize);
+    addText(this, kCaptionFont, "chk_full_scr", kCheckCaptionAlignment, Point{140, 241}, kCheckCaptionSize);
     gameCursor = addCheckBox(*this, m_atlas, "chk_cursor", Point{91, 284});
-    addText(*this, font, localize("chk_cursor"), kCheckCaptionAlignment, Point{140, 284}, kCheckCaptionSize);
+    addText(this, kCaptionFont, "chk_cursor", kCheckCaptionAlignment, Point{140, 284}, kCheckCaptionSize);
     ok = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_ok", Point{98, 338});
     cancel = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_cancel", Point{258, 338});
     centreWindow(*this);
@@ -139,7 +136,7 @@ void SettingsMenu::onEvent(uint32_t code, velmara::ui::Widget* sender)
         break;
     case velmara::ui::EVENT_DRAG_ENDED:
         if (sender == sounds)
-            velmara::sound::playSound(velmara::String("sound/problem.ogg"), 1.0f, 0.0f, 0.0f);
+            playInterfaceSound("sound/problem.ogg");
         break;
     case velmara::ui::EVENT_CLICKED:
         playButtonSound();
