@@ -28,7 +28,7 @@ constexpr Size kWindowSize{464, 470};
 constexpr Size kButtonSize{150, 48};
 constexpr Size kTitleSize{336, 87};
 constexpr Size kLineSize{300, 30};
-constexpr uint32_t kCaptionColours[4] = {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00};
+constexpr ButtonLooks kButtonLooks = menuButtonLooks(74, 75, 76, 77);
 // Parchment on the window's dark wood.
 constexpr uint32_t kFigureColour = 0xFFF1E2B8;
 // The figures and the button captions: a 40-pixel line would run the three
@@ -87,21 +87,12 @@ LevelStatisticsWindow::~LevelStatisticsWindow()
 velmara::ui::Button* LevelStatisticsWindow::addButton(const char* key, Point at)
 {
     bool framed = true;
-    for (uint32_t frame : kButtonFrames)
+    for (uint32_t frame : kButtonLooks.frames)
         framed = framed && hasFrame(m_atlas, frame);
-    auto* button = new velmara::ui::Button(framed ? m_atlas : nullptr, velmara::video::FontCache::get(kPlainFont));
-    button->name = key;
-    for (uint32_t look = 0; look < velmara::ui::Button::LOOK_COUNT; ++look) {
-        button->setColor(look, kCaptionColours[look], true);
-        button->setFrame(kButtonFrames[look], look);
-    }
+    velmara::ui::Button* button = ruvo::addButton(this, framed ? m_atlas : nullptr,
+                                                  velmara::video::FontCache::get(kPlainFont), kButtonLooks, key, at);
     if (!framed)
         button->size = kButtonSize;
-    if (button->caption != nullptr)
-        button->caption->setText(localize(key));
-    button->position = at;
-    velmara::ui::Widget::setParent(button, this);
-    button->release();
     return button;
 }
 

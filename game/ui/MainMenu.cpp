@@ -71,7 +71,7 @@ bool shown(const velmara::ui::Widget* window)
 MainMenuLeftPart::MainMenuLeftPart(velmara::video::TextureAtlas* mainmenu)
 {
     alignment = velmara::ui::ALIGN_LEFT | velmara::ui::ALIGN_BOTTOM;
-    setBackground(this, mainmenu, 0);
+    addBackground(this, mainmenu, 0);
     velmara::ui::Widget* background = children().front();
     overlayA = addImage(background, mainmenu, 1, velmara::ui::Point{137, 280});
     overlayB = addImage(background, mainmenu, 2, velmara::ui::Point{137, 280});
@@ -123,7 +123,7 @@ void MainMenuLeftPart::update(float dt, velmara::ui::Point cursor)
 MainMenuRight::MainMenuRight(velmara::video::TextureAtlas* mainmenu)
 {
     alignment = velmara::ui::ALIGN_RIGHT | velmara::ui::ALIGN_BOTTOM;
-    setBackground(this, mainmenu, 3);
+    addBackground(this, mainmenu, 3);
     velmara::ui::Widget* background = children().front();
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain56b_menu");
     const ButtonLooks looks = {{11, 12, 13, 14}, {0, 0, 0, 0}};
@@ -197,7 +197,7 @@ void MainMenuRight::onEvent(uint32_t code, velmara::ui::Widget* sender)
 MainMenuCenterDown::MainMenuCenterDown(velmara::video::TextureAtlas* mainmenu)
 {
     alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_BOTTOM;
-    setBackground(this, mainmenu, 9);
+    addBackground(this, mainmenu, 9);
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain55b_ui");
     const ButtonLooks looks = {{15, 15, 15, 15}, {0xFFCFC4A2, 0xFFFDF5DA, 0xFFCFC4A2, 0xFF95989D}};
     greetingButton = addButton(children().front(), mainmenu, font, looks, "btn_greeting", velmara::ui::Point{227, 47});

@@ -16,7 +16,7 @@ namespace ruvo {
 namespace {
 
 constexpr uint32_t kBackgroundFrame = 1;
-constexpr uint32_t kButtonFrames[4] = {2, 3, 4, 5};
+constexpr ButtonLooks kButtonLooks = menuButtonLooks(2, 3, 4, 5);
 constexpr uint32_t kTextAlignment = 0x44;
 
 } // namespace
@@ -24,7 +24,7 @@ constexpr uint32_t kTextAlignment = 0x44;
 MessageBoxA::MessageBoxA()
 {
     m_atlas = velmara::video::TextureAtlas::load("interface/common", nullptr);
-    addBackground(*this, m_atlas, kBackgroundFrame);
+    addBackground(this, m_atlas, kBackgroundFrame);
     constexpr velmara::ui::Size kTitleSize{343, 87};
     constexpr velmara::ui::Size kTextSize{351, 83};
     title = addText(this, "fonts/title75_ui", nullptr, kTextAlignment,
@@ -34,9 +34,9 @@ MessageBoxA::MessageBoxA()
     text = addText(this, "fonts/plain40b_ui", nullptr, kTextAlignment,
                    velmara::ui::Point{(size.width - kTextSize.width) / 2, 112}, kTextSize);
     text->name = "text";
-    yes = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_yes", velmara::ui::Point{89, 208});
-    no = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_no", velmara::ui::Point{236, 208});
-    ok = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_ok", velmara::ui::Point{162, 208});
+    yes = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_yes", velmara::ui::Point{89, 208});
+    no = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_no", velmara::ui::Point{236, 208});
+    ok = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_ok", velmara::ui::Point{162, 208});
     showAtOnce(yes, false);
     showAtOnce(no, false);
     centreWindow(*this);

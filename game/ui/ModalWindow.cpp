@@ -3,15 +3,10 @@
 
 #include "engine/input/Keyboard.h"
 #include "engine/sound/Sound.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Drawing.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/video/IRender2D.h"
-#include "engine/video/TextLabel.h"
 #include "engine/video/Video.h"
 #include "game/app/RenderTargetGlobals.h"
-#include "game/app/StringTable.h"
 
 namespace ruvo {
 
@@ -20,8 +15,6 @@ namespace {
 constexpr float kFadeSeconds = 0.25f;
 
 } // namespace
-
-const uint32_t kMenuCaptionColours[4] = {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00};
 
 void openModal(velmara::ui::Widget* window)
 {
@@ -106,37 +99,6 @@ void centreWindow(velmara::ui::Window& window)
     window.position = velmara::ui::Point{
         static_cast<int32_t>((int64_t(target.width) - window.size.width) / 2),
         static_cast<int32_t>((int64_t(target.height) - window.size.height) / 2)};
-}
-
-void addBackground(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas, uint32_t frame)
-{
-    auto* image = new velmara::ui::Image(atlas);
-    image->frames[0] = frame;
-    image->frames[1] = frame;
-    image->updateAppearance();
-    image->name = "background";
-    velmara::ui::Widget::setParent(image, &window);
-    image->release();
-    window.size = image->size;
-}
-
-velmara::ui::Button* addButton(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas,
-                               const uint32_t frames[4], velmara::video::Font* font, const char* name,
-                               velmara::ui::Point at)
-{
-    auto* button = new velmara::ui::Button(atlas, font);
-    button->name = name;
-    for (uint32_t look = 0; look < velmara::ui::Button::LOOK_COUNT; ++look) {
-        button->frames[look] = frames[look];
-        button->captionColors[look] = kMenuCaptionColours[look];
-    }
-    button->updateAppearance();
-    if (button->caption != nullptr)
-        button->caption->setText(localize(name));
-    button->setPosition(at);
-    velmara::ui::Widget::setParent(button, &window);
-    button->release();
-    return button;
 }
 
 } // namespace ruvo

@@ -1,22 +1,12 @@
-// What the game's three modal windows (in-game menu, settings menu, message
-// box) share: their quarter-second fades, their sounds, the rule that a
-// closing window takes no input, the dimmed scene behind them, and the
-// background, buttons and texts of their look.
+// What the game's modal windows (in-game menu, settings menu, message box,
+// and the menu screens' player list and name entry) share: their
+// quarter-second fades, their sounds, the rule that a closing window takes
+// no input, their keys and the dimmed scene behind them.
 #pragma once
 
-#include "engine/core/String.h"
 #include "engine/ui/Window.h"
 
 #include <cstdint>
-
-namespace velmara::ui {
-class Button;
-class Text;
-} // namespace velmara::ui
-namespace velmara::video {
-class Font;
-class TextureAtlas;
-} // namespace velmara::video
 
 namespace ruvo {
 
@@ -55,17 +45,5 @@ uint8_t backdropAlpha(float effectiveAlpha, float darkest);
 void drawBackdrop(const velmara::ui::Widget& window, float darkest = 127.0f);
 // Centred in the game's render target, now and whenever it is drawn.
 void centreWindow(velmara::ui::Window& window);
-
-// Caption colours of the menus' buttons, normal, hover, pressed, disabled.
-extern const uint32_t kMenuCaptionColours[4];
-
-// The window's background picture at its corner; the window takes the
-// picture's size.
-void addBackground(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas, uint32_t frame);
-// A button named name with the four looks' frames and the menus' caption
-// colours; its caption is the localised text of its name.
-velmara::ui::Button* addButton(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas,
-                               const uint32_t frames[4], velmara::video::Font* font, const char* name,
-                               velmara::ui::Point at);
 
 } // namespace ruvo

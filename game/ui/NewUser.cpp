@@ -26,7 +26,7 @@ namespace {
 constexpr char16_t kBackspace = 8;
 constexpr int32_t kFieldWidth = 305;
 
-const ButtonLooks kWindowButtons = {{2, 3, 4, 5}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}};
+constexpr ButtonLooks kWindowButtons = menuButtonLooks(2, 3, 4, 5);
 
 char16_t folded(char16_t unit)
 {
@@ -67,7 +67,7 @@ bool isNameCharacter(char16_t unit)
 NewUser::NewUser(velmara::video::TextureAtlas* mainmenu2, velmara::video::TextureAtlas* common)
 {
     alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;
-    setBackground(this, mainmenu2, 1);
+    addBackground(this, mainmenu2, 1);
     addTitle(this, velmara::ui::Point{42, 10}, velmara::ui::Size{358, 87}, "wnd_newuser_hndl");
     constexpr velmara::ui::Point kFieldAt{68, 141};
     constexpr velmara::ui::Size kFieldSize{kFieldWidth, 44};

@@ -10,48 +10,10 @@
 
 namespace ruvo {
 
-namespace {
-
-template <typename W>
-W* adopt(velmara::ui::Widget* parent, W* widget)
-{
-    if (parent != nullptr) {
-        velmara::ui::Widget::setParent(widget, parent);
-        widget->release();
-    }
-    return widget;
-}
-
-} // namespace
-
-velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas,
-                               velmara::video::Font* font, const ButtonLooks& looks, const char* name,
-                               velmara::ui::Point at)
-{
-    auto* button = new velmara::ui::Button(atlas, font);
-    button->name = velmara::String(name);
-    for (uint32_t look = 0; look < velmara::ui::Button::LOOK_COUNT; ++look) {
-        button->setFrame(looks.frames[look], look);
-        button->setColor(look, looks.captionColors[look], true);
-    }
-    button->position = at;
-    button->updateAppearance();
-    velmara::ui::takeFrameSize(button->body, button->size);
-    if (button->caption != nullptr)
-        button->caption->setText(localize(name));
-    return adopt(parent, button);
-}
-
 velmara::ui::Text* addTitle(velmara::ui::Widget* parent, velmara::ui::Point at, velmara::ui::Size size,
                             const char* key)
 {
     return addText(parent, "fonts/title75_ui", key, 0x44, at, size, velmara::ui::Point{0, 0}, 0xFF2B1D12);
-}
-
-void setBackground(velmara::ui::Window* window, velmara::video::TextureAtlas* atlas, uint32_t frame)
-{
-    velmara::ui::Image* image = addImage(window, atlas, frame, velmara::ui::Point{0, 0});
-    window->size = image->size;
 }
 
 bool wasClicked(const velmara::ui::Window& window, const char* name)

@@ -23,7 +23,7 @@ using velmara::math::clampUnit;
 namespace {
 
 constexpr uint32_t kBackgroundFrame = 6;
-constexpr uint32_t kButtonFrames[4] = {2, 3, 4, 5};
+constexpr ButtonLooks kButtonLooks = menuButtonLooks(2, 3, 4, 5);
 constexpr uint32_t kBoxFrames[3] = {7, 8, 9};
 constexpr uint32_t kMarkFrames[3] = {10, 10, 11};
 constexpr uint32_t kTrackFrame = 12;
@@ -75,7 +75,7 @@ SettingsMenu::SettingsMenu()
 {
     using velmara::ui::Point;
     m_atlas = velmara::video::TextureAtlas::load("interface/common", nullptr);
-    addBackground(*this, m_atlas, kBackgroundFrame);
+    addBackground(this, m_atlas, kBackgroundFrame);
     constexpr velmara::ui::Size kTitleSize{336, 87};
     addText(this, "fonts/title75_ui", "wnd_settings_hndl", kTitleAlignment,
             Point{(size.width - kTitleSize.width) / 2, 50}, kTitleSize);
@@ -89,8 +89,8 @@ SettingsMenu::SettingsMenu()
     addText(this, kCaptionFont, "chk_full_scr", kCheckCaptionAlignment, Point{140, 241}, kCheckCaptionSize);
     gameCursor = addCheckBox(*this, m_atlas, "chk_cursor", Point{91, 284});
     addText(this, kCaptionFont, "chk_cursor", kCheckCaptionAlignment, Point{140, 284}, kCheckCaptionSize);
-    ok = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_ok", Point{98, 338});
-    cancel = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_cancel", Point{258, 338});
+    ok = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_ok", Point{98, 338});
+    cancel = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_cancel", Point{258, 338});
     centreWindow(*this);
     alpha = 0.0f;
 }

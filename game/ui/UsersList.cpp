@@ -24,7 +24,7 @@ constexpr int32_t kRowX = 220;
 constexpr int32_t kFirstRowY = 155;
 constexpr int32_t kRowStep = 39;
 
-const ButtonLooks kListButtons = {{2, 3, 4, 5}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}};
+constexpr ButtonLooks kListButtons = menuButtonLooks(2, 3, 4, 5);
 
 velmara::ui::Button* addListButton(velmara::ui::Widget* parent, velmara::video::TextureAtlas* common,
                                    const char* name, velmara::ui::Point at)
@@ -47,7 +47,7 @@ UsersList::UsersList(NewUser* naming, velmara::video::TextureAtlas* mainmenu2, v
     : newUser(naming)
 {
     alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;
-    setBackground(this, mainmenu2, 0);
+    addBackground(this, mainmenu2, 0);
     addTitle(this, velmara::ui::Point{60, 10}, velmara::ui::Size{392, 87}, "wnd_userslist_hndl");
     newButton = addListButton(this, common, "btn_newuser", velmara::ui::Point{84, 147});
     deleteButton = addListButton(this, common, "btn_deleteuser", velmara::ui::Point{84, 187});

@@ -1,8 +1,10 @@
 // Texts and pictures of the game's windows.
 #include "game/ui/WindowParts.h"
 
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Window.h"
 #include "engine/video/FontCache.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/app/StringTable.h"
@@ -47,6 +49,31 @@ velmara::ui::Image* addImage(velmara::ui::Widget* parent, velmara::video::Textur
         image->release();
     }
     return image;
+}
+
+void addBackground(velmara::ui::Window* window, velmara::video::TextureAtlas* atlas, uint32_t frame)
+{
+    velmara::ui::Image* image = addImage(window, atlas, frame, velmara::ui::Point{0, 0});
+    window->size = image->size;
+}
+
+velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas,
+                               velmara::video::Font* font, const ButtonLooks& looks, const char* name,
+                               velmara::ui::Point at)
+{
+    auto* button = new velmara::ui::Button(atlas, font);
+    button->name = name;
+    for (uint32_t look = 0; look < velmara::ui::Button::LOOK_COUNT; ++look) {
+        button->frames[look] = looks.frames[look];
+        button->captionColors[look] = looks.captionColors[look];
+    }
+    button->position = at;
+    button->updateAppearance();
+    if (button->caption != nullptr)
+        button->caption->setText(localize(name));
+    velmara::ui::Widget::setParent(button, parent);
+    button->release();
+    return button;
 }
 
 } // namespace ruvo

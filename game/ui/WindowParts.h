@@ -7,16 +7,33 @@
 #include <cstdint>
 
 namespace velmara::ui {
+class Button;
 class Image;
 class Text;
 class Widget;
+class Window;
 }
 
 namespace velmara::video {
+class Font;
 class TextureAtlas;
 }
 
 namespace ruvo {
+
+// The frames of a button's four looks and its caption colours, in the
+// order normal, hover, pressed, disabled.
+struct ButtonLooks {
+    uint32_t frames[4];
+    uint32_t captionColors[4];
+};
+
+// The menus' buttons: gold captions, lighter under the cursor, dark brown
+// when disabled, over these four frames.
+constexpr ButtonLooks menuButtonLooks(uint32_t normal, uint32_t hover, uint32_t pressed, uint32_t disabled)
+{
+    return ButtonLooks{{normal, hover, pressed, disabled}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}};
+}
 
 // A text in the font of that name ("fonts/..."; a missing font draws
 // nothing) showing the localised key (null: empty until set), in colour
@@ -36,5 +53,13 @@ bool hasFrame(const velmara::video::TextureAtlas* atlas, uint32_t frame);
 // caller's) holds the only reference.
 velmara::ui::Image* addImage(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas, uint32_t frame,
                              velmara::ui::Point position);
+// The window's background: that frame at its corner, the window taking
+// the picture's size.
+void addBackground(velmara::ui::Window* window, velmara::video::TextureAtlas* atlas, uint32_t frame);
+// A button named name, its caption (none without a font) the localised
+// text of that key, its size that of its normal frame.
+velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas,
+                               velmara::video::Font* font, const ButtonLooks& looks, const char* name,
+                               velmara::ui::Point at);
 
 } // namespace ruvo

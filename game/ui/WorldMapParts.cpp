@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kStatusFrame = 4;
 constexpr uint32_t kStatusColour = 0xFFF8B500;
-const ButtonLooks kMapButtons = {{14, 15, 16, 17}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}};
+constexpr ButtonLooks kMapButtons = menuButtonLooks(14, 15, 16, 17);
 
 int32_t profileStatus()
 {
@@ -50,7 +50,7 @@ velmara::String statusName(int32_t status)
 WorldMapUILeftTopPart::WorldMapUILeftTopPart(velmara::video::TextureAtlas* atlas)
 {
     alignment = velmara::ui::ALIGN_LEFT | velmara::ui::ALIGN_TOP;
-    setBackground(this, atlas, 0);
+    addBackground(this, atlas, 0);
     oldImage = addImage(this, atlas, kStatusFrame, velmara::ui::Point{37, 19});
     newImage = addImage(this, atlas, kStatusFrame, velmara::ui::Point{37, 19});
     for (velmara::ui::Text** text : {&oldText, &newText})
@@ -101,7 +101,7 @@ WorldMapCommandPart::WorldMapCommandPart(velmara::video::TextureAtlas* atlas, ui
                                          uint32_t align, const char* buttonName, velmara::ui::Point buttonAt)
 {
     alignment = align;
-    setBackground(this, atlas, backgroundFrame);
+    addBackground(this, atlas, backgroundFrame);
     button = addButton(this, atlas, velmara::video::FontCache::get("fonts/plain40b_ui"), kMapButtons, buttonName,
                        buttonAt);
     if (button->caption != nullptr)
