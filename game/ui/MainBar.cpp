@@ -21,6 +21,7 @@
 #include "game/ui/InGameMenu.h"
 #include "game/ui/MiracleDropTimerShower.h"
 #include "game/ui/WindowFade.h"
+#include "game/ui/WindowParts.h"
 
 #include <algorithm>
 

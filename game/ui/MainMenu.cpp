@@ -31,7 +31,7 @@ using velmara::math::clampUnit;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using velmara::math::kPi;
 constexpr uint32_t kHighlightFrame = 10;
 constexpr int32_t kRowX = 109;
 constexpr int32_t kFirstRowTop = 223;

@@ -2,11 +2,11 @@
 #include "game/ui/ModalWindow.h"
 
 #include "engine/input/Keyboard.h"
-#include "engine/sound/Sound.h"
 #include "engine/ui/Drawing.h"
 #include "engine/video/IRender2D.h"
 #include "engine/video/Video.h"
 #include "game/app/RenderTargetGlobals.h"
+#include "game/ui/WindowParts.h"
 
 namespace ruvo {
 
@@ -58,16 +58,6 @@ void playShowSound(bool shown, bool& open)
         return;
     open = shown;
     playInterfaceSound(shown ? "sound/window_appear.ogg" : "sound/window_disappear.ogg");
-}
-
-void playInterfaceSound(const char* path)
-{
-    velmara::sound::playSound(velmara::String(path), 1.0f, 0.0f, 0.0f);
-}
-
-void playButtonSound()
-{
-    playInterfaceSound("sound/button_push.ogg");
 }
 
 uint8_t backdropAlpha(float effectiveAlpha, float darkest)

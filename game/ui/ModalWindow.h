@@ -33,9 +33,6 @@ bool takeKeyEvent(uint32_t code);
 // open is the window's own record of which it is. Hiding a window that was
 // never open (as at start-up) is silent.
 void playShowSound(bool shown, bool& open);
-// A sound of the screens at full volume, centred; the button press.
-void playInterfaceSound(const char* path);
-void playButtonSound();
 
 // The backdrop's alpha byte: effective alpha x darkest, held within
 // 0..255 (not-a-number gives 0).

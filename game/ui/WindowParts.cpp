@@ -1,6 +1,7 @@
-// Texts and pictures of the game's windows.
+// Texts, pictures, buttons and sounds of the game's windows.
 #include "game/ui/WindowParts.h"
 
+#include "engine/sound/Sound.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -27,6 +28,16 @@ velmara::ui::Text* addText(velmara::ui::Widget* parent, const char* font, const 
     velmara::ui::Widget::setParent(text, parent);
     text->release();
     return text;
+}
+
+void playInterfaceSound(const char* path)
+{
+    velmara::sound::playSound(velmara::String(path), 1.0f, 0.0f, 0.0f);
+}
+
+void playButtonSound()
+{
+    playInterfaceSound("sound/button_push.ogg");
 }
 
 bool hasFrame(const velmara::video::TextureAtlas* atlas, uint32_t frame)

@@ -1,5 +1,5 @@
-// The texts and pictures the game's windows are built of, made and hung
-// under their parent in one call.
+// The texts, pictures and buttons the game's windows are built of, made
+// and hung under their parent in one call, and the sounds of the screens.
 #pragma once
 
 #include "engine/ui/Geometry.h"
@@ -44,6 +44,10 @@ constexpr ButtonLooks menuButtonLooks(uint32_t normal, uint32_t hover, uint32_t 
 velmara::ui::Text* addText(velmara::ui::Widget* parent, const char* font, const char* key, uint32_t alignment,
                            velmara::ui::Point position, velmara::ui::Size size,
                            velmara::ui::Point offset = velmara::ui::Point{0, 0}, uint32_t color = 0xFFFFFFFF);
+
+// A sound of the screens at full volume, centred; the button press.
+void playInterfaceSound(const char* path);
+void playButtonSound();
 
 // Whether the atlas (may be null) has that frame.
 bool hasFrame(const velmara::video::TextureAtlas* atlas, uint32_t frame);

@@ -1,6 +1,7 @@
 // The world map screen.
 #include "game/ui/WorldMap.h"
 
+#include "engine/core/Math.h"
 #include "engine/input/Input.h"
 #include "engine/particlesystem/Emitter.h"
 #include "engine/ui/Drawing.h"
@@ -27,7 +28,7 @@ namespace ruvo {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using velmara::math::kPi;
 constexpr uint32_t kBaseFrame = 44;
 constexpr uint32_t kPlateFrame = 18;
 constexpr uint32_t kLevelCount = WorldMap::kLevels;
@@ -732,13 +733,13 @@ void WorldMap::update(float dt, velmara::ui::Point cursor)
     // 6.
     for (std::unique_ptr<WorldMapVillage>& entry : villages) {
         WorldMapVillage& village = *entry;
-        village.fade = std::clamp(village.fade + (village.visible ? dt : -dt), 0.0f, 1.0f);
+        village.fade = velmara::math::clampUnit(village.fade + (village.visible ? dt : -dt));
         village.plate.alpha = alphaOf(village.fade);
     }
     // 7.
     camera.x += cameraVelocity.x * dt;
     camera.y += cameraVelocity.y * dt;
-    const float damping = 1.0f - std::clamp(4.0f * dt, 0.0f, 1.0f);
+    const float damping = 1.0f - velmara::math::clampUnit(4.0f * dt);
     cameraVelocity.x *= damping;
     cameraVelocity.y *= damping;
     // 8. - 10.
