@@ -71,10 +71,7 @@ void InGameMenu::update(float dt, velmara::ui::Point cursor)
 
 void InGameMenu::draw()
 {
-    if (!isVisible())
-        return;
-    drawBackdrop(*this);
-    Window::draw();
+    drawOverBackdrop(*this);
 }
 
 void InGameMenu::onEvent(uint32_t code, velmara::ui::Widget* sender)

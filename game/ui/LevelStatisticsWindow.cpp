@@ -182,10 +182,7 @@ void LevelStatisticsWindow::close()
 
 void LevelStatisticsWindow::draw()
 {
-    if (!isVisible())
-        return;
-    drawBackdrop(*this);
-    Window::draw();
+    drawOverBackdrop(*this);
 }
 
 } // namespace ruvo

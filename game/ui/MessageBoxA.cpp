@@ -83,10 +83,7 @@ void MessageBoxA::update(float dt, velmara::ui::Point cursor)
 
 void MessageBoxA::draw()
 {
-    if (!isVisible())
-        return;
-    drawBackdrop(*this);
-    Window::draw();
+    drawOverBackdrop(*this);
 }
 
 void MessageBoxA::onEvent(uint32_t code, velmara::ui::Widget* sender)

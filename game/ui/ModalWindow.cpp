@@ -78,6 +78,14 @@ void drawBackdrop(const velmara::ui::Widget& window, float darkest)
     render->drawScreenQuad(alpha << 24, nullptr);
 }
 
+void drawOverBackdrop(velmara::ui::Window& window, float darkest)
+{
+    if (!window.isVisible())
+        return;
+    drawBackdrop(window, darkest);
+    window.velmara::ui::Window::draw();
+}
+
 void centreWindow(velmara::ui::Window& window)
 {
     window.alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;

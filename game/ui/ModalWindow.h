@@ -40,6 +40,9 @@ uint8_t backdropAlpha(float effectiveAlpha, float darkest);
 // The dim over the whole target: black at the backdrop alpha of the
 // window's effective alpha; the modal windows darken to at most half.
 void drawBackdrop(const velmara::ui::Widget& window, float darkest = 127.0f);
+// A modal window's draw: nothing while hidden, else the backdrop, then the
+// window and its children.
+void drawOverBackdrop(velmara::ui::Window& window, float darkest = 127.0f);
 // Centred in the game's render target, now and whenever it is drawn.
 void centreWindow(velmara::ui::Window& window);
 

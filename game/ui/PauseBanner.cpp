@@ -25,10 +25,7 @@ uint8_t PauseBanner::backdropAlpha(float effectiveAlpha)
 
 void PauseBanner::draw()
 {
-    if (!isVisible())
-        return;
-    drawBackdrop(*this, kBackdropShare);
-    Window::draw();
+    drawOverBackdrop(*this, kBackdropShare);
 }
 
 } // namespace ruvo

@@ -115,10 +115,7 @@ void SettingsMenu::update(float dt, velmara::ui::Point cursor)
 
 void SettingsMenu::draw()
 {
-    if (!isVisible())
-        return;
-    drawBackdrop(*this);
-    Window::draw();
+    drawOverBackdrop(*this);
 }
 
 void SettingsMenu::onEvent(uint32_t code, velmara::ui::Widget* sender)

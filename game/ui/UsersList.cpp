@@ -167,10 +167,7 @@ void UsersList::onEvent(uint32_t code, velmara::ui::Widget* sender)
 
 void UsersList::draw()
 {
-    if (!isVisible())
-        return;
-    drawBackdrop(*this);
-    Window::draw();
+    drawOverBackdrop(*this);
 }
 
 } // namespace ruvo
