@@ -4,6 +4,7 @@
 #include "engine/core/Math.h"
 #include "engine/input/Input.h"
 #include "engine/sound/GroupVolumes.h"
+#include "engine/ui/MouseEvents.h"
 #include "engine/video/IRender2D.h"
 #include "engine/video/Quad.h"
 #include "engine/video/RenderTarget.h"
@@ -67,7 +68,6 @@ void drawIfPresent(Drawable* drawable)
 }
 
 constexpr float kMaxStep = 0.04f;
-constexpr uint8_t kLeftRelease = 0x00;
 
 bool windowActive()
 {
@@ -143,8 +143,7 @@ void updateLevelFrame(float seconds, Point point)
     if (g_dropLabels != nullptr)
         g_dropLabels->update(seconds);
     if (g_level != nullptr && g_level->state == kLevelCompletionImage && g_levelCompleteImage != nullptr) {
-        if (velmara::input::mouse::hasButtonEvent(kLeftRelease)) {
-            velmara::input::mouse::removeButtonEvent(kLeftRelease);
+        if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_RELEASE)) {
             g_levelCompleteImage->hurry();
         }
         g_levelCompleteImage->update(seconds);

@@ -3,7 +3,7 @@
 #include "game/ui/DialogBubble.h"
 
 #include "engine/core/String.h"
-#include "engine/input/Mouse.h"
+#include "engine/ui/MouseEvents.h"
 #include "engine/video/Font.h"
 #include "engine/video/FontCache.h"
 #include "engine/video/IRender2D.h"
@@ -21,7 +21,6 @@ namespace ruvo {
 
 namespace {
 
-constexpr uint8_t kLeftPress = velmara::input::mouse::BUTTON_LEFT | velmara::input::mouse::EVENT_PRESS;
 // Where the portrait stands: lower in a one-sided dialog.
 constexpr int32_t kPortraitX = 116;
 constexpr int32_t kOneSidedY = 665;
@@ -145,8 +144,7 @@ void DialogBubble::update(float dt)
     portrait.update(dt);
     bubble.update(dt);
     text.rebuild();
-    if (velmara::input::mouse::hasButtonEvent(kLeftPress)) {
-        velmara::input::mouse::removeButtonEvent(kLeftPress);
+    if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_PRESS)) {
         advance();
     }
 }

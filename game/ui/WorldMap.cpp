@@ -5,6 +5,7 @@
 #include "engine/input/Input.h"
 #include "engine/particlesystem/Emitter.h"
 #include "engine/ui/Drawing.h"
+#include "engine/ui/MouseEvents.h"
 #include "engine/video/FontCache.h"
 #include "engine/video/IRender2D.h"
 #include "engine/video/TextureAtlas.h"
@@ -33,8 +34,6 @@ constexpr uint32_t kBaseFrame = 44;
 constexpr uint32_t kPlateFrame = 18;
 constexpr uint32_t kLevelCount = WorldMap::kLevels;
 
-constexpr uint8_t kLeftRelease = 0x00;
-constexpr uint8_t kLeftPress = 0x10;
 constexpr uint8_t kLeftDoubleClick = 0x20;
 constexpr uint32_t kLeftKey = 0x8025;
 constexpr uint32_t kUpKey = 0x8026;
@@ -583,8 +582,7 @@ bool WorldMap::updateWays(float dt)
         return false;
     const float count = float(WorldMapWays::frameCount(ways.index));
     const float revealAt = 0.2f * count + 1.0f;
-    if (velmara::input::mouse::hasButtonEvent(kLeftPress)) {
-        velmara::input::mouse::removeButtonEvent(kLeftPress);
+    if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_PRESS)) {
         ways.skip = true;
     }
     if (ways.skip)
@@ -625,21 +623,18 @@ void WorldMap::handleMouse(float dt, velmara::ui::Point cursor, velmara::ui::Poi
 {
     using namespace velmara::input;
     const bool pointing = !noCursor(cursor);
-    if (mouse::hasButtonEvent(kLeftDoubleClick)) {
-        mouse::removeButtonEvent(kLeftDoubleClick);
+    if (velmara::ui::takeButtonEvent(kLeftDoubleClick)) {
         const int32_t level = pointing ? openButtonAt(mapCursor) : -1;
         if (level >= 0)
             startLevel(level);
         return;
     }
-    if (mouse::hasButtonEvent(kLeftPress)) {
-        mouse::removeButtonEvent(kLeftPress);
+    if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_PRESS)) {
         dragStart = camera;
         dragTime = 0.0f;
         return;
     }
-    if (mouse::hasButtonEvent(kLeftRelease)) {
-        mouse::removeButtonEvent(kLeftRelease);
+    if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_RELEASE)) {
         if (dragTime > FLT_EPSILON) {
             cameraVelocity.x = (camera.x - dragStart.x) / dragTime;
             cameraVelocity.y = (camera.y - dragStart.y) / dragTime;
