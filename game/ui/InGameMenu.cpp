@@ -63,9 +63,7 @@ InGameMenu::~InGameMenu()
 
 void InGameMenu::update(float dt, velmara::ui::Point cursor)
 {
-    const bool input = takesInput(*this);
-    Window::update(dt, input ? cursor : velmara::ui::NO_CURSOR);
-    if (input && takeKeyEvent(kEscapeDown))
+    if (updateModal(*this, dt, cursor) && takeKeyEvent(kEscapeDown))
         closeModal(this);
 }
 

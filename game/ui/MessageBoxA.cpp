@@ -68,9 +68,7 @@ void MessageBoxA::setup(const velmara::String& titleText, const velmara::String&
 
 void MessageBoxA::update(float dt, velmara::ui::Point cursor)
 {
-    const bool input = takesInput(*this);
-    Window::update(dt, input ? cursor : velmara::ui::NO_CURSOR);
-    if (!input)
+    if (!updateModal(*this, dt, cursor))
         return;
     if (takeKeyEvent(kEnterDown)) {
         onEvent(velmara::ui::EVENT_CLICKED, kind == kQuestion ? yes : ok);

@@ -44,6 +44,13 @@ bool takesInput(const velmara::ui::Window& window)
     return velmara::ui::Widget::isShownWithParents(&window) && window.fadeSpeed >= 0.0f;
 }
 
+bool updateModal(velmara::ui::Window& window, float dt, velmara::ui::Point cursor)
+{
+    const bool input = takesInput(window);
+    window.velmara::ui::Window::update(dt, input ? cursor : velmara::ui::NO_CURSOR);
+    return input;
+}
+
 bool takeKeyEvent(uint32_t code)
 {
     if (!velmara::input::keyboard::hasKeyEvent(code))

@@ -26,6 +26,9 @@ void hideModal(velmara::ui::Widget* window);
 // neither sees the cursor nor takes keys, so a click or key given while it
 // fades cannot repeat what closed it.
 bool takesInput(const velmara::ui::Window& window);
+// The window's own update, with the cursor only while it takes input;
+// whether it does.
+bool updateModal(velmara::ui::Window& window, float dt, velmara::ui::Point cursor);
 // Removes the key event when this frame holds it.
 bool takeKeyEvent(uint32_t code);
 

@@ -103,9 +103,7 @@ SettingsMenu::~SettingsMenu()
 
 void SettingsMenu::update(float dt, velmara::ui::Point cursor)
 {
-    const bool input = takesInput(*this);
-    Window::update(dt, input ? cursor : velmara::ui::NO_CURSOR);
-    if (!input)
+    if (!updateModal(*this, dt, cursor))
         return;
     if (takeKeyEvent(kEnterDown))
         onEvent(velmara::ui::EVENT_CLICKED, ok);

@@ -116,10 +116,7 @@ Tooltip::Extent Tooltip::frameSize(const Sprite& sprite)
 
 void Tooltip::clearContent()
 {
-    shownWithTitle = false;
-    shownWithBody = false;
-    text.hasCosts = false;
-    text.hasYields = false;
+    hide();
     m_bodyOnly = false;
     m_wrapBody = false;
     m_bodyWrap = kUnbounded;
