@@ -12,6 +12,22 @@
 
 namespace ruvo {
 
+namespace {
+
+// Hangs the new widget under its parent, which then holds the only
+// reference; without a parent the caller holds it.
+template <typename Part>
+Part* adopt(velmara::ui::Widget* parent, Part* part)
+{
+    if (parent != nullptr) {
+        velmara::ui::Widget::setParent(part, parent);
+        part->release();
+    }
+    return part;
+}
+
+} // namespace
+
 velmara::ui::Text* addText(velmara::ui::Widget* parent, const char* font, const char* key, uint32_t alignment,
                            velmara::ui::Point position, velmara::ui::Size size, velmara::ui::Point offset,
                            uint32_t color)
@@ -25,9 +41,7 @@ velmara::ui::Text* addText(velmara::ui::Widget* parent, const char* font, const 
     text->label.setTextOffset(offset.x, offset.y);
     if (key != nullptr)
         text->label.setText(localize(key));
-    velmara::ui::Widget::setParent(text, parent);
-    text->release();
-    return text;
+    return adopt(parent, text);
 }
 
 void playInterfaceSound(const char* path)
@@ -54,12 +68,7 @@ velmara::ui::Image* addImage(velmara::ui::Widget* parent, velmara::video::Textur
     image->frames[1] = frame;
     image->updateAppearance();
     image->position = position;
-    // Without a parent the caller holds the only reference.
-    if (parent != nullptr) {
-        velmara::ui::Widget::setParent(image, parent);
-        image->release();
-    }
-    return image;
+    return adopt(parent, image);
 }
 
 void addBackground(velmara::ui::Window* window, velmara::video::TextureAtlas* atlas, uint32_t frame)
@@ -82,9 +91,7 @@ velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::Text
     button->updateAppearance();
     if (button->caption != nullptr)
         button->caption->setText(localize(name));
-    velmara::ui::Widget::setParent(button, parent);
-    button->release();
-    return button;
+    return adopt(parent, button);
 }
 
 } // namespace ruvo

@@ -21,6 +21,9 @@ class TextureAtlas;
 
 namespace ruvo {
 
+// The builders below hang what they make under the parent, which then holds
+// the only reference; with a null parent the caller holds it.
+
 // The frames of a button's four looks and its caption colours, in the
 // order normal, hover, pressed, disabled.
 struct ButtonLooks {
@@ -45,16 +48,11 @@ velmara::ui::Text* addText(velmara::ui::Widget* parent, const char* font, const 
                            velmara::ui::Point position, velmara::ui::Size size,
                            velmara::ui::Point offset = velmara::ui::Point{0, 0}, uint32_t color = 0xFFFFFFFF);
 
-// A sound of the screens at full volume, centred; the button press.
-void playInterfaceSound(const char* path);
-void playButtonSound();
-
 // Whether the atlas (may be null) has that frame.
 bool hasFrame(const velmara::video::TextureAtlas* atlas, uint32_t frame);
 
 // A picture of one frame of the atlas (not owned), sized by the frame; of
-// nothing when the atlas lacks the frame. The parent (null: none, the
-// caller's) holds the only reference.
+// nothing when the atlas lacks the frame.
 velmara::ui::Image* addImage(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas, uint32_t frame,
                              velmara::ui::Point position);
 // The window's background: that frame at its corner, the window taking
@@ -65,5 +63,9 @@ void addBackground(velmara::ui::Window* window, velmara::video::TextureAtlas* at
 velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas,
                                velmara::video::Font* font, const ButtonLooks& looks, const char* name,
                                velmara::ui::Point at);
+
+// A sound of the screens at full volume, centred; the button press.
+void playInterfaceSound(const char* path);
+void playButtonSound();
 
 } // namespace ruvo
