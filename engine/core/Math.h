@@ -1,5 +1,5 @@
 // Scalar helpers of the renderer, the UI and the particles: fast square roots,
-// angles and opacity bytes.
+// angles, the unit clamp and opacity bytes.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +39,15 @@ inline float floorOf(float x)
         return x;
     const float whole = static_cast<float>(static_cast<int32_t>(x));
     return whole > x ? whole - 1.0f : whole;
+}
+
+// The value held to 0..1, not-a-number counting as 0: shares, opacities
+// and volumes computed from other values.
+inline float clampUnit(float value)
+{
+    if (!(value > 0.0f))
+        return 0.0f;
+    return value < 1.0f ? value : 1.0f;
 }
 
 } // namespace velmara::math

@@ -14,13 +14,13 @@ Size targetSize()
     return Size{size[0], size[1]};
 }
 
-void drawSprite(video::Sprite& sprite, const Rect* clip)
+void drawSprite(const video::Sprite& sprite, const Rect* clip)
 {
     if (video::g_render2D)
         video::g_render2D->drawSprite(sprite, clip);
 }
 
-void drawText(video::TextLabel& label)
+void drawText(const video::TextLabel& label)
 {
     if (video::g_render2D)
         video::g_render2D->drawText(label);

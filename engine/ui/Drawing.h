@@ -18,8 +18,8 @@ Size targetSize();
 
 // Through the current 2D renderer; nothing while there is none. clip is in
 // the frame's own coordinates, null for the whole frame.
-void drawSprite(video::Sprite& sprite, const Rect* clip);
-void drawText(video::TextLabel& label);
+void drawSprite(const video::Sprite& sprite, const Rect* clip);
+void drawText(const video::TextLabel& label);
 
 // The width and height fields of the sprite's current frame; false, with
 // size unchanged, when it shows none.

@@ -93,6 +93,23 @@ void installGameSettingsServices()
     };
 }
 
+// The package of that name in the folder, registered; null, with the
+// file-not-found box shown, when it holds no file.
+velmara::filesystem::PackageProvider* addPackage(const velmara::String& folder, const char* name)
+{
+    velmara::String path = folder;
+    velmara::filesystem::appendPath(path, velmara::String(name));
+    auto* package = new velmara::filesystem::PackageProvider(path);
+    if (package->first() == nullptr) {
+        // The provider was never registered; nothing else refers to it.
+        delete package;
+        GameApp::showFileNotFound(name);
+        return nullptr;
+    }
+    velmara::filesystem::addProvider(package);
+    return package;
+}
+
 } // namespace
 
 GameApp::DisplayModeQuery GameApp::s_displayModeQuery = nullptr;
@@ -221,29 +238,11 @@ bool GameApp::registerProviders()
     moduleFolder = new StorageProvider(folder);
     addProvider(moduleFolder);
 
-    velmara::String dataPath = folder;
-    appendPath(dataPath, velmara::String("data.dpak"));
-    dataPackage = new PackageProvider(dataPath);
-    if (dataPackage->first() == nullptr) {
-        // The provider was never registered; nothing else refers to it.
-        delete dataPackage;
-        dataPackage = nullptr;
-        showFileNotFound("data.dpak");
+    dataPackage = addPackage(folder, "data.dpak");
+    if (dataPackage == nullptr)
         return false;
-    }
-    addProvider(dataPackage);
-
-    velmara::String localizationPath = folder;
-    appendPath(localizationPath, velmara::String("localization.dpak"));
-    localizationPackage = new PackageProvider(localizationPath);
-    if (localizationPackage->first() == nullptr) {
-        delete localizationPackage;
-        localizationPackage = nullptr;
-        showFileNotFound("localization.dpak");
-        return false;
-    }
-    addProvider(localizationPackage);
-    return true;
+    localizationPackage = addPackage(folder, "localization.dpak");
+    return localizationPackage != nullptr;
 }
 
 void GameApp::initGame(const velmara::String& userDataFolder)

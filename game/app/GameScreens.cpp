@@ -52,6 +52,7 @@
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
+#include "game/ui/ModalWindow.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/SelectionMarker.h"
 #include "game/ui/ContextButton.h"
@@ -530,11 +531,8 @@ velmara::ui::Point GameApp::cursorTargetPoint()
 
 void GameApp::handleWindowModeKey()
 {
-    using namespace velmara::input;
-    constexpr uint32_t kEnterDown = 0x800D;
-    if (!keyboard::isAltDown() || !keyboard::hasKeyEvent(kEnterDown))
+    if (!velmara::input::keyboard::isAltDown() || !takeKeyEvent(kEnterDown))
         return;
-    keyboard::removeKeyEvent(kEnterDown);
     velmara::app::inifile::setValue("scr_windowed", iniBool("scr_windowed") ? "false" : "true");
     applySettings();
 }

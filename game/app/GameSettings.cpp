@@ -2,6 +2,7 @@
 #include "game/app/GameSettings.h"
 
 #include "engine/app/IniFile.h"
+#include "engine/core/Math.h"
 #include "engine/core/Text.h"
 #include "engine/filesystem/File.h"
 #include "engine/filesystem/IProvider.h"
@@ -19,6 +20,8 @@
 
 namespace ruvo {
 
+using velmara::math::clampUnit;
+
 bool g_running = false;
 SettingsServices g_settingsServices;
 std::FILE* g_gameLog = nullptr;
@@ -31,13 +34,6 @@ bool g_keptWindowed = false;
 // it moves on.
 bool g_iniSaveFailed = false;
 uint32_t g_iniChangesAtFailure = 0;
-
-float clampUnit(float value)
-{
-    if (!(value > 0.0f))
-        return 0.0f;
-    return value > 1.0f ? 1.0f : value;
-}
 
 void loadPathList(FileList& list, const char* pattern)
 {

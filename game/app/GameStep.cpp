@@ -1,8 +1,10 @@
 // One frame of the game: the update, fade, draw and switch stages of the
 // step, and the screen state machine.
 #include "engine/core/FrameCounters.h"
+#include "engine/core/Math.h"
 #include "engine/input/Input.h"
 #include "engine/sound/GroupVolumes.h"
+#include "engine/ui/MouseEvents.h"
 #include "engine/video/IRender2D.h"
 #include "engine/video/Quad.h"
 #include "engine/video/RenderTarget.h"
@@ -53,6 +55,8 @@
 
 namespace ruvo {
 
+using velmara::math::clampUnit;
+
 namespace {
 
 // Screens and windows that are not made yet are left out of the frame.
@@ -64,16 +68,10 @@ void drawIfPresent(Drawable* drawable)
 }
 
 constexpr float kMaxStep = 0.04f;
-constexpr uint8_t kLeftRelease = 0x00;
 
 bool windowActive()
 {
     return g_mainWindow != nullptr && g_mainWindow->active != 0 && g_mainWindow->minimised == 0;
-}
-
-float clampUnit(float value)
-{
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
 using velmara::ui::Point;
@@ -145,8 +143,7 @@ void updateLevelFrame(float seconds, Point point)
     if (g_dropLabels != nullptr)
         g_dropLabels->update(seconds);
     if (g_level != nullptr && g_level->state == kLevelCompletionImage && g_levelCompleteImage != nullptr) {
-        if (velmara::input::mouse::hasButtonEvent(kLeftRelease)) {
-            velmara::input::mouse::removeButtonEvent(kLeftRelease);
+        if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_RELEASE)) {
             g_levelCompleteImage->hurry();
         }
         g_levelCompleteImage->update(seconds);

@@ -9,12 +9,11 @@
 #include "engine/filesystem/ReplacingFile.h"
 #include "engine/filesystem/SystemFolders.h"
 #include "game/app/FileList.h"
+#include "game/app/GameSettings.h"
 #include "game/app/SaveFailures.h"
 #include "game/app/ScreenState.h"
 
 #include <cstdio>
-
-#include <strings.h>
 
 namespace ruvo {
 
@@ -27,14 +26,6 @@ unsigned g_currentProfileIndex = 0;
 String g_usersFolder;
 
 namespace {
-
-// The game's booleans are "true" in any case.
-bool iniBool(const char* key)
-{
-    const inifile::Node* node = inifile::findValue(key);
-    return node && node->value
-        && strcasecmp(static_cast<const inifile::Entry*>(node->value)->value.c_str(), "true") == 0;
-}
 
 // Writes the record under a temporary name and only then puts it in the
 // place of the old file. A failed save is not tried again until the

@@ -1,8 +1,10 @@
 // The screen fade.
 #include "game/app/ScreenFade.h"
 
+#include "engine/core/Math.h"
 #include "engine/video/IRender2D.h"
 #include "engine/video/Video.h"
+#include "game/ui/ModalWindow.h"
 
 #include <cfloat>
 
@@ -30,7 +32,7 @@ void ScreenFade::startFadeOut(float seconds)
 void ScreenFade::advance(float seconds)
 {
     float next = value + speed * seconds;
-    value = next < 0.0f ? 0.0f : (next > 1.0f ? 1.0f : next);
+    value = velmara::math::clampUnit(next);
 }
 
 void ScreenFade::draw() const
@@ -38,9 +40,7 @@ void ScreenFade::draw() const
     velmara::video::IRender2D* render = velmara::video::g_render2D;
     if (render == nullptr)
         return;
-    const float byte = value * 255.0f;
-    // Written so that NaN lands on 0.
-    const uint32_t alpha = !(byte > 0.0f) ? 0u : (byte >= 255.0f ? 255u : static_cast<uint32_t>(byte));
+    const uint32_t alpha = backdropAlpha(value, 255.0f);
     if (alpha > 0)
         render->drawScreenQuad(alpha << 24, nullptr);
 }

@@ -3,12 +3,12 @@
 
 #include "engine/filesystem/File.h"
 #include "engine/filesystem/Providers.h"
-#include "engine/input/Keyboard.h"
-#include "engine/input/Mouse.h"
+#include "engine/ui/MouseEvents.h"
 #include "engine/video/IRender2D.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/Video.h"
 #include "game/app/ScreenState.h"
+#include "game/ui/ModalWindow.h"
 #include "game/ui/WindowFade.h"
 
 #include <pugixml.hpp>
@@ -27,8 +27,6 @@ constexpr const char* kListPath = "logos/logos.xml";
 constexpr const char* kListFolder = "logos/";
 constexpr uint32_t kOpaqueBlack = 0xFF000000;
 constexpr uint32_t kOpaqueWhite = 0xFFFFFFFF;
-constexpr uint32_t kEscapeDown = 0x801B;
-constexpr uint8_t kLeftPress = 0x10;
 
 } // namespace
 
@@ -44,15 +42,8 @@ void SplashLogo::update(float seconds)
     time += seconds;
     if (!skippable || !(time < duration))
         return;
-    namespace mouse = velmara::input::mouse;
-    namespace keyboard = velmara::input::keyboard;
-    if (mouse::hasButtonEvent(kLeftPress)) {
-        mouse::removeButtonEvent(kLeftPress);
+    if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_PRESS) || takeKeyEvent(kEscapeDown))
         skip();
-    } else if (keyboard::hasKeyEvent(kEscapeDown)) {
-        keyboard::removeKeyEvent(kEscapeDown);
-        skip();
-    }
 }
 
 void SplashLogo::skip()

@@ -2,8 +2,8 @@
 // click on an affordable action into the level's next order.
 #include "game/ui/ActionMenu.h"
 
+#include "engine/core/Math.h"
 #include "engine/input/Mouse.h"
-#include "engine/sound/Sound.h"
 #include "engine/ui/Drawing.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/app/ActionDesc.h"
@@ -11,6 +11,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelObject.h"
 #include "game/ui/ObjectHint.h"
+#include "game/ui/WindowParts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,13 +26,8 @@ constexpr uint8_t kClick = mouse::EVENT_PRESS;
 constexpr uint32_t kRingFrame = 10;
 constexpr uint32_t kButtonFrame = 11;
 constexpr uint32_t kFirstIconFrame = 13;
-constexpr float kPi = 3.14159265358979f;
+using velmara::math::kPi;
 constexpr float kStep = kPi / 6.0f;
-
-void play(const char* file)
-{
-    velmara::sound::playSound(velmara::String(file), 1.0f, 0.0f, 0.0f);
-}
 
 // The offset radius x f truncated toward zero to whole pixels.
 int32_t along(int32_t radius, float f)
@@ -129,7 +125,7 @@ void ActionMenu::open(LevelObject* target)
     }
     // 5.
     openDelay = kOpenDelay;
-    play("sound/dialog_open.ogg");
+    playInterfaceSound("sound/dialog_open.ogg");
     update(0.0f);
 }
 
@@ -230,7 +226,7 @@ void ActionMenu::close()
 {
     if (object == nullptr)
         return;
-    play("sound/dialog_close.ogg");
+    playInterfaceSound("sound/dialog_close.ogg");
     object = nullptr;
 }
 

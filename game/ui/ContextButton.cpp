@@ -1,9 +1,8 @@
 // The context button of level objects.
 #include "game/ui/ContextButton.h"
 
-#include "engine/video/IRender2D.h"
+#include "engine/ui/Drawing.h"
 #include "engine/video/TextureAtlas.h"
-#include "engine/video/Video.h"
 #include "game/level/ObjectAtlases.h"
 
 namespace ruvo {
@@ -21,12 +20,6 @@ constexpr uint32_t kDisabledColour = 0xFFCFCFCF;
 velmara::video::TextureAtlas* ingameAtlas()
 {
     return objectAtlas("interface/ingame.tai");
-}
-
-void drawSprite(const velmara::video::Sprite& sprite)
-{
-    if (velmara::video::g_render2D != nullptr)
-        velmara::video::g_render2D->drawSprite(sprite, nullptr);
 }
 
 } // namespace
@@ -104,9 +97,9 @@ bool ContextButton::update(float dt, velmara::video::Point cursor)
 
 void ContextButton::draw()
 {
-    drawSprite(base);
+    velmara::ui::drawSprite(base, nullptr);
     button->draw();
-    drawSprite(icon);
+    velmara::ui::drawSprite(icon, nullptr);
 }
 
 } // namespace ruvo

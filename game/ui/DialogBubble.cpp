@@ -3,8 +3,7 @@
 #include "game/ui/DialogBubble.h"
 
 #include "engine/core/String.h"
-#include "engine/input/Mouse.h"
-#include "engine/sound/Sound.h"
+#include "engine/ui/MouseEvents.h"
 #include "engine/video/Font.h"
 #include "engine/video/FontCache.h"
 #include "engine/video/IRender2D.h"
@@ -13,6 +12,7 @@
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/StringTable.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/ui/WindowParts.h"
 
 #include <cstdio>
 #include <cstring>
@@ -21,7 +21,6 @@ namespace ruvo {
 
 namespace {
 
-constexpr uint8_t kLeftPress = velmara::input::mouse::BUTTON_LEFT | velmara::input::mouse::EVENT_PRESS;
 // Where the portrait stands: lower in a one-sided dialog.
 constexpr int32_t kPortraitX = 116;
 constexpr int32_t kOneSidedY = 665;
@@ -42,11 +41,6 @@ const velmara::NameTable::TextRecord* findLine(const velmara::String& lineKey)
         return nullptr;
     const velmara::NameTable::Node* node = g_strings->table.find(lineKey.c_str());
     return node != nullptr ? static_cast<const velmara::NameTable::TextRecord*>(node->value) : nullptr;
-}
-
-void play(const char* path)
-{
-    velmara::sound::playSound(velmara::String(path), 1.0f, 0.0f, 0.0f);
 }
 
 } // namespace
@@ -109,7 +103,7 @@ void DialogBubble::show(const velmara::String& dialogKey, bool sides)
     line = 1;
     twoSided = sides;
     buildLine(1, first);
-    play("sound/dialog_open.ogg");
+    playInterfaceSound("sound/dialog_open.ogg");
 }
 
 void DialogBubble::buildLine(int32_t lineNumber, uint32_t speakerIndex)
@@ -150,8 +144,7 @@ void DialogBubble::update(float dt)
     portrait.update(dt);
     bubble.update(dt);
     text.rebuild();
-    if (velmara::input::mouse::hasButtonEvent(kLeftPress)) {
-        velmara::input::mouse::removeButtonEvent(kLeftPress);
+    if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_PRESS)) {
         advance();
     }
 }
@@ -176,7 +169,7 @@ void DialogBubble::draw()
 void DialogBubble::close()
 {
     if (isOpen()) {
-        play("sound/dialog_close.ogg");
+        playInterfaceSound("sound/dialog_close.ogg");
         postScenarioEvent(ScenarioEvent(kEventDialogClose, key));
     }
     std::memset(key, 0, sizeof(key));

@@ -7,6 +7,7 @@
 #include "game/ui/MessageBoxA.h"
 #include "game/ui/ModalWindow.h"
 #include "game/ui/SettingsMenu.h"
+#include "game/ui/WindowParts.h"
 
 
 namespace ruvo {
@@ -14,7 +15,7 @@ namespace ruvo {
 namespace {
 
 constexpr uint32_t kBackgroundFrame = 78;
-constexpr uint32_t kButtonFrames[4] = {74, 75, 76, 77};
+constexpr ButtonLooks kButtonLooks = menuButtonLooks(74, 75, 76, 77);
 constexpr uint32_t kTitleAlignment = 0x44;
 constexpr int32_t kButtonX = 111;
 
@@ -42,13 +43,13 @@ constexpr Question kQuestions[] = {{"btn_replay", "wnd_replay_hndl", "wnd_replay
 InGameMenu::InGameMenu()
 {
     m_atlas = velmara::video::TextureAtlas::load("interface/ingame", nullptr);
-    addBackground(*this, m_atlas, kBackgroundFrame);
+    addBackground(this, m_atlas, kBackgroundFrame);
     constexpr velmara::ui::Size kTitleSize{275, 87};
-    addText(*this, velmara::video::FontCache::get("fonts/title75_ui"), localize("wnd_hndl_menu"), kTitleAlignment,
+    addText(this, "fonts/title75_ui", "wnd_hndl_menu", kTitleAlignment,
             velmara::ui::Point{(size.width - kTitleSize.width) / 2, 45}, kTitleSize);
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
     for (const MenuButton& button : kButtons)
-        addButton(*this, m_atlas, kButtonFrames, font, button.name, velmara::ui::Point{kButtonX, button.y});
+        addButton(this, m_atlas, font, kButtonLooks, button.name, velmara::ui::Point{kButtonX, button.y});
     centreWindow(*this);
     alpha = 0.0f;
 }
@@ -62,18 +63,13 @@ InGameMenu::~InGameMenu()
 
 void InGameMenu::update(float dt, velmara::ui::Point cursor)
 {
-    const bool input = takesInput(*this);
-    Window::update(dt, input ? cursor : velmara::ui::NO_CURSOR);
-    if (input && takeKeyEvent(kEscapeDown))
+    if (updateModal(*this, dt, cursor) && takeKeyEvent(kEscapeDown))
         closeModal(this);
 }
 
 void InGameMenu::draw()
 {
-    if (!isVisible())
-        return;
-    drawBackdrop(*this);
-    Window::draw();
+    drawOverBackdrop(*this);
 }
 
 void InGameMenu::onEvent(uint32_t code, velmara::ui::Widget* sender)

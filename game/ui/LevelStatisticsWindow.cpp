@@ -1,15 +1,12 @@
 // The level statistics window.
 #include "game/ui/LevelStatisticsWindow.h"
 
-#include "engine/sound/Sound.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/video/FontCache.h"
-#include "engine/video/IRender2D.h"
 #include "engine/video/TextLabel.h"
 #include "engine/video/TextureAtlas.h"
-#include "engine/video/Video.h"
 #include "game/app/GameApp.h"
 #include "game/app/Profiles.h"
 #include "game/app/Settings.h"
@@ -31,7 +28,7 @@ constexpr Size kWindowSize{464, 470};
 constexpr Size kButtonSize{150, 48};
 constexpr Size kTitleSize{336, 87};
 constexpr Size kLineSize{300, 30};
-constexpr uint32_t kCaptionColours[4] = {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00};
+constexpr ButtonLooks kButtonLooks = menuButtonLooks(74, 75, 76, 77);
 // Parchment on the window's dark wood.
 constexpr uint32_t kFigureColour = 0xFFF1E2B8;
 // The figures and the button captions: a 40-pixel line would run the three
@@ -90,21 +87,12 @@ LevelStatisticsWindow::~LevelStatisticsWindow()
 velmara::ui::Button* LevelStatisticsWindow::addButton(const char* key, Point at)
 {
     bool framed = true;
-    for (uint32_t frame : kButtonFrames)
+    for (uint32_t frame : kButtonLooks.frames)
         framed = framed && hasFrame(m_atlas, frame);
-    auto* button = new velmara::ui::Button(framed ? m_atlas : nullptr, velmara::video::FontCache::get(kPlainFont));
-    button->name = key;
-    for (uint32_t look = 0; look < velmara::ui::Button::LOOK_COUNT; ++look) {
-        button->setColor(look, kCaptionColours[look], true);
-        button->setFrame(kButtonFrames[look], look);
-    }
+    velmara::ui::Button* button = ruvo::addButton(this, framed ? m_atlas : nullptr,
+                                                  velmara::video::FontCache::get(kPlainFont), kButtonLooks, key, at);
     if (!framed)
         button->size = kButtonSize;
-    if (button->caption != nullptr)
-        button->caption->setText(localize(key));
-    button->position = at;
-    velmara::ui::Widget::setParent(button, this);
-    button->release();
     return button;
 }
 
@@ -136,10 +124,7 @@ LevelTallies LevelStatisticsWindow::computeTallies(const Level* level)
 
 uint8_t LevelStatisticsWindow::backdropAlpha(float effectiveAlpha)
 {
-    const float byte = effectiveAlpha * 127.0f;
-    if (!(byte > 0.0f))
-        return 0;
-    return byte >= 255.0f ? 255 : static_cast<uint8_t>(byte);
+    return ruvo::backdropAlpha(effectiveAlpha, 127.0f);
 }
 
 void LevelStatisticsWindow::showTallies(const LevelTallies& tallies)
@@ -178,7 +163,7 @@ void LevelStatisticsWindow::handleButton(const velmara::ui::Widget* sender)
 {
     if (sender == nullptr)
         return;
-    velmara::sound::playSound(velmara::String("sound/button_push.ogg"), 1.0f, 0.0f, 0.0f);
+    playButtonSound();
     if (sender == continueButton) {
         close();
     } else if (sender == replayButton) {
@@ -192,20 +177,12 @@ void LevelStatisticsWindow::handleButton(const velmara::ui::Widget* sender)
 
 void LevelStatisticsWindow::close()
 {
-    fadeSpeed = kCloseSpeed;
-    onShow(false);
-    update(0.0f, velmara::ui::NO_CURSOR);
+    closeModal(this);
 }
 
 void LevelStatisticsWindow::draw()
 {
-    if (!isVisible())
-        return;
-    if (velmara::video::g_render2D != nullptr) {
-        const uint32_t a = backdropAlpha(getEffectiveAlpha());
-        velmara::video::g_render2D->drawScreenQuad(a << 24, nullptr);
-    }
-    Window::draw();
+    drawOverBackdrop(*this);
 }
 
 } // namespace ruvo

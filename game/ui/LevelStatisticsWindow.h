@@ -32,8 +32,6 @@ class LevelStatisticsWindow : public velmara::ui::Window {
 public:
     static constexpr uint32_t kBackgroundFrame = 79;
     static constexpr uint32_t kCoinFrame = 80;
-    static constexpr uint32_t kButtonFrames[4] = {74, 75, 76, 77};
-    static constexpr float kCloseSpeed = -4.0f;
 
     // On "interface/ingame.tai"; hidden until the level shows it.
     LevelStatisticsWindow();

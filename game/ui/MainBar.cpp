@@ -3,8 +3,8 @@
 #include "game/ui/MainBar.h"
 #include "game/ui/ModalWindow.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Text.h"
-#include "engine/sound/Sound.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Drawing.h"
 #include "engine/ui/Image.h"
@@ -21,10 +21,13 @@
 #include "game/ui/InGameMenu.h"
 #include "game/ui/MiracleDropTimerShower.h"
 #include "game/ui/WindowFade.h"
+#include "game/ui/WindowParts.h"
 
 #include <algorithm>
 
 namespace ruvo {
+
+using velmara::math::clampUnit;
 
 namespace {
 
@@ -47,7 +50,7 @@ constexpr Point kCoinPlaces[MainBar::kCoinCount] = {{46, -26}, {46, 26}, {46, 78
 constexpr Point kShowerPlaces[MainBar::kShowerCount] = {{46, 130}, {46, 182}, {46, 234}};
 // The button's four looks on "interface/common.tai", and its place in the
 // corner the counters and the time bar leave free.
-constexpr uint32_t kMenuButtonFrames[4] = {2, 3, 4, 5};
+constexpr ButtonLooks kMenuButtonLooks = {{2, 3, 4, 5}, {0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF}};
 constexpr Point kMenuButtonPlace{20, 12};
 
 // The dark wells the counter texts stand in on the bar's picture, in
@@ -102,28 +105,9 @@ constexpr Point kMenuTooltip{102, 73};
 const char* const kBonusKeys[] = {nullptr,         "tooltip_sandals",        "tooltip_cup_of_fertility",
                                   "tooltip_scales", "tooltip_horn_of_plenty", "tooltip_shield"};
 
-velmara::ui::Image* makeImage(velmara::video::TextureAtlas* atlas, uint32_t frame, Point place,
-                              velmara::ui::Widget* parent)
-{
-    auto* image = new velmara::ui::Image(atlas);
-    image->frames[0] = frame;
-    image->frames[1] = frame;
-    image->updateAppearance();
-    image->setPosition(place);
-    velmara::ui::Widget::setParent(image, parent);
-    image->release();
-    return image;
-}
-
 bool inside(Point local, Point at, Size size)
 {
     return local.x >= at.x && local.x < at.x + size.width && local.y >= at.y && local.y < at.y + size.height;
-}
-
-float clampUnit(float value)
-{
-    // Not-a-number counts as nothing.
-    return value > 0.0f ? (value < 1.0f ? value : 1.0f) : 0.0f;
 }
 
 } // namespace
@@ -136,8 +120,8 @@ MainBar::MainBar()
     m_ingame = velmara::video::loadAtlas("interface/ingame");
     m_common = velmara::video::loadAtlas("interface/common");
 
-    backgrounds[0] = makeImage(m_ingame, kBackgroundFrames[0], Point{0, 0}, this);
-    backgrounds[1] = makeImage(m_ingame, kBackgroundFrames[1], kSecondBackground, this);
+    backgrounds[0] = addImage(this, m_ingame, kBackgroundFrames[0], Point{0, 0});
+    backgrounds[1] = addImage(this, m_ingame, kBackgroundFrames[1], kSecondBackground);
 
     timeBar = new velmara::ui::Progess(m_ingame);
     timeBar->frames[0] = kTimeBarFrame;
@@ -151,12 +135,12 @@ MainBar::MainBar()
     const float thresholds[2] = {g_balance.time.gold, g_balance.time.silver};
     for (unsigned i = 0; i < 2; ++i) {
         const int32_t y = static_cast<int32_t>((1.0f - thresholds[i]) * height) - kMarkerLift;
-        markers[i] = makeImage(m_ingame, kMarkerFrame, Point{kMarkerX, y}, timeBar);
+        markers[i] = addImage(timeBar, m_ingame, kMarkerFrame, Point{kMarkerX, y});
     }
 
     for (unsigned i = 0; i < kCoinCount; ++i) {
-        coinHolders[i] = makeImage(m_ingame, kCoinHolderFrame, kCoinPlaces[i], backgrounds[1]);
-        coins[i] = makeImage(m_ingame, kCoinFrame, Point{0, 0}, coinHolders[i]);
+        coinHolders[i] = addImage(backgrounds[1], m_ingame, kCoinHolderFrame, kCoinPlaces[i]);
+        coins[i] = addImage(coinHolders[i], m_ingame, kCoinFrame, Point{0, 0});
         const Size holder = coinHolders[i]->size;
         const Size coin = coins[i]->size;
         coins[i]->setPosition(Point{(holder.width - coin.width) / 2, (holder.height - coin.height) / 2});
@@ -170,16 +154,8 @@ MainBar::MainBar()
         showers[i]->release();
     }
 
-    menuButton = new velmara::ui::Button(m_common, velmara::video::FontCache::get("fonts/plain40b_ui"));
-    menuButton->name = "btn_menu";
-    for (uint32_t look = 0; look < 4; ++look)
-        menuButton->frames[look] = kMenuButtonFrames[look];
-    menuButton->updateAppearance();
-    menuButton->setPosition(kMenuButtonPlace);
-    if (menuButton->caption != nullptr)
-        menuButton->caption->setText(localize("btn_menu"));
-    velmara::ui::Widget::setParent(menuButton, this);
-    menuButton->release();
+    menuButton = addButton(this, m_common, velmara::video::FontCache::get("fonts/plain40b_ui"), kMenuButtonLooks,
+                           "btn_menu", kMenuButtonPlace);
 
     for (uint32_t f = 0; f < kCounterFontCount; ++f)
         m_counterFonts[f] = velmara::video::FontCache::get(kCounterFonts[f].name);
@@ -355,7 +331,7 @@ void MainBar::onEvent(uint32_t code, velmara::ui::Widget*)
     // As the Escape key opens it.
     if (g_inGameMenu != nullptr)
         openModal(g_inGameMenu);
-    velmara::sound::playSound(velmara::String("sound/button_push.ogg"), 1.0f, 0.0f, 0.0f);
+    playButtonSound();
 }
 
 velmara::String MainBar::tooltipText(const char* key)

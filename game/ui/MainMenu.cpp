@@ -1,6 +1,7 @@
 // The main menu screen.
 #include "game/ui/MainMenu.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Random.h"
 #include "engine/core/Text.h"
 #include "engine/sound/Instance.h"
@@ -26,9 +27,11 @@
 
 namespace ruvo {
 
+using velmara::math::clampUnit;
+
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using velmara::math::kPi;
 constexpr uint32_t kHighlightFrame = 10;
 constexpr int32_t kRowX = 109;
 constexpr int32_t kFirstRowTop = 223;
@@ -51,11 +54,6 @@ const CommandRow kCommands[MainMenuRight::kRows] = {
     {"btn_exit", "btnhl_exit", 8, {0xFFFF3F00, 0xFFFF3F00, 0xFFFF3F00}, {0xFFFF9F7F, 0xFFFF9F7F, 0xFFFF9F7F}},
 };
 
-float clampUnit(float value)
-{
-    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
-}
-
 velmara::video::TextureAtlas* loadOwned(std::unique_ptr<velmara::video::TextureAtlas>& slot, const char* name)
 {
     slot.reset(velmara::video::TextureAtlas::load(name, nullptr));
@@ -73,7 +71,7 @@ bool shown(const velmara::ui::Widget* window)
 MainMenuLeftPart::MainMenuLeftPart(velmara::video::TextureAtlas* mainmenu)
 {
     alignment = velmara::ui::ALIGN_LEFT | velmara::ui::ALIGN_BOTTOM;
-    setBackground(this, mainmenu, 0);
+    addBackground(this, mainmenu, 0);
     velmara::ui::Widget* background = children().front();
     overlayA = addImage(background, mainmenu, 1, velmara::ui::Point{137, 280});
     overlayB = addImage(background, mainmenu, 2, velmara::ui::Point{137, 280});
@@ -125,7 +123,7 @@ void MainMenuLeftPart::update(float dt, velmara::ui::Point cursor)
 MainMenuRight::MainMenuRight(velmara::video::TextureAtlas* mainmenu)
 {
     alignment = velmara::ui::ALIGN_RIGHT | velmara::ui::ALIGN_BOTTOM;
-    setBackground(this, mainmenu, 3);
+    addBackground(this, mainmenu, 3);
     velmara::ui::Widget* background = children().front();
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain56b_menu");
     const ButtonLooks looks = {{11, 12, 13, 14}, {0, 0, 0, 0}};
@@ -183,7 +181,7 @@ void MainMenuRight::onEvent(uint32_t code, velmara::ui::Widget* sender)
         }
     } else if (std::strcmp(name, "btn_settings") == 0) {
         if (g_settingsMenu != nullptr)
-            openWindow(g_settingsMenu);
+            openModal(g_settingsMenu);
     } else if (std::strcmp(name, "btn_achivements") == 0) {
         g_nextGameState = 4;
     } else if (std::strcmp(name, "btn_autors") == 0) {
@@ -193,13 +191,13 @@ void MainMenuRight::onEvent(uint32_t code, velmara::ui::Widget* sender)
     } else {
         return;
     }
-    playButtonPush();
+    playButtonSound();
 }
 
 MainMenuCenterDown::MainMenuCenterDown(velmara::video::TextureAtlas* mainmenu)
 {
     alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_BOTTOM;
-    setBackground(this, mainmenu, 9);
+    addBackground(this, mainmenu, 9);
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain55b_ui");
     const ButtonLooks looks = {{15, 15, 15, 15}, {0xFFCFC4A2, 0xFFFDF5DA, 0xFFCFC4A2, 0xFF95989D}};
     greetingButton = addButton(children().front(), mainmenu, font, looks, "btn_greeting", velmara::ui::Point{227, 47});
@@ -238,7 +236,7 @@ void MainMenuCenterDown::onEvent(uint32_t code, velmara::ui::Widget* sender)
     if (code != velmara::ui::EVENT_CLICKED || sender != greetingButton)
         return;
     openListRequest = true;
-    playButtonPush();
+    playButtonSound();
 }
 
 MainMenuCenterUp::MainMenuCenterUp(velmara::video::TextureAtlas* logo)
@@ -303,7 +301,7 @@ void MainMenu::playMusic()
 void MainMenu::openNewUserForFirstProfile()
 {
     newUser->setTarget(0, true);
-    openWindow(newUser);
+    openModal(newUser);
 }
 
 void MainMenu::update(float dt, velmara::ui::Point cursor)
@@ -333,7 +331,7 @@ void MainMenu::update(float dt, velmara::ui::Point cursor)
     // 5.
     if (centerDown->openListRequest) {
         centerDown->openListRequest = false;
-        openWindow(usersList);
+        openModal(usersList);
     }
     // 6. The background runs without input: nothing of the menu's clicks
     // may reach the level's objects, whose panels do not exist here.

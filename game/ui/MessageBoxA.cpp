@@ -9,40 +9,34 @@
 #include "game/app/Profiles.h"
 #include "game/app/ScreenState.h"
 #include "game/ui/ModalWindow.h"
+#include "game/ui/WindowParts.h"
 
 namespace ruvo {
 
 namespace {
 
 constexpr uint32_t kBackgroundFrame = 1;
-constexpr uint32_t kButtonFrames[4] = {2, 3, 4, 5};
+constexpr ButtonLooks kButtonLooks = menuButtonLooks(2, 3, 4, 5);
 constexpr uint32_t kTextAlignment = 0x44;
-
-// Shown (alpha 1) or hidden (alpha 0) at once, without a fade.
-void showAtOnce(velmara::ui::Widget* widget, bool shown)
-{
-    if (widget != nullptr)
-        widget->fade(shown, 0.0f);
-}
 
 } // namespace
 
 MessageBoxA::MessageBoxA()
 {
     m_atlas = velmara::video::TextureAtlas::load("interface/common", nullptr);
-    addBackground(*this, m_atlas, kBackgroundFrame);
+    addBackground(this, m_atlas, kBackgroundFrame);
     constexpr velmara::ui::Size kTitleSize{343, 87};
     constexpr velmara::ui::Size kTextSize{351, 83};
-    title = addText(*this, velmara::video::FontCache::get("fonts/title75_ui"), velmara::String(), kTextAlignment,
+    title = addText(this, "fonts/title75_ui", nullptr, kTextAlignment,
                     velmara::ui::Point{(size.width - kTitleSize.width) / 2, 22}, kTitleSize);
     title->name = "title";
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
-    text = addText(*this, font, velmara::String(), kTextAlignment,
+    text = addText(this, "fonts/plain40b_ui", nullptr, kTextAlignment,
                    velmara::ui::Point{(size.width - kTextSize.width) / 2, 112}, kTextSize);
     text->name = "text";
-    yes = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_yes", velmara::ui::Point{89, 208});
-    no = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_no", velmara::ui::Point{236, 208});
-    ok = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_ok", velmara::ui::Point{162, 208});
+    yes = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_yes", velmara::ui::Point{89, 208});
+    no = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_no", velmara::ui::Point{236, 208});
+    ok = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_ok", velmara::ui::Point{162, 208});
     showAtOnce(yes, false);
     showAtOnce(no, false);
     centreWindow(*this);
@@ -74,9 +68,7 @@ void MessageBoxA::setup(const velmara::String& titleText, const velmara::String&
 
 void MessageBoxA::update(float dt, velmara::ui::Point cursor)
 {
-    const bool input = takesInput(*this);
-    Window::update(dt, input ? cursor : velmara::ui::NO_CURSOR);
-    if (!input)
+    if (!updateModal(*this, dt, cursor))
         return;
     if (takeKeyEvent(kEnterDown)) {
         onEvent(velmara::ui::EVENT_CLICKED, kind == kQuestion ? yes : ok);
@@ -89,10 +81,7 @@ void MessageBoxA::update(float dt, velmara::ui::Point cursor)
 
 void MessageBoxA::draw()
 {
-    if (!isVisible())
-        return;
-    drawBackdrop(*this);
-    Window::draw();
+    drawOverBackdrop(*this);
 }
 
 void MessageBoxA::onEvent(uint32_t code, velmara::ui::Widget* sender)

@@ -2,54 +2,53 @@
 #include "game/ui/ModalWindow.h"
 
 #include "engine/input/Keyboard.h"
-#include "engine/sound/Sound.h"
-#include "engine/ui/Button.h"
 #include "engine/ui/Drawing.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Text.h"
 #include "engine/video/IRender2D.h"
-#include "engine/video/TextLabel.h"
 #include "engine/video/Video.h"
 #include "game/app/RenderTargetGlobals.h"
-#include "game/app/StringTable.h"
+#include "game/ui/WindowParts.h"
 
 namespace ruvo {
 
 namespace {
 
 constexpr float kFadeSeconds = 0.25f;
-constexpr float kBackdropAlpha = 127.0f;
-
-void playInterfaceSound(const char* path)
-{
-    velmara::sound::playSound(velmara::String(path), 1.0f, 0.0f, 0.0f);
-}
 
 } // namespace
 
-const uint32_t kMenuCaptionColours[4] = {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00};
-
-void openModal(velmara::ui::Window* window)
+void openModal(velmara::ui::Widget* window)
 {
     if (window != nullptr)
         window->fade(true, kFadeSeconds);
 }
 
-void closeModal(velmara::ui::Window* window)
+void closeModal(velmara::ui::Widget* window)
 {
     if (window != nullptr)
         window->fade(false, kFadeSeconds);
 }
 
-void hideModal(velmara::ui::Window* window)
+void showAtOnce(velmara::ui::Widget* widget, bool shown)
 {
-    if (window != nullptr)
-        window->fade(false, 0.0f);
+    if (widget != nullptr)
+        widget->fade(shown, 0.0f);
+}
+
+void hideModal(velmara::ui::Widget* window)
+{
+    showAtOnce(window, false);
 }
 
 bool takesInput(const velmara::ui::Window& window)
 {
     return velmara::ui::Widget::isShownWithParents(&window) && window.fadeSpeed >= 0.0f;
+}
+
+bool updateModal(velmara::ui::Window& window, float dt, velmara::ui::Point cursor)
+{
+    const bool input = takesInput(window);
+    window.velmara::ui::Window::update(dt, input ? cursor : velmara::ui::NO_CURSOR);
+    return input;
 }
 
 bool takeKeyEvent(uint32_t code)
@@ -68,20 +67,30 @@ void playShowSound(bool shown, bool& open)
     playInterfaceSound(shown ? "sound/window_appear.ogg" : "sound/window_disappear.ogg");
 }
 
-void playButtonSound()
+uint8_t backdropAlpha(float effectiveAlpha, float darkest)
 {
-    playInterfaceSound("sound/button_push.ogg");
+    const float byte = effectiveAlpha * darkest;
+    // Written so that NaN lands on 0.
+    if (!(byte > 0.0f))
+        return 0;
+    return byte >= 255.0f ? 255 : static_cast<uint8_t>(byte);
 }
 
-void drawBackdrop(const velmara::ui::Window& window)
+void drawBackdrop(const velmara::ui::Widget& window, float darkest)
 {
     velmara::video::IRender2D* render = velmara::video::g_render2D;
     if (render == nullptr)
         return;
-    const float byte = window.getEffectiveAlpha() * kBackdropAlpha;
-    // Written so that NaN lands on 0.
-    const uint32_t alpha = !(byte > 0.0f) ? 0u : (byte >= 255.0f ? 255u : static_cast<uint32_t>(byte));
+    const uint32_t alpha = backdropAlpha(window.getEffectiveAlpha(), darkest);
     render->drawScreenQuad(alpha << 24, nullptr);
+}
+
+void drawOverBackdrop(velmara::ui::Window& window, float darkest)
+{
+    if (!window.isVisible())
+        return;
+    drawBackdrop(window, darkest);
+    window.velmara::ui::Window::draw();
 }
 
 void centreWindow(velmara::ui::Window& window)
@@ -95,50 +104,6 @@ void centreWindow(velmara::ui::Window& window)
     window.position = velmara::ui::Point{
         static_cast<int32_t>((int64_t(target.width) - window.size.width) / 2),
         static_cast<int32_t>((int64_t(target.height) - window.size.height) / 2)};
-}
-
-void addBackground(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas, uint32_t frame)
-{
-    auto* image = new velmara::ui::Image(atlas);
-    image->frames[0] = frame;
-    image->frames[1] = frame;
-    image->updateAppearance();
-    image->name = "background";
-    velmara::ui::Widget::setParent(image, &window);
-    image->release();
-    window.size = image->size;
-}
-
-velmara::ui::Button* addButton(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas,
-                               const uint32_t frames[4], velmara::video::Font* font, const char* name,
-                               velmara::ui::Point at)
-{
-    auto* button = new velmara::ui::Button(atlas, font);
-    button->name = name;
-    for (uint32_t look = 0; look < velmara::ui::Button::LOOK_COUNT; ++look) {
-        button->frames[look] = frames[look];
-        button->captionColors[look] = kMenuCaptionColours[look];
-    }
-    button->updateAppearance();
-    if (button->caption != nullptr)
-        button->caption->setText(localize(name));
-    button->setPosition(at);
-    velmara::ui::Widget::setParent(button, &window);
-    button->release();
-    return button;
-}
-
-velmara::ui::Text* addText(velmara::ui::Window& window, velmara::video::Font* font, const velmara::String& text,
-                           uint32_t alignment, velmara::ui::Point at, velmara::ui::Size size)
-{
-    auto* widget = new velmara::ui::Text(font);
-    widget->label.setText(text);
-    widget->label.setAlignment(alignment);
-    widget->size = size;
-    widget->setPosition(at);
-    velmara::ui::Widget::setParent(widget, &window);
-    widget->release();
-    return widget;
 }
 
 } // namespace ruvo

@@ -1,22 +1,12 @@
-// What the game's three modal windows (in-game menu, settings menu, message
-// box) share: their quarter-second fades, their sounds, the rule that a
-// closing window takes no input, the dimmed scene behind them, and the
-// background, buttons and texts of their look.
+// What the game's modal windows (in-game menu, settings menu, message box,
+// and the menu screens' player list and name entry) share: their
+// quarter-second fades, their sounds, the rule that a closing window takes
+// no input, their keys and the dimmed scene behind them.
 #pragma once
 
-#include "engine/core/String.h"
 #include "engine/ui/Window.h"
 
 #include <cstdint>
-
-namespace velmara::ui {
-class Button;
-class Text;
-} // namespace velmara::ui
-namespace velmara::video {
-class Font;
-class TextureAtlas;
-} // namespace velmara::video
 
 namespace ruvo {
 
@@ -24,17 +14,21 @@ constexpr uint32_t kEnterDown = 0x800D;
 constexpr uint32_t kEscapeDown = 0x801B;
 
 // Speed +4 (in over a quarter second), then onShow and one update without
-// time or cursor.
-void openModal(velmara::ui::Window* window);
+// time or cursor. Null does nothing, here and below.
+void openModal(velmara::ui::Widget* window);
 // Speed -4 (out over a quarter second), then onShow and the update.
-void closeModal(velmara::ui::Window* window);
-// Alpha and speed 0 at once, then onShow and the update.
-void hideModal(velmara::ui::Window* window);
+void closeModal(velmara::ui::Widget* window);
+// At once: alpha 1 or 0 and speed 0, then onShow and the update.
+void showAtOnce(velmara::ui::Widget* widget, bool shown);
+void hideModal(velmara::ui::Widget* window);
 
 // Shown with its parents and not fading out: a window on its way out
 // neither sees the cursor nor takes keys, so a click or key given while it
 // fades cannot repeat what closed it.
 bool takesInput(const velmara::ui::Window& window);
+// The window's own update, with the cursor only while it takes input;
+// whether it does.
+bool updateModal(velmara::ui::Window& window, float dt, velmara::ui::Point cursor);
 // Removes the key event when this frame holds it.
 bool takeKeyEvent(uint32_t code);
 
@@ -42,25 +36,17 @@ bool takeKeyEvent(uint32_t code);
 // open is the window's own record of which it is. Hiding a window that was
 // never open (as at start-up) is silent.
 void playShowSound(bool shown, bool& open);
-void playButtonSound();
 
-// The dim over the whole target: black, alpha byte = effective alpha x 127.
-void drawBackdrop(const velmara::ui::Window& window);
+// The backdrop's alpha byte: effective alpha x darkest, held within
+// 0..255 (not-a-number gives 0).
+uint8_t backdropAlpha(float effectiveAlpha, float darkest);
+// The dim over the whole target: black at the backdrop alpha of the
+// window's effective alpha; the modal windows darken to at most half.
+void drawBackdrop(const velmara::ui::Widget& window, float darkest = 127.0f);
+// A modal window's draw: nothing while hidden, else the backdrop, then the
+// window and its children.
+void drawOverBackdrop(velmara::ui::Window& window, float darkest = 127.0f);
 // Centred in the game's render target, now and whenever it is drawn.
 void centreWindow(velmara::ui::Window& window);
-
-// Caption colours of the menus' buttons, normal, hover, pressed, disabled.
-extern const uint32_t kMenuCaptionColours[4];
-
-// The window's background picture at its corner; the window takes the
-// picture's size.
-void addBackground(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas, uint32_t frame);
-// A button named name with the four looks' frames and the menus' caption
-// colours; its caption is the localised text of its name.
-velmara::ui::Button* addButton(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas,
-                               const uint32_t frames[4], velmara::video::Font* font, const char* name,
-                               velmara::ui::Point at);
-velmara::ui::Text* addText(velmara::ui::Window& window, velmara::video::Font* font, const velmara::String& text,
-                           uint32_t alignment, velmara::ui::Point at, velmara::ui::Size size);
 
 } // namespace ruvo

@@ -1,6 +1,7 @@
 // The naming window of a new or renamed profile.
 #include "game/ui/NewUser.h"
 
+#include "engine/core/Math.h"
 #include "engine/core/Text.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
@@ -22,12 +23,10 @@ namespace ruvo {
 
 namespace {
 
-constexpr uint32_t kEnterDown = 0x800D;
-constexpr uint32_t kEscapeDown = 0x801B;
 constexpr char16_t kBackspace = 8;
 constexpr int32_t kFieldWidth = 305;
 
-const ButtonLooks kWindowButtons = {{2, 3, 4, 5}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}};
+constexpr ButtonLooks kWindowButtons = menuButtonLooks(2, 3, 4, 5);
 
 char16_t folded(char16_t unit)
 {
@@ -68,13 +67,13 @@ bool isNameCharacter(char16_t unit)
 NewUser::NewUser(velmara::video::TextureAtlas* mainmenu2, velmara::video::TextureAtlas* common)
 {
     alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;
-    setBackground(this, mainmenu2, 1);
+    addBackground(this, mainmenu2, 1);
     addTitle(this, velmara::ui::Point{42, 10}, velmara::ui::Size{358, 87}, "wnd_newuser_hndl");
-    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain55b_ui");
-    nameText = addText(this, font, velmara::ui::Point{68, 141}, velmara::ui::Size{kFieldWidth, 44}, 0x44,
-                       velmara::String());
-    caret = addText(this, font, velmara::ui::Point{68, 141}, velmara::ui::Size{kFieldWidth, 44}, 0x41,
-                    velmara::String("|"));
+    constexpr velmara::ui::Point kFieldAt{68, 141};
+    constexpr velmara::ui::Size kFieldSize{kFieldWidth, 44};
+    nameText = addText(this, "fonts/plain55b_ui", nullptr, 0x44, kFieldAt, kFieldSize);
+    caret = addText(this, "fonts/plain55b_ui", nullptr, 0x41, kFieldAt, kFieldSize);
+    caret->label.setText("|");
     velmara::video::Font* buttonFont = velmara::video::FontCache::get("fonts/plain40b_ui");
     okButton = addButton(this, common, buttonFont, kWindowButtons, "mb_btn_ok", velmara::ui::Point{81, 215});
     cancelButton =
@@ -116,7 +115,7 @@ void NewUser::refresh()
 void NewUser::onShow(bool shown)
 {
     if (!shown) {
-        playSoundAtFullVolume("sound/window_disappear.ogg");
+        playInterfaceSound("sound/window_disappear.ogg");
         return;
     }
     nameLength = 0;
@@ -130,7 +129,7 @@ void NewUser::onShow(bool shown)
     for (uint32_t i = nameLength; i <= kMaxNameLength; ++i)
         name[i] = 0;
     refresh();
-    playSoundAtFullVolume("sound/window_appear.ogg");
+    playInterfaceSound("sound/window_appear.ogg");
 }
 
 bool NewUser::typeUnit(uint16_t unit)
@@ -154,18 +153,16 @@ void NewUser::update(float dt, velmara::ui::Point cursor)
     if (!isVisible())
         return;
     using namespace velmara::input;
-    if (keyboard::hasKeyEvent(kEnterDown)) {
-        keyboard::removeKeyEvent(kEnterDown);
+    if (takeKeyEvent(kEnterDown)) {
         if (okButton->enabled)
             accept();
-    } else if (keyboard::hasKeyEvent(kEscapeDown)) {
-        keyboard::removeKeyEvent(kEscapeDown);
+    } else if (takeKeyEvent(kEscapeDown)) {
         if (cancelButton->enabled)
             cancel();
     }
     caretPhase += 7.0f * dt;
     const float wave = 0.5f * std::sin(caretPhase) + 0.5f;
-    caret->opacity = wave < 0.0f ? 0.0f : (wave > 1.0f ? 1.0f : wave);
+    caret->opacity = velmara::math::clampUnit(wave);
     const uint16_t unit = keyboard::popChar();
     if (unit != 0 && typeUnit(unit))
         refresh();
@@ -181,17 +178,17 @@ void NewUser::accept()
     profile->setName(utf8);
     storeSettings(profileIndex);
     if (usersList != nullptr && usersList->isVisible())
-        closeWindow(usersList);
-    closeWindow(this);
-    playButtonPush();
+        closeModal(usersList);
+    closeModal(this);
+    playButtonSound();
 }
 
 void NewUser::cancel()
 {
     if (isNew)
         deleteProfile(profileIndex);
-    closeWindow(this);
-    playButtonPush();
+    closeModal(this);
+    playButtonSound();
 }
 
 void NewUser::onEvent(uint32_t code, velmara::ui::Widget* sender)
@@ -209,7 +206,7 @@ void NewUser::draw()
 {
     if (!isVisible())
         return;
-    drawModalBackdrop(*this);
+    drawBackdrop(*this);
     // The caret stands behind the laid-out name, or in the middle of the
     // empty field.
     int32_t textWidth = 0;

@@ -4,6 +4,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Progess.h"
 #include "game/level/ObjectAtlases.h"
+#include "game/ui/WindowParts.h"
 
 namespace ruvo {
 
@@ -20,19 +21,14 @@ constexpr velmara::ui::Point kNoCursor{-100000, -100000};
 ObjectInfoPanel::ObjectInfoPanel(bool progressLook)
 {
     velmara::video::TextureAtlas* atlas = objectAtlas("interface/ingame.tai");
-    image = new velmara::ui::Image(atlas);
-    image->frames[0] = kImageFrame;
-    image->frames[1] = kImageFrame;
-    image->updateAppearance();
+    image = addImage(this, atlas, kImageFrame, velmara::ui::Point{0, 0});
     bar = new velmara::ui::Progess(atlas);
     bar->frames[0] = progressLook ? kProgressFrame : kLivesFrame;
     bar->frames[1] = bar->frames[0];
     bar->updateAppearance();
     bar->setPosition(velmara::ui::Point{2, 1});
-    velmara::ui::Widget::setParent(image, this);
     velmara::ui::Widget::setParent(bar, image);
-    // The lists hold the panel's references now.
-    image->release();
+    // The image holds the bar's reference now.
     bar->release();
 }
 

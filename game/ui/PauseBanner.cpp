@@ -2,8 +2,7 @@
 #include "game/ui/PauseBanner.h"
 
 #include "engine/ui/Text.h"
-#include "engine/video/IRender2D.h"
-#include "engine/video/Video.h"
+#include "game/ui/ModalWindow.h"
 #include "game/ui/WindowFade.h"
 #include "game/ui/WindowParts.h"
 
@@ -21,21 +20,12 @@ PauseBanner::~PauseBanner() = default;
 
 uint8_t PauseBanner::backdropAlpha(float effectiveAlpha)
 {
-    const float byte = effectiveAlpha * kBackdropShare;
-    if (!(byte > 0.0f))
-        return 0;
-    return byte >= 255.0f ? 255 : static_cast<uint8_t>(byte);
+    return ruvo::backdropAlpha(effectiveAlpha, kBackdropShare);
 }
 
 void PauseBanner::draw()
 {
-    if (!isVisible())
-        return;
-    if (velmara::video::g_render2D != nullptr) {
-        const uint32_t a = backdropAlpha(getEffectiveAlpha());
-        velmara::video::g_render2D->drawScreenQuad(a << 24, nullptr);
-    }
-    Window::draw();
+    drawOverBackdrop(*this, kBackdropShare);
 }
 
 } // namespace ruvo

@@ -1,7 +1,6 @@
 // The widget builders of the menu screens.
 #include "game/ui/ScreenWidgets.h"
 
-#include "engine/sound/Sound.h"
 #include "engine/ui/Drawing.h"
 #include "engine/video/FontCache.h"
 #include "engine/video/TextLabel.h"
@@ -11,95 +10,10 @@
 
 namespace ruvo {
 
-namespace {
-
-template <typename W>
-W* adopt(velmara::ui::Widget* parent, W* widget)
-{
-    if (parent != nullptr) {
-        velmara::ui::Widget::setParent(widget, parent);
-        widget->release();
-    }
-    return widget;
-}
-
-} // namespace
-
-velmara::ui::Text* addText(velmara::ui::Widget* parent, velmara::video::Font* font, velmara::ui::Point at,
-                           velmara::ui::Size size, uint32_t layout, const velmara::String& text)
-{
-    auto* box = new velmara::ui::Text(font);
-    box->position = at;
-    box->size = size;
-    box->label.setAlignment(layout);
-    box->label.setText(text);
-    return adopt(parent, box);
-}
-
-velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas,
-                               velmara::video::Font* font, const ButtonLooks& looks, const char* name,
-                               velmara::ui::Point at)
-{
-    auto* button = new velmara::ui::Button(atlas, font);
-    button->name = velmara::String(name);
-    for (uint32_t look = 0; look < velmara::ui::Button::LOOK_COUNT; ++look) {
-        button->setFrame(looks.frames[look], look);
-        button->setColor(look, looks.captionColors[look], true);
-    }
-    button->position = at;
-    button->updateAppearance();
-    velmara::ui::takeFrameSize(button->body, button->size);
-    if (button->caption != nullptr)
-        button->caption->setText(localize(name));
-    return adopt(parent, button);
-}
-
 velmara::ui::Text* addTitle(velmara::ui::Widget* parent, velmara::ui::Point at, velmara::ui::Size size,
                             const char* key)
 {
-    velmara::ui::Text* title =
-        addText(parent, velmara::video::FontCache::get("fonts/title75_ui"), at, size, 0x44, localize(key));
-    title->colors[0] = 0xFF2B1D12;
-    title->colors[1] = 0xFF2B1D12;
-    return title;
-}
-
-void setBackground(velmara::ui::Window* window, velmara::video::TextureAtlas* atlas, uint32_t frame)
-{
-    velmara::ui::Image* image = addImage(window, atlas, frame, velmara::ui::Point{0, 0});
-    window->size = image->size;
-}
-
-void openWindow(velmara::ui::Widget* window)
-{
-    window->fadeSpeed = 4.0f;
-    window->onShow(true);
-    window->update(0.0f, velmara::ui::NO_CURSOR);
-}
-
-void closeWindow(velmara::ui::Widget* window)
-{
-    window->fadeSpeed = -4.0f;
-    window->onShow(false);
-    window->update(0.0f, velmara::ui::NO_CURSOR);
-}
-
-void showAtOnce(velmara::ui::Widget* widget, bool show)
-{
-    widget->alpha = show ? 1.0f : 0.0f;
-    widget->fadeSpeed = 0.0f;
-    widget->onShow(show);
-    widget->update(0.0f, velmara::ui::NO_CURSOR);
-}
-
-void playSoundAtFullVolume(const char* path)
-{
-    velmara::sound::playSound(velmara::String(path), 1.0f, 0.0f, 0.0f);
-}
-
-void playButtonPush()
-{
-    playSoundAtFullVolume("sound/button_push.ogg");
+    return addText(parent, "fonts/title75_ui", key, 0x44, at, size, velmara::ui::Point{0, 0}, 0xFF2B1D12);
 }
 
 bool wasClicked(const velmara::ui::Window& window, const char* name)

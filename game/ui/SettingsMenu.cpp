@@ -2,6 +2,7 @@
 #include "game/ui/SettingsMenu.h"
 
 #include "engine/app/IniFile.h"
+#include "engine/core/Math.h"
 #include "engine/sound/Sound.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
@@ -12,15 +13,17 @@
 #include "engine/video/TextureAtlas.h"
 #include "game/app/GameSettings.h"
 #include "game/app/Profiles.h"
-#include "game/app/StringTable.h"
 #include "game/ui/ModalWindow.h"
+#include "game/ui/WindowParts.h"
 
 namespace ruvo {
+
+using velmara::math::clampUnit;
 
 namespace {
 
 constexpr uint32_t kBackgroundFrame = 6;
-constexpr uint32_t kButtonFrames[4] = {2, 3, 4, 5};
+constexpr ButtonLooks kButtonLooks = menuButtonLooks(2, 3, 4, 5);
 constexpr uint32_t kBoxFrames[3] = {7, 8, 9};
 constexpr uint32_t kMarkFrames[3] = {10, 10, 11};
 constexpr uint32_t kTrackFrame = 12;
@@ -34,13 +37,6 @@ constexpr uint32_t kSliderCaptionAlignment =
     velmara::video::TextLabel::kAlignRight | velmara::video::TextLabel::kAlignMiddle;
 constexpr velmara::ui::Size kCheckCaptionSize{264, 38};
 constexpr velmara::ui::Size kSliderCaptionSize{48, 38};
-
-float clampUnit(float value)
-{
-    if (!(value > 0.0f))
-        return 0.0f;
-    return value > 1.0f ? 1.0f : value;
-}
 
 velmara::ui::Slider* addSlider(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas, const char* name,
                                velmara::ui::Point at)
@@ -79,21 +75,22 @@ SettingsMenu::SettingsMenu()
 {
     using velmara::ui::Point;
     m_atlas = velmara::video::TextureAtlas::load("interface/common", nullptr);
-    addBackground(*this, m_atlas, kBackgroundFrame);
+    addBackground(this, m_atlas, kBackgroundFrame);
     constexpr velmara::ui::Size kTitleSize{336, 87};
-    addText(*this, velmara::video::FontCache::get("fonts/title75_ui"), localize("wnd_settings_hndl"),
-            kTitleAlignment, Point{(size.width - kTitleSize.width) / 2, 50}, kTitleSize);
-    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
-    addText(*this, font, localize("sld_music"), kSliderCaptionAlignment, Point{140, 153}, kSliderCaptionSize);
+    addText(this, "fonts/title75_ui", "wnd_settings_hndl", kTitleAlignment,
+            Point{(size.width - kTitleSize.width) / 2, 50}, kTitleSize);
+    constexpr const char* kCaptionFont = "fonts/plain40b_ui";
+    velmara::video::Font* font = velmara::video::FontCache::get(kCaptionFont);
+    addText(this, kCaptionFont, "sld_music", kSliderCaptionAlignment, Point{140, 153}, kSliderCaptionSize);
     music = addSlider(*this, m_atlas, "sld_music", Point{193, 165});
-    addText(*this, font, localize("sld_sounds"), kSliderCaptionAlignment, Point{140, 199}, kSliderCaptionSize);
+    addText(this, kCaptionFont, "sld_sounds", kSliderCaptionAlignment, Point{140, 199}, kSliderCaptionSize);
     sounds = addSlider(*this, m_atlas, "sld_sounds", Point{193, 209});
     fullScreen = addCheckBox(*this, m_atlas, "chk_full_scr", Point{91, 241});
-    addText(*this, font, localize("chk_full_scr"), kCheckCaptionAlignment, Point{140, 241}, kCheckCaptionSize);
+    addText(this, kCaptionFont, "chk_full_scr", kCheckCaptionAlignment, Point{140, 241}, kCheckCaptionSize);
     gameCursor = addCheckBox(*this, m_atlas, "chk_cursor", Point{91, 284});
-    addText(*this, font, localize("chk_cursor"), kCheckCaptionAlignment, Point{140, 284}, kCheckCaptionSize);
-    ok = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_ok", Point{98, 338});
-    cancel = addButton(*this, m_atlas, kButtonFrames, font, "mb_btn_cancel", Point{258, 338});
+    addText(this, kCaptionFont, "chk_cursor", kCheckCaptionAlignment, Point{140, 284}, kCheckCaptionSize);
+    ok = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_ok", Point{98, 338});
+    cancel = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_cancel", Point{258, 338});
     centreWindow(*this);
     alpha = 0.0f;
 }
@@ -106,9 +103,7 @@ SettingsMenu::~SettingsMenu()
 
 void SettingsMenu::update(float dt, velmara::ui::Point cursor)
 {
-    const bool input = takesInput(*this);
-    Window::update(dt, input ? cursor : velmara::ui::NO_CURSOR);
-    if (!input)
+    if (!updateModal(*this, dt, cursor))
         return;
     if (takeKeyEvent(kEnterDown))
         onEvent(velmara::ui::EVENT_CLICKED, ok);
@@ -118,10 +113,7 @@ void SettingsMenu::update(float dt, velmara::ui::Point cursor)
 
 void SettingsMenu::draw()
 {
-    if (!isVisible())
-        return;
-    drawBackdrop(*this);
-    Window::draw();
+    drawOverBackdrop(*this);
 }
 
 void SettingsMenu::onEvent(uint32_t code, velmara::ui::Widget* sender)
@@ -139,7 +131,7 @@ void SettingsMenu::onEvent(uint32_t code, velmara::ui::Widget* sender)
         break;
     case velmara::ui::EVENT_DRAG_ENDED:
         if (sender == sounds)
-            velmara::sound::playSound(velmara::String("sound/problem.ogg"), 1.0f, 0.0f, 0.0f);
+            playInterfaceSound("sound/problem.ogg");
         break;
     case velmara::ui::EVENT_CLICKED:
         playButtonSound();

@@ -2,6 +2,7 @@
 // frame and the layout of title, costs row and body inside it.
 #include "game/ui/Tooltip.h"
 
+#include "engine/ui/Drawing.h"
 #include "engine/video/Font.h"
 #include "engine/video/FontCache.h"
 #include "engine/video/IRender2D.h"
@@ -33,18 +34,6 @@ velmara::video::TextureAtlas* loadCommonAtlas()
 bool anyNonZero(const uint32_t (&amounts)[kResourceCount])
 {
     return std::any_of(std::begin(amounts), std::end(amounts), [](uint32_t amount) { return amount != 0; });
-}
-
-void drawSprite(const Sprite& sprite)
-{
-    if (velmara::video::g_render2D != nullptr)
-        velmara::video::g_render2D->drawSprite(sprite, nullptr);
-}
-
-void drawLabel(const TextLabel& label)
-{
-    if (velmara::video::g_render2D != nullptr)
-        velmara::video::g_render2D->drawText(label);
 }
 
 } // namespace
@@ -116,10 +105,7 @@ Tooltip::Extent Tooltip::frameSize(const Sprite& sprite)
 
 void Tooltip::clearContent()
 {
-    shownWithTitle = false;
-    shownWithBody = false;
-    text.hasCosts = false;
-    text.hasYields = false;
+    hide();
     m_bodyOnly = false;
     m_wrapBody = false;
     m_bodyWrap = kUnbounded;
@@ -412,7 +398,7 @@ void Tooltip::draw()
         return;
     for (Piece corner : {kTopLeft, kTopRight, kBottomLeft, kBottomRight}) {
         if (m_pieceFrames[corner])
-            drawSprite(pieces[corner]);
+            velmara::ui::drawSprite(pieces[corner], nullptr);
     }
     for (Piece edge : {kTopEdge, kLeftEdge, kCentre, kRightEdge, kBottomEdge}) {
         if (m_stretched[edge])
@@ -420,17 +406,17 @@ void Tooltip::draw()
     }
     const bool below = shownWithBody || text.hasCosts || text.hasYields;
     if (shownWithTitle && below && m_pieceFrames[kTitleRule])
-        drawSprite(pieces[kTitleRule]);
+        velmara::ui::drawSprite(pieces[kTitleRule], nullptr);
     if (shownWithTitle)
-        drawLabel(title);
+        velmara::ui::drawText(title);
     if (text.hasCosts)
-        drawLabel(text.costLabel);
+        velmara::ui::drawText(text.costLabel);
     if (text.hasCosts && text.hasYields && text.hasArrowFrame())
-        drawSprite(text.arrow);
+        velmara::ui::drawSprite(text.arrow, nullptr);
     if (text.hasYields)
-        drawLabel(text.yieldLabel);
+        velmara::ui::drawText(text.yieldLabel);
     if (shownWithBody)
-        drawLabel(body);
+        velmara::ui::drawText(body);
 }
 
 void Tooltip::release()

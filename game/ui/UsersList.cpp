@@ -5,9 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/video/FontCache.h"
-#include "engine/video/IRender2D.h"
 #include "engine/video/TextLabel.h"
-#include "engine/video/Video.h"
 #include "game/app/Profiles.h"
 #include "game/app/StringTable.h"
 #include "game/ui/NewUser.h"
@@ -21,13 +19,12 @@ namespace ruvo {
 
 namespace {
 
-constexpr uint32_t kEscapeDown = 0x801B;
 constexpr uint32_t kGreyName = 0xFF767371;
 constexpr int32_t kRowX = 220;
 constexpr int32_t kFirstRowY = 155;
 constexpr int32_t kRowStep = 39;
 
-const ButtonLooks kListButtons = {{2, 3, 4, 5}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}};
+constexpr ButtonLooks kListButtons = menuButtonLooks(2, 3, 4, 5);
 
 velmara::ui::Button* addListButton(velmara::ui::Widget* parent, velmara::video::TextureAtlas* common,
                                    const char* name, velmara::ui::Point at)
@@ -46,32 +43,19 @@ uint32_t profileCount()
 
 } // namespace
 
-void drawModalBackdrop(const velmara::ui::Widget& window)
-{
-    velmara::video::IRender2D* render = velmara::video::g_render2D;
-    if (render == nullptr)
-        return;
-    float value = 127.0f * window.getEffectiveAlpha();
-    uint32_t alpha = value <= 0.0f ? 0u : (value >= 255.0f ? 255u : static_cast<uint32_t>(value));
-    if (alpha != 0)
-        render->drawScreenQuad(alpha << 24, nullptr);
-}
-
 UsersList::UsersList(NewUser* naming, velmara::video::TextureAtlas* mainmenu2, velmara::video::TextureAtlas* common)
     : newUser(naming)
 {
     alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;
-    setBackground(this, mainmenu2, 0);
+    addBackground(this, mainmenu2, 0);
     addTitle(this, velmara::ui::Point{60, 10}, velmara::ui::Size{392, 87}, "wnd_userslist_hndl");
     newButton = addListButton(this, common, "btn_newuser", velmara::ui::Point{84, 147});
     deleteButton = addListButton(this, common, "btn_deleteuser", velmara::ui::Point{84, 187});
     renameButton = addListButton(this, common, "btn_renameuser", velmara::ui::Point{84, 227});
     closeButton = addListButton(this, common, "btn_close", velmara::ui::Point{84, 331});
-    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
     for (uint32_t k = 0; k < kRows; ++k) {
-        rows[k] = addText(this, font, velmara::ui::Point{kRowX, kFirstRowY + kRowStep * int32_t(k)},
-                          velmara::ui::Size{245, 45}, 0x44, velmara::String());
-        rows[k]->colors[0] = 0xFFFFFFFF;
+        rows[k] = addText(this, "fonts/plain40b_ui", nullptr, 0x44,
+                          velmara::ui::Point{kRowX, kFirstRowY + kRowStep * int32_t(k)}, velmara::ui::Size{245, 45});
         rows[k]->colors[1] = kGreyName;
     }
 }
@@ -80,9 +64,9 @@ void UsersList::onShow(bool shown)
 {
     if (shown) {
         selected = g_currentProfileIndex;
-        playSoundAtFullVolume("sound/window_appear.ogg");
+        playInterfaceSound("sound/window_appear.ogg");
     } else {
-        playSoundAtFullVolume("sound/window_disappear.ogg");
+        playInterfaceSound("sound/window_disappear.ogg");
     }
 }
 
@@ -135,8 +119,7 @@ void UsersList::update(float dt, velmara::ui::Point cursor)
             }
         }
     }
-    if (keyboard::hasKeyEvent(kEscapeDown)) {
-        keyboard::removeKeyEvent(kEscapeDown);
+    if (takeKeyEvent(kEscapeDown)) {
         close();
         return;
     }
@@ -146,7 +129,7 @@ void UsersList::update(float dt, velmara::ui::Point cursor)
 void UsersList::close()
 {
     storeSettings(selected);
-    closeWindow(this);
+    closeModal(this);
 }
 
 void UsersList::onEvent(uint32_t code, velmara::ui::Widget* sender)
@@ -157,12 +140,12 @@ void UsersList::onEvent(uint32_t code, velmara::ui::Widget* sender)
     if (sender == newButton) {
         if (addProfile() && newUser != nullptr) {
             newUser->setTarget(profileCount() - 1, true);
-            openWindow(newUser);
+            openModal(newUser);
         }
     } else if (sender == renameButton) {
         if (newUser != nullptr && selected < profileCount()) {
             newUser->setTarget(selected, false);
-            openWindow(newUser);
+            openModal(newUser);
         }
     } else if (sender == deleteButton) {
         if (selected < profileCount()) {
@@ -179,15 +162,12 @@ void UsersList::onEvent(uint32_t code, velmara::ui::Widget* sender)
     } else {
         return;
     }
-    playButtonPush();
+    playButtonSound();
 }
 
 void UsersList::draw()
 {
-    if (!isVisible())
-        return;
-    drawModalBackdrop(*this);
-    Window::draw();
+    drawOverBackdrop(*this);
 }
 
 } // namespace ruvo

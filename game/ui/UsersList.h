@@ -44,8 +44,4 @@ public:
     NewUser* newUser = nullptr;
 };
 
-// Draws a black quad over the whole target with alpha 127 x the window's
-// effective alpha: the dimmed scene behind a modal window.
-void drawModalBackdrop(const velmara::ui::Widget& window);
-
 } // namespace ruvo

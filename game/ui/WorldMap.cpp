@@ -1,9 +1,11 @@
 // The world map screen.
 #include "game/ui/WorldMap.h"
 
+#include "engine/core/Math.h"
 #include "engine/input/Input.h"
 #include "engine/particlesystem/Emitter.h"
 #include "engine/ui/Drawing.h"
+#include "engine/ui/MouseEvents.h"
 #include "engine/video/FontCache.h"
 #include "engine/video/IRender2D.h"
 #include "engine/video/TextureAtlas.h"
@@ -27,13 +29,11 @@ namespace ruvo {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+using velmara::math::kPi;
 constexpr uint32_t kBaseFrame = 44;
 constexpr uint32_t kPlateFrame = 18;
 constexpr uint32_t kLevelCount = WorldMap::kLevels;
 
-constexpr uint8_t kLeftRelease = 0x00;
-constexpr uint8_t kLeftPress = 0x10;
 constexpr uint8_t kLeftDoubleClick = 0x20;
 constexpr uint32_t kLeftKey = 0x8025;
 constexpr uint32_t kUpKey = 0x8026;
@@ -582,8 +582,7 @@ bool WorldMap::updateWays(float dt)
         return false;
     const float count = float(WorldMapWays::frameCount(ways.index));
     const float revealAt = 0.2f * count + 1.0f;
-    if (velmara::input::mouse::hasButtonEvent(kLeftPress)) {
-        velmara::input::mouse::removeButtonEvent(kLeftPress);
+    if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_PRESS)) {
         ways.skip = true;
     }
     if (ways.skip)
@@ -624,21 +623,18 @@ void WorldMap::handleMouse(float dt, velmara::ui::Point cursor, velmara::ui::Poi
 {
     using namespace velmara::input;
     const bool pointing = !noCursor(cursor);
-    if (mouse::hasButtonEvent(kLeftDoubleClick)) {
-        mouse::removeButtonEvent(kLeftDoubleClick);
+    if (velmara::ui::takeButtonEvent(kLeftDoubleClick)) {
         const int32_t level = pointing ? openButtonAt(mapCursor) : -1;
         if (level >= 0)
             startLevel(level);
         return;
     }
-    if (mouse::hasButtonEvent(kLeftPress)) {
-        mouse::removeButtonEvent(kLeftPress);
+    if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_PRESS)) {
         dragStart = camera;
         dragTime = 0.0f;
         return;
     }
-    if (mouse::hasButtonEvent(kLeftRelease)) {
-        mouse::removeButtonEvent(kLeftRelease);
+    if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_RELEASE)) {
         if (dragTime > FLT_EPSILON) {
             cameraVelocity.x = (camera.x - dragStart.x) / dragTime;
             cameraVelocity.y = (camera.y - dragStart.y) / dragTime;
@@ -732,13 +728,13 @@ void WorldMap::update(float dt, velmara::ui::Point cursor)
     // 6.
     for (std::unique_ptr<WorldMapVillage>& entry : villages) {
         WorldMapVillage& village = *entry;
-        village.fade = std::clamp(village.fade + (village.visible ? dt : -dt), 0.0f, 1.0f);
+        village.fade = velmara::math::clampUnit(village.fade + (village.visible ? dt : -dt));
         village.plate.alpha = alphaOf(village.fade);
     }
     // 7.
     camera.x += cameraVelocity.x * dt;
     camera.y += cameraVelocity.y * dt;
-    const float damping = 1.0f - std::clamp(4.0f * dt, 0.0f, 1.0f);
+    const float damping = 1.0f - velmara::math::clampUnit(4.0f * dt);
     cameraVelocity.x *= damping;
     cameraVelocity.y *= damping;
     // 8. - 10.

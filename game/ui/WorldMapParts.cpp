@@ -20,7 +20,7 @@ namespace {
 
 constexpr uint32_t kStatusFrame = 4;
 constexpr uint32_t kStatusColour = 0xFFF8B500;
-const ButtonLooks kMapButtons = {{14, 15, 16, 17}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}};
+constexpr ButtonLooks kMapButtons = menuButtonLooks(14, 15, 16, 17);
 
 int32_t profileStatus()
 {
@@ -50,15 +50,12 @@ velmara::String statusName(int32_t status)
 WorldMapUILeftTopPart::WorldMapUILeftTopPart(velmara::video::TextureAtlas* atlas)
 {
     alignment = velmara::ui::ALIGN_LEFT | velmara::ui::ALIGN_TOP;
-    setBackground(this, atlas, 0);
+    addBackground(this, atlas, 0);
     oldImage = addImage(this, atlas, kStatusFrame, velmara::ui::Point{37, 19});
     newImage = addImage(this, atlas, kStatusFrame, velmara::ui::Point{37, 19});
-    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
-    for (velmara::ui::Text** text : {&oldText, &newText}) {
-        *text = addText(this, font, velmara::ui::Point{205, 17}, velmara::ui::Size{300, 40}, 0x41, velmara::String());
-        (*text)->colors[0] = kStatusColour;
-        (*text)->colors[1] = kStatusColour;
-    }
+    for (velmara::ui::Text** text : {&oldText, &newText})
+        *text = addText(this, "fonts/plain40b_ui", nullptr, 0x41, velmara::ui::Point{205, 17},
+                        velmara::ui::Size{300, 40}, velmara::ui::Point{0, 0}, kStatusColour);
 }
 
 void WorldMapUILeftTopPart::setStatus(int32_t value)
@@ -104,7 +101,7 @@ WorldMapCommandPart::WorldMapCommandPart(velmara::video::TextureAtlas* atlas, ui
                                          uint32_t align, const char* buttonName, velmara::ui::Point buttonAt)
 {
     alignment = align;
-    setBackground(this, atlas, backgroundFrame);
+    addBackground(this, atlas, backgroundFrame);
     button = addButton(this, atlas, velmara::video::FontCache::get("fonts/plain40b_ui"), kMapButtons, buttonName,
                        buttonAt);
     if (button->caption != nullptr)
@@ -128,7 +125,7 @@ void WorldMapUIRightTopPart::onEvent(uint32_t code, velmara::ui::Widget* sender)
     if (code != velmara::ui::EVENT_CLICKED || sender != button)
         return;
     g_nextGameState = 4;
-    playButtonPush();
+    playButtonSound();
 }
 
 WorldMapUILeftBottomPart::WorldMapUILeftBottomPart(velmara::video::TextureAtlas* atlas)
@@ -143,7 +140,7 @@ void WorldMapUILeftBottomPart::onEvent(uint32_t code, velmara::ui::Widget* sende
     if (code != velmara::ui::EVENT_CLICKED || sender != button)
         return;
     g_nextGameState = 2;
-    playButtonPush();
+    playButtonSound();
 }
 
 WorldMapUIRightBottomPart::WorldMapUIRightBottomPart(velmara::video::TextureAtlas* atlas)
@@ -159,7 +156,7 @@ void WorldMapUIRightBottomPart::onEvent(uint32_t code, velmara::ui::Widget* send
         return;
     const int32_t selected = g_worldMap != nullptr ? g_worldMap->flag.current : -1;
     WorldMap::startLevel(selected >= 0 ? selected : 0);
-    playButtonPush();
+    playButtonSound();
 }
 
 } // namespace ruvo

@@ -92,6 +92,17 @@ TEST(Math, ByteAlphaTruncatesAndClamps)
     EXPECT_EQ(object.alpha, 127);
 }
 
+TEST(Math, ClampUnitHoldsToZeroOneAndNaNToZero)
+{
+    EXPECT_EQ(math::clampUnit(0.25f), 0.25f);
+    EXPECT_EQ(math::clampUnit(1.0f), 1.0f);
+    EXPECT_EQ(math::clampUnit(1.0001f), 1.0f);
+    EXPECT_EQ(math::clampUnit(INFINITY), 1.0f);
+    EXPECT_EQ(math::clampUnit(-0.5f), 0.0f);
+    EXPECT_EQ(math::clampUnit(-INFINITY), 0.0f);
+    EXPECT_EQ(math::clampUnit(NAN), 0.0f);
+}
+
 TEST(Vector2, LerpAndRotate)
 {
     Vector2 out{};

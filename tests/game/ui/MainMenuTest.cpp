@@ -172,7 +172,7 @@ TEST_F(MainMenuScreen, ANameHasElevenLettersOrDigitsOfAnyScriptAndNoOtherUnits)
     addNamed("a");
     build();
     menu->newUser->setTarget(0, false);
-    openWindow(menu->newUser);
+    openModal(menu->newUser);
     typeUnit(8);
     step();
     type(u"\u0416\u00e9\u4e2d");  // Cyrillic, Latin with accent, Han
@@ -201,7 +201,7 @@ TEST_F(MainMenuScreen, ANameOfAnotherProfileInAnyCaseOfAToZIsRefusedButTheTarget
     const std::string second = fileBytes(profileFileName(2));
     ASSERT_EQ(second.size(), size_t(Profile::kRecordSize));
     menu->newUser->setTarget(1, false);
-    openWindow(menu->newUser);
+    openModal(menu->newUser);
     step();
     EXPECT_TRUE(menu->newUser->okButton->enabled);  // its own name
     for (int i = 0; i < 5; ++i) {
@@ -229,7 +229,7 @@ TEST_F(MainMenuScreen, TheListAddsRenamesAndAsksBeforeDeletingAndItsButtonsFollo
 {
     addNamed("Tala");
     build();
-    openWindow(menu->usersList);
+    openModal(menu->usersList);
     settle();
     UsersList& list = *menu->usersList;
     ASSERT_TRUE(shown(&list));
@@ -259,7 +259,7 @@ TEST_F(MainMenuScreen, TheListAddsRenamesAndAsksBeforeDeletingAndItsButtonsFollo
     EXPECT_EQ(utf8Name(g_profiles[1]), "Moana");
     EXPECT_FALSE(shown(&list));  // the new name closes the list as well
 
-    openWindow(&list);
+    openModal(&list);
     settle();
     EXPECT_EQ(list.selected, 1u);
     EXPECT_TRUE(list.deleteButton->enabled);
@@ -291,7 +291,7 @@ TEST_F(MainMenuScreen, ADoubleClickOnANameSelectsItAndClosesTheListAndEscapeKeep
     addNamed("Moana");
     addNamed("Kai");
     build();
-    openWindow(menu->usersList);
+    openModal(menu->usersList);
     settle();
     UsersList& list = *menu->usersList;
     const velmara::ui::Point third = centreOf(list.rows[2]);
@@ -307,7 +307,7 @@ TEST_F(MainMenuScreen, ADoubleClickOnANameSelectsItAndClosesTheListAndEscapeKeep
     EXPECT_LT(list.fadeSpeed, 0.0f);
     EXPECT_EQ(g_currentProfileIndex, 1u);
 
-    openWindow(&list);
+    openModal(&list);
     settle();
     leftPress();
     step(centreOf(list.rows[0]));

@@ -31,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -359,6 +360,25 @@ TEST_F(ModalWindows, TheSceneBehindIsDimmedByHalfAtMost)
     EXPECT_TRUE(background);
 }
 
+TEST_F(ModalWindows, AnyWindowOverABackdropDimsByItsEffectiveAlphaAndNotANumberDimsNothing)
+{
+    EXPECT_EQ(backdropAlpha(NAN, 127.0f), 0);
+    EXPECT_EQ(backdropAlpha(1.0f, 300.0f), 255);
+    BackdropRecorder render;
+    auto* parent = new velmara::ui::Window();
+    auto* window = new velmara::ui::Window();
+    velmara::ui::Widget::setParent(window, parent);
+    window->alpha = 0.0f;
+    drawOverBackdrop(*window);  // hidden: neither backdrop nor window
+    EXPECT_TRUE(render.quads.empty());
+    window->alpha = 1.0f;
+    parent->alpha = 0.5f;
+    drawOverBackdrop(*window, 191.0f);
+    ASSERT_EQ(render.quads.size(), 1u);
+    EXPECT_EQ(render.quads[0], 95u << 24);
+    window->release();
+    parent->release();
+}
 
 // The settings menu.
 
