@@ -314,6 +314,17 @@ protected:
         return nullptr;
     }
 
+    // The first object of the kind on the level that has not been replaced.
+    template <class T>
+    static T* firstOf()
+    {
+        for (ruvo::LevelObject* object : ruvo::g_level->objects) {
+            if (T* found = dynamic_cast<T*>(object); found != nullptr && !found->replaced)
+                return found;
+        }
+        return nullptr;
+    }
+
     // One frame of the level's player: the pointer over the newest drop in
     // sight, else, once the pause since the last order is over, a click on
     // the next thing to order, else a frame as it is. True when it ordered.

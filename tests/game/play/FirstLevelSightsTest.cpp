@@ -250,16 +250,6 @@ protected:
         return Area{box.x, box.y, line.text.x() + std::max(line.text.maxX(), 1), box.y + line.checkBox->size.height};
     }
 
-    template <class T>
-    static T* firstOf()
-    {
-        for (LevelObject* object : g_level->objects) {
-            if (T* found = dynamic_cast<T*>(object); found != nullptr && !found->replaced)
-                return found;
-        }
-        return nullptr;
-    }
-
     std::string m_mix;
 };
 

@@ -62,7 +62,6 @@ protected:
         setenv("XDG_DATA_HOME", data.path().c_str(), 1);
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
         velmara::filesystem::getKnownFolderPath();
-        GameApp::s_instanceName = "ruvo_menu_shot_test";
         GameApp::s_moduleFolderQuery = buildFolder;
         platform::beginMessageBoxScript({});
     }

@@ -38,15 +38,6 @@ class LevelInterface : public testsupport::DisplayPlay {
 protected:
     LevelInterface() : DisplayPlay("ruvo_interface_test") {}
 
-    template <class T>
-    static T* firstOf()
-    {
-        for (LevelObject* object : g_level->objects) {
-            if (T* found = dynamic_cast<T*>(object); found != nullptr && !found->replaced)
-                return found;
-        }
-        return nullptr;
-    }
     static bool aWorkerRunsToItsJob()
     {
         for (const LevelWorker* worker : g_level->workers) {
