@@ -338,6 +338,11 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
         changes += differing(rising[i - 1], rising[i], plot) > 150 ? 1 : 0;
     EXPECT_GE(changes, int(rising.size()) / 2) << "the picture on the plot changes as the build goes on";
     EXPECT_GT(differing(rising.front(), rising.back(), plot), 1500) << "the hut has risen";
+    // Pale puffs of dust rise over the plot while it is built.
+    int dusty = 0;
+    for (const Pixels& shot : rising)
+        dusty = std::max(dusty, counted(shot, plot, [](uint32_t c) { return near(c, 0xF3ECDC, 14); }));
+    EXPECT_GT(dusty, 40) << "dust over the building site";
     // The finished hut takes the site's place, and the site goes.
     ASSERT_TRUE(framesUntil([site] {
         return std::find(g_level->objects.begin(), g_level->objects.end(), site) == g_level->objects.end();
