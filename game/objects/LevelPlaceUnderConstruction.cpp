@@ -2,9 +2,8 @@
 // hosts while that is built.
 #include "game/objects/LevelPlaceUnderConstruction.h"
 
-#include "engine/video/IRender2D.h"
+#include "engine/ui/Drawing.h"
 #include "engine/video/Sprite.h"
-#include "engine/video/Video.h"
 #include "game/app/Settings.h"
 #include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
@@ -84,8 +83,8 @@ void LevelPlaceUnderConstruction::draw(uint32_t layer)
         building->draw(layer);
     else
         LevelObject::draw(layer);
-    if (layer == kLayerPostEffect && isMarkerShown() && velmara::video::g_render2D != nullptr)
-        velmara::video::g_render2D->drawSprite(marker, nullptr);
+    if (layer == kLayerPostEffect && isMarkerShown())
+        velmara::ui::drawSprite(marker, nullptr);
 }
 
 uint32_t LevelPlaceUnderConstruction::getActionMask() const

@@ -3,9 +3,8 @@
 // own is off.
 #include "game/ui/CursorPresenter.h"
 
-#include "engine/video/IRender2D.h"
+#include "engine/ui/Drawing.h"
 #include "engine/video/TextureAtlas.h"
-#include "engine/video/Video.h"
 #include "engine/windowsystem/WindowSystem.h"
 
 namespace ruvo {
@@ -19,8 +18,8 @@ constexpr int32_t kFlashKind = 3;
 
 void drawSprite(const velmara::video::Sprite& sprite)
 {
-    if (velmara::video::g_render2D != nullptr && sprite.currentFrame() != nullptr)
-        velmara::video::g_render2D->drawSprite(sprite, nullptr);
+    if (sprite.currentFrame() != nullptr)
+        velmara::ui::drawSprite(sprite, nullptr);
 }
 
 uint32_t pointerFrame(int32_t kind)

@@ -6,9 +6,7 @@
 #include "engine/ui/Drawing.h"
 #include "engine/video/Font.h"
 #include "engine/video/FontCache.h"
-#include "engine/video/IRender2D.h"
 #include "engine/video/TextureAtlas.h"
-#include "engine/video/Video.h"
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
 #include "game/objects/LevelDrop.h"
@@ -152,13 +150,12 @@ void DropLabel::fly()
 
 void DropLabel::draw() const
 {
-    velmara::video::IRender2D* render = velmara::video::g_render2D;
-    if (render == nullptr || isFree())
+    if (isFree())
         return;
     if (hasTarget && icon.alpha != 0 && icon.currentFrame() != nullptr)
-        render->drawSprite(icon, nullptr);
+        velmara::ui::drawSprite(icon, nullptr);
     if ((text.color() >> 24) != 0)
-        render->drawText(text);
+        velmara::ui::drawText(text);
 }
 
 DropLabels::DropLabels() : m_icons(velmara::video::TextureAtlas::load("spring/drop", nullptr))

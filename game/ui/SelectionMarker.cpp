@@ -2,9 +2,7 @@
 #include "game/ui/SelectionMarker.h"
 
 #include "engine/ui/Drawing.h"
-#include "engine/video/IRender2D.h"
 #include "engine/video/TextureAtlas.h"
-#include "engine/video/Video.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 
@@ -84,9 +82,8 @@ void SelectionMarker::update(const LevelObject* current, uint32_t colour, float 
 
 void SelectionMarker::draw() const
 {
-    if (alpha == 0 || currentFrame() == nullptr || velmara::video::g_render2D == nullptr)
-        return;
-    velmara::video::g_render2D->drawSprite(*this, nullptr);
+    if (alpha != 0 && currentFrame() != nullptr)
+        velmara::ui::drawSprite(*this, nullptr);
 }
 
 } // namespace ruvo
