@@ -4,8 +4,9 @@
 # log) and every library, start file and runtime their programs link (the
 # link lines, as the compiler driver expands them) must come from a package
 # that the list installs, or from one of those packages' dependencies.
-# So must the compilers and build tools that the build folders name. A file
-# that no such package owns fails the check with its package's name.
+# So must the compilers and build tools that the build folders name, and the
+# data files the build reads that CMake found (the soundfont). A file that
+# no such package owns fails the check with its package's name.
 # Usage: tools/check-deps.sh <build folder>...
 # CHECK_DEPS_LIST names another list file to check against, so that CI can
 # see the check fail with the name of a package taken off a copy of the list.
@@ -73,9 +74,11 @@ for build in "$@"; do
   cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
   cc=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 
-  # The programs the build runs: compilers, CMake, Ninja, pkg-config.
+  # The programs the build runs: compilers, CMake, Ninja, pkg-config; and
+  # the data files it reads: the soundfont datagen plays the music on.
   sed -n -e 's/^CMAKE_C\(XX\)\?_COMPILER:[A-Z]*=//p' -e 's/^CMAKE_COMMAND:[A-Z]*=//p' \
     -e 's/^CMAKE_MAKE_PROGRAM:[A-Z]*=//p' -e 's/^PKG_CONFIG_EXECUTABLE:[A-Z]*=//p' \
+    -e 's/^RUVO_SOUNDFONT:[A-Z]*=//p' \
     "$build/CMakeCache.txt" | grep '^/' >> "$scratch/files" || true
 
   # Headers: absolute paths outside the tree and the build folder.

@@ -5,7 +5,6 @@
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <filesystem>
 
@@ -230,46 +229,6 @@ bool writeFontDescription(const std::string& path, const std::u16string& words)
     for (char16_t unit : words)
         put16(bytes, unit);
     return writeBytes(path, bytes.data(), bytes.size());
-}
-
-std::vector<int16_t> tone(double frequency, double seconds, uint32_t rate, double volume)
-{
-    const size_t frames = size_t(seconds * rate);
-    const size_t fade = rate / 100;  // 10 ms against clicks
-    std::vector<int16_t> samples(frames * 2);
-    for (size_t i = 0; i < frames; ++i) {
-        double envelope = 1.0;
-        if (i < fade)
-            envelope = double(i) / double(fade);
-        else if (frames - i < fade)
-            envelope = double(frames - i) / double(fade);
-        double value = std::sin(2.0 * M_PI * frequency * double(i) / double(rate)) * volume * envelope;
-        int16_t sample = int16_t(std::lround(value * 32767.0));
-        samples[i * 2] = sample;
-        samples[i * 2 + 1] = sample;
-    }
-    return samples;
-}
-
-std::vector<int16_t> sweep(double from, double to, double seconds, uint32_t rate, double volume, double decay)
-{
-    const size_t frames = size_t(seconds * rate);
-    const size_t fade = std::min<size_t>(rate / 100, frames / 2);
-    std::vector<int16_t> samples(frames * 2);
-    double phase = 0.0;
-    for (size_t i = 0; i < frames; ++i) {
-        const double t = double(i) / double(frames);
-        double envelope = std::exp(-decay * t);
-        if (i < fade)
-            envelope *= double(i) / double(fade);
-        else if (frames - i < fade)
-            envelope *= double(frames - i) / double(fade);
-        const int16_t sample = int16_t(std::lround(std::sin(phase) * volume * envelope * 32767.0));
-        samples[i * 2] = sample;
-        samples[i * 2 + 1] = sample;
-        phase += 2.0 * M_PI * (from + (to - from) * t) / double(rate);
-    }
-    return samples;
 }
 
 bool writeOgg(const std::string& path, const std::vector<int16_t>& stereo, uint32_t rate)

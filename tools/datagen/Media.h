@@ -1,5 +1,5 @@
 // Writers of the generated media: RGBA pictures as PNG or JPEG, texture
-// atlas descriptions, bitmap font descriptions, and tones as Ogg Vorbis.
+// atlas descriptions, bitmap font descriptions, and sounds as Ogg Vorbis.
 #pragma once
 
 #include <cstdint>
@@ -54,11 +54,7 @@ bool writeAtlasDescription(const std::string& path, const std::vector<AtlasFrame
 // frame, as little-endian UTF-16 without a byte-order mark.
 bool writeFontDescription(const std::string& path, const std::u16string& words);
 
-// A sine tone with a short fade at both ends, 16-bit stereo.
-std::vector<int16_t> tone(double frequency, double seconds, uint32_t rate, double volume);
-// A sine gliding from one frequency to the other over its length, dying
-// away by e^-decay from start to end (0: even), with the same short fades.
-std::vector<int16_t> sweep(double from, double to, double seconds, uint32_t rate, double volume, double decay);
+// Interleaved 16-bit stereo as Ogg Vorbis.
 bool writeOgg(const std::string& path, const std::vector<int16_t>& stereo, uint32_t rate);
 
 bool writeText(const std::string& path, const std::string& text);

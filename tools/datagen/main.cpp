@@ -9,18 +9,28 @@
 // "art/<package>/<path>.jpg.svg" (or ".dds.svg", ".png.svg") the single
 // picture "<path>.jpg". The fonts named in "art/data/fonts/fonts.txt" are
 // rasterised from the Debian font packages (a font's line may name a folder
-// below "art/" of pictures that replace some of its glyphs), and the tones
-// are generated.
+// below "art/" of pictures that replace some of its glyphs). The scores
+// "music/<name>.txt" (Score.h) are played into "music/<name>.ogg", the
+// jingles "jingles/<name>.txt" into "sound/<name>.ogg", on the General MIDI
+// soundfont found when the build was configured; the other sounds are
+// synthesised (Effects.h).
 #include "tools/datagen/Atlas.h"
+#include "tools/datagen/Effects.h"
 #include "tools/datagen/Glyphs.h"
 #include "tools/datagen/Media.h"
+#include "tools/datagen/Score.h"
+#include "tools/datagen/ScoreSynth.h"
 #include "tools/datagen/Svg.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -116,6 +126,75 @@ void buildFonts(const fs::path& list, const fs::path& art, const std::string& fo
     }
 }
 
+constexpr uint32_t kRate = 44100;
+constexpr double kMusicPeak = 0.85;
+constexpr double kJinglePeak = 0.7;
+constexpr double kEffectPeak = 0.7;
+constexpr double kAmbiencePeak = 0.5;
+
+// One sound to make and write: an empty text when it went well, else what
+// went wrong.
+using Job = std::function<std::string()>;
+
+// Every "<name>.txt" score of the folder, as "<name>.ogg" in the target.
+void addScores(std::vector<Job>& jobs, const fs::path& folder, const std::string& target, double peak)
+{
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".txt")
+            continue;
+        const fs::path path = entry.path();
+        const std::string out = target + path.stem().string() + ".ogg";
+        jobs.push_back([path, out, peak]() -> std::string {
+            std::ifstream in(path, std::ios::binary);
+            std::ostringstream text;
+            text << in.rdbuf();
+            Score score;
+            std::string failure;
+            if (!in || !readScore(text.str(), score, failure))
+                return path.string() + ": " + (failure.empty() ? "cannot be read" : failure);
+            Sound sound;
+            if (!ScoreSynth(RUVO_SOUNDFONT, kRate).render(score, sound, failure))
+                return path.string() + ": " + failure;
+            return writeOgg(out, toPcm16(sound, peak), kRate) ? "" : "cannot write " + out;
+        });
+    }
+    if (error)
+        fail(folder.string() + ": " + error.message());
+}
+
+void addEffects(std::vector<Job>& jobs, const std::string& target)
+{
+    for (const Effect& effect : effects()) {
+        jobs.push_back([&effect, target]() -> std::string {
+            const std::string out = target + effect.name + ".ogg";
+            const double peak = effect.name.rfind("ambient_", 0) == 0 ? kAmbiencePeak : kEffectPeak;
+            return writeOgg(out, toPcm16(effect.make(kRate), peak), kRate) ? "" : "cannot write " + out;
+        });
+    }
+}
+
+// The jobs on a few threads: the music takes the longest.
+void runJobs(const std::vector<Job>& jobs)
+{
+    std::atomic<size_t> next{0};
+    std::vector<std::string> failures(jobs.size());
+    auto work = [&]() {
+        for (size_t i = next++; i < jobs.size(); i = next++)
+            failures[i] = jobs[i]();
+    };
+    const unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+    std::vector<std::thread> threads;
+    for (unsigned i = 0; i < count; ++i)
+        threads.emplace_back(work);
+    for (std::thread& thread : threads)
+        thread.join();
+    for (const std::string& failure : failures) {
+        if (!failure.empty())
+            fail(failure);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -134,60 +213,13 @@ int main(int argc, char** argv)
     buildArt(texts / "art" / "localization", stage / "localization");
     buildFonts(texts / "art" / "data" / "fonts" / "fonts.txt", texts / "art", data + "fonts/");
 
-    // Tones: the menu and level music, the interface sounds and the level
-    // ambiences (a low swell of the sea, a high twitter of birds).
-    const uint32_t rate = 44100;
-    check(writeOgg(data + "music/menu_loop.ogg", tone(220.0, 2.0, rate, 0.25), rate), "menu_loop.ogg");
-    check(writeOgg(data + "music/island_loop.ogg", tone(262.0, 4.0, rate, 0.2), rate), "island_loop.ogg");
-    check(writeOgg(data + "sound/ambient_sea.ogg", tone(110.0, 3.0, rate, 0.15), rate), "ambient_sea.ogg");
-    check(writeOgg(data + "sound/ambient_birds.ogg", tone(1760.0, 1.5, rate, 0.08), rate), "ambient_birds.ogg");
-    const struct {
-        const char* name;
-        double frequency;
-        double seconds;
-    } sounds[] = {{"button_push", 880.0, 0.08},      {"window_appear", 660.0, 0.15}, {"window_disappear", 440.0, 0.15},
-                  {"dialog_open", 740.0, 0.12},      {"dialog_close", 520.0, 0.12},  {"construct_finish", 990.0, 0.3},
-                  {"construct_repair_loop", 300.0, 1.0}, {"problem", 350.0, 0.25}};
-    for (const auto& s : sounds)
-        check(writeOgg(data + "sound/" + s.name + ".ogg", tone(s.frequency, s.seconds, rate, 0.4), rate), s.name);
-
-    // The level's sounds, short and quiet: a glide that dies away, and a
-    // second one after it for the two-note calls (seconds 0: none).
-    const struct {
-        const char* name;
-        double from, to, seconds, decay;
-        double thenFrom, thenTo, thenSeconds;
-    } level[] = {
-        {"worker_chopping_tree", 190.0, 150.0, 0.1, 9.0, 0, 0, 0},  // a knock on wood
-        {"construct_repair", 320.0, 260.0, 0.08, 8.0, 0, 0, 0},     // a hammer on a post
-        {"worker_kirka", 1500.0, 1400.0, 0.12, 10.0, 0, 0, 0},      // a clink on stone
-        {"worker_fishing_1", 800.0, 300.0, 0.12, 4.0, 0, 0, 0},     // a plop
-        {"worker_fishing_2", 600.0, 200.0, 0.18, 4.0, 0, 0, 0},
-        {"worker_ask_help", 350.0, 600.0, 0.25, 1.0, 0, 0, 0},      // "hey!"
-        {"worker_thanks", 587.0, 587.0, 0.1, 1.0, 880.0, 880.0, 0.2},
-        {"worker_open_chest", 260.0, 420.0, 0.3, 1.5, 0, 0, 0},     // a creak
-        {"praying", 392.0, 392.0, 0.6, 1.5, 0, 0, 0},               // a soft hum
-        {"building_destroy", 220.0, 70.0, 0.5, 3.0, 0, 0, 0},       // a crumble
-        {"drop", 500.0, 900.0, 0.12, 3.0, 0, 0, 0},                 // a pop
-        {"drop_take", 1200.0, 1600.0, 0.08, 2.0, 0, 0, 0},          // a high blip
-        {"drop_effect", 880.0, 880.0, 0.12, 1.0, 1320.0, 1320.0, 0.2},
-        {"baton_flash", 900.0, 1800.0, 0.2, 2.0, 0, 0, 0},
-        {"time_coin_up", 1320.0, 1320.0, 0.06, 1.0, 1760.0, 1760.0, 0.12},  // a coin
-        {"time_is_up_start", 440.0, 440.0, 0.15, 1.0, 330.0, 330.0, 0.25},
-        {"time_is_up_end", 330.0, 330.0, 0.15, 1.0, 220.0, 220.0, 0.35},
-        {"level_task_complette", 660.0, 660.0, 0.12, 1.0, 990.0, 990.0, 0.25},
-        {"level_final", 523.0, 523.0, 0.2, 1.0, 784.0, 784.0, 0.4},
-        {"achieve", 784.0, 784.0, 0.12, 1.0, 1175.0, 1175.0, 0.3},           // a bright chime
-        {"firework_1", 180.0, 60.0, 0.45, 5.0, 0, 0, 0},                     // a bang that rumbles out
-    };
-    for (const auto& s : level) {
-        std::vector<int16_t> samples = sweep(s.from, s.to, s.seconds, rate, 0.3, s.decay);
-        if (s.thenSeconds > 0.0) {
-            const std::vector<int16_t> then = sweep(s.thenFrom, s.thenTo, s.thenSeconds, rate, 0.3, s.decay);
-            samples.insert(samples.end(), then.begin(), then.end());
-        }
-        check(writeOgg(data + "sound/" + s.name + ".ogg", samples, rate), s.name);
-    }
+    // The music played from our scores, the jingles too, and the sounds
+    // synthesised.
+    std::vector<Job> jobs;
+    addScores(jobs, texts / "music", data + "music/", kMusicPeak);
+    addScores(jobs, texts / "jingles", data + "sound/", kJinglePeak);
+    addEffects(jobs, data + "sound/");
+    runJobs(jobs);
 
     return g_ok ? 0 : 1;
 }

@@ -55,7 +55,8 @@ namespace {
 // Every sound and music file the game and the shipped level files name, and
 // the worker's thanks and opened chest.
 const char* const kSounds[] = {
-    "music/menu_loop.ogg", "music/island_loop.ogg", "sound/ambient_sea.ogg", "sound/ambient_birds.ogg",
+    "music/menu_loop.ogg", "music/island_loop.ogg", "music/lagoon_loop.ogg", "music/grove_loop.ogg",
+    "sound/ambient_sea.ogg", "sound/ambient_birds.ogg",
     "sound/button_push.ogg", "sound/window_appear.ogg", "sound/window_disappear.ogg", "sound/dialog_open.ogg",
     "sound/dialog_close.ogg", "sound/construct_finish.ogg", "sound/construct_repair_loop.ogg",
     "sound/construct_repair.ogg", "sound/building_destroy.ogg", "sound/baton_flash.ogg", "sound/drop.ogg",

@@ -1,0 +1,568 @@
+#include "tools/datagen/Effects.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace datagen {
+
+namespace {
+
+constexpr double kTwoPi = 2.0 * M_PI;
+
+// White noise from a seed, the same at every build.
+class Noise {
+public:
+    explicit Noise(uint32_t seed) : m_state(seed != 0 ? seed : 1) {}
+    double next()  // -1..1
+    {
+        m_state ^= m_state << 13;
+        m_state ^= m_state >> 17;
+        m_state ^= m_state << 5;
+        return double(m_state) / 2147483648.0 - 1.0;
+    }
+    double between(double low, double high) { return low + (high - low) * (next() + 1.0) / 2.0; }
+
+private:
+    uint32_t m_state;
+};
+
+enum class Filter { Low, High, Band };
+
+// A second-order filter of the audio cookbook kind.
+class Biquad {
+public:
+    void set(Filter kind, double rate, double frequency, double q)
+    {
+        const double w = kTwoPi * std::clamp(frequency, 10.0, rate * 0.45) / rate;
+        const double alpha = std::sin(w) / (2.0 * q), c = std::cos(w);
+        double b0 = 0, b1 = 0, b2 = 0;
+        if (kind == Filter::Low) {
+            b0 = b2 = (1.0 - c) / 2.0;
+            b1 = 1.0 - c;
+        } else if (kind == Filter::High) {
+            b0 = b2 = (1.0 + c) / 2.0;
+            b1 = -(1.0 + c);
+        } else {
+            b0 = alpha;
+            b2 = -alpha;
+        }
+        const double a0 = 1.0 + alpha;
+        m_b0 = b0 / a0;
+        m_b1 = b1 / a0;
+        m_b2 = b2 / a0;
+        m_a1 = -2.0 * c / a0;
+        m_a2 = (1.0 - alpha) / a0;
+    }
+    double run(double x)
+    {
+        const double y = m_b0 * x + m_z1;
+        m_z1 = m_b1 * x - m_a1 * y + m_z2;
+        m_z2 = m_b2 * x - m_a2 * y;
+        return y;
+    }
+
+private:
+    double m_b0 = 1, m_b1 = 0, m_b2 = 0, m_a1 = 0, m_a2 = 0, m_z1 = 0, m_z2 = 0;
+};
+
+// Rises over attack, then dies away by e every decay seconds.
+double envelope(double t, double attack, double decay)
+{
+    return t < attack ? t / attack : std::exp(-(t - attack) / decay);
+}
+
+// The last 5 ms of a stretch fade out, so that nothing is cut off.
+double tailFade(double t, double length)
+{
+    return std::clamp((length - t) / 0.005, 0.0, 1.0);
+}
+
+// Adds one sample; pan -1 (left) .. 1 (right) at equal power.
+void put(Sound& s, size_t i, double value, double pan)
+{
+    if (i >= s.frames())
+        return;
+    const double angle = (std::clamp(pan, -1.0, 1.0) + 1.0) * M_PI / 4.0;
+    s.left[i] += float(value * std::cos(angle) * M_SQRT2);
+    s.right[i] += float(value * std::sin(angle) * M_SQRT2);
+}
+
+struct Shape {
+    double amp = 0.5, attack = 0.002, decay = 0.1, pan = 0.0;
+};
+
+// A sine gliding from one frequency to the other over its length.
+void partial(Sound& s, double start, double length, double from, double to, const Shape& shape)
+{
+    const size_t first = s.at(start), count = s.at(length);
+    double phase = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / s.rate;
+        const double f = from * std::pow(to / from, t / length);
+        put(s, first + i, std::sin(phase) * shape.amp * envelope(t, shape.attack, shape.decay) * tailFade(t, length),
+            shape.pan);
+        phase += kTwoPi * f / s.rate;
+    }
+}
+
+// Filtered noise whose corner or middle glides from one frequency to the other.
+void noise(Sound& s, double start, double length, Filter kind, double from, double to, double q, const Shape& shape,
+           uint32_t seed)
+{
+    Noise white(seed);
+    Biquad filter, second;
+    const size_t first = s.at(start), count = s.at(length);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / s.rate;
+        if (i % 32 == 0) {
+            const double f = from * std::pow(to / from, t / length);
+            filter.set(kind, s.rate, f, q);
+            second.set(kind, s.rate, f, q);
+        }
+        const double v = second.run(filter.run(white.next()));
+        put(s, first + i, v * shape.amp * envelope(t, shape.attack, shape.decay) * tailFade(t, length), shape.pan);
+    }
+}
+
+// Frequency modulation: bells with an inharmonic ratio, brighter at the
+// strike, mellowing as the modulation dies away faster than the tone.
+void bell(Sound& s, double start, double length, double carrier, double ratio, double index, const Shape& shape)
+{
+    const size_t first = s.at(start), count = s.at(length);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / s.rate;
+        const double depth = index * std::exp(-t / (shape.decay * 0.4));
+        const double v = std::sin(kTwoPi * carrier * t + depth * std::sin(kTwoPi * carrier * ratio * t));
+        put(s, first + i, v * shape.amp * envelope(t, shape.attack, shape.decay) * tailFade(t, length), shape.pan);
+    }
+}
+
+struct Formant {
+    double frequency, width, gain;
+};
+using Vowel = std::vector<Formant>;
+const Vowel kVowelA = {{730, 90, 1.0}, {1090, 110, 0.5}, {2440, 160, 0.25}};
+const Vowel kVowelE = {{530, 80, 1.0}, {1850, 120, 0.6}, {2500, 160, 0.3}};
+const Vowel kVowelU = {{320, 70, 1.0}, {870, 100, 0.35}, {2240, 160, 0.1}};
+
+// A sung vowel: the harmonics of a voice weighted by the vowel's formants,
+// its pitch gliding from one frequency to the other with a little vibrato.
+void voice(Sound& s, double start, double length, double from, double to, const Vowel& vowel, double release,
+           const Shape& shape)
+{
+    const size_t first = s.at(start), count = s.at(length);
+    double phase = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / s.rate;
+        const double f0 = (from + (to - from) * std::sin(std::min(t / length, 1.0) * M_PI / 2.0)) *
+                          (1.0 + 0.012 * std::sin(kTwoPi * 5.5 * t));
+        double v = 0.0;
+        for (int k = 1; k * f0 < 4500.0; ++k) {
+            double weight = 0.0;
+            for (const Formant& formant : vowel) {
+                const double off = (k * f0 - formant.frequency) / formant.width;
+                weight += formant.gain / (1.0 + off * off);
+            }
+            v += std::sin(k * phase) * weight / std::sqrt(double(k));
+        }
+        const double level = std::min(t / shape.attack, 1.0) * std::clamp((length - t) / release, 0.0, 1.0);
+        put(s, first + i, v * shape.amp * level, shape.pan);
+        phase += kTwoPi * f0 / s.rate;
+    }
+}
+
+// A knock on wood: a click, a thud of filtered noise and the ringing of the
+// piece's few low modes.
+void knock(Sound& s, double start, double pitch, double amp, double pan, uint32_t seed)
+{
+    noise(s, start, 0.02, Filter::High, 2500, 2500, 0.7, {amp * 0.9, 0.0005, 0.004, pan}, seed);
+    noise(s, start, 0.12, Filter::Band, pitch * 2.0, pitch * 1.6, 1.5, {amp * 1.6, 0.001, 0.03, pan}, seed + 1);
+    const double modes[4][3] = {{1.0, 0.5, 0.05}, {2.27, 0.35, 0.035}, {3.9, 0.22, 0.022}, {5.8, 0.12, 0.014}};
+    for (const auto& mode : modes)
+        partial(s, start, 0.2, pitch * mode[0] * 1.06, pitch * mode[0], {amp * mode[1], 0.0008, mode[2], pan});
+}
+
+Sound buttonPush(uint32_t rate)
+{
+    Sound s(rate, 0.09);
+    noise(s, 0.0, 0.02, Filter::High, 3000, 3000, 0.7, {0.5, 0.0003, 0.003}, 11);
+    partial(s, 0.0, 0.08, 1900, 1700, {0.5, 0.0005, 0.014});
+    partial(s, 0.0, 0.08, 3700, 3500, {0.2, 0.0005, 0.007});
+    partial(s, 0.0, 0.08, 260, 200, {0.35, 0.001, 0.02});
+    return s;
+}
+
+// A whoosh up or down with a soft chime in it.
+Sound windowSound(uint32_t rate, bool appear)
+{
+    Sound s(rate, 0.35);
+    const double from = appear ? 500 : 3000, to = appear ? 3200 : 450;
+    noise(s, 0.0, 0.33, Filter::Band, from, to, 1.2, {0.8, 0.13, 0.07}, appear ? 21 : 22);
+    partial(s, 0.08, 0.25, appear ? 1047 : 1568, appear ? 1047 : 1568, {0.2, 0.005, 0.09});
+    partial(s, 0.13, 0.2, appear ? 1568 : 1047, appear ? 1568 : 1047, {0.18, 0.005, 0.08});
+    return s;
+}
+
+// A bubble's pop, rising to open and falling to close.
+Sound dialogSound(uint32_t rate, bool open)
+{
+    Sound s(rate, 0.16);
+    partial(s, 0.0, 0.15, open ? 480 : 1000, open ? 1150 : 420, {0.7, 0.002, 0.04});
+    noise(s, 0.0, 0.03, Filter::Band, 2200, 2200, 2.0, {0.25, 0.0005, 0.005}, open ? 31 : 32);
+    return s;
+}
+
+Sound constructFinish(uint32_t rate)
+{
+    Sound s(rate, 0.9);
+    knock(s, 0.0, 330, 0.5, -0.1, 41);
+    knock(s, 0.13, 360, 0.5, 0.1, 43);
+    bell(s, 0.27, 0.6, 1319, 3.5, 1.2, {0.3, 0.002, 0.22, -0.2});
+    bell(s, 0.33, 0.55, 1976, 3.5, 1.0, {0.25, 0.002, 0.2, 0.2});
+    return s;
+}
+
+// Hammer blows at an even pace, closed into a loop.
+Sound constructRepairLoop(uint32_t rate)
+{
+    Sound s(rate, 1.4);
+    knock(s, 0.02, 300, 0.6, -0.1, 51);
+    knock(s, 0.42, 320, 0.5, 0.0, 53);
+    knock(s, 0.82, 290, 0.6, 0.1, 55);
+    foldLoop(s, s.at(1.2));
+    return s;
+}
+
+Sound constructRepair(uint32_t rate)
+{
+    Sound s(rate, 0.16);
+    knock(s, 0.0, 340, 0.7, 0.0, 61);
+    return s;
+}
+
+// "Uh-oh": two falling notes of a reedy tone.
+Sound problem(uint32_t rate)
+{
+    Sound s(rate, 0.5);
+    for (int n = 0; n < 2; ++n) {
+        const double f = n == 0 ? 622 : 466, at = n * 0.2;
+        for (int k = 1; k <= 7; k += 2)
+            partial(s, at, 0.22, f * k, f * k * 0.98, {0.35 / k, 0.01, 0.25});
+    }
+    return s;
+}
+
+// An axe's chop: the bite and crack of the blade, a thud, the trunk's
+// short hollow ring.
+Sound choppingTree(uint32_t rate)
+{
+    Sound s(rate, 0.22);
+    noise(s, 0.0, 0.04, Filter::High, 1500, 1500, 0.7, {1.2, 0.0003, 0.006}, 71);
+    noise(s, 0.0, 0.08, Filter::Band, 1900, 1400, 0.8, {1.4, 0.0005, 0.014}, 73);
+    noise(s, 0.0, 0.16, Filter::Band, 520, 340, 1.0, {1.3, 0.001, 0.035}, 72);
+    const double modes[4][3] = {{190, 0.3, 0.045}, {440, 0.22, 0.03}, {790, 0.16, 0.02}, {1240, 0.1, 0.012}};
+    for (const auto& m : modes)
+        partial(s, 0.0, 0.22, m[0] * 1.08, m[0], {m[1], 0.0008, m[2]});
+    return s;
+}
+
+// A pick on stone: the crack, a short metallic clink, grit falling.
+Sound kirka(uint32_t rate)
+{
+    Sound s(rate, 0.3);
+    noise(s, 0.0, 0.04, Filter::High, 2000, 2000, 0.7, {1.4, 0.0003, 0.007}, 81);
+    noise(s, 0.0, 0.1, Filter::Band, 900, 700, 1.0, {0.6, 0.0005, 0.02}, 82);
+    const double modes[4][3] = {{2350, 0.3, 0.05}, {3710, 0.27, 0.04}, {5180, 0.22, 0.03}, {6900, 0.15, 0.02}};
+    for (const auto& m : modes)
+        partial(s, 0.0, 0.25, m[0], m[0] * 0.995, {m[1], 0.0004, m[2]});
+    Noise when(83);
+    for (int i = 0; i < 10; ++i) {
+        const double at = 0.01 + 0.015 * i + when.between(0.0, 0.01);
+        noise(s, at, 0.01, Filter::Band, 3000, 3000, 2.0, {0.35 * (1.0 - i / 11.0), 0.0003, 0.002, when.between(-0.3, 0.3)},
+              84 + uint32_t(i));
+    }
+    return s;
+}
+
+// A drop into water: the rising plop and a little splash.
+Sound fishing1(uint32_t rate)
+{
+    Sound s(rate, 0.35);
+    partial(s, 0.0, 0.12, 300, 1300, {0.8, 0.002, 0.045});
+    noise(s, 0.0, 0.3, Filter::Band, 1500, 1000, 1.0, {0.35, 0.005, 0.07}, 91);
+    return s;
+}
+
+// The line pulled out of the water: a splash and drips.
+Sound fishing2(uint32_t rate)
+{
+    Sound s(rate, 0.6);
+    noise(s, 0.0, 0.5, Filter::Low, 3500, 1500, 0.7, {0.7, 0.01, 0.13}, 101);
+    const double drips[3][3] = {{0.12, 700, 1600}, {0.22, 900, 2000}, {0.34, 600, 1400}};
+    for (const auto& d : drips)
+        partial(s, d[0], 0.1, d[1], d[2], {0.3, 0.002, 0.03});
+    return s;
+}
+
+// "Hey!": a breath, then an "e" rising to a call.
+Sound askHelp(uint32_t rate)
+{
+    Sound s(rate, 0.45);
+    noise(s, 0.0, 0.08, Filter::Band, 1800, 1800, 1.5, {0.3, 0.02, 0.03}, 111);
+    voice(s, 0.04, 0.4, 240, 380, kVowelE, 0.12, {0.18, 0.04});
+    return s;
+}
+
+// "Thank you": a short "a", then a long "u" falling.
+Sound thanks(uint32_t rate)
+{
+    Sound s(rate, 0.5);
+    voice(s, 0.0, 0.16, 300, 330, kVowelA, 0.05, {0.16, 0.02});
+    voice(s, 0.17, 0.3, 380, 300, kVowelU, 0.12, {0.2, 0.03});
+    return s;
+}
+
+// A lid creaking on dry hinges, then dropping open.
+Sound openChest(uint32_t rate)
+{
+    Sound s(rate, 0.55);
+    Biquad low, high;
+    low.set(Filter::Band, rate, 750, 8.0);
+    high.set(Filter::Band, rate, 1600, 8.0);
+    double phase = 0.0;
+    const size_t count = s.at(0.36);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / rate;
+        const double pulses = 45 + 45 * std::sin(M_PI * t / 0.36);  // the slips come fast mid-way
+        phase += pulses / rate;
+        const double pulse = phase >= 1.0 ? 1.0 : 0.0;
+        phase -= std::floor(phase);
+        const double v = low.run(pulse) + 0.6 * high.run(pulse);
+        put(s, i, v * 3.0 * std::min(t / 0.03, 1.0) * std::clamp((0.36 - t) / 0.05, 0.0, 1.0), 0.0);
+    }
+    knock(s, 0.38, 180, 0.5, 0.0, 121);
+    return s;
+}
+
+// A soft chord of hummed "u"s.
+Sound praying(uint32_t rate)
+{
+    Sound s(rate, 1.3);
+    const double pitches[3] = {196, 247, 294};
+    for (int i = 0; i < 3; ++i)
+        voice(s, 0.02 * i, 1.25 - 0.02 * i, pitches[i], pitches[i] * 1.01, kVowelU, 0.45,
+              {0.14, 0.3, 0.0, (i - 1) * 0.3});
+    return s;
+}
+
+// A crash: the crack, a rumble and debris knocking down.
+Sound buildingDestroy(uint32_t rate)
+{
+    Sound s(rate, 1.3);
+    noise(s, 0.0, 0.06, Filter::High, 1500, 1500, 0.7, {0.8, 0.0005, 0.01}, 131);
+    noise(s, 0.0, 1.2, Filter::Low, 400, 120, 0.8, {1.6, 0.01, 0.35}, 132);
+    Noise debris(133);
+    for (int i = 0; i < 22; ++i) {
+        const double at = 0.03 + 0.9 * std::pow(debris.between(0.0, 1.0), 1.6);
+        knock(s, at, debris.between(150, 700), 0.35 * (1.0 - at), debris.between(-0.6, 0.6), 134 + uint32_t(i) * 3);
+    }
+    return s;
+}
+
+// A drop appearing: a pop and a few sparkles.
+Sound drop(uint32_t rate)
+{
+    Sound s(rate, 0.3);
+    partial(s, 0.0, 0.1, 400, 950, {0.7, 0.002, 0.04});
+    const double sparkles[3][2] = {{0.04, 2637}, {0.08, 3136}, {0.12, 3951}};
+    for (const auto& sp : sparkles)
+        bell(s, sp[0], 0.16, sp[1], 2.0, 0.6, {0.15, 0.001, 0.05, sp[1] > 3000 ? 0.3 : -0.3});
+    return s;
+}
+
+// A drop taken: two quick bell notes going up.
+Sound dropTake(uint32_t rate)
+{
+    Sound s(rate, 0.4);
+    bell(s, 0.0, 0.2, 1319, 2.0, 1.5, {0.4, 0.001, 0.08});
+    bell(s, 0.06, 0.34, 1976, 2.0, 1.5, {0.45, 0.001, 0.12});
+    return s;
+}
+
+// A magic effect: a fast rising arpeggio over a glittering hiss.
+Sound dropEffect(uint32_t rate)
+{
+    Sound s(rate, 0.7);
+    const double notes[4] = {1047, 1319, 1568, 2093};
+    for (int i = 0; i < 4; ++i)
+        bell(s, 0.05 * i, 0.6 - 0.05 * i, notes[i], 3.0, 1.0, {0.25, 0.002, 0.18, -0.45 + 0.3 * i});
+    noise(s, 0.0, 0.6, Filter::High, 4000, 7000, 0.7, {0.2, 0.1, 0.15}, 141);
+    return s;
+}
+
+// A zap of the baton: a falling buzz and crackle.
+Sound batonFlash(uint32_t rate)
+{
+    Sound s(rate, 0.4);
+    const size_t count = s.at(0.35);
+    double phase = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / rate;
+        const double f = 1800 * std::pow(300.0 / 1800.0, t / 0.35);
+        const double v = std::sin(phase + 4.0 * std::exp(-t / 0.1) * std::sin(phase * 1.5));
+        put(s, i, v * 0.5 * envelope(t, 0.003, 0.1) * tailFade(t, 0.35), 0.0);
+        phase += kTwoPi * f / rate;
+    }
+    Noise when(151);
+    for (int i = 0; i < 8; ++i)
+        noise(s, when.between(0.0, 0.2), 0.01, Filter::High, 3000, 3000, 0.7, {0.4, 0.0002, 0.002}, 152 + uint32_t(i));
+    return s;
+}
+
+// The coin: a clink, a short note and a ringing higher one.
+Sound timeCoinUp(uint32_t rate)
+{
+    Sound s(rate, 0.5);
+    noise(s, 0.0, 0.02, Filter::High, 5000, 5000, 0.7, {0.4, 0.0002, 0.003}, 161);
+    for (int k = 1; k <= 5; k += 2) {
+        partial(s, 0.0, 0.08, 988.0 * k, 988.0 * k, {0.4 / k, 0.001, 0.2});
+        partial(s, 0.075, 0.42, 1319.0 * k, 1319.0 * k, {0.4 / k, 0.001, 0.13 / std::sqrt(double(k))});
+    }
+    return s;
+}
+
+// A clock's tick.
+Sound timeIsUpStart(uint32_t rate)
+{
+    Sound s(rate, 0.12);
+    noise(s, 0.0, 0.02, Filter::High, 4000, 4000, 0.7, {0.5, 0.0002, 0.002}, 171);
+    partial(s, 0.0, 0.1, 1150, 1100, {0.5, 0.0005, 0.025});
+    partial(s, 0.0, 0.1, 2650, 2600, {0.3, 0.0005, 0.015});
+    return s;
+}
+
+// A gong when the time has run out.
+Sound timeIsUpEnd(uint32_t rate)
+{
+    Sound s(rate, 1.6);
+    bell(s, 0.0, 1.55, 196, 1.4, 3.0, {0.5, 0.004, 0.6, -0.1});
+    bell(s, 0.0, 1.55, 147, 1.4, 2.0, {0.35, 0.004, 0.7, 0.1});
+    return s;
+}
+
+// A rocket's whistle up, the bang and the crackle of the sparks.
+Sound firework(uint32_t rate)
+{
+    Sound s(rate, 2.2);
+    const size_t whistle = s.at(0.5);
+    double phase = 0.0;
+    for (size_t i = 0; i < whistle; ++i) {
+        const double t = double(i) / rate;
+        phase += kTwoPi * (900 + 1400 * t / 0.5) / rate;
+        put(s, i, std::sin(phase) * 0.12 * (t / 0.5) * tailFade(t, 0.5), -0.2 + 0.4 * t);
+    }
+    noise(s, 0.0, 0.5, Filter::High, 3000, 6000, 0.7, {0.12, 0.45, 0.05}, 181);
+    noise(s, 0.52, 0.6, Filter::Low, 1500, 300, 0.7, {1.2, 0.002, 0.2}, 182);
+    partial(s, 0.52, 0.4, 90, 45, {0.7, 0.002, 0.15});
+    Noise sparks(183);
+    for (int i = 0; i < 40; ++i) {
+        const double at = 0.65 + 1.2 * std::pow(sparks.between(0.0, 1.0), 1.3);
+        noise(s, at, 0.012, Filter::High, 3500, 3500, 0.7, {0.35 * (2.0 - at) / 1.4, 0.0002, 0.0015, sparks.between(-0.8, 0.8)},
+              184 + uint32_t(i));
+    }
+    return s;
+}
+
+// The surf: two waves a loop, each swelling, breaking and washing back.
+Sound ambientSea(uint32_t rate)
+{
+    const double loop = 12.0, wave = 6.0;
+    Sound s(rate, loop + 2.0);
+    Noise white[2] = {Noise(191), Noise(192)};
+    Biquad body[2], foam[2];
+    for (size_t i = 0; i < s.frames(); ++i) {
+        const double t = double(i) / rate, p = std::fmod(t, wave) / wave;
+        const double swell = p < 0.4 ? 0.3 + 0.7 * std::pow(p / 0.4, 2.0) : 0.3 + 0.7 * std::exp(-(p - 0.4) * 5.0);
+        const double wash = p < 0.4 ? 0.0 : std::exp(-(p - 0.4) * 3.0) * std::min((p - 0.4) / 0.05, 1.0);
+        if (i % 64 == 0) {
+            for (int c = 0; c < 2; ++c) {
+                body[c].set(Filter::Low, rate, 300 + 900 * swell, 0.6);
+                foam[c].set(Filter::Band, rate, 2500 + 1500 * wash, 0.5);
+            }
+        }
+        float* channel[2] = {&s.left[i], &s.right[i]};
+        for (int c = 0; c < 2; ++c) {
+            const double x = white[c].next();
+            *channel[c] = float(body[c].run(x) * swell + foam[c].run(x) * wash * 0.35);
+        }
+    }
+    crossfadeLoop(s, s.at(loop));
+    return s;
+}
+
+// Birds in the trees: a few calls of three kinds, here and there.
+Sound ambientBirds(uint32_t rate)
+{
+    const double loop = 10.0;
+    Sound s(rate, loop + 1.0);
+    struct Call {
+        double at, pitch, pan;
+        int kind, notes;
+    };
+    const Call calls[] = {{0.4, 3200, -0.6, 0, 4}, {1.9, 4200, 0.5, 1, 6}, {3.1, 2700, -0.2, 2, 2},
+                          {4.6, 3400, 0.7, 0, 3},  {6.0, 4000, -0.5, 1, 5}, {7.2, 2900, 0.3, 2, 3},
+                          {8.4, 3600, -0.7, 0, 4}};
+    for (const Call& call : calls) {
+        for (int n = 0; n < call.notes; ++n) {
+            const double at = call.at + n * (call.kind == 1 ? 0.07 : 0.13);
+            const double f = call.pitch * (1.0 + 0.04 * (n % 2));
+            if (call.kind == 0)  // a rising chirp
+                partial(s, at, 0.08, f * 0.8, f * 1.3, {0.3, 0.01, 0.03, call.pan});
+            else if (call.kind == 1)  // a fast trill
+                partial(s, at, 0.05, f * 1.1, f * 0.9, {0.22, 0.005, 0.02, call.pan});
+            else  // a falling whistle
+                partial(s, at, 0.18, f * 1.4, f * 0.85, {0.3, 0.02, 0.07, call.pan});
+        }
+    }
+    foldLoop(s, s.at(loop));
+    return s;
+}
+
+} // namespace
+
+const std::vector<Effect>& effects()
+{
+    static const std::vector<Effect> all = {
+        {"button_push", false, buttonPush},
+        {"window_appear", false, [](uint32_t rate) { return windowSound(rate, true); }},
+        {"window_disappear", false, [](uint32_t rate) { return windowSound(rate, false); }},
+        {"dialog_open", false, [](uint32_t rate) { return dialogSound(rate, true); }},
+        {"dialog_close", false, [](uint32_t rate) { return dialogSound(rate, false); }},
+        {"construct_finish", false, constructFinish},
+        {"construct_repair_loop", true, constructRepairLoop},
+        {"construct_repair", false, constructRepair},
+        {"problem", false, problem},
+        {"worker_chopping_tree", false, choppingTree},
+        {"worker_kirka", false, kirka},
+        {"worker_fishing_1", false, fishing1},
+        {"worker_fishing_2", false, fishing2},
+        {"worker_ask_help", false, askHelp},
+        {"worker_thanks", false, thanks},
+        {"worker_open_chest", false, openChest},
+        {"praying", false, praying},
+        {"building_destroy", false, buildingDestroy},
+        {"drop", false, drop},
+        {"drop_take", false, dropTake},
+        {"drop_effect", false, dropEffect},
+        {"baton_flash", false, batonFlash},
+        {"time_coin_up", false, timeCoinUp},
+        {"time_is_up_start", false, timeIsUpStart},
+        {"time_is_up_end", false, timeIsUpEnd},
+        {"firework_1", false, firework},
+        {"ambient_sea", true, ambientSea},
+        {"ambient_birds", true, ambientBirds},
+    };
+    return all;
+}
+
+} // namespace datagen
