@@ -4,9 +4,11 @@
 # log) and every library, start file and runtime their programs link (the
 # link lines, as the compiler driver expands them) must come from a package
 # that the list installs, or from one of those packages' dependencies.
-# So must the compilers and build tools that the build folders name, and the
-# data files the build reads that CMake found (the soundfont). A file that
-# no such package owns fails the check with its package's name.
+# So must the compilers and build tools that the build folders name. The
+# data files the build reads by path, found by CMake (the soundfont), must
+# come from a package that the list names itself: another package's
+# dependency may be met by a different package on a fresh machine. A file
+# that no such package owns fails the check with its package's name.
 # Usage: tools/check-deps.sh <build folder>...
 # CHECK_DEPS_LIST names another list file to check against, so that CI can
 # see the check fail with the name of a package taken off a copy of the list.
@@ -68,18 +70,20 @@ link_files() {
 }
 
 : > "$scratch/files"
+: > "$scratch/direct"
 for build in "$@"; do
   [ -f "$build/build.ninja" ] || { echo "$build: no build.ninja: build it first" >&2; exit 2; }
   build_real=$(cd "$build" && pwd -P)
   cxx=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
   cc=$(sed -n 's/^CMAKE_C_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")
 
-  # The programs the build runs: compilers, CMake, Ninja, pkg-config; and
-  # the data files it reads: the soundfont datagen plays the music on.
+  # The programs the build runs: compilers, CMake, Ninja, pkg-config.
   sed -n -e 's/^CMAKE_C\(XX\)\?_COMPILER:[A-Z]*=//p' -e 's/^CMAKE_COMMAND:[A-Z]*=//p' \
     -e 's/^CMAKE_MAKE_PROGRAM:[A-Z]*=//p' -e 's/^PKG_CONFIG_EXECUTABLE:[A-Z]*=//p' \
-    -e 's/^RUVO_SOUNDFONT:[A-Z]*=//p' \
     "$build/CMakeCache.txt" | grep '^/' >> "$scratch/files" || true
+  # The data files it reads: the soundfont datagen plays the music on.
+  sed -n -e 's/^RUVO_SOUNDFONT:[A-Z]*=//p' "$build/CMakeCache.txt" | grep '^/' | tee -a "$scratch/files" \
+    | xargs -r -d '\n' realpath -s -m -- >> "$scratch/direct" || true
 
   # Headers: absolute paths outside the tree and the build folder.
   ninja -C "$build" -t deps | awk '/^    \//{print $1}' | sort -u \
@@ -145,7 +149,7 @@ cut -f1 "$scratch/aliases" | sort -u | owners_of > "$scratch/aliased"
 sed 's/#.*//' "$list" | tr -s ' \t' '\n' | sed '/^$/d' > "$scratch/listed"
 dpkg-query -W -f='${db:Status-Abbrev}\t${Package}\t${Provides}\t${Pre-Depends}, ${Depends}\n' > "$scratch/installed"
 
-awk -F'\t' -v listed="$scratch/listed" -v owned="$scratch/owned" -v aliases="$scratch/aliases" -v aliased="$scratch/aliased" -v wanted="$scratch/wanted" '
+awk -F'\t' -v listed="$scratch/listed" -v owned="$scratch/owned" -v aliases="$scratch/aliases" -v aliased="$scratch/aliased" -v wanted="$scratch/wanted" -v direct="$scratch/direct" '
   function strip(s) { gsub(/\([^)]*\)|:[a-z0-9]+|[ ]/, "", s); return s }
   function resolve(name,   r) { name = strip(name); if (name in inst) return name; return (name in prov) ? substr(prov[name], 2) : "" }
   function add(names,   n, i, list) { n = split(names, list, " "); for (i = 1; i <= n; ++i) if (!(list[i] in need)) { need[list[i]] = 1; queue[++tail] = list[i] } }
@@ -158,7 +162,7 @@ awk -F'\t' -v listed="$scratch/listed" -v owned="$scratch/owned" -v aliases="$sc
   END {
     while ((getline name < listed) > 0) {
       r = resolve(name)
-      if (r == "") { print "tools/packages.txt lists " name ", which is not installed: run tools/install-deps.sh"; bad = 1 } else add(r)
+      if (r == "") { print "tools/packages.txt lists " name ", which is not installed: run tools/install-deps.sh"; bad = 1 } else { add(r); named[r] = 1 }
     }
     for (head = 1; head <= tail; ++head) {
       n = split(deps[queue[head]], clause, ",")
@@ -170,12 +174,13 @@ awk -F'\t' -v listed="$scratch/listed" -v owned="$scratch/owned" -v aliases="$sc
     while ((getline line < owned) > 0) { split(line, f, "\t"); own[f[1]] = f[2] }
     while ((getline line < aliased) > 0) { split(line, f, "\t"); aown[f[1]] = f[2] }
     while ((getline line < aliases) > 0) { split(line, f, "\t"); if (!(f[2] in own) && (f[1] in aown)) own[f[2]] = aown[f[1]] }
+    while ((getline path < direct) > 0) byPath[path] = 1
     files = 0
     while ((getline path < wanted) > 0) {
       ++files
       if (!(path in own)) { print path ": not from any Debian package"; bad = 1; continue }
       n = split(own[path], o, " "); ok = 0
-      for (i = 1; i <= n; ++i) if (o[i] in need) ok = 1
+      for (i = 1; i <= n; ++i) if ((path in byPath) ? (o[i] in named) : (o[i] in need)) ok = 1
       if (!ok) { if (!(o[1] in missing)) missing[o[1]] = path; else ++more[o[1]] }
     }
     for (pkg in missing) {
