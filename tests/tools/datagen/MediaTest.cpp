@@ -100,32 +100,40 @@ TEST(ScoreReader, SaysWhereAMalformedScoreGoesWrong)
     }
 }
 
-// Left channel only.
-double largestStep(const Sound& sound, size_t from, size_t to)
+// How far a sample of the left channel is from where the two before it
+// were heading: small where a sound flows on, large at a break.
+double jolt(const Sound& sound, size_t i)
+{
+    const size_t n = sound.frames();
+    const double a = sound.left[(i + n - 2) % n], b = sound.left[(i + n - 1) % n];
+    return std::fabs(sound.left[i % n] - (2.0 * b - a));
+}
+
+// The largest jolt between two frames.
+double largestJolt(const Sound& sound, size_t from, size_t to)
 {
     double largest = 0.0;
-    for (size_t i = from + 1; i < to; ++i)
-        largest = std::max(largest, double(std::fabs(sound.left[i] - sound.left[i - 1])));
+    for (size_t i = from; i < to; ++i)
+        largest = std::max(largest, jolt(sound, i));
     return largest;
 }
 
-TEST(ScoreSynth, ALoopComesRoundWithoutAStep)
+TEST(ScoreSynth, ALoopComesRoundWithoutABreak)
 {
-    // Sustained strings: they still ring loudly when the piece ends.
+    // Low sustained strings: they still sound in full when the piece ends.
     Score score;
     std::string error;
-    ASSERT_TRUE(readScore("tempo 120\nloop\npart s 48 reverb 90\ns: c4+g4+e5:1 d4+a4+f5:1\n", score, error))
+    ASSERT_TRUE(readScore("tempo 120\nloop\npart s 48 reverb 90\ns: c3+g3+e4:1 d3+a3+f4:1\n", score, error))
         << error;
     Sound sound;
-    ASSERT_TRUE(ScoreSynth(RUVO_SOUNDFONT, 22050).render(score, sound, error)) << error;
-    ASSERT_EQ(sound.frames(), 22050u * 4u);
+    ASSERT_TRUE(ScoreSynth(RUVO_SOUNDFONT, 44100).render(score, sound, error)) << error;
+    ASSERT_EQ(sound.frames(), 44100u * 4u);
     const size_t n = sound.frames();
-    // The seam steps no more than the sound does between neighbouring
-    // samples a moment before it.
-    const double seam = std::fabs(sound.left[0] - sound.left[n - 1]);
-    const double before = largestStep(sound, n - 2205, n);
-    EXPECT_GT(before, 0.0);
-    EXPECT_LE(seam, before * 1.2);
+    // Coming round from the last frame to the first jolts the sound no more
+    // than it flows within its last tenth of a second.
+    const double within = largestJolt(sound, n - 4410, n);
+    EXPECT_GT(within, 0.0);
+    EXPECT_LE(std::max(jolt(sound, n), jolt(sound, n + 1)), within);
 }
 
 TEST(SoundLoops, FoldingAddsTheTailOntoTheStart)
@@ -209,7 +217,7 @@ TEST(Effects, AChopAndAStrikeOnStoneAreNoTones)
     EXPECT_GT(high(strike), low(strike));
 }
 
-TEST(Effects, TheLoopingOnesComeRoundWithoutAStep)
+TEST(Effects, TheLoopingOnesComeRoundWithoutABreak)
 {
     for (const Effect& effect : effects()) {
         if (!effect.loop)
@@ -217,8 +225,7 @@ TEST(Effects, TheLoopingOnesComeRoundWithoutAStep)
         const Sound sound = effect.make(22050);
         const size_t n = sound.frames();
         ASSERT_GT(n, 22050u) << effect.name;
-        EXPECT_LE(std::fabs(sound.left[0] - sound.left[n - 1]), largestStep(sound, n - 2205, n) * 1.2 + 1e-6)
-            << effect.name;
+        EXPECT_LE(std::max(jolt(sound, n), jolt(sound, n + 1)), largestJolt(sound, n - 2205, n) + 1e-6) << effect.name;
     }
 }
 
