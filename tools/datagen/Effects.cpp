@@ -482,8 +482,11 @@ Sound ambientSea(uint32_t rate)
     Biquad body[2], foam[2];
     for (size_t i = 0; i < s.frames(); ++i) {
         const double t = double(i) / rate, p = std::fmod(t, wave) / wave;
+        // The wave rises, breaks at 40% of its course and washes out to
+        // nothing before the next one.
         const double swell = p < 0.4 ? 0.3 + 0.7 * std::pow(p / 0.4, 2.0) : 0.3 + 0.7 * std::exp(-(p - 0.4) * 5.0);
-        const double wash = p < 0.4 ? 0.0 : std::exp(-(p - 0.4) * 3.0) * std::min((p - 0.4) / 0.05, 1.0);
+        const double w = std::max(0.0, (p - 0.35) / 0.65);
+        const double wash = std::sin(M_PI / 2.0 * std::min(w / 0.15, 1.0)) * (1.0 - w) * (1.0 - w);
         if (i % 64 == 0) {
             for (int c = 0; c < 2; ++c) {
                 body[c].set(Filter::Low, rate, 300 + 900 * swell, 0.6);
@@ -493,7 +496,7 @@ Sound ambientSea(uint32_t rate)
         float* channel[2] = {&s.left[i], &s.right[i]};
         for (int c = 0; c < 2; ++c) {
             const double x = white[c].next();
-            *channel[c] = float(body[c].run(x) * swell + foam[c].run(x) * wash * 0.35);
+            *channel[c] = float(body[c].run(x) * swell + foam[c].run(x) * wash * 0.25);
         }
     }
     crossfadeLoop(s, s.at(loop));
