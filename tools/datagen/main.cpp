@@ -130,7 +130,7 @@ constexpr uint32_t kRate = 44100;
 constexpr double kMusicPeak = 0.85;
 constexpr double kJinglePeak = 0.7;
 constexpr double kEffectPeak = 0.7;
-constexpr double kAmbiencePeak = 0.5;
+constexpr double kAmbiencePeak = 0.35;
 
 // One sound to make and write: an empty text when it went well, else what
 // went wrong.
