@@ -9,6 +9,11 @@ namespace datagen {
 
 namespace {
 
+// Bounds that keep a slip of the pen (a repeat in a repeat in a repeat) from
+// making a piece of hours.
+constexpr uint32_t kLongest = 256 * Score::kTicksPerWhole;
+constexpr size_t kMostNotes = 100000;
+
 bool toInt(const std::string& word, int& value)
 {
     const char* end = word.data() + word.size();
@@ -231,6 +236,11 @@ bool Reader::word(ScorePart& part, PartPen& pen, const std::string& text, std::s
         pen.groups.pop_back();
         const uint32_t span = pen.at - group.start;
         const size_t end = part.notes.size();
+        if (uint64_t(pen.at) + uint64_t(span) * uint64_t(times - 1) > kLongest ||
+            end + (end - group.firstNote) * size_t(times - 1) > kMostNotes) {
+            error = "the repeat makes the part longer than 256 bars of 4/4 or 100000 notes";
+            return false;
+        }
         for (int t = 1; t < times; ++t) {
             for (size_t i = group.firstNote; i < end; ++i) {
                 ScoreNote note = part.notes[i];
@@ -295,6 +305,10 @@ bool Reader::notes(ScorePart& part, PartPen& pen, const std::string& text, std::
     }
     pen.at += pen.length;
     part.length = std::max(part.length, pen.at);
+    if (pen.at > kLongest || part.notes.size() > kMostNotes) {
+        error = "the part is longer than 256 bars of 4/4 or 100000 notes";
+        return false;
+    }
     return true;
 }
 

@@ -88,6 +88,7 @@ TEST(ScoreReader, SaysWhereAMalformedScoreGoesWrong)
         {"part a 200\n", "line 1:", "program"},
         {"part a 0 pan 99\n", "line 1:", "pan 99"},
         {"part a 0\na: v0 c4\n", "line 2:", "velocity"},
+        {"part a 0\na: ( ( ( ( r:1 )x64 )x64 )x64 )x64\n", "line 2:", "longer than 256 bars"},
         {"tempo 100\n", "at the end:", "no notes"},
         {"", "at the end:", "no notes"},
     };
