@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -124,24 +123,24 @@ TEST_F(MenuMusic, TheMainMenuPlaysATuneNotASteadyTone)
 
     std::vector<std::vector<double>> spectra;
     int rich = 0;
+    std::string counts;
     for (int w = 0; w < kWindows; ++w) {
         spectra.push_back(spectrum(monoAt(from + uintmax_t(w) * kSecond / 2)));
         ASSERT_GT(*std::max_element(spectra.back().begin(), spectra.back().end()), 0.0) << "window " << w << " is silent";
         const int found = peaks(spectra.back());
         rich += found > 3 ? 1 : 0;
-        std::printf("window %d: %d peaks\n", w, found);
+        counts += std::to_string(found);
+        counts += w + 1 < kWindows ? ", " : "";
     }
     // More than three frequencies sound at once most of the time (a beat
     // of the bass alone may hide the rest for a moment).
-    EXPECT_GE(rich, kWindows / 2);
+    EXPECT_GE(rich, kWindows / 2) << "peaks of each window: " << counts;
     // And what sounds changes from one half second to the next.
     std::vector<double> changes;
     for (int w = 1; w < kWindows; ++w)
         changes.push_back(difference(spectra[size_t(w) - 1], spectra[size_t(w)]));
     std::sort(changes.begin(), changes.end());
-    std::printf("spectrum changes: least %.3f, median %.3f, most %.3f\n", changes.front(), changes[changes.size() / 2],
-                changes.back());
-    EXPECT_GT(changes[changes.size() / 2], 0.2);
+    EXPECT_GT(changes[changes.size() / 2], 0.2) << "least " << changes.front() << ", most " << changes.back();
 }
 
 } // namespace
