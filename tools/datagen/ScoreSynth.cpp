@@ -77,6 +77,9 @@ bool ScoreSynth::render(const Score& score, Sound& out, std::string& error) cons
     fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
     fluid_settings_setnum(settings.get(), "synth.reverb.room-size", 0.45);
     fluid_settings_setnum(settings.get(), "synth.reverb.level", 0.7);
+    // The chorus costs time even when no part sends to it.
+    const bool chorus = std::any_of(score.parts.begin(), score.parts.end(), [](const ScorePart& p) { return p.chorus > 0; });
+    fluid_settings_setint(settings.get(), "synth.chorus.active", chorus ? 1 : 0);
     std::unique_ptr<fluid_synth_t, SynthDeleter> synth(new_fluid_synth(settings.get()));
     if (!synth) {
         error = "FluidSynth makes no synthesiser";
