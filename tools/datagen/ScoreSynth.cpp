@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace datagen {
 
@@ -64,8 +65,13 @@ bool ScoreSynth::render(const Score& score, Sound& out, std::string& error) cons
         error = "a score has at most 16 parts";
         return false;
     }
-    for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
-        fluid_set_log_function(level, nullptr, nullptr);
+    // FluidSynth's log is the process's: quietened once, whichever thread
+    // plays first.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] {
+        for (int level : {FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, nullptr, nullptr);
+    });
     std::unique_ptr<fluid_settings_t, SettingsDeleter> settings(new_fluid_settings());
     if (!settings) {
         error = "FluidSynth makes no settings";
