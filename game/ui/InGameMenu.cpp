@@ -69,16 +69,8 @@ void InGameMenu::update(float dt, velmara::ui::Point cursor)
 
 void InGameMenu::draw()
 {
-    // The question asked from the menu takes its place: the box is lower
-    // than the menu, whose last buttons would show beneath it and seem to
-    // offer a way round the question. The menu stays open behind it, its
-    // dim kept, and is back when the box goes.
-    if (g_messageBox != nullptr && g_messageBox->isVisible()) {
-        if (isVisible())
-            drawBackdrop(*this);
-        return;
-    }
-    drawOverBackdrop(*this);
+    // The question asked from the menu takes its place.
+    drawUnder(*this, {g_messageBox});
 }
 
 void InGameMenu::onEvent(uint32_t code, velmara::ui::Widget* sender)

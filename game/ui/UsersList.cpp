@@ -8,6 +8,7 @@
 #include "engine/video/TextLabel.h"
 #include "game/app/Profiles.h"
 #include "game/app/StringTable.h"
+#include "game/ui/MessageBoxA.h"
 #include "game/ui/NewUser.h"
 #include "game/ui/ScreenWidgets.h"
 
@@ -167,7 +168,8 @@ void UsersList::onEvent(uint32_t code, velmara::ui::Widget* sender)
 
 void UsersList::draw()
 {
-    drawOverBackdrop(*this);
+    // The delete question and the name window it opens take its place.
+    drawUnder(*this, {g_messageBox, newUser});
 }
 
 } // namespace ruvo

@@ -326,33 +326,33 @@ protected:
         nextFrame();
     }
 
-    // Nothing the menu draws while the message box is shown lies outside
-    // the box: no button of the menu may show beneath a question.
-    void expectMenuCovered(velmara::ui::Window* menu, const std::string& what)
+    // Nothing the window under draws while over is shown lies outside over:
+    // no button of a menu may show beside the question asked from it.
+    void expectCovered(velmara::ui::Window* under, velmara::ui::Window* over, const std::string& what)
     {
         {
-            test::ScreenRecorder aligning;  // places the box as drawn
-            g_messageBox->draw();
+            test::ScreenRecorder aligning;  // places the window as drawn
+            over->draw();
         }
-        const Point box = g_messageBox->getAbsolutePosition();
-        const Point end{box.x + g_messageBox->size.width, box.y + g_messageBox->size.height};
+        const Point box = over->getAbsolutePosition();
+        const Point end{box.x + over->size.width, box.y + over->size.height};
         auto outside = [&](int32_t x, int32_t y, int32_t width, int32_t height) {
             return x < box.x || y < box.y || x + width > end.x || y + height > end.y;
         };
         test::ScreenRecorder render;
-        menu->draw();
+        under->draw();
         for (const auto& drawn : render.drawn) {
             Size frame{0, 0};
             velmara::ui::takeFrameSize(*drawn.sprite, frame);
             if (outside(drawn.x, drawn.y, frame.width, frame.height))
-                faults.insert(std::to_string(target.width) + " wide, " + what + ": the menu's frame " +
+                faults.insert(std::to_string(target.width) + " wide, " + what + ": the frame " +
                               std::to_string(drawn.frame) + " shows at " + numbers(drawn.x, drawn.x + frame.width) +
                               " x " + numbers(drawn.y, drawn.y + frame.height) + " beside the box at " +
                               numbers(box.x, end.x) + " x " + numbers(box.y, end.y));
         }
         for (const auto& drawn : render.texts) {
             if (outside(drawn.x, drawn.y, drawn.label->boxWidth(), drawn.label->boxHeight()))
-                faults.insert(std::to_string(target.width) + " wide, " + what + ": the menu's text \"" +
+                faults.insert(std::to_string(target.width) + " wide, " + what + ": the text \"" +
                               test::labelText(*drawn.label) + "\" shows beside the box");
         }
     }
@@ -413,12 +413,14 @@ TEST_F(WindowCaptions, TheMenuScreensListAndQuestionsFitTheirBoxes)
         settle();
         ASSERT_TRUE(g_messageBox->isVisible());
         check("delete question", screen, drawMenu);
+        expectCovered(menu->usersList, g_messageBox, "delete question");
         closeModal(g_messageBox);
         settle();
         click(menu->usersList->renameButton, step);
         settle();
         ASSERT_TRUE(menu->newUser->isVisible());
         check("name window", screen, drawMenu);
+        expectCovered(menu->usersList, menu->newUser, "name window");
         delete menu;
 
         auto* map = new WorldMap();
@@ -500,7 +502,7 @@ TEST_F(WindowCaptions, TheLevelsWindowsMenusAndQuestionsFitTheirBoxes)
             settle();
             ASSERT_TRUE(g_messageBox->isVisible()) << button;
             check(std::string(button) + " question", windows, drawAll);
-            expectMenuCovered(menu, button);
+            expectCovered(menu, g_messageBox, button);
             closeModal(g_messageBox);
             settle();
         }
