@@ -24,6 +24,7 @@
 #include "engine/video/TextLabel.h"
 #include "engine/video/Video.h"
 #include "game/app/GameApp.h"
+#include "game/app/ReadWholeFile.h"
 #include "game/level/Level.h"
 #include "game/ui/InGameMenu.h"
 #include "game/ui/LevelStartBanner.h"
@@ -36,6 +37,7 @@
 #include "game/ui/PauseBanner.h"
 #include "game/ui/SettingsMenu.h"
 #include "game/ui/TaskPanel.h"
+#include "game/ui/Tooltip.h"
 #include "game/ui/WindowFade.h"
 #include "game/ui/WorldMap.h"
 #include "game/ui/WorldMapParts.h"
@@ -533,6 +535,48 @@ TEST_F(WindowCaptions, TheLevelsWindowsMenusAndQuestionsFitTheirBoxes)
     velmara::releaseReference(g_pauseBanner);
     velmara::releaseReference(g_loadingScreen);
     GameApp::deleteLevel();
+    expectNoFaults();
+}
+
+// The tooltips size their frames to their texts: every tooltip text of the
+// strings, as a title over the longest note and as the note under a title,
+// lies whole in its labels' boxes and in the frame drawn round them.
+TEST_F(WindowCaptions, EveryTooltipTextLiesInItsFrame)
+{
+    std::vector<char> csv;
+    ASSERT_TRUE(readWhole(velmara::filesystem::findFile(velmara::String("localized/strings.csv")), csv));
+    std::vector<std::string> keys;
+    const std::string text(csv.begin(), csv.end());
+    for (size_t at = 0; (at = text.find("tooltip_", at)) != std::string::npos; ++at) {
+        if (at == 0 || text[at - 1] == '\n')
+            keys.push_back(text.substr(at, text.find(';', at) - at));
+    }
+    ASSERT_GT(keys.size(), 20u);
+    for (int32_t width : kTargetWidths) {
+        useTarget(width);
+        Tooltip tooltip;
+        for (const std::string& key : keys) {
+            for (bool asTitle : {true, false}) {
+                const std::string what = key + (asTitle ? " as the title" : " as the note");
+                if (asTitle)
+                    tooltip.setTitleAndText(localize(key.c_str()), localize("tooltip_noplaces"));
+                else
+                    tooltip.setTitleAndText(localize("tooltip_build"), localize(key.c_str()));
+                tooltip.setPosition(velmara::video::Point{10, 10});
+                tooltip.update(kFrame);
+                test::ScreenRecorder render;
+                tooltip.draw();
+                ASSERT_FALSE(render.texts.empty()) << what;
+                for (const auto& drawn : render.texts) {
+                    const Extent extent = checkLabel(*drawn.label, what, faults);
+                    if (drawn.x + extent.left < tooltip.x() || drawn.y + extent.top < tooltip.y() ||
+                        drawn.x + extent.right > tooltip.x() + tooltip.width() ||
+                        drawn.y + extent.bottom > tooltip.y() + tooltip.height())
+                        faults.insert(what + ": \"" + test::labelText(*drawn.label) + "\" leaves the frame");
+                }
+            }
+        }
+    }
     expectNoFaults();
 }
 
