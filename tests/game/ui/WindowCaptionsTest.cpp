@@ -373,7 +373,8 @@ protected:
 
 TEST_F(WindowCaptions, TheMenuScreensListAndQuestionsFitTheirBoxes)
 {
-    addNamed("Player");
+    // A long name of eleven letters greets the player and heads the list.
+    addNamed("Maximiliana");
     addNamed("Anna");
     for (int32_t width : kTargetWidths) {
         useTarget(width);
