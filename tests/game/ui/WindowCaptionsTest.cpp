@@ -5,9 +5,10 @@
 // and every button's caption is laid out in its own box as the label lays
 // it out, and must keep each line whole inside the box, break no word,
 // stay inside its parent's box and on the target. Labels the windows draw
-// outside any tree (task lines, counters, village names) must fit their
-// own boxes too. New windows built of the same parts are covered by adding
-// them to a list here, not by listing their texts.
+// outside any tree (counters, village names, tooltips) must fit their own
+// boxes too, and a question asked from a menu must leave none of the menu
+// showing beside it. New windows built of the same parts are covered by
+// adding them to a list here, not by listing their texts.
 #include "tests/game/ui/MenuScreenFixture.h"
 
 #include "engine/filesystem/File.h"
