@@ -69,7 +69,8 @@ void InGameMenu::update(float dt, velmara::ui::Point cursor)
 
 void InGameMenu::draw()
 {
-    drawOverBackdrop(*this);
+    // The question asked from the menu takes its place.
+    drawUnder(*this, {g_messageBox});
 }
 
 void InGameMenu::onEvent(uint32_t code, velmara::ui::Widget* sender)

@@ -18,7 +18,8 @@ public:
 
     // The buttons, then, while the menu takes input, Escape closes it.
     void update(float dt, velmara::ui::Point cursor) override;
-    // Nothing while hidden; else the dimmed scene and the menu.
+    // Nothing while hidden; else the dimmed scene and the menu, which gives
+    // way to the message box while that is shown over it.
     void draw() override;
     // A button press (code 1), by the button's name.
     void onEvent(uint32_t code, velmara::ui::Widget* sender) override;

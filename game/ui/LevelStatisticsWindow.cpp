@@ -58,8 +58,10 @@ LevelStatisticsWindow::LevelStatisticsWindow()
     // The caption heads the three figures.
     addText(this, kPlainFont, "stat_points", 0x44, Point{82, 240}, kLineSize, Point{0, 0}, kFigureColour);
 
-    replayButton = addButton("btn_replay", Point{81, 388});
-    continueButton = addButton("btn_continue", Point{246, 388});
+    // Side by side in the middle, as wide as the in-game menu's buttons of
+    // the same picture, whose captions they must hold.
+    replayButton = addButton("btn_replay", Point{31, 388});
+    continueButton = addButton("btn_continue", Point{251, 388});
 
     static const Point kCoinPositions[3] = {{138, 163}, {209, 163}, {280, 163}};
     static const char* const kCoinNames[3] = {"coin1", "coin2", "coin3"};

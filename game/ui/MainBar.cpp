@@ -64,7 +64,7 @@ constexpr CounterWell kCounterWells[MainBar::kCounterCount] = {{477, 80}, {357, 
                                                               {607, 80}, {732, 80}, {852, 50}};
 constexpr int32_t kCounterInset = 4;
 constexpr int32_t kCounterY = 16;
-constexpr int32_t kCounterBoxHeight = 35;
+constexpr int32_t kCounterBoxHeight = 40;
 constexpr int32_t kCounterLineLift = 9;
 // From the largest down: a counter takes the first font its text fits its
 // well in, so that four digits and their group separator stay whole (the

@@ -36,6 +36,10 @@ constexpr uint32_t kHighlightFrame = 10;
 constexpr int32_t kRowX = 109;
 constexpr int32_t kFirstRowTop = 223;
 constexpr int32_t kRowStep = 68;
+// The menu font's line is taller than the command button and keeps room
+// above its letters for the accents of capitals: centred, the descenders
+// would fall off the button's foot, so the captions sit that much higher.
+constexpr int32_t kCommandCaptionLift = -3;
 
 struct CommandRow {
     const char* name;
@@ -139,6 +143,8 @@ MainMenuRight::MainMenuRight(velmara::video::TextureAtlas* mainmenu)
         highlight->opacity = 0.0f;
         highlight->updateAppearance();
         velmara::ui::Button* button = addButton(slot, mainmenu, font, looks, command.name, velmara::ui::Point{8, 7});
+        if (button->caption != nullptr)
+            button->caption->setTextOffset(0, kCommandCaptionLift);
         for (uint32_t look = 0; look < 3; ++look) {
             button->setColor(look, command.spriteColors[look], false);
             button->setColor(look, command.captionColors[look], true);

@@ -93,6 +93,18 @@ void drawOverBackdrop(velmara::ui::Window& window, float darkest)
     window.velmara::ui::Window::draw();
 }
 
+void drawUnder(velmara::ui::Window& window, std::initializer_list<const velmara::ui::Widget*> over, float darkest)
+{
+    for (const velmara::ui::Widget* other : over) {
+        if (other != nullptr && velmara::ui::Widget::isShownWithParents(other)) {
+            if (window.isVisible())
+                drawBackdrop(window, darkest);
+            return;
+        }
+    }
+    drawOverBackdrop(window, darkest);
+}
+
 void centreWindow(velmara::ui::Window& window)
 {
     window.alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;

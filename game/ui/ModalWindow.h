@@ -7,6 +7,7 @@
 #include "engine/ui/Window.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace ruvo {
 
@@ -46,6 +47,13 @@ void drawBackdrop(const velmara::ui::Widget& window, float darkest = 127.0f);
 // A modal window's draw: nothing while hidden, else the backdrop, then the
 // window and its children.
 void drawOverBackdrop(velmara::ui::Window& window, float darkest = 127.0f);
+// The same for a window that may have a smaller one shown over it (a
+// question, the name window): while any of over is shown, only the dim is
+// drawn, so that none of the window's buttons shows beside the one over it
+// and seems to offer a way round it. The window stays open behind and is
+// back once the other goes. Null entries are skipped.
+void drawUnder(velmara::ui::Window& window, std::initializer_list<const velmara::ui::Widget*> over,
+               float darkest = 127.0f);
 // Centred in the game's render target, now and whenever it is drawn.
 void centreWindow(velmara::ui::Window& window);
 

@@ -69,8 +69,10 @@ NewUser::NewUser(velmara::video::TextureAtlas* mainmenu2, velmara::video::Textur
     alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;
     addBackground(this, mainmenu2, 1);
     addTitle(this, velmara::ui::Point{42, 10}, velmara::ui::Size{358, 87}, "wnd_newuser_hndl");
-    constexpr velmara::ui::Point kFieldAt{68, 141};
-    constexpr velmara::ui::Size kFieldSize{kFieldWidth, 44};
+    // A whole line of the name font, accents and descenders included,
+    // centred where a 44-pixel field at y 141 would be.
+    constexpr velmara::ui::Point kFieldAt{68, 136};
+    constexpr velmara::ui::Size kFieldSize{kFieldWidth, 55};
     nameText = addText(this, "fonts/plain55b_ui", nullptr, 0x44, kFieldAt, kFieldSize);
     caret = addText(this, "fonts/plain55b_ui", nullptr, 0x41, kFieldAt, kFieldSize);
     caret->label.setText("|");

@@ -36,7 +36,10 @@ constexpr uint32_t kCheckCaptionAlignment =
 constexpr uint32_t kSliderCaptionAlignment =
     velmara::video::TextLabel::kAlignRight | velmara::video::TextLabel::kAlignMiddle;
 constexpr velmara::ui::Size kCheckCaptionSize{264, 38};
-constexpr velmara::ui::Size kSliderCaptionSize{48, 38};
+constexpr velmara::ui::Size kSliderCaptionSize{148, 38};
+// A slider caption ends short of the knob, which at zero reaches half its
+// width left of the slider.
+constexpr int32_t kSliderCaptionX = 30;
 
 velmara::ui::Slider* addSlider(velmara::ui::Window& window, velmara::video::TextureAtlas* atlas, const char* name,
                                velmara::ui::Point at)
@@ -81,9 +84,9 @@ SettingsMenu::SettingsMenu()
             Point{(size.width - kTitleSize.width) / 2, 50}, kTitleSize);
     constexpr const char* kCaptionFont = "fonts/plain40b_ui";
     velmara::video::Font* font = velmara::video::FontCache::get(kCaptionFont);
-    addText(this, kCaptionFont, "sld_music", kSliderCaptionAlignment, Point{140, 153}, kSliderCaptionSize);
+    addText(this, kCaptionFont, "sld_music", kSliderCaptionAlignment, Point{kSliderCaptionX, 153}, kSliderCaptionSize);
     music = addSlider(*this, m_atlas, "sld_music", Point{193, 165});
-    addText(this, kCaptionFont, "sld_sounds", kSliderCaptionAlignment, Point{140, 199}, kSliderCaptionSize);
+    addText(this, kCaptionFont, "sld_sounds", kSliderCaptionAlignment, Point{kSliderCaptionX, 199}, kSliderCaptionSize);
     sounds = addSlider(*this, m_atlas, "sld_sounds", Point{193, 209});
     fullScreen = addCheckBox(*this, m_atlas, "chk_full_scr", Point{91, 241});
     addText(this, kCaptionFont, "chk_full_scr", kCheckCaptionAlignment, Point{140, 241}, kCheckCaptionSize);

@@ -36,6 +36,20 @@ bool anyNonZero(const uint32_t (&amounts)[kResourceCount])
     return std::any_of(std::begin(amounts), std::end(amounts), [](uint32_t amount) { return amount != 0; });
 }
 
+// The widest word of the label: a body wrapped narrower would be broken
+// inside it.
+int32_t widestWord(const TextLabel& label)
+{
+    int32_t widest = 0;
+    const char16_t* characters = label.text();
+    for (uint32_t position = 0; characters != nullptr && characters[position] != 0;) {
+        uint32_t consumed = 0;
+        widest = std::max(widest, label.measureWord(position, &consumed));
+        position += consumed > 0 ? consumed : 1;
+    }
+    return widest;
+}
+
 } // namespace
 
 Tooltip::Tooltip()
@@ -136,7 +150,7 @@ void Tooltip::setTitleAndText(const velmara::String& titleText, const velmara::S
     m_title = measure(title, kUnbounded);
     body.setText(value);
     m_body = measure(body, kUnbounded);
-    const int32_t limit = 3 * m_title.width / 2;
+    const int32_t limit = std::max(3 * m_title.width / 2, widestWord(body));
     if (m_body.width > limit) {
         m_wrapBody = true;
         m_bodyWrap = limit;
@@ -161,7 +175,7 @@ void Tooltip::show(const velmara::String& titleText, const velmara::String& subt
     }
     body.setText(value);
     m_wrapBody = true;
-    m_bodyWrap = std::max(3 * m_title.width / 2, m_yields.width);
+    m_bodyWrap = std::max({3 * m_title.width / 2, m_yields.width, widestWord(body)});
     m_body = measure(body, m_bodyWrap);
     shownWithTitle = true;
     shownWithBody = true;

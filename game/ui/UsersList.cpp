@@ -8,6 +8,7 @@
 #include "engine/video/TextLabel.h"
 #include "game/app/Profiles.h"
 #include "game/app/StringTable.h"
+#include "game/ui/MessageBoxA.h"
 #include "game/ui/NewUser.h"
 #include "game/ui/ScreenWidgets.h"
 
@@ -98,7 +99,8 @@ void UsersList::update(float dt, velmara::ui::Point cursor)
     if (count > 0 && selected > count - 1)
         selected = count - 1;
     using namespace velmara::input;
-    const velmara::ui::Point local{cursor.x - position.x, cursor.y - position.y};
+    // Held within range: the update that opens the list has no cursor.
+    const velmara::ui::Point local = velmara::ui::subtractPoints(cursor, position);
     if (cursor.x != INT32_MIN && cursor.x != INT32_MAX && isInside(local)) {
         const uint8_t doubleClick = mouse::BUTTON_LEFT | mouse::EVENT_DOUBLE_CLICK;
         const uint8_t press = mouse::BUTTON_LEFT | mouse::EVENT_PRESS;
@@ -107,7 +109,7 @@ void UsersList::update(float dt, velmara::ui::Point cursor)
             mouse::removeButtonEvent(code);
             for (uint32_t k = 0; k < kRows && k < count; ++k) {
                 const velmara::ui::Text* row = rows[k];
-                const velmara::ui::Point inRow{local.x - row->position.x, local.y - row->position.y};
+                const velmara::ui::Point inRow = velmara::ui::subtractPoints(local, row->position);
                 if (row->isInside(inRow)) {
                     selected = k;
                     break;
@@ -167,7 +169,8 @@ void UsersList::onEvent(uint32_t code, velmara::ui::Widget* sender)
 
 void UsersList::draw()
 {
-    drawOverBackdrop(*this);
+    // The delete question and the name window it opens take its place.
+    drawUnder(*this, {g_messageBox, newUser});
 }
 
 } // namespace ruvo

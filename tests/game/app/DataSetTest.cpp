@@ -397,16 +397,16 @@ TEST_F(InterfaceAtlases, TheLevelWindowsFramesFitTheirLayouts)
     // Bonus showers: the sweep over its icon, for every kind.
     for (uint32_t kind = 0; kind <= 5; ++kind)
         EXPECT_TRUE(sameSize(frame(ingame(), 85 + 2 * kind), frame(ingame(), 86 + 2 * kind))) << kind;
-    // Wide buttons: the statistics window's two stand 165 apart, the in-game
+    // Wide buttons: the statistics window's two stand 220 apart, the in-game
     // menu's five 45 apart.
     const video::AtlasFrame& wide = frame(ingame(), 74);
     for (uint32_t look = 75; look <= 77; ++look)
         EXPECT_TRUE(sameSize(wide, frame(ingame(), look))) << look;
-    EXPECT_LT(wide.width, 165);
+    EXPECT_LT(wide.width, 220);
     EXPECT_LE(wide.height, 45);
     EXPECT_GE(frame(ingame(), 78).width, 111 + wide.width);
     EXPECT_GT(frame(ingame(), 78).height, 324 + wide.height);
-    EXPECT_GE(frame(ingame(), 79).width, 246 + wide.width);
+    EXPECT_GE(frame(ingame(), 79).width, 251 + wide.width);
     EXPECT_GT(frame(ingame(), 79).height, 388 + wide.height);
     EXPECT_LE(frame(ingame(), 80).width, 71);  // coins 71 apart
 }

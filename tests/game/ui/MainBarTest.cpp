@@ -338,7 +338,7 @@ TEST_F(Bar, DrawingShowsTheWidgetsThenTheSixCountersAtTheirPlaces)
         EXPECT_EQ(render.texts[i], bar->counters[i]);
         EXPECT_EQ(render.texts[i]->x(), x[i]) << i;
         EXPECT_EQ(render.texts[i]->y(), 16);
-        EXPECT_EQ(render.texts[i]->boxHeight(), 35);
+        EXPECT_EQ(render.texts[i]->boxHeight(), 40);
         EXPECT_EQ(render.texts[i]->letterSpacing(), -3);
     }
     EXPECT_EQ(render.countOf(&bar->backgrounds[0]->sprite), 1u);
