@@ -345,15 +345,15 @@ TEST_F(GameStep, EnteringTheAchievementsAndTheCeremonialAreaTellWhereFrom)
     reachMainMenu();
     g_nextGameState = 4;
     stepUntilSwitched();
-    EXPECT_EQ(g_achievementsScreen->lastRefreshFrom, 0);
+    EXPECT_EQ(g_achievementsScreen->mode, 0);
     g_nextGameState = 5;
     stepUntilSwitched();
-    EXPECT_EQ(g_ceremonialArea->lastTickFrom, 1);
+    EXPECT_EQ(g_ceremonialArea->mode, 1);
     g_nextGameState = 3;
     stepUntilSwitched();
     g_nextGameState = 4;
     stepUntilSwitched();
-    EXPECT_EQ(g_achievementsScreen->lastRefreshFrom, 1);
+    EXPECT_EQ(g_achievementsScreen->mode, 1);
 }
 
 TEST_F(GameStep, FromTheLevelToComicsTearsTheLevelDownAndWithoutComicsGoesToTheMap)
