@@ -140,8 +140,8 @@ AchievementsUILeftPart::AchievementsUILeftPart(velmara::video::TextureAtlas* but
     size = velmara::ui::Size{AchievementsScreen::kListLeft, kCanvasHeight};
     title = addText(this, "fonts/title75_ui", "btn_achivements", 0x44, velmara::ui::Point{13, 28},
                     velmara::ui::Size{329, 80}, velmara::ui::Point{0, 0}, 0xFFF8E6B0);
-    totals = addText(this, "fonts/plain55b_ui", nullptr, 0x44, velmara::ui::Point{0, 485},
-                     velmara::ui::Size{365, 100}, velmara::ui::Point{0, 0}, kTotalsColour);
+    totals = addText(this, "fonts/plain55b_ui", nullptr, 0x44, velmara::ui::Point{0, 350},
+                     velmara::ui::Size{365, 240}, velmara::ui::Point{0, 0}, kTotalsColour);
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
     ceremonialButton = addButton(this, buttons, font, kButtonLooks, "btn_ceremonial", velmara::ui::Point{88, 606});
     backButton = addButton(this, buttons, font, kButtonLooks, "btn_back", velmara::ui::Point{88, 676});

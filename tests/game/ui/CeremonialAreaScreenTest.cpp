@@ -10,6 +10,7 @@
 #include "engine/particlesystem/Emitter.h"
 #include "engine/sound/Instance.h"
 #include "engine/video/TextureAtlas.h"
+#include "game/ui/AchievementsScreen.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/Tooltip.h"
 #include "tests/game/ui/MenuScreenFixture.h"
@@ -354,6 +355,66 @@ TEST_F(CeremonialArea, HoveringAStatueNamesItWithItsProgress)
     EXPECT_NE(third.find("5 of 16"), std::string::npos) << third;
     step(0.04f, velmara::ui::Point{10, 10});
     EXPECT_FALSE(g_tooltip->isShown());
+}
+
+} // namespace
+
+namespace {
+
+// What the two award screens read of the data set: their pictures with
+// every frame they show, the emitters, and every key of their texts.
+TEST_F(CeremonialArea, TheAwardScreensFindTheirPicturesEmittersAndTexts)
+{
+    auto load = [](const char* name) {
+        return std::unique_ptr<velmara::video::TextureAtlas>(velmara::video::TextureAtlas::load(name, nullptr));
+    };
+    for (const char* picture : {"interface/achievment_background", "interface/ceremonial_area_background"}) {
+        const auto atlas = load(picture);
+        ASSERT_NE(atlas, nullptr) << picture;
+        EXPECT_EQ(atlas->frames()[0].width, 1366) << picture;
+        EXPECT_EQ(atlas->frames()[0].height, 768) << picture;
+    }
+    ASSERT_NE(load("interface/ceremonial_area_clouds"), nullptr);
+    // The achievements' one frame list: 0..60 and 61..113.
+    const auto first = load("interface/achievements");
+    const auto second = load("interface/achievements2");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->frameCount(), 61u);
+    EXPECT_EQ(first->frameCount() + second->frameCount(), 114u);
+    EXPECT_EQ(first->frames()[4].width, AchievementEntry::kWidth);
+    EXPECT_EQ(first->frames()[4].height, AchievementEntry::kHeight);
+    // The statues: 17 stages of each, the great statue's base and layers.
+    const auto area1 = load("interface/ceremonial_area1");
+    const auto area2 = load("interface/ceremonial_area2");
+    const auto area3 = load("interface/ceremonial_area3");
+    ASSERT_NE(area1, nullptr);
+    ASSERT_NE(area2, nullptr);
+    ASSERT_NE(area3, nullptr);
+    EXPECT_EQ(area1->frameCount(), 43u);
+    EXPECT_EQ(area2->frameCount(), 34u);
+    EXPECT_EQ(area3->frameCount(), 82u);
+    for (uint32_t frame : {77u, 78u, 79u, 80u, 81u})
+        EXPECT_GT(area3->frames()[frame].width * area3->frames()[frame].height, 100) << frame;
+    for (const char* path :
+         {"particles/ceremonial_area_volcano.emt", "particles/ceremonial_area_statue_dust.emt"}) {
+        velmara::particlesystem::Emitter emitter;
+        EXPECT_TRUE(emitter.load(velmara::String(path))) << path;
+        EXPECT_GT(emitter.maxParticles, 0u) << path;
+    }
+    std::vector<std::string> keys = {"btn_achivements", "total_scores", "total_coins", "btn_back",
+                                     "btn_ceremonial", "dolina01_dlg01_01_leader", "dolina01_dlg02_01_leader"};
+    for (int statue = 0; statue < 5; ++statue)
+        keys.push_back("statue" + std::to_string(statue));
+    for (int id = 0; id <= 52; ++id) {
+        char key[32];
+        std::snprintf(key, sizeof(key), "achievement%02d_title", id);
+        keys.push_back(key);
+        std::snprintf(key, sizeof(key), "achievement%02d_text", id);
+        keys.push_back(key);
+    }
+    for (const std::string& key : keys)
+        EXPECT_NE(g_strings->table.find(key.c_str()), nullptr) << key;
 }
 
 } // namespace
