@@ -404,8 +404,10 @@ void CeremonialAreaScreen::update(float dt, velmara::ui::Point cursor)
     // 4.
     if (volcano != nullptr)
         volcano->update(dt);
-    leftPart->update(dt, cursor);
-    if (takeKeyEvent(kEscapeDown))
+    // While the valley speaks, its words are read first.
+    const bool talking = g_dialogBubble != nullptr && g_dialogBubble->isOpen();
+    leftPart->update(dt, talking ? kCursorTaken : cursor);
+    if (!talking && takeKeyEvent(kEscapeDown))
         leave();
     Profile* profile = currentProfile();
     for (uint32_t g = 0; g < kGroups; ++g) {

@@ -305,6 +305,10 @@ TEST_F(CeremonialArea, TheGreetingIsShownOnTheFirstVisitOfEachProfileOnly)
     EXPECT_STREQ(g_dialogBubble->dialogKey(), "dolina01_dlg01");
     EXPECT_FALSE(player->ceremonialIntroPending);
     EXPECT_TRUE(player->changed);
+    // Escape waits while the greeting is being read.
+    pressKey(0x1B);
+    step();
+    EXPECT_EQ(g_nextGameState, 5);
     g_dialogBubble->close();
     area->tick(2);
     EXPECT_FALSE(g_dialogBubble->isOpen()) << "once";
