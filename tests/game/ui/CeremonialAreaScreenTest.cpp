@@ -196,6 +196,23 @@ TEST_F(CeremonialArea, TheConstructionSoundLoopsWhileAStageRisesThoughNoStatueIs
     EXPECT_EQ(area->largeDust->active, 0) << "no layer of the large statue rose";
 }
 
+TEST_F(CeremonialArea, LeavingWhileAStageRisesSilencesTheBuilders)
+{
+    winBest(5, 1);
+    area->tick(1);
+    run(0.5f);
+    velmara::sound::Instance* loop = sounds->last(kLoop);
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->playing, 1);
+    pressKey(0x1B);
+    step();
+    EXPECT_EQ(g_nextGameState, 4);
+    // What the game does as it switches away from the area.
+    area->release();
+    EXPECT_EQ(loop->playing, 0);
+    EXPECT_EQ(area->constructionSound, nullptr);
+}
+
 TEST_F(CeremonialArea, NoProgressNoSound)
 {
     area->tick(0);
