@@ -344,8 +344,8 @@ void GameApp::createMenuScreens()
 void GameApp::deleteMenuScreens()
 {
     releaseWindow(g_creditsScreen);
-    releaseWindow(g_ceremonialArea);
-    releaseWindow(g_achievementsScreen);
+    destroy(g_ceremonialArea);
+    destroy(g_achievementsScreen);
     destroy(g_worldMap);
     destroy(g_mainMenu);
 }

@@ -237,6 +237,8 @@ void GameApp::switchState()
         deleteSplashShower();
     else if (from == 9)
         deleteLevel();
+    else if (from == 5 && g_ceremonialArea != nullptr)
+        g_ceremonialArea->release();  // no builders heard on the next screen
 
     auto asForMainMenu = [from]() {
         if (from == 0 || from >= 7) {

@@ -40,6 +40,8 @@
 #include "game/ui/Comics.h"
 #include "game/ui/CreditsScreen.h"
 #include "game/ui/DialogBubble.h"
+#include "engine/sound/Instance.h"
+#include "tests/support/SoundRecorder.h"
 #include "game/ui/InGameMenu.h"
 #include "game/ui/LevelStartBanner.h"
 #include "game/ui/LevelStatisticsWindow.h"
@@ -345,15 +347,35 @@ TEST_F(GameStep, EnteringTheAchievementsAndTheCeremonialAreaTellWhereFrom)
     reachMainMenu();
     g_nextGameState = 4;
     stepUntilSwitched();
-    EXPECT_EQ(g_achievementsScreen->lastRefreshFrom, 0);
+    EXPECT_EQ(g_achievementsScreen->mode, 0);
     g_nextGameState = 5;
     stepUntilSwitched();
-    EXPECT_EQ(g_ceremonialArea->lastTickFrom, 1);
+    EXPECT_EQ(g_ceremonialArea->mode, 1);
     g_nextGameState = 3;
     stepUntilSwitched();
     g_nextGameState = 4;
     stepUntilSwitched();
-    EXPECT_EQ(g_achievementsScreen->lastRefreshFrom, 1);
+    EXPECT_EQ(g_achievementsScreen->mode, 1);
+}
+
+// A player who leaves the ceremonial area before its statue stands hears
+// no builders on the next screen.
+TEST_F(GameStep, LeavingTheCeremonialAreaWhileAStatueRisesStopsTheConstructionSound)
+{
+    velmara::test::SoundRecorder sounds;
+    ASSERT_TRUE(addProfile());
+    g_profiles[0].levelResults[0] = 5;
+    reachMainMenu();
+    g_nextGameState = 5;
+    stepUntilSwitched();
+    ASSERT_EQ(g_gameState, 5);
+    velmara::sound::Instance* loop = sounds.last("sound/construct_repair_loop.ogg");
+    ASSERT_NE(loop, nullptr);
+    EXPECT_EQ(loop->playing, 1);
+    g_nextGameState = 3;
+    stepUntilSwitched();
+    ASSERT_EQ(g_gameState, 3);
+    EXPECT_EQ(loop->playing, 0);
 }
 
 TEST_F(GameStep, FromTheLevelToComicsTearsTheLevelDownAndWithoutComicsGoesToTheMap)

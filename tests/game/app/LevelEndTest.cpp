@@ -204,9 +204,9 @@ TEST_F(LevelEnd, AClickHurriesThePictureThenContinueHandsTheCoinsToTheSavedProfi
 }
 
 // Five coins are the best result: the ceremonial area has a statue to show
-// and is the next screen. Until that screen is built it shows nothing and
-// must hand the player on to the world map, where the next level is open.
-TEST_F(LevelEnd, TheBestResultPassesTheCeremonialAreaOnToTheWorldMap)
+// and is the next screen. The statue rises there; once it stands, Escape
+// leads on to the world map, where the next level is open.
+TEST_F(LevelEnd, TheBestResultRaisesAStatueInTheCeremonialAreaAndBackLeadsToTheWorldMap)
 {
     winLevel();
     g_levelCompleteImage->timer = -1.0f;
@@ -221,9 +221,15 @@ TEST_F(LevelEnd, TheBestResultPassesTheCeremonialAreaOnToTheWorldMap)
     EXPECT_EQ(g_nextGameState, 5);
     stepUntilSwitched();
     ASSERT_EQ(g_gameState, 5);
-    for (int i = 0; i < 100 && g_gameState == 5; ++i)
+    stepUntilFadedIn();
+    for (int i = 0; i < 60; ++i)
         app.step(0.04f);
-    EXPECT_EQ(g_gameState, 3) << "the ceremonial area leaves for the world map";
+    EXPECT_EQ(g_gameState, 5) << "the area stays until the player leaves";
+    EXPECT_EQ(g_profiles[0].statueStages[0], 1) << "the statue has risen";
+    velmara::input::keyboard::addKeyEvent(0x1B, true);
+    app.step(0.04f);
+    EXPECT_EQ(g_nextGameState, 3);
+    stepUntilSwitched();
     stepUntilFadedIn();
     EXPECT_EQ(g_gameState, 3);
     EXPECT_EQ(g_profiles[0].levelResults[1], 1) << "the map opened the next level";

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/filesystem/SystemFolders.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/ToScreenPoint.h"
@@ -21,6 +22,7 @@
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelDrop.h"
+#include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/MainBar.h"
 #include "game/ui/WorldMap.h"
@@ -264,6 +266,30 @@ protected:
         }
         EXPECT_TRUE(framesUntil([] { return ruvo::g_gameState == 2 && screenClear(); }, 200));
         return framesStepped - before;
+    }
+
+    // On from a won level to the world map as the player goes: a win with
+    // the best result first shows its statue rising in the ceremonial
+    // area, whose greeting is read and whose back button leads on once the
+    // statue stands. False when the map is not reached.
+    bool onToTheMap(int limit = 400)
+    {
+        const int last = framesStepped + limit;
+        while (framesStepped < last) {
+            if (ruvo::g_gameState == 3 && screenClear())
+                return true;
+            if (ruvo::g_gameState == 5 && ruvo::g_nextGameState == 5 && screenClear() &&
+                ruvo::g_ceremonialArea != nullptr) {
+                if (ruvo::g_dialogBubble->isOpen() && !clickThroughDialog())
+                    return false;
+                if (!framesUntil([] { return !ruvo::statuesCompleted(); }, 150))
+                    return false;
+                clickWidget(ruvo::g_ceremonialArea->leftPart->backButton);
+                continue;
+            }
+            frame();
+        }
+        return ruvo::g_gameState == 3 && screenClear();
     }
 
     // The target pixel in the middle of a world map level button as drawn.

@@ -519,7 +519,7 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
     ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_levelStatisticsWindow); }, 200));
     frames(10);
     clickWidget(g_levelStatisticsWindow->continueButton);
-    ASSERT_TRUE(framesUntil([] { return g_gameState == 3; }, 200));
+    ASSERT_TRUE(onToTheMap());
 
     // The notice of the achievement the win earned slides down from the
     // top of the map, with the achievement's title.

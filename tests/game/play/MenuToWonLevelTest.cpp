@@ -213,9 +213,9 @@ TEST_F(MenuToWonLevel, ANewPlayerWinsTheFirstLevelAndFindsTheSecondOpenAfterARes
     shoot("road_statistics.png");
     clickWidget(g_levelStatisticsWindow->continueButton);
 
-    // Back on the map: lvl01 completed, lvl02 open, the flag on its way.
-    ASSERT_TRUE(framesUntil([] { return g_gameState == 3 && screenClear(); }, 200))
-        << "screen " << g_gameState << ", next " << g_nextGameState;
+    // Back on the map (past the statue of a best result): lvl01
+    // completed, lvl02 open, the flag on its way.
+    ASSERT_TRUE(onToTheMap()) << "screen " << g_gameState << ", next " << g_nextGameState;
     ASSERT_NE(g_worldMap, nullptr);
     frames(40);
     EXPECT_EQ(g_worldMap->buttons[0].state, coins == 5 ? 4 : 3);
