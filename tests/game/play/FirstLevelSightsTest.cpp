@@ -519,6 +519,8 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
     ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_levelStatisticsWindow); }, 200));
     frames(10);
     clickWidget(g_levelStatisticsWindow->continueButton);
+    // The comics after the first level, then the map.
+    ASSERT_GT(clickThroughComics(), 0);
     ASSERT_TRUE(framesUntil([] { return g_gameState == 3; }, 200));
 
     // The notice of the achievement the win earned slides down from the
