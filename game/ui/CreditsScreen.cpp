@@ -14,6 +14,7 @@
 #include "game/ui/ModalWindow.h"
 #include "game/ui/WindowParts.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace ruvo {
@@ -36,18 +37,33 @@ constexpr int32_t kSingleColumnX = 706;
 constexpr int32_t kFirstColumnX = 353;
 constexpr int32_t kSecondColumnX = CreditsScreen::kCanvasWidth - kFirstColumnX;
 constexpr int32_t kColumnBottom = 580;
-constexpr int32_t kColumnHeight = 450;
+constexpr int32_t kColumnHeight = 430;
 constexpr int32_t kSingleColumnWidth = 1100;
 constexpr int32_t kColumnWidth = 620;
 constexpr uint32_t kColumnAlignment = 0x04;  // centred, from the top
+constexpr int32_t kColumnMargin = 10;
 
 bool hasText(const velmara::String& key)
 {
     return g_strings != nullptr && g_strings->table.find(key.c_str()) != nullptr;
 }
 
+// The widest box, at most width, that stands round centreX within the part
+// of the canvas the target shows: a target narrower than the canvas shows
+// only its middle.
+int32_t visibleWidth(int32_t centreX, int32_t width)
+{
+    const int32_t shown = g_renderTargetWidth > 0 ? std::min(g_renderTargetWidth, CreditsScreen::kCanvasWidth)
+                                                  : CreditsScreen::kCanvasWidth;
+    const int32_t left = (CreditsScreen::kCanvasWidth - shown) / 2 + kColumnMargin;
+    const int32_t right = left + shown - 2 * kColumnMargin;
+    const int32_t half = std::min({width / 2, centreX - left, right - centreX});
+    return std::max(2 * half, 0);
+}
+
 void placeColumn(velmara::ui::Text* text, int32_t centreX, int32_t width)
 {
+    width = visibleWidth(centreX, width);
     text->position = Point{centreX - width / 2, kColumnBottom - kColumnHeight};
     text->size = Size{width, kColumnHeight};
 }
@@ -94,6 +110,8 @@ void CreditsUILeftPart::fillTexts(CreditsScreen& screen)
     const int32_t x = screen.singleColumn ? kSingleColumnX : kFirstColumnX;
     placeColumn(screen.headers[0], x, width);
     placeColumn(screen.names[0], x, width);
+    placeColumn(screen.headers[1], kSecondColumnX, kColumnWidth);
+    placeColumn(screen.names[1], kSecondColumnX, kColumnWidth);
     for (velmara::ui::Text* text : {screen.headers[1], screen.names[1]})
         text->label.setText("");
     if (!screen.singleColumn) {
