@@ -350,12 +350,12 @@ void GameApp::update(float seconds)
         break;
     case 6:
         if (g_creditsScreen != nullptr)
-            g_creditsScreen->update(seconds, point);
+            g_creditsScreen->updateTexts(seconds, point);
         break;
     case 7:
         if (g_comics != nullptr) {
             g_comics->update(seconds);
-            if (g_comics->ended)
+            if (g_comics->finished)
                 openMapOrCeremonialArea();
         }
         break;
@@ -417,7 +417,7 @@ void GameApp::draw()
         break;
     case 7:
         if (g_comics != nullptr) {
-            LevelPoint origin = Level::cameraOffset(g_comics->camera);
+            const velmara::ui::Point origin = g_comics->cameraOffset();
             if (render != nullptr)
                 render->setOrigin(Point{origin.x, origin.y});
             g_comics->draw();

@@ -4,7 +4,6 @@
 #include "engine/sound/Sound.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/ui/CeremonialAreaScreen.h"
-#include "game/ui/Comics.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/TradePanel.h"
 
@@ -54,36 +53,6 @@ void setScreenRects()
     g_ceremonialAreaRects[3] = AreaRect{980, 180, 1150, 670};
     g_ceremonialAreaRects[4] = AreaRect{580, 80, 820, 670};
     g_worldMapRect = AreaRect{180, 0, 530, 60};
-}
-
-bool Comics::load(const velmara::String& path)
-{
-    velmara::filesystem::File* file = velmara::filesystem::findFile(path);
-    if (file == nullptr)
-        return false;
-    frameCount = 0;
-    frame = 0;
-    started = false;
-    ended = false;
-    return true;
-}
-
-void Comics::advance()
-{
-    if (!started) {
-        started = true;
-        frame = 0;
-    } else {
-        ++frame;
-    }
-    if (frame >= frameCount)
-        ended = true;
-}
-
-void Comics::update(float)
-{
-    if (frame >= frameCount)
-        ended = true;
 }
 
 } // namespace ruvo

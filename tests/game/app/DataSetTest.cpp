@@ -171,8 +171,10 @@ TEST_F(DataSet, LevelAndComicsListsFindTheirFiles)
     ASSERT_EQ(g_levelList.count, 3u);
     EXPECT_STREQ(g_levelList.entries[0].c_str(), "levels/lvl01.xml");
     EXPECT_STREQ(g_levelList.entries[2].c_str(), "levels/lvl03.xml");
-    ASSERT_EQ(g_comicsList.count, 1u);
-    EXPECT_STREQ(g_comicsList.entries[0].c_str(), "comics/lvl01.xml");
+    // The intro, then the comics after the first and the second level.
+    ASSERT_EQ(g_comicsList.count, 3u);
+    EXPECT_STREQ(g_comicsList.entries[0].c_str(), "comics/lvl00.xml");
+    EXPECT_STREQ(g_comicsList.entries[2].c_str(), "comics/lvl02.xml");
     clearPathList(g_levelList);
     clearPathList(g_comicsList);
 }

@@ -273,7 +273,7 @@ TEST_F(GameStep, AMinimisedWindowFreezesThePendingSwitchUntilActiveAgain)
     g_mainWindow->minimised = 0;
     stepUntilSwitched();
     EXPECT_EQ(g_gameState, 6);
-    EXPECT_EQ(g_creditsScreen->restartCount, 1u);
+    EXPECT_EQ(g_creditsScreen->page, 1);
 }
 
 // Notes each emitter it draws among the windows: the fireworks' place.

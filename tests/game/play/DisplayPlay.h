@@ -23,6 +23,7 @@
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelDrop.h"
 #include "game/ui/CeremonialAreaScreen.h"
+#include "game/ui/Comics.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/MainBar.h"
 #include "game/ui/WorldMap.h"
@@ -189,6 +190,25 @@ protected:
         for (int line = 0; line < maxLines && ruvo::g_dialogBubble->isOpen(); ++line)
             click(velmara::ui::Point{ruvo::g_dialogBubble->portrait.x, ruvo::g_dialogBubble->portrait.y});
         return !ruvo::g_dialogBubble->isOpen();
+    }
+    // The comics that a new player or a won level leads to, read to their
+    // end as a player reads them: a click on each picture once it is fully
+    // shown. The clicks it took; -1 when no comics came or it still shows
+    // after maxClicks clicks.
+    int clickThroughComics(int maxClicks = 12)
+    {
+        if (!framesUntil([] { return ruvo::g_gameState == 7 && ruvo::g_comics != nullptr && screenClear(); }, 200))
+            return -1;
+        auto over = [] { return ruvo::g_comics == nullptr || ruvo::g_nextGameState != 7; };
+        int clicks = 0;
+        for (; clicks < maxClicks && !over(); ++clicks) {
+            framesUntil([&over] { return over() || (!ruvo::g_comics->leaving && ruvo::g_comics->fade >= 1.0f); }, 120);
+            if (over())
+                break;
+            click(velmara::ui::Point{ruvo::g_renderTargetWidth / 2, ruvo::g_renderTargetHeight / 3});
+            framesUntil([&over] { return over() || ruvo::g_comics->fade <= 0.0f || !ruvo::g_comics->leaving; }, 120);
+        }
+        return over() ? clicks : -1;
     }
     void press(unsigned long key)
     {

@@ -264,6 +264,8 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
 
     // The map, and the first level's button.
     clickWidget(g_mainMenu->rightPart->buttons[0]);
+    // No level started yet: the intro comes first.
+    ASSERT_GT(clickThroughComics(), 0);
     ASSERT_TRUE(framesUntil([] { return g_gameState == 3 && screenClear(); }, 200));
     click(Point{g_renderTargetWidth / 2, g_renderTargetHeight / 2});
     ASSERT_TRUE(framesUntil([] { return !g_worldMap->ways.running() && !g_worldMap->flag.isHopping(); }, 400));
@@ -519,6 +521,8 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
     ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_levelStatisticsWindow); }, 200));
     frames(10);
     clickWidget(g_levelStatisticsWindow->continueButton);
+    // The comics after the first level, then the map.
+    ASSERT_GT(clickThroughComics(), 0);
     ASSERT_TRUE(onToTheMap());
 
     // The notice of the achievement the win earned slides down from the

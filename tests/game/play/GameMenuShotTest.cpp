@@ -15,6 +15,7 @@
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
+#include "game/ui/Comics.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/WorldMap.h"
 #include "platform/d3dgl/Testing.h"
@@ -161,6 +162,16 @@ TEST_F(GameMenuShot, TheMenuNamesTheFirstPlayerAndLeadsToTheMapWhoseFirstRoadIsD
     EXPECT_GT(coloursIn(menu, 0, menu.height - 300, 250, menu.height), 20u);
 
     clickOn(g_mainMenu->rightPart->buttons[0]);
+    // A new player's intro first: a release of the button on each picture
+    // once it is shown goes on, the last one to the map.
+    for (int i = 0; i < 100 && g_gameState != 7; ++i)
+        step();
+    ASSERT_EQ(g_gameState, 7);
+    for (int i = 0; i < 600 && g_gameState == 7; ++i) {
+        if (g_comics != nullptr && !g_comics->leaving && g_comics->fade >= 1.0f)
+            velmara::input::mouse::addButtonEvent(velmara::input::mouse::BUTTON_LEFT, 0);
+        step();
+    }
     for (int i = 0; i < 100 && g_gameState != 3; ++i)
         step();
     ASSERT_EQ(g_gameState, 3);

@@ -134,6 +134,8 @@ TEST_F(MenuToWonLevel, ANewPlayerWinsTheFirstLevelAndFindsTheSecondOpenAfterARes
     // Play: the first road of the map is drawn (a click hurries it), and
     // the first level's button opens with the flag hopping onto it.
     clickWidget(g_mainMenu->rightPart->buttons[0]);
+    // A new player sees the intro first.
+    ASSERT_GT(clickThroughComics(), 0);
     ASSERT_TRUE(framesUntil([] { return g_gameState == 3 && screenClear(); }, 200))
         << "screen " << g_gameState << ", next " << g_nextGameState;
     ASSERT_NE(g_worldMap, nullptr);
@@ -212,6 +214,7 @@ TEST_F(MenuToWonLevel, ANewPlayerWinsTheFirstLevelAndFindsTheSecondOpenAfterARes
     frames(5);
     shoot("road_statistics.png");
     clickWidget(g_levelStatisticsWindow->continueButton);
+    ASSERT_GT(clickThroughComics(), 0) << "the comics after the first level";
 
     // Back on the map (past the statue of a best result): lvl01
     // completed, lvl02 open, the flag on its way.
