@@ -466,10 +466,13 @@ void GameApp::drawLevelScene()
     drawIfPresent(g_taskPanel);
     drawIfPresent(g_actionMenu);
     drawIfPresent(g_tradePanel);
-    drawIfPresent(g_tooltip);
     drawIfPresent(g_dialogBubble);
     drawIfPresent(g_achievementNotices);
     drawIfPresent(g_levelStartBanner);
+    // The tooltip answers the pointer: the start banner's large text stands
+    // over the map while the player looks for a first order, and must not
+    // hide it.
+    drawIfPresent(g_tooltip);
     if (g_levelCompleteImage != nullptr && g_levelCompleteImage->timer >= 0.0f)
         g_levelCompleteImage->draw();
     drawIfPresent(g_levelStatisticsWindow);

@@ -93,9 +93,15 @@ void Level::draw(uint32_t passMask)
     // 5.
     if (passMask & kPassShadows)
         drawShadows();
-    // 6.
-    if (passMask & kPassObjects)
+    // 6. The merge walks each unit list in cell order: units that walked
+    // into other cells since the last frame are put back in order first,
+    // or one behind a palm would be drawn over its leaves.
+    if (passMask & kPassObjects) {
+        keepInDrawingOrder(workers);
+        keepInDrawingOrder(soldiers);
+        keepInDrawingOrder(ghosts);
         drawCellsInDepthOrder();
+    }
     // 7. What lies over the standing objects belongs to the call that drew
     // them: the ground call never draws it.
     if (passMask & kPassObjects) {

@@ -146,6 +146,13 @@ bool completed(uint32_t value)
     return value >= 2 && value <= 5;
 }
 
+// Only a level whose file the game found can be opened or started; the
+// map's later buttons wait on their roads until their levels ship.
+bool levelExists(int32_t level)
+{
+    return level >= 0 && uint32_t(level) < g_levelList.count && uint32_t(level) < FileList::kCapacity;
+}
+
 bool noCursor(velmara::ui::Point cursor)
 {
     return cursor.x == INT32_MIN || cursor.x == INT32_MAX || cursor.y == INT32_MIN || cursor.y == INT32_MAX;
@@ -379,6 +386,8 @@ void WorldMap::refreshButtons()
             state = 4;
         else
             state = int32_t(k) < reach ? 1 : 0;
+        if (state >= 2 && !levelExists(int32_t(k)))
+            state = 1;
         buttons[k].setState(state);
     }
 }
@@ -409,7 +418,7 @@ void WorldMap::openNextLevel()
     if (profile == nullptr)
         return;
     const int32_t n = profile->lastLevel + 1;
-    if (n < 0 || n >= int32_t(kLevels))
+    if (n < 0 || n >= int32_t(kLevels) || !levelExists(n))
         return;
     // The value as it was: opening it below makes it 1.
     const uint32_t was = levelValue(uint32_t(n));
@@ -493,7 +502,7 @@ void WorldMap::enter()
                 break;
             }
         }
-        if (first >= 0 && first == from + 1) {
+        if (first >= 0 && first == from + 1 && levelExists(first)) {
             int32_t way = -1;
             for (int32_t k = 0; k < WorldMapWays::kCount; ++k) {
                 if (kWayRegions[k][0] == first)
@@ -629,10 +638,14 @@ void WorldMap::handleMouse(float dt, velmara::ui::Point cursor, velmara::ui::Poi
             startLevel(level);
         return;
     }
+    // A quick click brings its press and its release in the same frame:
+    // with the button up again the release is read on at once, or the
+    // queue's end of frame would drop it and the click with it.
     if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_PRESS)) {
         dragStart = camera;
         dragTime = 0.0f;
-        return;
+        if (mouse::isLeftButtonDown())
+            return;
     }
     if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_RELEASE)) {
         if (dragTime > FLT_EPSILON) {

@@ -10,6 +10,7 @@
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/ToScreenPoint.h"
+#include "game/app/FileList.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameServices.h"
 #include "game/app/GameSettings.h"
@@ -228,6 +229,8 @@ TEST_F(GameStep, FadeInTakesAQuarterSecondThenTheSplashHandsOverToTheMenu)
 
 TEST_F(GameStep, ARequestDuringTheFadeInReversesItAtOnce)
 {
+    // The game has a first level for the new profile's road to lead to.
+    g_levelList.count = 1;
     reachMainMenu();
     g_nextGameState = 4;
     stepUntilSwitched();
@@ -247,6 +250,7 @@ TEST_F(GameStep, ARequestDuringTheFadeInReversesItAtOnce)
     // Entered once: the new profile's first road is being drawn.
     EXPECT_EQ(g_worldMap->ways.index, 0);
     EXPECT_EQ(g_worldMap->flag.current, -1);
+    g_levelList.count = 0;
 }
 
 TEST_F(GameStep, RequestingTheCurrentStateChangesNothing)
@@ -280,6 +284,13 @@ TEST_F(GameStep, AMinimisedWindowFreezesThePendingSwitchUntilActiveAgain)
 class NotingRender2D : public velmara::test::RecordingRender2D {
 public:
     void drawEmitter(const velmara::particlesystem::Emitter&) override { drawnWindows().push_back("fireworks"); }
+    void drawText(const velmara::video::TextLabel& label) override
+    {
+        if (noteTexts)
+            drawnWindows().push_back("text");
+        RecordingRender2D::drawText(label);
+    }
+    bool noteTexts = false;
 };
 
 TEST_F(GameStep, TheLevelScreenDrawsTheFireworksThenTheBarAndPanelsUnderTheBubbleTheStatisticsAndTheModalWindows)
@@ -312,6 +323,23 @@ TEST_F(GameStep, TheLevelScreenDrawsTheFireworksThenTheBarAndPanelsUnderTheBubbl
     g_gameState = 8;
     app.draw();
     EXPECT_TRUE(drawnWindows().empty());
+}
+
+TEST_F(GameStep, TheTooltipIsDrawnOverTheStartBannerAndTheBubbleAndUnderTheModalWindows)
+{
+    NotingRender2D render;
+    render.noteTexts = true;
+    g_levelStartBanner = new NotedWindow<LevelStartBanner>("start banner");
+    g_dialogBubble = new NotedWindow<DialogBubble>("bubble");
+    g_inGameMenu = new NotedWindow<InGameMenu>("in-game menu");
+    g_tooltip->setText(velmara::String("Dry tree"));
+    ASSERT_TRUE(g_tooltip->isShown());
+    g_gameState = 9;
+    g_nextGameState = 9;
+    drawnWindows().clear();
+    app.draw();
+    const std::vector<std::string> expected = {"bubble", "start banner", "text", "in-game menu"};
+    EXPECT_EQ(drawnWindows(), expected);
 }
 
 TEST_F(GameStep, AchievementNoticesRunOnTheMapAndInTheLevelAndOnlyAdvanceInTheCeremonialArea)

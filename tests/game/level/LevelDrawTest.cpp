@@ -313,6 +313,19 @@ TEST_F(LevelDraw, AUnitThatWalksIntoTheNextCellIsDrawnAfterThatCellsObjectsOnceR
     EXPECT_EQ(drawn(0x20), (Log{"object 40/8", "object 41/8", "standing", "walker"}));
 }
 
+TEST_F(LevelDraw, WorkersThatWalkedPastEachOtherAreDrawnInTheirNewCellsOrder)
+{
+    object("palm 60", 60);
+    LevelWorker* away = worker("away", 30);
+    LevelWorker* behind = worker("behind", 100);
+    ASSERT_EQ(level.workers, (std::vector<LevelWorker*>{away, behind}));
+    // They walk: one on past the palm, the other up behind it.
+    away->cellIndex = 150;
+    behind->cellIndex = 50;
+    EXPECT_EQ(drawn(0x20), (Log{"behind", "palm 60/8", "away"}));
+    EXPECT_EQ(drawn(0x20), (Log{"behind", "palm 60/8", "away"}));
+}
+
 TEST_F(LevelDraw, UnitsOfOneCellGoByDistanceAndEqualsKeepTheirOrder)
 {
     LevelSoldier* a = soldier("a", 20);

@@ -10,6 +10,7 @@
 #include "engine/core/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/Image.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/app/Profile.h"
@@ -326,8 +327,28 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
     rising.push_back(screen());
     shoot("sights_hut_rising_1.png");
     const uint32_t siteCell = site->cellIndex;
+    // The build's progress shows over the building, never on the head of
+    // a worker, the builder's least of all: the head is the top of the
+    // worker's picture, over its feet.
+    int panelOverHead = 0;
+    auto countPanelOverHead = [site, &panelOverHead] {
+        const LevelObject* building = site->building;
+        if (building == nullptr || building->actionProgress <= 0.0f || building->actionProgress >= 1.0f)
+            return;
+        const velmara::ui::Point at = building->progressPanel.position;
+        const velmara::video::AtlasFrame* panel = building->progressPanel.image->sprite.currentFrame();
+        const velmara::ui::Size size{panel->right - panel->left, panel->bottom - panel->top};
+        for (const LevelWorker* worker : g_level->workers) {
+            const int32_t x = worker->bodySprite->x, y = worker->bodySprite->y;
+            panelOverHead += !(at.x + size.width <= x - 10 || at.x >= x + 10 || at.y + size.height <= y - 52 ||
+                               at.y >= y - 38);
+        }
+    };
     for (int shot = 2; shot <= 12; ++shot) {
-        frames(15);
+        for (int i = 0; i < 15; ++i) {
+            frame();
+            countPanelOverHead();
+        }
         if (site->building == nullptr || site->replaced)
             break;
         rising.push_back(screen());
@@ -335,6 +356,7 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
             shoot(shot == 4 ? "sights_hut_rising_2.png" : "sights_hut_rising_3.png");
     }
     ASSERT_GE(rising.size(), 4u) << "the build lasts a while";
+    EXPECT_EQ(panelOverHead, 0) << "frames with the build's progress over a worker's head";
     int changes = 0;
     for (size_t i = 1; i < rising.size(); ++i)
         changes += differing(rising[i - 1], rising[i], plot) > 150 ? 1 : 0;

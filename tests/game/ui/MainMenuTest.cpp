@@ -421,6 +421,8 @@ TEST(MenuScreensWithoutData, BuildTakeATypedNameAndDrawAsEmptyScreens)
     EXPECT_STREQ(name, "someonex");
     delete menu;
 
+    // The game's list names a first level; its map pictures are missing.
+    g_levelList.count = 1;
     auto* map = new WorldMap();
     EXPECT_EQ(map->mapWidth(), WorldMap::kMapSize);
     map->enter();
@@ -430,6 +432,7 @@ TEST(MenuScreensWithoutData, BuildTakeATypedNameAndDrawAsEmptyScreens)
     EXPECT_TRUE(std::isfinite(map->camera.x));
     EXPECT_EQ(g_profiles[0].levelResults[0], 1);
     delete map;
+    g_levelList.count = 0;
     g_profiles.clear();
 }
 

@@ -92,6 +92,8 @@ protected:
 
 TEST_F(WorldMapScreen, ButtonsFollowTheLevelValuesThroughTheReachTable)
 {
+    // Every button may open: the game has a level for each.
+    g_levelList.count = WorldMap::kLevels;
     map->refreshButtons();
     for (const WorldMapLevelButton& button : map->buttons)
         EXPECT_EQ(button.state, 0);
@@ -240,6 +242,55 @@ TEST_F(WorldMapScreen, TheOpenedLevelsDialogSpeaksOnBothSidesAndHoldsTheMapsMous
     clickAt(screenPointOf(1));
     EXPECT_EQ(g_nextGameState, 8);
     g_dialogBubble = saved;
+}
+
+TEST_F(WorldMapScreen, AfterTheLastLevelOfTheGameIsWonNoLevelPastItOpens)
+{
+    // The game has three levels: lvl03 won and played last.
+    setValues({3, 4, 3});
+    player->lastLevel = 2;
+    map->enter();
+    run(1.2f);
+    EXPECT_EQ(player->levelResults[3], 0);
+    EXPECT_EQ(map->buttons[3].state, 1) << "reached on its road, not open";
+    EXPECT_EQ(map->flag.current, 2);
+    EXPECT_EQ(map->flag.target, 2);
+    EXPECT_LT(map->openButtonAt(WorldMap::levelPoint(3)), 0);
+    // A level a saved profile holds open, past the game's last, stays shut.
+    player->levelResults[3] = 1;
+    map->refreshButtons();
+    EXPECT_EQ(map->buttons[3].state, 1);
+    clickAt(screenPointOf(3));
+    EXPECT_EQ(map->flag.target, 2);
+    EXPECT_EQ(g_nextGameState, 2);
+}
+
+TEST_F(WorldMapScreen, AQuickClickWhosePressAndReleaseShareAFrameActsAtOnce)
+{
+    setValues({3, 1});
+    player->lastLevel = 1;
+    map->enter();
+    ASSERT_EQ(map->flag.current, 1);
+    // Both halves of the click come in one frame's queue.
+    leftPress();
+    leftRelease();
+    step(screenPointOf(0));
+    EXPECT_EQ(map->flag.target, 0);
+    run(1.2f);
+    ASSERT_EQ(map->flag.current, 0);
+    leftPress();
+    leftRelease();
+    step(screenPointOf(0));
+    EXPECT_EQ(g_nextGameState, 8);
+    EXPECT_EQ(player->lastLevel, 0);
+    // A press held down is a drag's start, and its frame starts nothing.
+    g_nextGameState = 3;
+    leftPress();
+    step(screenPointOf(0));
+    EXPECT_EQ(g_nextGameState, 3);
+    leftRelease();
+    step(screenPointOf(0));
+    EXPECT_EQ(g_nextGameState, 8);
 }
 
 TEST_F(WorldMapScreen, AClickSendsTheFlagAndASecondClickStartsTheLevelThroughTheLoadingState)
