@@ -217,8 +217,11 @@ int32_t Level::getCursorKind(const LevelPoint& cursor) const
         if (button != nullptr && button->state == velmara::ui::Button::LOOK_HOVER)
             return 0;
     }
+    // The object a click there would pick: the one whose entrance cell it
+    // is, not any object whose footprint covers the cell, so that the
+    // pointer never promises an order a click does not give.
     const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
-    LevelObject* object = cell < kCellCount ? objectAtCell(cell) : nullptr;
+    LevelObject* object = cell < kCellCount ? objectByEntranceCell(cell) : nullptr;
     if (object == nullptr)
         return 0;
     if (hintRestriction && (!hintVisible() || g_objectHint->targetObject != object))

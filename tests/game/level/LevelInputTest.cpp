@@ -560,6 +560,26 @@ TEST_F(Input, TheCursorTellsWhatAClickWouldDo)
     EXPECT_EQ(level.getCursorKind(onTree), 0);
 }
 
+TEST_F(Input, ThePointerPromisesAnOrderOnlyWhereAClickGivesIt)
+{
+    // A 2 x 2 object: the click picks it by its entrance cell alone, and
+    // the pointer over the cells behind stays plain like the click.
+    Orderable* hut = place(cell(12, 12));
+    hut->footprint = Footprint{2, 2};
+    level.rebuildOccupancy();
+    ASSERT_TRUE(hut->coversCell(cell(11, 11)));
+    const LevelPoint behind = cursorOnCell(cell(11, 11));
+    EXPECT_EQ(level.getCursorKind(behind), 0);
+    click(behind);
+    EXPECT_FALSE(hut->actionRunning);
+    const LevelPoint entrance = cursorOnCell(hut->entranceCell());
+    EXPECT_EQ(level.getCursorKind(entrance), 1);
+    level.handleInput(0.0f, entrance, Level::kInputDrops | Level::kInputObjects);
+    EXPECT_EQ(level.hoverObject, hut) << "the highlight shows what a click picks";
+    click(entrance);
+    EXPECT_TRUE(hut->actionRunning);
+}
+
 TEST_F(Input, TheHintRestrictsClicksAndAWonLevelIgnoresThem)
 {
     Orderable* hut = place(cell(10, 12));

@@ -38,6 +38,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstdlib>
@@ -238,7 +239,8 @@ protected:
         click(middleOf(widget));
     }
 
-    // A target pixel over the cell that no window covers.
+    // A target pixel over the cell that no window covers: for bare ground
+    // only; objects are aimed at where they are drawn (aimAtBase).
     static bool aimAtCell(uint32_t cell, velmara::ui::Point* cursor)
     {
         using ruvo::LevelGrid;
@@ -337,6 +339,73 @@ protected:
         return cursor->x >= 0 && cursor->x < ruvo::g_renderTargetWidth && cursor->y >= 0 &&
                cursor->y < ruvo::g_renderTargetHeight && !ruvo::g_mainBar->containsPoint(*cursor);
     }
+    // The level's pictures end this far below the middle of their base,
+    // centred on it across: the base of what stands on the map is read off
+    // the drawn frame.
+    static constexpr int32_t kBaseAboveFrameBottom = 38;
+    // The target pixel on the middle of an object's drawn base, when it lies
+    // on the target and no window covers it.
+    static bool aimAtBase(const ruvo::LevelObject& object, velmara::ui::Point* cursor)
+    {
+        const velmara::video::Sprite* sprite = object.mainSprite;
+        const velmara::video::AtlasFrame* frame = sprite != nullptr ? sprite->currentFrame() : nullptr;
+        if (frame == nullptr)
+            return false;
+        const ruvo::LevelPoint camera = ruvo::g_level->cameraOffset();
+        *cursor = velmara::ui::Point{
+            sprite->x + frame->offsetX + (frame->right - frame->left) / 2 - camera.x,
+            sprite->y + frame->offsetY + (frame->bottom - frame->top) - kBaseAboveFrameBottom - camera.y};
+        return cursor->x >= 0 && cursor->x < ruvo::g_renderTargetWidth && cursor->y >= 0 &&
+               cursor->y < ruvo::g_renderTargetHeight && !ruvo::g_mainBar->containsPoint(*cursor);
+    }
+    // The target pixel in the middle of the window pixels of a colour (each
+    // channel within the tolerance) that a shot shows inside a target
+    // rectangle (right and bottom exclusive); false without any.
+    static bool middleOfColour(const platform::d3dgl::testing::Pixels& shot, velmara::ui::Point topLeft,
+                               velmara::ui::Point bottomRight, uint32_t colour, int tolerance,
+                               velmara::ui::Point* cursor)
+    {
+        const velmara::ui::Point a = windowPixelOf(topLeft), b = windowPixelOf(bottomRight);
+        int64_t sumX = 0, sumY = 0, count = 0;
+        for (int32_t y = std::max(a.y, 0); y < std::min(b.y, int32_t(shot.height)); ++y) {
+            for (int32_t x = std::max(a.x, 0); x < std::min(b.x, int32_t(shot.width)); ++x) {
+                const uint32_t c = shot.at(unsigned(x), unsigned(y));
+                bool near = true;
+                for (int shift = 0; shift <= 16; shift += 8)
+                    near = near && std::abs(int((c >> shift) & 0xFF) - int((colour >> shift) & 0xFF)) <= tolerance;
+                if (near) {
+                    sumX += x;
+                    sumY += y;
+                    ++count;
+                }
+            }
+        }
+        if (count == 0)
+            return false;
+        *cursor = velmara::video::toScreenPoint(velmara::ui::Point{int32_t(sumX / count), int32_t(sumY / count)});
+        return true;
+    }
+
+    // The building site's dug ground.
+    static constexpr uint32_t kDugGround = 0xB98A52;
+    // The target pixel in the middle of the pixels of a colour that the
+    // screen shows inside an object's drawn frame: the plot of a building
+    // site found by its dug ground.
+    static bool aimAtDrawnColour(const ruvo::LevelObject& object, uint32_t colour, velmara::ui::Point* cursor)
+    {
+        const velmara::video::Sprite* sprite = object.mainSprite;
+        const velmara::video::AtlasFrame* frame = sprite != nullptr ? sprite->currentFrame() : nullptr;
+        platform::d3dgl::testing::Pixels shot;
+        if (frame == nullptr || !platform::d3dgl::testing::readBackBuffer(shot))
+            return false;
+        const ruvo::LevelPoint camera = ruvo::g_level->cameraOffset();
+        const velmara::ui::Point topLeft{sprite->x + frame->offsetX - camera.x, sprite->y + frame->offsetY - camera.y};
+        const velmara::ui::Point bottomRight{topLeft.x + (frame->right - frame->left),
+                                             topLeft.y + (frame->bottom - frame->top)};
+        return middleOfColour(shot, topLeft, bottomRight, colour, 22, cursor) &&
+               !ruvo::g_mainBar->containsPoint(*cursor);
+    }
+
     // The middle of a drop's picture once it has landed.
     static bool aimAtDrop(const ruvo::LevelDrop& drop, velmara::ui::Point* cursor)
     {
@@ -354,7 +423,7 @@ protected:
                 continue;
             if (object->getActionMask() != 1 || ruvo::g_level->isObjectEngaged(object))
                 continue;
-            if (ruvo::g_level->getAvailableActions(object, 1) == 1 && aimAtCell(object->entranceCell(), cursor))
+            if (ruvo::g_level->getAvailableActions(object, 1) == 1 && aimAtBase(*object, cursor))
                 return object;
         }
         return nullptr;

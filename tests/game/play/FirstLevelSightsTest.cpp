@@ -29,6 +29,7 @@
 #include "game/ui/DropLabels.h"
 #include "game/ui/LevelCompleteImage.h"
 #include "game/ui/LevelStatisticsWindow.h"
+#include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/SelectionMarker.h"
 #include "game/ui/TaskPanel.h"
@@ -39,6 +40,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -244,6 +246,9 @@ protected:
         return false;
     }
 
+    // The number the main bar's counter shows.
+    static int shownCount(uint32_t counter) { return std::atoi(g_mainBar->counterText(counter).c_str()); }
+
     // The check box and text of a task line as the panel draws them.
     static Area lineArea(const TaskLine& line)
     {
@@ -292,8 +297,9 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
     EXPECT_EQ(plain.goldenPixels, 0);
     LevelPlaceUnderConstruction* site = firstOf<LevelPlaceUnderConstruction>();
     ASSERT_NE(site, nullptr);
+    // The player aims at the middle of the plot as it is drawn.
     Point onSite{};
-    ASSERT_TRUE(aimAtCell(site->entranceCell(), &onSite));
+    ASSERT_TRUE(aimAtDrawnColour(*site, kDugGround, &onSite));
     const PointerLook overSite = pointerAt(onSite);
     EXPECT_GT(overSite.goldenPixels, 20) << "over an object with an order";
     EXPECT_LT(overSite.whitePixels, overSite.goldenPixels);
@@ -307,18 +313,34 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
     const std::string chopLineAtStart = utf8Of(g_taskPanel->lines[1]->text.text());
     shoot("sights_start.png");
 
-    // The hut ordered on the site rises on it frame by frame.
+    // A click on the plot opens the ring round it, seen on the screen; the
+    // hut chosen on it is paid from the stock the wood counter shows.
+    pointAt(onSite);
+    const Pixels beforeRing = screen();
     click(onSite);
     ASSERT_TRUE(g_actionMenu->isOpen());
+    EXPECT_EQ(g_actionMenu->object, site);
     frames(15);
+    const Pixels withRing = screen();
     const ActionMenu::ActionButton* hutButton = nullptr;
+    int ringPixels = 0;
     for (const ActionMenu::ActionButton& b : g_actionMenu->buttons) {
+        if (b.action == 0)
+            continue;
+        ringPixels += differing(beforeRing, withRing, drawnBounds(b.icon, false));
         if (b.action == 2)
             hutButton = &b;
     }
+    EXPECT_GT(ringPixels, 300) << "the ring's buttons are drawn round the plot";
+    shoot("sights_site_ring.png");
     ASSERT_NE(hutButton, nullptr);
+    const int woodBefore = shownCount(kResourceWood);
     click(Point{hutButton->icon.x, hutButton->icon.y});
     moveTo(ground);
+    frames(3);
+    EXPECT_LT(shownCount(kResourceWood), woodBefore) << "the wood counter falls by the hut's price";
+
+    // The hut ordered on the site rises on it frame by frame.
     ASSERT_TRUE(framesUntil([site] { return site->building != nullptr && site->building->actionProgress > 0.0f; },
                             600));
     const Area plot = drawnBounds(*site->building->mainSprite);
@@ -381,7 +403,7 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
     ASSERT_NE(hut, nullptr) << "the hut stands where the site was";
 
     // The selection marker lies under the hovered hut, round its base.
-    ASSERT_TRUE(aimAtCell(hut->entranceCell(), &onSite));
+    ASSERT_TRUE(aimAtBase(*hut, &onSite));
     pointAt(onSite);
     frames(10);
     ASSERT_EQ(g_selectionMarker->object, hut);
@@ -411,7 +433,7 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
     for (LevelObject* object : g_level->objects) {
         if (auto* tree = dynamic_cast<Tree*>(object);
             tree != nullptr && !tree->chopped && !g_level->isObjectEngaged(tree) &&
-            aimAtCell(tree->entranceCell(), &cursor)) {
+            aimAtBase(*tree, &cursor)) {
             palm = tree;
             break;
         }

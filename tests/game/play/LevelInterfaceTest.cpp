@@ -110,7 +110,8 @@ TEST_F(LevelInterface, OrdersMenusSettingsAndReplayThroughThePlayersMouseAndKeys
     LevelPlaceUnderConstruction* site = firstOf<LevelPlaceUnderConstruction>();
     ASSERT_NE(site, nullptr);
     Point cursor{};
-    ASSERT_TRUE(aimAtCell(site->entranceCell(), &cursor));
+    // The middle of the plot as the screen shows it: its dug ground.
+    ASSERT_TRUE(aimAtDrawnColour(*site, kDugGround, &cursor));
     click(cursor);
     ASSERT_TRUE(g_actionMenu->isOpen());
     EXPECT_EQ(g_actionMenu->object, site);
@@ -150,7 +151,7 @@ TEST_F(LevelInterface, OrdersMenusSettingsAndReplayThroughThePlayersMouseAndKeys
     Tree* palm = nullptr;
     for (LevelObject* object : level->objects) {
         if (auto* tree = dynamic_cast<Tree*>(object); tree != nullptr && !tree->chopped && !tree->actionRunning &&
-                                                     aimAtCell(tree->entranceCell(), &cursor)) {
+                                                     aimAtBase(*tree, &cursor)) {
             palm = tree;
             break;
         }
