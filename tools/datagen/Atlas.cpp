@@ -80,6 +80,29 @@ Values readValues(const pugi::xml_node& node, const Values& inherited, size_t in
     return values;
 }
 
+// Drops the rows above the first one with any ink, keeping at least one, and
+// moves the origin with them, so that the frame's top is the top of what is
+// drawn (a tooltip over the frame then stands just above the picture).
+void trimTop(FramePicture& frame)
+{
+    Picture& picture = frame.picture;
+    const size_t rowBytes = size_t(picture.width) * 4;
+    int blank = 0;
+    for (; blank + 1 < picture.height; ++blank) {
+        const uint8_t* row = picture.rgba.data() + size_t(blank) * rowBytes;
+        bool ink = false;
+        for (size_t i = 3; i < rowBytes && !ink; i += 4)
+            ink = row[i] != 0;
+        if (ink)
+            break;
+    }
+    if (blank == 0)
+        return;
+    picture.rgba.erase(picture.rgba.begin(), picture.rgba.begin() + std::ptrdiff_t(size_t(blank) * rowBytes));
+    picture.height -= blank;
+    frame.originY -= blank;
+}
+
 bool drawFrame(const fs::path& folder, const std::string& svgName, const Values& values, FramePicture& frame,
                std::string& error)
 {
@@ -108,6 +131,7 @@ bool readManifest(const fs::path& folder, std::vector<FramePicture>& pictures, s
     }
     int originX = 0, originY = 0;
     readOrigin(root, originX, originY);
+    const bool trim = std::string(root.attribute("trim").as_string("")) == "top";
     const Values defaults = readValues(root, {}, 0);
     for (pugi::xml_node node = root.first_child(); node; node = node.next_sibling()) {
         const std::string kind = node.name();
@@ -121,6 +145,8 @@ bool readManifest(const fs::path& folder, std::vector<FramePicture>& pictures, s
             values["name"] = frame.name;
             if (!drawFrame(folder, node.attribute("svg").as_string(""), values, frame, error))
                 return false;
+            if (trim)
+                trimTop(frame);
             pictures.push_back(std::move(frame));
         } else if (kind == "frames") {
             const unsigned count = node.attribute("count").as_uint(0);
@@ -136,6 +162,8 @@ bool readManifest(const fs::path& folder, std::vector<FramePicture>& pictures, s
                 values["name"] = frame.name;
                 if (!drawFrame(folder, node.attribute("svg").as_string(""), values, frame, error))
                     return false;
+                if (trim)
+                    trimTop(frame);
                 pictures.push_back(std::move(frame));
             }
         } else if (kind == "animation") {

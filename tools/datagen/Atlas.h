@@ -32,7 +32,8 @@ bool writeAtlas(const std::string& base, const PackedAtlas& atlas, const std::ve
 // The atlas described by folder/"atlas.xml", its SVG files beside it;
 // written as base".png" and base".tai". False with error set on any fault.
 //
-//   <atlas origin="x y">
+//   <atlas origin="x y" trim="top">                   trim: blank rows above
+//                                                      each frame's ink dropped
 //     <set name="colour" value="#aa8844"/>            defaults for ${colour}
 //     <frame name="0" svg="button.svg" origin="x y">
 //       <set name="shade" value="#807060"/>

@@ -140,6 +140,37 @@ TEST_F(AtlasFolder, FramesVariablesOriginsAndAnimationsReachTheDescription)
     EXPECT_EQ(pictures[3].picture.argbAt(3, 3), 0xFFFF0000u);
 }
 
+// A trimmed frame starts at its first row of ink and keeps its origin on the
+// same pixel of the drawing; an empty frame keeps one row.
+TEST_F(AtlasFolder, TrimmedFramesLoseTheirBlankTopRowsAndKeepTheirOrigin)
+{
+    folder.write("art/low.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"20\">"
+                                "<rect x=\"2\" y=\"12\" width=\"6\" height=\"8\" fill=\"#ff0000\"/></svg>");
+    folder.write("art/blank.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"20\"/>");
+    folder.write("art/atlas.xml", "<atlas origin=\"5 18\" trim=\"top\">"
+                                  "<frame name=\"low\" svg=\"low.svg\"/>"
+                                  "<frame name=\"blank\" svg=\"blank.svg\"/></atlas>");
+    std::vector<FramePicture> pictures;
+    std::vector<AtlasAnimation> animations;
+    std::string error;
+    ASSERT_TRUE(readFramePictures(folder.file("art"), pictures, animations, error)) << error;
+    ASSERT_EQ(pictures.size(), 2u);
+    EXPECT_EQ(pictures[0].picture.width, 10);
+    EXPECT_EQ(pictures[0].picture.height, 8);
+    EXPECT_EQ(pictures[0].originY, 6);
+    EXPECT_EQ(pictures[0].picture.argbAt(2, 0), 0xFFFF0000u);
+    EXPECT_EQ(pictures[0].picture.argbAt(1, 7), 0u);
+    EXPECT_EQ(pictures[1].picture.height, 1);
+    EXPECT_EQ(pictures[1].originY, -1);
+
+    // Without the attribute nothing is cut.
+    folder.write("art/atlas.xml", "<atlas origin=\"5 18\"><frame name=\"low\" svg=\"low.svg\"/></atlas>");
+    pictures.clear();
+    ASSERT_TRUE(readFramePictures(folder.file("art"), pictures, animations, error)) << error;
+    EXPECT_EQ(pictures[0].picture.height, 20);
+    EXPECT_EQ(pictures[0].originY, 18);
+}
+
 TEST_F(AtlasFolder, FaultsNameTheirSource)
 {
     std::string error;
