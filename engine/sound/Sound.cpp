@@ -110,6 +110,15 @@ ISoundReader* findReader(filesystem::File* file, SoundFormat* format)
     return nullptr;
 }
 
+void stopAndRelease(Instance*& instance)
+{
+    if (instance == nullptr)
+        return;
+    instance->playing = 0;
+    instance->release();
+    instance = nullptr;
+}
+
 Instance* spawnInstance(const String& path, uint32_t group)
 {
     if (path.empty()) {

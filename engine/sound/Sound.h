@@ -34,6 +34,9 @@ ISoundReader* findReader(filesystem::File* file, SoundFormat* format);
 // caller; null for an empty path, a missing file, an unknown format or a
 // driver that makes none.
 Instance* spawnInstance(const String& path, uint32_t group);
+// Stops the instance, gives up the caller's reference and clears the
+// pointer; nothing for null.
+void stopAndRelease(Instance*& instance);
 // Plays the sound once in group 1, at the volume 0..1 and pan -1..1 given,
 // from `start` seconds on. False when nothing plays.
 bool playSound(const String& path, float volume, float pan, float start);

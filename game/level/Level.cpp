@@ -93,15 +93,6 @@ void deleteAll(std::vector<T*>& list)
     list.clear();
 }
 
-void releaseInstance(velmara::sound::Instance*& instance)
-{
-    if (instance == nullptr)
-        return;
-    instance->playing = 0;
-    instance->release();
-    instance = nullptr;
-}
-
 } // namespace
 
 namespace {
@@ -158,9 +149,9 @@ void Level::clear()
         delete fogLayer;
         fogLayer = nullptr;
     }
-    releaseInstance(music);
+    velmara::sound::stopAndRelease(music);
     for (velmara::sound::Instance*& instance : ambientInstances)
-        releaseInstance(instance);
+        velmara::sound::stopAndRelease(instance);
     velmara::video::deleteAtlases(m_atlases);
     // The shared atlases go with the last level; another level's objects
     // may still draw from them.
@@ -194,10 +185,10 @@ bool Level::load(const velmara::String& path)
 void Level::start()
 {
     // 1. The music plays once; the ambient sounds loop.
-    releaseInstance(music);
+    velmara::sound::stopAndRelease(music);
     music = velmara::sound::spawnInstance(musicFile, 0);
     for (unsigned i = 0; i < kAmbientCount; ++i) {
-        releaseInstance(ambientInstances[i]);
+        velmara::sound::stopAndRelease(ambientInstances[i]);
         if (!ambientSounds[i].filename.empty())
             ambientInstances[i] = velmara::sound::spawnInstance(ambientSounds[i].filename, 1);
     }

@@ -57,15 +57,6 @@ uint8_t byteOf(float value)
     return value >= 255.0f ? uint8_t(255) : uint8_t(value);
 }
 
-void stopInstance(velmara::sound::Instance*& instance)
-{
-    if (instance == nullptr)
-        return;
-    instance->playing = 0;
-    instance->release();
-    instance = nullptr;
-}
-
 } // namespace
 
 Comics::Comics() : subtitle(velmara::video::FontCache::get("fonts/plain40b_ui"))
@@ -180,7 +171,7 @@ void Comics::showFrame(uint32_t n)
     current = n;
     const Frame& frame = frames[n];
     subtitle.setText(localize(subtitleKey(frame.base).c_str()));
-    stopInstance(voice);
+    velmara::sound::stopAndRelease(voice);
     const velmara::String voiceFile = voicePath(frame.base);
     if (velmara::filesystem::findFile(voiceFile) != nullptr)
         voice = velmara::sound::spawnInstance(voiceFile, kVoiceGroup);
@@ -261,8 +252,8 @@ void Comics::draw()
 
 void Comics::stop()
 {
-    stopInstance(voice);
-    stopInstance(music);
+    velmara::sound::stopAndRelease(voice);
+    velmara::sound::stopAndRelease(music);
     for (Frame& frame : frames) {
         delete frame.picture;
         delete frame.atlas;

@@ -86,10 +86,27 @@ protected:
         ruvo::GameApp::s_moduleFolderQuery = nullptr;
         unsetenv("XDG_DATA_HOME");
         unsetenv("SDL_AUDIODRIVER");
+        unsetenv("SDL_DISKAUDIOFILE");
         if (m_runtimeFolder.empty())
             unsetenv("XDG_RUNTIME_DIR");
         else
             setenv("XDG_RUNTIME_DIR", m_runtimeFolder.c_str(), 1);
+    }
+
+    // The game's sound mix goes to a raw file (16-bit stereo), as fast as
+    // SDL's disk driver plays it; called before the game starts.
+    void recordTheMix()
+    {
+        m_mix = data.path() + "/mix.raw";
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", m_mix.c_str(), 1);
+    }
+    // Bytes of mixed sound written so far.
+    uintmax_t mixed() const
+    {
+        std::error_code error;
+        const uintmax_t size = std::filesystem::file_size(m_mix, error);
+        return error ? 0 : size;
     }
 
     // A game as the executable starts it; false when init fails.
@@ -484,6 +501,7 @@ protected:
     // Every frame stepped so far, of every game of the test.
     int framesStepped = 0;
     std::unique_ptr<ruvo::GameApp> app;
+    std::string m_mix;  // where recordTheMix sends the sound
 
 private:
     const char* m_instanceName;

@@ -93,16 +93,8 @@ protected:
         DisplayPlay::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The mix goes to a file, as fast as SDL's disk driver plays it.
-        m_mix = data.path() + "/mix.raw";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", m_mix.c_str(), 1);
+        recordTheMix();
         writeReturningPlayer();
-    }
-    void TearDown() override
-    {
-        DisplayPlay::TearDown();
-        unsetenv("SDL_DISKAUDIOFILE");
     }
 
     // A player who has played before: the first level open, forty-five
@@ -125,13 +117,6 @@ protected:
             << "game_cursor\t= true\r\nmus_volume\t= 0.000000\r\nsnd_volume\t= 0.750000\r\n";
     }
 
-    // Bytes of mixed sound written so far.
-    uintmax_t mixed() const
-    {
-        std::error_code error;
-        const uintmax_t size = std::filesystem::file_size(m_mix, error);
-        return error ? 0 : size;
-    }
     // The loudest sample of the mix between two byte offsets.
     int loudestBetween(uintmax_t from, uintmax_t to) const
     {
@@ -256,7 +241,6 @@ protected:
         return Area{box.x, box.y, line.text.x() + std::max(line.text.maxX(), 1), box.y + line.checkBox->size.height};
     }
 
-    std::string m_mix;
 };
 
 TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndTheAchievementItEarns)

@@ -78,22 +78,9 @@ protected:
         DisplayPlay::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        m_mix = data.path() + "/mix.raw";
-        setenv("SDL_AUDIODRIVER", "disk", 1);
-        setenv("SDL_DISKAUDIOFILE", m_mix.c_str(), 1);
-    }
-    void TearDown() override
-    {
-        DisplayPlay::TearDown();
-        unsetenv("SDL_DISKAUDIOFILE");
+        recordTheMix();
     }
 
-    uintmax_t mixed() const
-    {
-        std::error_code error;
-        const uintmax_t size = std::filesystem::file_size(m_mix, error);
-        return error ? 0 : size;
-    }
     // A window of the mix from a byte offset, left and right averaged.
     std::vector<float> monoAt(uintmax_t from) const
     {
@@ -106,8 +93,6 @@ protected:
             mono[i] = float(stereo[i * 2] + stereo[i * 2 + 1]) / 65536.0f;
         return mono;
     }
-
-    std::string m_mix;
 };
 
 TEST_F(MenuMusic, TheMainMenuPlaysATuneNotASteadyTone)
