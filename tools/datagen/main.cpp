@@ -13,7 +13,8 @@
 // "music/<name>.txt" (Score.h) are played into "music/<name>.ogg", the
 // jingles "jingles/<name>.txt" into "sound/<name>.ogg", on the General MIDI
 // soundfont found when the build was configured; the other sounds are
-// synthesised (Effects.h).
+// synthesised (Effects.h). Each comics subtitle "cmx_<picture>" of the
+// strings file is spoken into "sound/vo/cmx_<picture>.ogg" (Voices.h).
 #include "tools/datagen/Atlas.h"
 #include "tools/datagen/Effects.h"
 #include "tools/datagen/Glyphs.h"
@@ -21,6 +22,7 @@
 #include "tools/datagen/Score.h"
 #include "tools/datagen/ScoreSynth.h"
 #include "tools/datagen/Svg.h"
+#include "tools/datagen/Voices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -195,6 +197,39 @@ void runJobs(const std::vector<Job>& jobs)
     }
 }
 
+constexpr double kVoicePeak = 0.8;
+
+// The voice-overs one after another: eSpeak NG speaks one text at a time.
+void buildVoices(const fs::path& strings, const std::string& target)
+{
+    std::ifstream in(strings, std::ios::binary);
+    std::ostringstream csv;
+    csv << in.rdbuf();
+    if (!in) {
+        fail(strings.string() + ": cannot be read");
+        return;
+    }
+    const auto rows = spokenRows(csv.str(), "cmx_");
+    if (rows.empty())
+        return;
+    Speaker speaker;
+    if (!speaker.ready()) {
+        fail(speaker.error());
+        return;
+    }
+    std::error_code error;
+    fs::create_directories(target, error);
+    for (const auto& [key, text] : rows) {
+        Sound voice;
+        if (!speaker.say(text, kRate, voice)) {
+            fail(key + ": " + speaker.error());
+            continue;
+        }
+        const std::string out = target + key + ".ogg";
+        check(writeOgg(out, toPcm16(voice, kVoicePeak), kRate), out);
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -220,6 +255,7 @@ int main(int argc, char** argv)
     addScores(jobs, texts / "jingles", data + "sound/", kJinglePeak);
     addEffects(jobs, data + "sound/");
     runJobs(jobs);
+    buildVoices(texts / "localization" / "localized" / "strings.csv", data + "sound/vo/");
 
     return g_ok ? 0 : 1;
 }

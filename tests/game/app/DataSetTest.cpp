@@ -30,6 +30,7 @@
 #include "game/objects/LevelStockade.h"
 #include "game/objects/LevelTemple.h"
 #include "game/objects/LevelTreeOfLove.h"
+#include "game/ui/Comics.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "game/ui/WorldMap.h"
@@ -177,6 +178,37 @@ TEST_F(DataSet, LevelAndComicsListsFindTheirFiles)
     EXPECT_STREQ(g_comicsList.entries[2].c_str(), "comics/lvl02.xml");
     clearPathList(g_levelList);
     clearPathList(g_comicsList);
+}
+
+// Every picture of every comic has its subtitle and its voice-over, a
+// spoken line of some seconds; nothing of the player's own is stubbed.
+TEST_F(DataSet, EveryComicsPictureHasItsSubtitleAndItsVoice)
+{
+    ASSERT_TRUE(loadLocalizationStrings());
+    loadComicsList();
+    ASSERT_GT(g_comicsList.count, 0u);
+    velmara::sound::OGGSoundReader ogg;
+    for (uint32_t i = 0; i < g_comicsList.count; ++i) {
+        Comics comics;
+        ASSERT_TRUE(comics.load(g_comicsList.entries[i])) << g_comicsList.entries[i].c_str();
+        ASSERT_FALSE(comics.frames.empty());
+        for (const Comics::Frame& frame : comics.frames) {
+            const velmara::String key = Comics::subtitleKey(frame.base);
+            EXPECT_NE(g_strings->table.find(key.c_str()), nullptr) << key.c_str();
+            const velmara::String voice = Comics::voicePath(frame.base);
+            filesystem::File* file = filesystem::findFile(voice);
+            ASSERT_NE(file, nullptr) << voice.c_str();
+            ASSERT_TRUE(file->open()) << voice.c_str();
+            velmara::sound::SoundFormat format;
+            EXPECT_TRUE(ogg.open(file, &format)) << voice.c_str();
+            EXPECT_GT(format.length, 2u * 44100u) << voice.c_str() << ": shorter than a spoken line";
+            ogg.close(&format);
+            file->close();
+        }
+        comics.stop();
+    }
+    clearPathList(g_comicsList);
+    deleteStrings();
 }
 
 TEST_F(DataSet, LogoListGivesTheTwoLogos)

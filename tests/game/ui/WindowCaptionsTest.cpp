@@ -27,6 +27,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/ReadWholeFile.h"
 #include "game/level/Level.h"
+#include "game/ui/CreditsScreen.h"
 #include "game/ui/InGameMenu.h"
 #include "game/ui/LevelStartBanner.h"
 #include "game/ui/LevelStatisticsWindow.h"
@@ -433,6 +434,18 @@ TEST_F(WindowCaptions, TheMenuScreensListAndQuestionsFitTheirBoxes)
             map->update(kFrame, velmara::ui::NO_CURSOR);
         check("world map", {map->leftTop, map->rightTop, map->leftBottom, map->rightBottom}, [&] { map->draw(); });
         delete map;
+
+        // Every page of the credits, up to the first again.
+        auto* credits = new CreditsScreen();
+        credits->restart();
+        int pages = 0;
+        do {
+            check("credits page " + std::to_string(credits->page), {credits, credits->panel},
+                  [&] { credits->draw(); });
+            CreditsUILeftPart::fillTexts(*credits);
+        } while (credits->page != 1 && ++pages < 100);
+        EXPECT_GT(pages, 1);
+        delete credits;
     }
     expectNoFaults();
 }

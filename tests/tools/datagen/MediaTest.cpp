@@ -4,6 +4,7 @@
 #include "tools/datagen/Score.h"
 #include "tools/datagen/ScoreSynth.h"
 #include "tools/datagen/Sound.h"
+#include "tools/datagen/Voices.h"
 
 #include <gtest/gtest.h>
 
@@ -231,3 +232,22 @@ TEST(Effects, TheLoopingOnesComeRoundWithoutABreak)
 }
 
 } // namespace
+
+// The subtitles are read as they are said: only the rows of the prefix, the
+// line breaks as blanks, the colour markup gone; a row with nothing to say
+// is no voice.
+TEST(Voices, SubtitleRowsReadAsTheyAreSaid)
+{
+    const std::string csv = "app_name;Ruvo\r\n"
+                            "cmx_intro_1;We came\\nby sea.\r\n"
+                            "cmx_intro_2;^974Gold^ and \\\\ stone\r\n"
+                            "cmx_empty;\\n\r\n"
+                            "cmx_;no picture\r\n"
+                            "cmx_last;No line end";
+    const auto rows = datagen::spokenRows(csv, "cmx_");
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0], std::make_pair(std::string("cmx_intro_1"), std::string("We came by sea.")));
+    EXPECT_EQ(rows[1].second, "Gold and \\ stone");
+    EXPECT_EQ(rows[2], std::make_pair(std::string("cmx_"), std::string("no picture")));
+    EXPECT_EQ(rows[3].second, "No line end");
+}
