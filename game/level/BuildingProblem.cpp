@@ -5,6 +5,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/String.h"
 #include "engine/sound/Sound.h"
+#include "engine/ui/Drawing.h"
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
 #include "game/level/LevelBuildingProblemVisualFixer.h"
@@ -207,8 +208,12 @@ void BuildingProblem::setPosition(int32_t x, int32_t y)
 
 void BuildingProblem::draw()
 {
-    if (state == kProblemStateWaiting && sign != nullptr)
-        sign->draw();
+    if (state == kProblemStateWaiting && sign != nullptr) {
+        // The sign's picture lies on the disc, under the rim.
+        velmara::ui::drawSprite(sign->icon, nullptr);
+        sign->button->draw();
+        velmara::ui::drawSprite(sign->base, nullptr);
+    }
     else if (state == kProblemStateFixing && fixer != nullptr)
         fixer->draw();
 }

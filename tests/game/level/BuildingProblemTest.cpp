@@ -14,11 +14,13 @@
 #include "game/objects/LevelWorker.h"
 #include "game/ui/ContextButton.h"
 #include "tests/support/LevelPlacing.h"
+#include "tests/support/RecordingRender2D.h"
 #include "tests/support/SoundRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 using namespace ruvo;
 using velmara::test::cell;
@@ -271,6 +273,42 @@ TEST_F(Problems, AFloodHasNoWeatherItsFixOnlyFadesTheTint)
     run(problem, 0.2f);
     EXPECT_EQ(problem.state, kProblemStateNone);
     problem.draw();  // nothing to draw, nothing to fail
+}
+
+TEST_F(Problems, TheSignShowsOnlyWhileWaitingAndTheRainOnlyDuringTheFix)
+{
+    velmara::test::RecordingRender2D render;
+    TestWorkshop* building = workshop(kProblemDrought);
+    BuildingProblem& problem = *building->problem;
+    auto* cloud = static_cast<LevelBuildingProblemVisualFixerCloud*>(problem.fixer);
+    const auto order = [&] {
+        std::vector<const velmara::video::Sprite*> sprites;
+        for (const auto& entry : render.drawn)
+            sprites.push_back(entry.sprite);
+        render.drawn.clear();
+        return sprites;
+    };
+    building->draw(16);
+    EXPECT_TRUE(order().empty());
+    problem.cyclesLeft = 0;
+    building->cycle();
+    problem.update(0.5f, &level);
+    building->draw(16);
+    EXPECT_TRUE(order().empty());  // flashing: no sign yet
+    run(problem, 1.2f);
+    ASSERT_EQ(problem.state, kProblemStateWaiting);
+    building->draw(16);
+    // The disc, the sign's picture on it, the rim over both.
+    EXPECT_EQ(order(), (std::vector<const velmara::video::Sprite*>{&problem.sign->icon, &problem.sign->button->body,
+                                                                    &problem.sign->base}));
+    problem.start();
+    problem.update(0.5f, &level);
+    building->draw(16);
+    std::vector<const velmara::video::Sprite*> rain;
+    for (const velmara::video::Sprite& drop : cloud->drops)
+        rain.push_back(&drop);
+    rain.push_back(&cloud->main);
+    EXPECT_EQ(order(), rain);
 }
 
 TEST_F(Problems, AnUnknownKindMakesNoSignAndNoFixer)
