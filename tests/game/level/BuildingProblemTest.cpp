@@ -24,22 +24,10 @@
 
 using namespace ruvo;
 using velmara::test::cell;
+using velmara::test::pixelOf;
 namespace mouse = velmara::input::mouse;
 
 namespace {
-
-// A map pixel inside the cell.
-LevelPoint pixelOf(uint32_t index)
-{
-    const GridPoint p = LevelGrid::cellToScreen(index);
-    for (int32_t dy = -60; dy < 60; ++dy) {
-        for (int32_t dx = -80; dx < 80; ++dx) {
-            if (LevelGrid::screenToCell(p.x + dx, p.y + dy) == index)
-                return LevelPoint{p.x + dx, p.y + dy};
-        }
-    }
-    return LevelPoint{p.x, p.y};
-}
 
 // The least a production building does: a cycle runs while its problem
 // lets it and yields ten rocks times the cycle's factor.
