@@ -1,6 +1,8 @@
 // A production building's problem (flood, drought, freezing): it comes
-// after a random number of work cycles, holds production until it is
-// fixed, and sets the factor of the next cycle's yield.
+// after a random number of work cycles, flashes the building in its
+// colour, shows a sign over it and holds production until it is fixed.
+// A fix by the player speeds the next cycle's yield up; a fix that comes
+// by itself after the problem's time slows it down.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +10,9 @@
 namespace ruvo {
 
 struct ProblemRecord;
+class ContextButton;
+class Level;
+class LevelBuildingProblemVisualFixer;
 
 enum BuildingProblemKind : uint32_t {
     kProblemFlood = 1,
@@ -28,8 +33,18 @@ const ProblemRecord* problemRecordOf(uint32_t kind);
 
 class BuildingProblem {
 public:
-    // Fills the record from the kind's balance block and draws the first
-    // number of work cycles.
+    static constexpr float kFlashTime = 1.5707964f;  // a quarter turn, in seconds
+    static constexpr float kFixTime = 2.0f;
+
+    BuildingProblem() = default;
+    // Destroys the sign and the fixer.
+    ~BuildingProblem();
+    BuildingProblem(const BuildingProblem&) = delete;
+    BuildingProblem& operator=(const BuildingProblem&) = delete;
+
+    // Fills the record from the kind's balance block, draws the first
+    // number of work cycles and makes the kind's sign and fixer (neither
+    // for a kind other than 1..3; no fixer for a flood).
     void init(uint32_t kind);
     // In state 0 true while cycles are left; when none is, the problem is
     // raised and the answer is false. In other states whether cycles are left.
@@ -39,12 +54,16 @@ public:
     // Only while raised or waiting: the fix begins, the next cycle gets the
     // encouragement.
     void start();
-    void clear() {}
-    // The sign and the fixer come with the problem's own drawing; until
-    // then the problem only tints its building.
-    void update(float) {}
-    void setPosition(int32_t, int32_t) {}
-    void draw() {}
+    // Destroys the sign and the fixer.
+    void clear();
+    // The flash, the wait for the player (the sign takes the level's
+    // cursor on the map while the level runs without a hint's
+    // restriction) and the fix's fade back to white.
+    void update(float dt, const Level* level);
+    // The sign and the fixer at a map point: the building's centre.
+    void setPosition(int32_t x, int32_t y);
+    // The sign while waiting for the player, the fixer during the fix.
+    void draw();
 
     uint32_t tint = 0xFFFFFFFFu;  // ARGB the building is drawn with; white without a problem
     uint32_t savedTint = 0xFFFFFFFFu;
@@ -56,12 +75,15 @@ public:
     float time = 0.0f;
     uint32_t minRounds = 0;
     uint32_t maxRounds = 0;
+    ContextButton* sign = nullptr;  // owned
     uint32_t state = kProblemStateNone;
     float cycleFactor = 1.0f;  // multiplies the current work cycle's yield
     float nextFactor = 1.0f;
+    LevelBuildingProblemVisualFixer* fixer = nullptr;  // owned
 
 private:
     void drawCycles();
+    void updateSign(float dt, const Level* level);
 };
 
 } // namespace ruvo

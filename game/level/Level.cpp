@@ -262,12 +262,7 @@ void Level::addObject(LevelObject* object)
                         (problem == kProblemDrought && field);
     if (!struck)
         return;
-    auto* building = static_cast<LevelBuilding*>(object);
-    if (building->problem != nullptr)
-        building->problem->clear();
-    delete building->problem;
-    building->problem = new BuildingProblem();
-    building->problem->init(uint32_t(problem));
+    static_cast<LevelBuilding*>(object)->attachProblem(uint32_t(problem));
 }
 
 namespace {

@@ -414,6 +414,9 @@ public:
     Scenario scenario;
     // While set the player may pick only what the tutorial hint targets.
     bool hintRestriction = false;
+    // The screen point of the cursor the last update was given; far off
+    // every button while there was none.
+    LevelPoint cursor{INT32_MIN, INT32_MIN};
 
     uint32_t ghostsKilled = 0;
     // Coins, score, then the counters the profile adds up.

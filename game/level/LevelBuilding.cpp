@@ -158,7 +158,16 @@ void LevelBuilding::simulate(float seconds)
         }
     }
     if (problem != nullptr)
-        problem->update(seconds);
+        problem->update(seconds, level);
+}
+
+void LevelBuilding::attachProblem(uint32_t kind)
+{
+    delete problem;
+    problem = new BuildingProblem();
+    problem->init(kind);
+    const LevelPoint center = getCenter();
+    problem->setPosition(center.x, center.y);
 }
 
 void LevelBuilding::draw(uint32_t layer)

@@ -70,6 +70,9 @@ public:
     // missing) and "destroyed"; null for another type.
     static LevelBuilding* create(const pugi::xml_node& element);
 
+    // A new problem of the kind in place of any other, its sign and fixer
+    // over the building's centre where it stands now.
+    void attachProblem(uint32_t kind);
     // Grade 0 has no lives, every other grade all of them.
     virtual void setGrade(uint32_t newGrade);
 

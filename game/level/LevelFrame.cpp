@@ -131,6 +131,7 @@ bool speedsUp(const LevelJob& job)
 
 void Level::update(float seconds, const LevelPoint* cursor)
 {
+    this->cursor = cursor != nullptr ? *cursor : LevelPoint{INT32_MIN, INT32_MIN};
     // 1.
     animateBackground(seconds);
     // 2-3. The units' sprites.

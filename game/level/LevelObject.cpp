@@ -184,6 +184,7 @@ void LevelObject::startAction(uint32_t bit)
 {
     actionRunning = true;
     actionBit = bit;
+    finishedBit = 0;
     actionProgress = 0.0f;
 }
 
@@ -198,6 +199,7 @@ void LevelObject::completeAction()
 {
     if (const ActionDesc* desc = getActionDesc(actionBit))
         addOutput(desc->yield);
+    finishedBit = actionBit;
     actionBit = 0;
     actionRunning = false;
     actionProgress = 0.0f;

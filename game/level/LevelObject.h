@@ -65,8 +65,9 @@ public:
     virtual bool progressAction(uint32_t bit, float seconds);
     virtual void startAction(uint32_t bit);
     virtual void cancelAction();
-    // The action's yields go into the stored output, the action ends, and
-    // "worker_finish_work" is posted with the object's cell.
+    // The action's yields go into the stored output, the action ends
+    // (its bit stays in finishedBit), and "worker_finish_work" is posted
+    // with the object's cell.
     virtual void completeAction();
     virtual const std::vector<WorkCell>& getCells(uint32_t bit) const;
     // Takes lives; true when the object is destroyed. The base cannot be.
@@ -127,6 +128,10 @@ public:
     // over this reference when it swaps the two.
     LevelObject* replacement = nullptr;
     uint32_t actionBit = 1;
+    // The bit of the action completed last (0 once another starts): the
+    // base completion clears actionBit, so a kind that acts on which
+    // action finished reads this one, during its completion or after.
+    uint32_t finishedBit = 0;
     // Owned; a concrete kind makes the main sprite, the others may stay null.
     velmara::video::Sprite* shadowSprite = nullptr;
     velmara::video::Sprite* mainSprite = nullptr;

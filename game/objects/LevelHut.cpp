@@ -199,9 +199,8 @@ void LevelHut::cancelAction()
 
 void LevelHut::completeAction()
 {
-    // The base completion ends the action: remember which one it was.
-    const uint32_t bit = actionBit;
     LevelBuilding::completeAction();
+    const uint32_t bit = finishedBit;
     switch (bit) {
     case kBuild:
     case kRepair:

@@ -21,6 +21,20 @@ inline uint32_t cell(int32_t column, int32_t row)
     return ruvo::LevelGrid::cellIndex(column, row);
 }
 
+// A map pixel whose cell is the given one.
+inline ruvo::LevelPoint pixelOf(uint32_t index)
+{
+    const ruvo::GridPoint p = ruvo::LevelGrid::cellToScreen(index);
+    for (int32_t dy = -60; dy < 60; ++dy) {
+        for (int32_t dx = -80; dx < 80; ++dx) {
+            if (ruvo::LevelGrid::screenToCell(p.x + dx, p.y + dy) == index)
+                return ruvo::LevelPoint{p.x + dx, p.y + dy};
+        }
+    }
+    ADD_FAILURE() << "no pixel for cell " << index;
+    return ruvo::LevelPoint{p.x, p.y};
+}
+
 // A 1 x 1 object of kind T at the cell, with those work cells, added to
 // the level (which takes the reference).
 template <typename T>

@@ -252,6 +252,21 @@ Sound problem(uint32_t rate)
     return s;
 }
 
+// A short shower on dry ground: a soft hiss that swells and fades, and
+// drops plinking into it here and there.
+Sound oroshenie(uint32_t rate)
+{
+    Sound s(rate, 1.6);
+    noise(s, 0.0, 1.6, Filter::Band, 2600, 2100, 0.5, {0.3, 0.35, 0.9}, 91);
+    noise(s, 0.0, 1.6, Filter::High, 5200, 4800, 0.7, {0.12, 0.3, 0.8, 0.2}, 92);
+    Noise place(93);
+    for (int n = 0; n < 14; ++n) {
+        const double at = place.between(0.05, 1.35), f = place.between(1400, 2600);
+        partial(s, at, 0.06, f, f * 1.6, {0.12, 0.002, 0.015, place.next() * 0.7});
+    }
+    return s;
+}
+
 // An axe's chop: the bite and crack of the blade, a thud, the trunk's
 // short hollow ring.
 Sound choppingTree(uint32_t rate)
@@ -545,6 +560,7 @@ const std::vector<Effect>& effects()
         {"construct_repair_loop", true, constructRepairLoop},
         {"construct_repair", false, constructRepair},
         {"problem", false, problem},
+        {"oroshenie", false, oroshenie},
         {"worker_chopping_tree", false, choppingTree},
         {"worker_kirka", false, kirka},
         {"worker_fishing_1", false, fishing1},

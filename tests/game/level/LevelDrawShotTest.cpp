@@ -8,8 +8,11 @@
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/Video.h"
 #include "game/app/RenderTargetGlobals.h"
+#include "game/app/Settings.h"
 #include "game/level/Level.h"
+#include "game/level/BuildingProblem.h"
 #include "game/level/LevelBuilding.h"
+#include "game/level/LevelBuildingProblemVisualFixer.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "platform/d3dgl/Testing.h"
@@ -315,6 +318,47 @@ TEST_F(LevelDrawShot, TheFirstLevelOfTheDataSetShowsItsHutAndRoadsWhereTheGridPu
     EXPECT_EQ(changedIn(whole, bare, road.x - camera.x + 200, 0, 8, 8) +
                   changedIn(whole, bare, 0, kHeight - 8, 8, 8),
               0);
+}
+
+TEST_F(LevelDrawShot, AProblemsSignStandsOverItsBuildingAndTheRainCloudRisesAboveIt)
+{
+    ASSERT_TRUE(m_level.load(velmara::String("levels/lvl01.xml")));
+    LevelBuilding* hut = nullptr;
+    for (LevelObject* object : m_level.objects) {
+        if (dynamic_cast<LevelBuilding*>(object) != nullptr && object->mainSprite != nullptr)
+            hut = static_cast<LevelBuilding*>(object);
+    }
+    ASSERT_NE(hut, nullptr) << "lvl01 places a hut";
+    // The data set's drought: a tan tint, twenty seconds for the player.
+    struct Restore {
+        ProblemRecord saved = g_balance.problems.drought;
+        ~Restore() { g_balance.problems.drought = saved; }
+    } restore;
+    g_balance.problems.drought = ProblemRecord{0xFFC0A040u, 0.5f, 1.5f, 20.0f, 1, 3};
+    const testing_gl::Pixels plain = drawFrame();
+    hut->attachProblem(kProblemDrought);
+    BuildingProblem& problem = *hut->problem;
+    problem.cyclesLeft = 0;
+    ASSERT_FALSE(problem.canWork());
+    for (int frame = 0; frame < 60; ++frame)
+        problem.update(1.0f / 30.0f, &m_level);
+    ASSERT_EQ(problem.state, kProblemStateWaiting);
+    hut->update(0.0f);
+    const testing_gl::Pixels waiting = drawFrame();
+    velmara::test::writeShot(waiting, RUVO_DATA_DIR "/problem_sign_shot.png");
+    const LevelPoint camera = m_level.cameraOffset();
+    const LevelPoint center = hut->getCenter();
+    EXPECT_GT(changedIn(plain, waiting, center.x - camera.x - 20, center.y - camera.y - 20, 40, 40), 40 * 40 / 2);
+
+    problem.start();
+    for (int frame = 0; frame < 30; ++frame)  // half way: the cloud at the top of its arc
+        problem.update(1.0f / 30.0f, &m_level);
+    hut->update(0.0f);
+    const testing_gl::Pixels fixing = drawFrame();
+    velmara::test::writeShot(fixing, RUVO_DATA_DIR "/problem_fix_shot.png");
+    const video::Sprite& cloud = problem.fixer->main;
+    EXPECT_LT(cloud.y, center.y);
+    EXPECT_GT(changedIn(plain, fixing, cloud.x - camera.x - 20, cloud.y - camera.y - 10, 40, 20), 40 * 20 / 2);
 }
 
 #endif

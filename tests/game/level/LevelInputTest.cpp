@@ -28,23 +28,10 @@
 
 using namespace ruvo;
 using velmara::test::cell;
+using velmara::test::pixelOf;
 namespace mouse = velmara::input::mouse;
 
 namespace {
-
-// A map pixel whose cell is the given one.
-LevelPoint pixelOf(uint32_t index)
-{
-    const GridPoint p = LevelGrid::cellToScreen(index);
-    for (int32_t dy = -60; dy < 60; ++dy) {
-        for (int32_t dx = -80; dx < 80; ++dx) {
-            if (LevelGrid::screenToCell(p.x + dx, p.y + dy) == index)
-                return LevelPoint{p.x + dx, p.y + dy};
-        }
-    }
-    ADD_FAILURE() << "no pixel for cell " << index;
-    return LevelPoint{p.x, p.y};
-}
 
 // An object whose offer and action records a test sets.
 class Orderable : public LevelObject {

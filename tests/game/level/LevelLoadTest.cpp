@@ -4,6 +4,7 @@
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
 #include "game/level/LevelBuilding.h"
+#include "game/level/LevelBuildingProblemVisualFixer.h"
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
@@ -579,6 +580,37 @@ TEST_F(LevelLoad, TheLevelsProblemStrikesTheProductionBuildingsItHolds)
         fresh.addObject(nullptr);
         EXPECT_EQ(fresh.objects.size(), 4u);
     }
+}
+
+TEST_F(LevelLoad, AProblemSettingThatNamesNoKindStrikesNoBuildingAndAKindIsPlacedOverIt)
+{
+    const char* const settings[] = {"abc", "-1", "0", "4", "99999999999", "", " "};
+    for (const char* text : settings) {
+        Level read;
+        LevelWriter writer;
+        writer.add("settings").set("problem", text);
+        writer.object("building", 150).set("type", "arable");
+        writer.object("building", 200).set("type", "quarry");
+        provider.add("levels/problem.xml", writer.bytes());
+        ASSERT_TRUE(read.load(velmara::String("levels/problem.xml"))) << text;
+        ASSERT_EQ(read.objects.size(), 2u) << text;
+        for (const LevelObject* object : read.objects)
+            EXPECT_EQ(static_cast<const LevelBuilding*>(object)->problem, nullptr) << text;
+    }
+    Level read;
+    LevelWriter writer;
+    writer.add("settings").set("problem", "2");
+    writer.object("building", 150).set("type", "arable");
+    writer.object("building", 200).set("type", "quarry");
+    provider.add("levels/problem.xml", writer.bytes());
+    ASSERT_TRUE(read.load(velmara::String("levels/problem.xml")));
+    const auto* field = static_cast<const LevelBuilding*>(read.objects[0]);
+    ASSERT_NE(field->problem, nullptr);
+    EXPECT_EQ(static_cast<const LevelBuilding*>(read.objects[1])->problem, nullptr);  // no drought in a quarry
+    ASSERT_NE(field->problem->fixer, nullptr);
+    const LevelPoint center = field->getCenter();
+    EXPECT_EQ(field->problem->fixer->x, center.x);
+    EXPECT_EQ(field->problem->fixer->y, center.y);
 }
 
 TEST_F(LevelLoad, WorkersWaitForRescueInCellOrderAndSoldiersFaceTheirDirection)

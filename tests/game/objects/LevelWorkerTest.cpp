@@ -322,6 +322,75 @@ TEST_F(Workers, ARepairBringsTwoWorkersAndBlockedUnloadingCellsFallBackToAWorkCe
               1);
 }
 
+// A kind that acts on which action finished, as the quest buildings do:
+// a repair brings it to grade 1.
+class RepairedShelter : public LevelBuilding {
+public:
+    explicit RepairedShelter(uint32_t cell) : LevelBuilding(cell, Footprint{1, 1}, 0, true)
+    {
+        repair.rate = 1.0f;
+        insertCells(g_balance.objects.tree.points.points, g_balance.objects.tree.points.count);
+    }
+    const ActionDesc* getActionDesc(uint32_t bit) const override
+    {
+        return bit == 64 ? &repair : defaultActionDesc();
+    }
+    uint32_t getActionMask() const override { return ruined ? 64u : 0u; }
+    void completeAction() override
+    {
+        LevelBuilding::completeAction();
+        if (finishedBit == 64) {
+            setRuined(false);
+            setGrade(1);
+        }
+    }
+    ActionDesc repair;
+};
+
+TEST_F(Workers, TwoWorkersOnOnePalmCompleteItOnceAndTheSecondStandsIdle)
+{
+    Tree* palm = place<Palm01>(cell(10, 12));
+    LevelWorker* first = worker(cell(8, 12));
+    LevelWorker* second = worker(cell(10, 14));
+    level.rebuildOccupancy();
+    palm->startAction(1);
+    ASSERT_EQ(level.queueJobs(palm, 1, 2), 2u);
+    // Both work on it together, and both are still at it when it is done.
+    bool together = false;
+    for (int frame = 0; frame < 900 && (palm->actionRunning || first->job.target || second->job.target); ++frame) {
+        level.dispatchWorkers(1.0f / 30.0f);
+        together = together || (first->state == kWorkerWorking && second->state == kWorkerWorking);
+    }
+    EXPECT_TRUE(together);
+    EXPECT_FALSE(palm->actionRunning);
+    EXPECT_EQ(palm->finishedBit, 1u);
+    // One palm's wood, not one per worker.
+    EXPECT_EQ(palm->output[kResourceWood], 8u);
+    EXPECT_EQ(first->job.target, nullptr);
+    EXPECT_EQ(second->job.target, nullptr);
+}
+
+TEST_F(Workers, ARepairedBuildingThatReadsTheFinishedBitReachesGradeOne)
+{
+    auto* shelter = new RepairedShelter(cell(12, 12));
+    shelter->moveToCell(cell(12, 12));
+    level.addObject(shelter);
+    worker(cell(8, 12));
+    level.rebuildOccupancy();
+    shelter->startAction(64);
+    ASSERT_EQ(level.queueJobs(shelter, 64, 1), 1u);
+    for (int frame = 0; frame < 900 && shelter->grade == 0; ++frame)
+        level.dispatchWorkers(1.0f / 30.0f);
+    EXPECT_EQ(shelter->grade, 1u);
+    EXPECT_FALSE(shelter->ruined);
+    EXPECT_EQ(shelter->actionBit, 0u);
+    // A new action forgets the last one.
+    shelter->setRuined(true);
+    shelter->startAction(64);
+    EXPECT_EQ(shelter->finishedBit, 0u);
+    shelter->cancelAction();
+}
+
 TEST_F(Workers, AHutsNextBandFrameFadesInJustBelowEachEdge)
 {
     // Frames of the hut's atlas: posts 1, grade 1 hut 2, grade 2 hut 3, ruin 4.
