@@ -222,7 +222,8 @@ int32_t Level::getCursorKind(const LevelPoint& cursor) const
     // pointer never promises an order a click does not give.
     const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
     LevelObject* object = cell < kCellCount ? objectByEntranceCell(cell) : nullptr;
-    if (object == nullptr)
+    // Out of the workers' reach a click gives nothing, an order or a fix.
+    if (object == nullptr || object->hideContextButton)
         return 0;
     if (hintRestriction && (!hintVisible() || g_objectHint->targetObject != object))
         return 0;

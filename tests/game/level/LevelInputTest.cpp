@@ -565,6 +565,14 @@ TEST_F(Input, ThePointerPromisesAnOrderOnlyWhereAClickGivesIt)
     EXPECT_EQ(level.hoverObject, hut) << "the highlight shows what a click picks";
     click(entrance);
     EXPECT_TRUE(hut->actionRunning);
+
+    // Out of the workers' reach neither gives anything.
+    Orderable* cutOff = place(cell(16, 12));
+    cutOff->hideContextButton = true;
+    const LevelPoint across = cursorOnCell(cutOff->entranceCell());
+    EXPECT_EQ(level.getCursorKind(across), 0);
+    click(across);
+    EXPECT_FALSE(cutOff->actionRunning);
 }
 
 TEST_F(Input, TheHintRestrictsClicksAndAWonLevelIgnoresThem)
