@@ -89,8 +89,11 @@ bool ObjectHint::forgetLostTargets()
     if (targetDrop != nullptr) {
         const bool held = g_level != nullptr &&
                           std::find(g_level->drops.begin(), g_level->drops.end(), targetDrop) != g_level->drops.end();
-        if (!held)
+        if (!held) {
+            // Collected or gone: the pointer has nothing left to show.
             targetDrop = nullptr;
+            active = false;
+        }
     }
     if (targetObject == nullptr)
         return false;

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 
 using namespace ruvo;
@@ -248,6 +251,65 @@ TEST_F(ScenarioScript, MenuLevelEventsAreDroppedAndEarlierOnesKept)
     EXPECT_STREQ((*g_scenarioEvents)[0].parameter.c_str(), "carried");
     dropScenarioEventsAfter(5);
     EXPECT_EQ(g_scenarioEvents->size(), 1u);
+}
+
+} // namespace
+
+namespace {
+
+// Every shipped level script reads without a fault, its hints name cells
+// where the level file puts an object, and each lock of the player's input
+// comes after a hint in its situation (so the player has a target to pick,
+// whose work posts the events that move the script on) and is lifted by a
+// later situation.
+TEST(ShippedScripts, ReadCleanlyAndNeverLeaveThePlayerStuck)
+{
+    const std::filesystem::path folder = VELMARA_TEST_DATA "/../../data/data/levels";
+    unsigned scripts = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        SCOPED_TRACE(entry.path().filename().string());
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_file(entry.path().c_str()));
+        const pugi::xml_node root = document.first_child();
+        const pugi::xml_node element = root.child("scripts");
+        if (!element)
+            continue;
+        ++scripts;
+        std::set<std::string> cells;
+        for (const pugi::xml_node object : root.children())
+            if (object.attribute("position"))
+                cells.insert(object.attribute("position").value());
+        Scenario scenario;
+        EXPECT_TRUE(scenario.load(element)) << scenario.loadFault;
+        bool locked = false;
+        for (const ScenarioTrigger& trigger : scenario.triggers) {
+            bool hinted = false;
+            for (size_t i = 0; i < trigger.actionTypes.size(); ++i) {
+                const std::string type = trigger.actionTypes[i].c_str();
+                std::istringstream fields(trigger.actionParams[i].c_str());
+                std::string angle;
+                std::string cell;
+                fields >> angle >> cell;
+                if (type == "show_tutorial_object" || type == "show_tutorial_drop") {
+                    if (cell != "quarry") {
+                        EXPECT_EQ(cells.count(cell), 1u) << type << " " << trigger.actionParams[i].c_str();
+                    }
+                    hinted = true;
+                }
+                if (type == "lock_input") {
+                    const bool locks = trigger.actionParams[i] == "true";
+                    if (locks) {
+                        EXPECT_TRUE(hinted) << "a lock with nothing hinted";
+                    }
+                    locked = locks;
+                }
+            }
+        }
+        EXPECT_FALSE(locked) << "the script ends with the input locked";
+    }
+    EXPECT_GE(scripts, 1u);
 }
 
 } // namespace

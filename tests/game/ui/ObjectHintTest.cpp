@@ -143,6 +143,7 @@ TEST_F(Hint, ForgetsADropTheLevelLetGo)
     drop->release();
     hint.update(0.1f);
     EXPECT_EQ(hint.targetDrop, nullptr);
+    EXPECT_FALSE(hint.active);
 }
 
 TEST_F(Hint, PulsesWithAPeriodOfAThirdOfPi)
