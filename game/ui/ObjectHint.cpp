@@ -103,6 +103,10 @@ bool ObjectHint::forgetLostTargets()
                          (held && targetObject->actionRunning && targetObject->actionBit == kTearDown);
     if (!leaving)
         return false;
+    // A lock to the hinted object would now refuse every pick: with the
+    // object gone nothing could move the script on.
+    if (g_level != nullptr)
+        g_level->hintRestriction = false;
     active = false;
     targetObject = nullptr;
     targetDrop = nullptr;

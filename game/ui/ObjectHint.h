@@ -45,8 +45,9 @@ public:
     // Fades in while it has a target and out without one, half a second
     // either way, and pulses. A target object that left the level, was
     // replaced on the map or is being torn down is forgotten at once; one
-    // that workers are busy with keeps the hint faded out. A drop that left
-    // the level's list is forgotten too.
+    // that workers are busy with keeps the hint faded out; forgetting the
+    // object lifts the level's lock to it. A drop that left the level's
+    // list is forgotten too.
     void update(float dt);
     void draw() const;
     bool isDrawn() const { return alpha > FLT_EPSILON; }

@@ -100,9 +100,12 @@ TEST_F(Hint, ForgetsATargetTornDownOrReplaced)
     level.addObject(hut);
     hint.setTargetObject(hut, 2, 0.0f);
     hint.update(1.0f);
+    level.hintRestriction = true;
     hut->actionRunning = true;
     hut->actionBit = 0x100;
     hint.update(0.01f);
+    // Locked to an object on its way out, the player could pick nothing.
+    EXPECT_FALSE(level.hintRestriction);
     EXPECT_FALSE(hint.active);
     EXPECT_EQ(hint.targetObject, nullptr);
     EXPECT_EQ(hint.alpha, 0.0f);
