@@ -116,15 +116,16 @@ bool ObjectHint::forgetLostTargets()
 
 void ObjectHint::layout()
 {
-    const LevelPoint camera = cameraOffset();
     if (targetObject != nullptr) {
         // 1. The menu open on this object shows the hinted button: the tip
-        // moves onto its icon.
+        // moves onto its icon, which stands on the screen while the hint is
+        // drawn with the level.
         if (g_actionMenu != nullptr && g_actionMenu->object == targetObject) {
             for (const ActionMenu::ActionButton& button : g_actionMenu->buttons) {
                 if (button.action != 0 && button.action == actionMask) {
-                    pointX = button.icon.x;
-                    pointY = button.icon.y - kLift;
+                    const LevelPoint camera = cameraOffset();
+                    pointX = button.icon.x + camera.x;
+                    pointY = button.icon.y - kLift + camera.y;
                     return;
                 }
             }
@@ -132,15 +133,15 @@ void ObjectHint::layout()
         // 2. The middle of the object's top edge.
         const LevelRect bounds = targetObject->getScreenBounds();
         if (bounds.left <= bounds.right) {
-            pointX = bounds.left + (bounds.right - bounds.left) / 2 - camera.x;
-            pointY = bounds.top - camera.y;
+            pointX = bounds.left + (bounds.right - bounds.left) / 2;
+            pointY = bounds.top;
         }
         return;
     }
     // 3. The point the drop flies from.
     if (targetDrop != nullptr) {
-        pointX = targetDrop->startX - camera.x;
-        pointY = targetDrop->startY - kLift - camera.y;
+        pointX = targetDrop->startX;
+        pointY = targetDrop->startY - kLift;
     }
 }
 
@@ -171,16 +172,12 @@ void ObjectHint::update(float dt)
     const float bob = frame != nullptr ? float(frame->height) * 0.25f * s : 0.0f;
     const float offsetX = -bob * std::sin(rotation);
     const float offsetY = bob * std::cos(rotation);
-    int32_t x = static_cast<int32_t>(float(pointX) - offsetX);
-    const int32_t y = static_cast<int32_t>(float(pointY) - offsetY);
-    if (targetObject == nullptr && targetDrop == nullptr) {
-        const LevelPoint camera = cameraOffset();
-        x -= camera.x;
-        sprite.y = y - camera.y;
-    } else {
-        sprite.y = y;
-    }
-    sprite.x = x;
+    // The hint is drawn with the level, at level points: a fixed point
+    // stays where it is on the screen as the camera moves.
+    sprite.x = static_cast<int32_t>(float(pointX) - offsetX);
+    sprite.y = static_cast<int32_t>(float(pointY) - offsetY);
+    if (targetObject == nullptr && targetDrop == nullptr)
+        sprite.x += cameraOffset().x;
     // 5.
     sprite.scaleX = 1.1f - 0.1f * s;
     sprite.scaleY = 0.75f + 0.25f * s;

@@ -38,7 +38,8 @@ public:
     void setTargetObject(const LevelObject* object, uint32_t mask, float angle);
     // Without a drop the hint points at (0, 0).
     void setTargetDrop(const LevelDrop* drop, float angle);
-    // A level point: the camera moves it on the screen.
+    // x counts from the screen's left edge, y is a level row: the point
+    // stays put as the camera scrolls.
     void setTargetPoint(int32_t x, int32_t y, float angle);
     // Forgets the target; the pointer fades out over the next updates.
     void hide();
@@ -53,8 +54,8 @@ public:
     bool isDrawn() const { return alpha > FLT_EPSILON; }
 
     float phase = 0.0f;
-    // Where the tip points: a screen point for an object or a drop, a level
-    // point when neither is set.
+    // Where the tip points: a level point for an object or a drop; with
+    // neither, a point whose x is counted from the screen's left edge.
     int32_t pointX = 512;
     int32_t pointY = 512;
     float rotation = 0.0f;
