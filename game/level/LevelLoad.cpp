@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -308,8 +309,12 @@ void Level::readDialogsAndScripts(const pugi::xml_node& root)
     const pugi::xml_node startup = root.child("dialogs").child("startup");
     if (startup)
         startupDialog = startup.attribute("id").value();
-    if (const pugi::xml_node scripts = root.child("scripts"))
-        scenario.load(scripts);
+    // A faulty situation still loads as written, so the rest of the script
+    // plays; its fault is told where a level's author looks.
+    if (const pugi::xml_node scripts = root.child("scripts")) {
+        if (!scenario.load(scripts))
+            std::fprintf(stderr, "ruvo: level script: %s\n", scenario.loadFault.c_str());
+    }
     if (fogLayer != nullptr)
         fogLayer->refresh(this);
 }

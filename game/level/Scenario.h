@@ -6,6 +6,7 @@
 #include "game/level/ScenarioEvent.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pugi {
@@ -34,9 +35,13 @@ public:
     // "level_start" 1 ... "all_places_builded" 9; any other name 0.
     static uint32_t parseEvent(const char* name);
 
-    // Appends the situations of a level file's "scripts" element. For now
-    // a level's scenario has none.
-    void load(const pugi::xml_node& element);
+    // Appends the situations of a level file's "scripts" element, in
+    // document order. A situation without a trigger, an unknown event or
+    // action name, a text too long to keep, or an action whose params lack
+    // a number it needs is still appended as written (such an action stops
+    // its trigger when it runs); false then, with the first fault described
+    // in loadFault.
+    bool load(const pugi::xml_node& element);
 
     // Matches every queued event, in queue order, against the triggers that
     // have not fired, in their order; the queue is left as it is.
@@ -49,6 +54,8 @@ public:
 
     Level* level = nullptr;
     std::vector<ScenarioTrigger> triggers;
+    // Empty while every situation read so far is sound.
+    std::string loadFault;
 
 private:
     bool matches(const ScenarioTrigger& trigger, const ScenarioEvent& event) const;

@@ -57,4 +57,10 @@ void clearScenarioEvents()
         g_scenarioEvents->clear();
 }
 
+void dropScenarioEventsAfter(size_t count)
+{
+    if (g_scenarioEvents != nullptr && g_scenarioEvents->size() > count)
+        g_scenarioEvents->resize(count, ScenarioEvent(kEventNone, ""));
+}
+
 } // namespace ruvo

@@ -4,6 +4,7 @@
 
 #include "engine/core/FixedString.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -49,5 +50,8 @@ ScenarioEventQueue* scenarioEvents();
 void postScenarioEvent(const ScenarioEvent& event);
 // Empties the queue and keeps its storage for the next frame's events.
 void clearScenarioEvents();
+// Drops the events queued after the first count ones: a level that plays
+// for show posts them for no script.
+void dropScenarioEventsAfter(size_t count);
 
 } // namespace ruvo

@@ -31,20 +31,6 @@ void TradePanel::close()
     building = nullptr;
 }
 
-void ObjectHint::hide()
-{
-    active = false;
-    targetObject = nullptr;
-    targetDrop = nullptr;
-}
-
-void ObjectHint::update(float dt)
-{
-    constexpr float kRate = 2.0f;
-    alpha += (active ? kRate : -kRate) * dt;
-    alpha = alpha < 0.0f ? 0.0f : (alpha > 1.0f ? 1.0f : alpha);
-}
-
 void setScreenRects()
 {
     g_ceremonialAreaRects[0] = AreaRect{230, 270, 400, 670};

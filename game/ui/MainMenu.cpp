@@ -19,6 +19,7 @@
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/ScreenState.h"
 #include "game/app/StringTable.h"
+#include "game/level/ScenarioEvent.h"
 #include "game/ui/ScreenWidgets.h"
 #include "game/ui/SettingsMenu.h"
 
@@ -341,8 +342,13 @@ void MainMenu::update(float dt, velmara::ui::Point cursor)
     }
     // 6. The background runs without input: nothing of the menu's clicks
     // may reach the level's objects, whose panels do not exist here.
+    // Nothing empties the event queue while the menu shows: what the
+    // background level posts goes again, lest the queue grow for as long
+    // as the menu stays and reach the next level ahead of its start.
+    const size_t queued = g_scenarioEvents != nullptr ? g_scenarioEvents->size() : 0;
     level.update(dt, nullptr);
     level.simulate(dt);
+    dropScenarioEventsAfter(queued);
     // 7.
     cloudsPhase += 0.003f * dt;
     while (cloudsPhase >= 1.0f)

@@ -8,6 +8,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/video/TextLabel.h"
+#include "game/level/LevelObject.h"
+#include "game/level/ScenarioEvent.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/WorldMap.h"
 #include "game/ui/MessageBoxA.h"
@@ -434,6 +436,35 @@ TEST(MenuScreensWithoutData, BuildTakeATypedNameAndDrawAsEmptyScreens)
     delete map;
     g_levelList.count = 0;
     g_profiles.clear();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenuScreen, TheBackgroundLevelLeavesNoEventsBehindButKeepsEarlierOnes)
+{
+    const bool owned = g_scenarioEvents == nullptr;
+    createScenarioEvents();
+    addNamed("Tala");
+    build();
+    postScenarioEvent(ScenarioEvent(kEventDialogClose, "carried"));
+    const size_t before = g_scenarioEvents->size();
+    // An object of the background leaves the map: the level tells it.
+    ASSERT_FALSE(menu->level.objects.empty());
+    LevelObject* leaving = menu->level.objects.back();
+    leaving->specialItem = 0;
+    std::fill(std::begin(leaving->output), std::end(leaving->output), 0u);
+    leaving->replaced = true;
+    const size_t count = menu->level.objects.size();
+    // Half a minute of the background's workers, drops and stock.
+    for (int i = 0; i < 750; ++i)
+        step();
+    ASSERT_LT(menu->level.objects.size(), count);
+    ASSERT_EQ(g_scenarioEvents->size(), before);
+    EXPECT_STREQ(g_scenarioEvents->back().parameter.c_str(), "carried");
+    if (owned)
+        deleteScenarioEvents();
 }
 
 } // namespace
