@@ -760,8 +760,10 @@ TEST_F(TargetCursor, TheCursorKindIsWhatLiesUnderTheCursorInTargetPixels)
     g_gameState = 9;
     g_nextGameState = 9;
     const uint32_t index = velmara::test::cell(10, 12);
-    velmara::test::place<Offering>(*g_level, index, {});
+    LevelObject* offering = velmara::test::place<Offering>(*g_level, index, {});
     g_level->rebuildOccupancy();
+    // Within reach, as the workers of a played level would have it.
+    offering->hideContextButton = false;
     // The target pixel of the object's cell, and the window pixel twice as
     // far from the corner that shows it.
     const GridPoint corner = LevelGrid::cellToScreen(index);
