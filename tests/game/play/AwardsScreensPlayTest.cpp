@@ -64,8 +64,6 @@ protected:
     // tiers, and has not been to the valley yet.
     void writeWinner()
     {
-        const std::string folder = data.path() + "/PemdalEntertainment/BriskoInteractive/ruvo/";
-        std::filesystem::create_directories(folder + "users");
         Profile profile{};
         profile.reset();
         profile.setName("Hina");
@@ -75,20 +73,9 @@ protected:
         profile.counters[0] = 70000;
         profile.achievements[0] = true;
         profile.achievements[1] = true;
-        uint8_t record[Profile::kRecordSize];
-        profile.writeRecord(record);
-        std::ofstream(folder + "users/profile_1.sav", std::ios::binary)
-            .write(reinterpret_cast<const char*>(record), sizeof(record));
-        std::ofstream(folder + "ruvogame.ini", std::ios::binary)
-            << "game_cursor\t= true\r\nmus_volume\t= 0.000000\r\nsnd_volume\t= 0.000000\r\n";
+        writePlayer(profile, "game_cursor\t= true\r\nmus_volume\t= 0.000000\r\nsnd_volume\t= 0.000000\r\n");
     }
 
-    static Pixels screen()
-    {
-        Pixels shot;
-        EXPECT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
-        return shot;
-    }
     // The shot's pixel that shows a target pixel.
     static uint32_t pixelAt(const Pixels& shot, Point target)
     {

@@ -46,12 +46,6 @@ protected:
         frames(20);
     }
 
-    static Pixels screen()
-    {
-        Pixels shot;
-        EXPECT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
-        return shot;
-    }
     // Window pixels of the target rectangle whose three channels are all
     // at least floor: the white and pale letters of a text.
     static int lightPixels(const Pixels& shot, Point from, Point to, int floor = 200)

@@ -14,6 +14,7 @@
 #include "engine/windowsystem/WindowSystem.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameWnd.h"
+#include "game/app/Profile.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
@@ -477,6 +478,26 @@ protected:
         }
         frame();
         return false;
+    }
+
+    // The screen as the player sees it now.
+    static platform::d3dgl::testing::Pixels screen()
+    {
+        platform::d3dgl::testing::Pixels shot;
+        EXPECT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
+        return shot;
+    }
+    // A player of the game's own saves and settings, as the game would
+    // have written them, before it starts.
+    void writePlayer(const ruvo::Profile& profile, const char* ini)
+    {
+        const std::string folder = data.path() + "/PemdalEntertainment/BriskoInteractive/ruvo/";
+        std::filesystem::create_directories(folder + "users");
+        uint8_t record[ruvo::Profile::kRecordSize];
+        profile.writeRecord(record);
+        std::ofstream(folder + "users/profile_1.sav", std::ios::binary)
+            .write(reinterpret_cast<const char*>(record), sizeof(record));
+        std::ofstream(folder + "ruvogame.ini", std::ios::binary) << ini;
     }
 
     // The screen as the player sees it, written beside the build.

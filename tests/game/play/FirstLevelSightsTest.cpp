@@ -101,20 +101,13 @@ protected:
     // trees cleared on other islands, the music turned off.
     void writeReturningPlayer()
     {
-        const std::string folder = data.path() + "/PemdalEntertainment/BriskoInteractive/ruvo/";
-        std::filesystem::create_directories(folder + "users");
         Profile profile{};
         profile.reset();
         profile.setName("Tane");
         profile.levelResults[0] = 1;
         profile.counters[10] = kTreesClearedBefore;
         profile.soundVolume = 0.75f;
-        uint8_t record[Profile::kRecordSize];
-        profile.writeRecord(record);
-        std::ofstream(folder + "users/profile_1.sav", std::ios::binary)
-            .write(reinterpret_cast<const char*>(record), sizeof(record));
-        std::ofstream(folder + "ruvogame.ini", std::ios::binary)
-            << "game_cursor\t= true\r\nmus_volume\t= 0.000000\r\nsnd_volume\t= 0.750000\r\n";
+        writePlayer(profile, "game_cursor\t= true\r\nmus_volume\t= 0.000000\r\nsnd_volume\t= 0.750000\r\n");
     }
 
     // The loudest sample of the mix between two byte offsets.
@@ -130,12 +123,6 @@ protected:
         return loudest;
     }
 
-    static Pixels screen()
-    {
-        Pixels shot;
-        EXPECT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
-        return shot;
-    }
     // The window pixels that show an area of the target.
     static Area onWindow(const Area& area, const Pixels& shot)
     {
