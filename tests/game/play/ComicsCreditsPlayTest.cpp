@@ -114,6 +114,8 @@ TEST_F(ComicsCreditsPlay, TheMenusCreditsShowTheirPagesAndEscapeOrTheMenuButtonL
     // Every column's lines stand in their boxes.
     for (const velmara::ui::Text* text : {g_creditsScreen->headers[0], g_creditsScreen->names[0],
                                           g_creditsScreen->headers[1], g_creditsScreen->names[1]}) {
+        if (text->label.maxX() < text->label.minX())
+            continue;  // the second column of a page of one
         EXPECT_LE(text->label.maxX() - text->label.minX(), text->size.width);
         EXPECT_LE(text->label.maxY() - text->label.minY(), text->size.height);
     }
