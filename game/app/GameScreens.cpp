@@ -220,7 +220,9 @@ bool describeObject(const LevelObject& object, Tooltip& tooltip, const Level& le
         tooltip.setRichText(localize(buttonTitleKey(object, bits)), desc != nullptr ? *desc : *defaultActionDesc(),
                             &level);
     } else if (const auto* production = dynamic_cast<const LevelProductionBuilding*>(&object)) {
-        showYields(tooltip, "tooltip_produces", production->getYield());
+        uint32_t amounts[kResourceCount];
+        production->getYield(amounts);
+        showYields(tooltip, "tooltip_produces", amounts);
     } else if (const auto* hut = dynamic_cast<const LevelHut*>(&object)) {
         velmara::String title = localize("tooltip_hut");
         char number[16];

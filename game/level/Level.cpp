@@ -22,6 +22,7 @@
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGhost.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRoadBlockers.h"
 #include "game/objects/LevelSoldier.h"
 #include "game/objects/LevelWorker.h"

@@ -117,11 +117,13 @@ public:
     // Owned; null for a building without problems.
     BuildingProblem* problem = nullptr;
 
+protected:
+    // The sprite of a layer drawn twice while its frames differ, the
+    // previous frame fading out under the current one by frameFade.
+    void drawFading(velmara::video::Sprite* sprite, const FramePair& frames);
+
 private:
     void stopLoopSound();
-    // The sprite of a layer drawn twice, the previous frame fading out
-    // under the current one.
-    void drawFading(velmara::video::Sprite* sprite, const FramePair& frames);
     bool isDustShown() const;
     static bool isDustWindow(float progress);
 };

@@ -7,6 +7,7 @@
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelMarket.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRam.h"
 #include "game/objects/LevelRoad.h"
 #include "game/objects/LevelRock.h"

@@ -12,6 +12,7 @@
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelMarket.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRam.h"
 #include "game/objects/LevelRoad.h"
 #include "game/objects/LevelRuvo.h"

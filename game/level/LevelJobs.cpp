@@ -7,6 +7,7 @@
 #include "game/objects/Lake.h"
 #include "game/objects/LevelChest.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelBridge.h"
 #include "game/objects/LevelRoadBlockers.h"
 #include "game/objects/LevelMarket.h"

@@ -4,6 +4,7 @@
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/ObjectHint.h"
 

@@ -9,6 +9,7 @@
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRuvo.h"
 
 #include <pugixml.hpp>

@@ -13,6 +13,7 @@
 #include "game/objects/LevelMarket.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRam.h"
 #include "game/objects/LevelRoad.h"
 #include "game/objects/LevelRock.h"

@@ -275,6 +275,9 @@ TEST_F(Jobs, FinishedJobsCountTheFishCaughtTheChestsOpenedAndWhatASiteRaised)
 {
     const BalanceData saved = g_balance;
     g_balance.objects.lake.yield[kResourceFood] = 3;
+    // A second of one worker's work raises each building.
+    for (FieldKind* kind : {&g_balance.objects.arable, &g_balance.objects.quarry, &g_balance.objects.grove})
+        kind->actions.build.rate = 1.0f;
     Lake* lake = place<Lake>(level, cell(6, 12), {workCell(1, 0, 1)});
     LevelChest* chest = place<LevelChest>(level, cell(8, 14), {workCell(1, 0, 1)});
     const uint32_t bits[] = {8, 4, 16};

@@ -9,6 +9,7 @@
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRoadBlockers.h"
 #include "game/objects/LevelSoldier.h"
 #include "game/objects/LevelWorker.h"

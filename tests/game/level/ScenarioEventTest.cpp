@@ -5,6 +5,7 @@
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelWorker.h"
 
 #include <gtest/gtest.h>

@@ -10,6 +10,7 @@
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelBarrier.h"
 #include "game/objects/LevelBridge.h"
 #include "game/objects/LevelRam.h"
@@ -69,6 +70,8 @@ TEST_F(Objects, SiteWithoutABuildingPostsFinishThenConstructWithItsCell)
 TEST_F(Objects, SiteHostsTheBuildingAndHandsItOnWhenDone)
 {
     Level level;
+    const ActionDesc saved = g_balance.objects.quarry.actions.build;
+    g_balance.objects.quarry.actions.build.rate = 1.0f;
     LevelPlaceUnderConstruction* site = new LevelPlaceUnderConstruction(30);
     level.addObject(site);
     site->startAction(4);
@@ -78,6 +81,7 @@ TEST_F(Objects, SiteHostsTheBuildingAndHandsItOnWhenDone)
     EXPECT_TRUE(site->building->isConstructionRunning());
     EXPECT_FALSE(site->progressAction(4, 0.5f));
     EXPECT_TRUE(site->progressAction(4, 0.5f));
+    g_balance.objects.quarry.actions.build = saved;
     site->completeAction();
     // The work finishes once (the building's completion, on the site's
     // cell), then the new object.

@@ -17,6 +17,7 @@
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelMarket.h"
 #include "game/objects/LevelProductionBuildings.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRoadBlockers.h"
 #include "game/objects/LevelRock.h"
 #include "game/objects/LevelStockade.h"
@@ -357,16 +358,21 @@ TEST_F(LevelTooltip, EveryKindHasItsTitle)
 
 TEST_F(LevelTooltip, ProducersAndLakesListTheirYieldsOfFoodRocksAndSandal)
 {
+    const ActionDesc savedQuarry = g_balance.objects.quarry.drop[0];
+    const ActionDesc savedArable = g_balance.objects.arable.drop[0];
+    // A producer shows one cycle of its grade: "drop1" below grade 2.
+    g_balance.objects.quarry.drop[0] = ActionDesc{};
+    g_balance.objects.quarry.drop[0].yield[kResourceRock] = 6;
+    g_balance.objects.quarry.drop[0].yield[kResourceWood] = 2;  // wood has no line of its own
+    g_balance.objects.arable.drop[0] = ActionDesc{};
+    g_balance.objects.arable.drop[0].yield[kResourceFood] = 5;
+    g_balance.objects.arable.drop[0].yield[kResourceSandal] = 1;
     auto* quarry = new LevelQuarry();
-    quarry->yield[kResourceRock] = 6;
-    quarry->yield[kResourceWood] = 2;  // wood has no line of its own
     hover(quarry);
     EXPECT_EQ(textOf(tip().title), u"Makes");
     EXPECT_FALSE(tip().text.hasCosts);
     EXPECT_EQ(textOf(tip().text.yieldLabel), u"R^9606^C");
     auto* arable = new LevelArable();
-    arable->yield[kResourceFood] = 5;
-    arable->yield[kResourceSandal] = 1;
     hover(arable);
     EXPECT_EQ(textOf(tip().text.yieldLabel), u"F^9605^C\nS^9601^C");
     // A producer at work still shows what it makes.
@@ -378,6 +384,8 @@ TEST_F(LevelTooltip, ProducersAndLakesListTheirYieldsOfFoodRocksAndSandal)
     hover(lake);
     EXPECT_EQ(textOf(tip().title), u"Lake");
     EXPECT_EQ(textOf(tip().text.yieldLabel), u"F^9602^C");
+    g_balance.objects.quarry.drop[0] = savedQuarry;
+    g_balance.objects.arable.drop[0] = savedArable;
 }
 
 TEST_F(LevelTooltip, AHutCountsTheWorkersItHouses)

@@ -1,0 +1,396 @@
+// The quarry, its crane and its layers.
+#include "game/objects/LevelQuarry.h"
+
+#include "engine/core/String.h"
+#include "engine/sound/Sound.h"
+#include "engine/video/IRender2D.h"
+#include "engine/video/TextureAtlas.h"
+#include "engine/video/Video.h"
+#include "game/app/Settings.h"
+#include "game/objects/LevelQuarryMason.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace ruvo {
+
+namespace {
+
+constexpr uint32_t kWhite = 0xFFFFFFFFu;
+constexpr uint32_t kBodyAtlas = 0;
+constexpr uint32_t kShadowAtlas = 1;
+constexpr uint32_t kFlagAtlas = 2;
+constexpr uint32_t kCraneAtlases = 3;
+constexpr uint32_t kCraneAtlasCount = 4;
+constexpr uint32_t kCraneShadowAtlases = kCraneAtlases + kCraneAtlasCount;
+constexpr uint32_t kCraneShadowAtlasCount = 7;
+
+// Frames of "spring/quarry.tai" and of the crane's merged list.
+constexpr uint32_t kRuinFrame = 9;
+constexpr uint32_t kPlotFrame = 10;
+constexpr uint32_t kBrokenCrane = 5;
+
+// One band of the shown stage: from its lower edge up to the next band's,
+// each layer's frame, fading into the second frame towards the upper edge
+// where that differs.
+struct StageBand {
+    float from;
+    uint32_t main[2];
+    uint32_t lower[2];
+    uint32_t upper[2];
+    uint32_t crane[2];
+};
+
+constexpr StageBand kBands[] = {
+    {0.18f, {10, 11}, {0, 0}, {0, 0}, {0, 0}},       {0.33f, {11, 11}, {0, 0}, {0, 0}, {0, 0}},
+    {0.51f, {11, 12}, {0, 0}, {0, 0}, {0, 1}},       {0.66f, {12, 12}, {0, 0}, {0, 0}, {1, 1}},
+    {0.85f, {12, 13}, {0, 5}, {0, 0}, {1, 309}},     {1.0f, {13, 13}, {5, 5}, {0, 0}, {309, 309}},
+    {1.35f, {13, 14}, {5, 6}, {0, 0}, {309, 2}},     {1.5f, {14, 14}, {6, 6}, {0, 0}, {2, 2}},
+    {1.85f, {14, 15}, {6, 6}, {0, 0}, {2, 357}},     {2.0f, {15, 15}, {6, 6}, {0, 0}, {357, 357}},
+    {2.35f, {15, 16}, {6, 7}, {0, 1}, {357, 3}},     {2.5f, {16, 16}, {7, 7}, {1, 1}, {3, 3}},
+    {2.85f, {16, 17}, {7, 7}, {1, 2}, {3, 492}},     {3.0f, {17, 17}, {7, 7}, {2, 2}, {492, 492}},
+    {3.35f, {17, 18}, {7, 8}, {2, 3}, {492, 4}},     {3.5f, {18, 18}, {8, 8}, {3, 3}, {4, 4}},
+    {3.85f, {18, 19}, {8, 8}, {3, 4}, {4, 540}},     {4.0f, {19, 19}, {8, 8}, {4, 4}, {540, 540}},
+};
+constexpr float kFirstBand = 0.18f;
+
+FramePair framesOf(const uint32_t (&pair)[2])
+{
+    return FramePair{pair[0], pair[1]};
+}
+
+void setFirstFrame(velmara::video::Sprite& sprite, const FramePair& frames)
+{
+    sprite.setFrame(frames.current);
+}
+
+void drawPlain(const velmara::video::Sprite& sprite)
+{
+    if (velmara::video::g_render2D != nullptr)
+        velmara::video::g_render2D->drawSprite(sprite, nullptr);
+}
+
+} // namespace
+
+const LevelProductionBuilding::Kind LevelQuarry::s_kind{g_balance.objects.quarry, 4, 1, "quarry"};
+
+KindAtlases& LevelQuarry::atlases()
+{
+    static KindAtlases set{"spring/quarry",
+                           "spring/quarry_shadow",
+                           "spring/arable",
+                           "spring/quarry_crane1",
+                           "spring/quarry_crane2",
+                           "spring/quarry_crane3",
+                           "spring/quarry_crane4",
+                           "spring/quarry_crane_shadow1",
+                           "spring/quarry_crane_shadow2",
+                           "spring/quarry_crane_shadow3",
+                           "spring/quarry_crane_shadow4",
+                           "spring/quarry_crane_shadow5",
+                           "spring/quarry_crane_shadow6",
+                           "spring/quarry_crane_shadow7"};
+    return set;
+}
+
+LevelQuarry::LevelQuarry(uint32_t cell) : LevelProductionBuilding(cell, s_kind), m_share(atlases())
+{
+    velmara::video::TextureAtlas* body = m_share.get(kBodyAtlas);
+    velmara::video::TextureAtlas* shadow = m_share.get(kShadowAtlas);
+    for (QuarryLayer* layer : {&lower, &upper}) {
+        layer->body.init(body);
+        layer->shadow.init(shadow);
+        layer->shadow.mode = velmara::video::Sprite::kModeShadow;
+    }
+    for (velmara::video::Sprite& flag : flags)
+        flag.init(m_share.get(kFlagAtlas));
+    velmara::video::TextureAtlas* craneList[kCraneAtlasCount];
+    for (uint32_t i = 0; i < kCraneAtlasCount; ++i)
+        craneList[i] = m_share.get(kCraneAtlases + i);
+    crane = new velmara::video::Sprite(kCraneAtlasCount, craneList);
+    velmara::video::TextureAtlas* shadowList[kCraneShadowAtlasCount];
+    for (uint32_t i = 0; i < kCraneShadowAtlasCount; ++i)
+        shadowList[i] = m_share.get(kCraneShadowAtlases + i);
+    craneShadow = new velmara::video::Sprite(kCraneShadowAtlasCount, shadowList);
+    craneShadow->mode = velmara::video::Sprite::kModeShadow;
+
+    shadowSprite = new velmara::video::Sprite(body);
+    mainSprite = new velmara::video::Sprite(body);
+    extraSprite = new velmara::video::Sprite(shadow);
+    extraSprite->mode = velmara::video::Sprite::kModeShadow;
+    shadowFrames = FramePair{kGroundFrame, kGroundFrame};
+
+    craneState = kCraneIdle;
+    mason = new LevelQuarryMason(cell, this);
+    refreshSprites();
+    refreshFlags();
+    moveToCell(cell);
+    const FieldKind& balance = g_balance.objects.quarry;
+    insertCells(balance.points.points, balance.points.count);
+    updateCellIndices();
+    const ObjectUi& ui = balance.ui;
+    panelOffset = LevelPoint{ui.progress_shift.x, ui.progress_shift.y};
+    livesPanelOffset = LevelPoint{ui.lives_shift.x, ui.lives_shift.y};
+    anchor = LevelPoint{ui.central_point.x, ui.central_point.y};
+}
+
+LevelQuarry::~LevelQuarry()
+{
+    delete mason;
+    delete craneShadow;
+    delete crane;
+}
+
+uint32_t LevelQuarry::getPositionIndex() const
+{
+    return cellIndex != 0 ? cellIndex - 1 : 0;
+}
+
+uint32_t LevelQuarry::craneSet() const
+{
+    return std::clamp(grade, 1u, 4u) - 1;
+}
+
+void LevelQuarry::playCrane(const char* prefix, bool loop)
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "%s%u", prefix, craneSet());
+    crane->playAnimation(name, 1.0f, loop);
+    craneShadow->playAnimation(name, 1.0f, loop);
+    crane->update(0.0f);
+    craneShadow->update(0.0f);
+}
+
+float LevelQuarry::workAnimationLength() const
+{
+    char name[16];
+    std::snprintf(name, sizeof(name), "action%u", craneSet());
+    for (const velmara::video::TextureAtlas* atlas : crane->atlases) {
+        if (atlas == nullptr)
+            continue;
+        if (const velmara::video::AtlasAnimation* found = atlas->findAnimation(name))
+            return found->fps > 0.0f ? float(found->frameCount) / found->fps : 0.0f;
+    }
+    return 0.0f;
+}
+
+void LevelQuarry::setCraneState(uint32_t newState)
+{
+    switch (newState) {
+    case kCraneWaiting:
+        if (mason != nullptr)
+            mason->setState(kMasonWorking);
+        craneTimer = 0.0f;
+        break;
+    case kCraneWorking:
+        if (mason != nullptr)
+            mason->setState(kMasonAside);
+        playCrane("action", false);
+        velmara::sound::playSound(velmara::String("sound/quarry_crane.ogg"), 1.0f, 0.0f, 0.0f);
+        break;
+    case kCraneIdle:
+        if (mason != nullptr)
+            mason->setState(kMasonResting);
+        playCrane("idle", true);
+        break;
+    default:
+        return;
+    }
+    craneState = newState;
+}
+
+void LevelQuarry::setProductionIdle(bool entryActions)
+{
+    if (entryActions)
+        setCraneState(kCraneIdle);
+    else
+        craneState = kCraneIdle;
+}
+
+void LevelQuarry::stepCycle(float seconds)
+{
+    crane->update(seconds);
+    craneShadow->update(seconds);
+    const float length = cycleLength();
+    const float work = workAnimationLength();
+    const float wait = std::max(length - work, 0.0f);
+    switch (craneState) {
+    case kCraneWaiting:
+        craneTimer += seconds;
+        if (craneTimer >= wait)
+            setCraneState(kCraneWorking);
+        actionProgress = std::min(craneTimer, wait) / length;
+        break;
+    case kCraneWorking:
+        if (!crane->isPlaying()) {
+            setCraneState(kCraneIdle);
+            playCrane("return", false);
+            actionProgress = 1.0f;
+        } else {
+            const float played = crane->animationDuration > 0.0f ? crane->animationTime / crane->animationDuration : 1.0f;
+            actionProgress = std::min((wait + work * played) / length, 0.99f);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool LevelQuarry::isWorkerResting() const
+{
+    return mason == nullptr || mason->state == kMasonResting || mason->state == kMasonCalling;
+}
+
+void LevelQuarry::restWorker()
+{
+    if (mason != nullptr)
+        mason->setState(kMasonResting);
+}
+
+void LevelQuarry::thankWorker()
+{
+    if (mason != nullptr)
+        mason->setState(kMasonThanking);
+}
+
+void LevelQuarry::watchWorker()
+{
+    if (mason != nullptr && mason->state == kMasonResting)
+        mason->watchLevelEnd();
+}
+
+uint32_t LevelQuarry::shownFlags() const
+{
+    if (actionRunning || ruined)
+        return 0;
+    return grade >= 4 ? 3 : grade == 3 ? 2 : grade == 2 ? 1 : 0;
+}
+
+void LevelQuarry::refreshFlags()
+{
+    if (!ruined) {
+        static const char* const kNames[][kFlagCount] = {
+            {"flags1", nullptr, nullptr},
+            {"flags2_1", "flags2_2", nullptr},
+            {"flags3_1", "flags3_2", "flags3_3"},
+        };
+        const int set = grade <= 2 ? 0 : grade == 3 ? 1 : grade == 4 ? 2 : -1;
+        for (uint32_t i = 0; set >= 0 && i < kFlagCount; ++i) {
+            if (kNames[set][i] != nullptr)
+                flags[i].playAnimation(kNames[set][i], 1.0f, true);
+        }
+    }
+    for (velmara::video::Sprite& flag : flags)
+        flag.update(0.0f);
+    if (!decoration && !ruined && !actionRunning && grade != 0)
+        setCraneState(kCraneIdle);
+}
+
+void LevelQuarry::refreshSprites()
+{
+    const float stage = shownStage();
+    const StageBand* band = nullptr;
+    for (const StageBand& entry : kBands) {
+        if (stage >= entry.from)
+            band = &entry;
+    }
+    frameFade = 1.0f;
+    if (ruined && stage <= kFirstBand) {
+        mainFrames = FramePair{kRuinFrame, kRuinFrame};
+        lower.frames = upper.frames = FramePair{0, 0};
+        craneFrames = FramePair{kBrokenCrane, kBrokenCrane};
+    } else if (band == nullptr) {
+        mainFrames = FramePair{kPlotFrame, kPlotFrame};
+        lower.frames = upper.frames = craneFrames = FramePair{0, 0};
+    } else {
+        mainFrames = framesOf(band->main);
+        lower.frames = framesOf(band->lower);
+        upper.frames = framesOf(band->upper);
+        craneFrames = framesOf(band->crane);
+        const StageBand* next = band + 1;
+        if (next != std::end(kBands) && mainFrames.current != mainFrames.previous)
+            frameFade = (next->from - stage) / 0.15f;
+    }
+    extraFrames = mainFrames;
+    shadowFrames = FramePair{kGroundFrame, kGroundFrame};
+    LevelBuilding::refreshSprites();
+    for (QuarryLayer* layer : {&lower, &upper}) {
+        setFirstFrame(layer->body, layer->frames);
+        setFirstFrame(layer->shadow, layer->frames);
+    }
+    crane->setFrame(craneFrames.current);
+    craneShadow->setFrame(craneFrames.current);
+    if (!actionRunning && mason != nullptr)
+        mason->setState(!ruined && !hideContextButton ? kMasonResting : kMasonCalling);
+}
+
+void LevelQuarry::tintLayers(uint32_t color)
+{
+    lower.body.color = color;
+    upper.body.color = color;
+    crane->color = color;
+    for (velmara::video::Sprite& flag : flags)
+        flag.color = color | 0xFF000000u;
+}
+
+void LevelQuarry::update(float seconds)
+{
+    if (!actionRunning) {
+        for (uint32_t i = 0; i < shownFlags(); ++i)
+            flags[i].update(seconds);
+    }
+    tintLayers(problem != nullptr ? problem->tint : kWhite);
+    for (QuarryLayer* layer : {&lower, &upper}) {
+        layer->body.update(seconds);
+        layer->shadow.update(seconds);
+    }
+    crane->update(0.0f);
+    craneShadow->update(0.0f);
+    if (!actionRunning && !decoration && mason != nullptr)
+        mason->update(seconds);
+    LevelBuilding::update(seconds);
+}
+
+void LevelQuarry::setPosition(const LevelPoint& point)
+{
+    for (velmara::video::Sprite* sprite :
+         {&lower.body, &lower.shadow, &upper.body, &upper.shadow, crane, craneShadow}) {
+        sprite->x = point.x;
+        sprite->y = point.y;
+    }
+    for (velmara::video::Sprite& flag : flags) {
+        flag.x = point.x - 18;
+        flag.y = point.y + 1;
+    }
+    if (mason != nullptr)
+        mason->moveWithBuilding(cellIndex);
+    LevelBuilding::setPosition(point);
+}
+
+void LevelQuarry::draw(uint32_t layer)
+{
+    if (replaced)
+        return;
+    const bool standing = !actionRunning && !ruined;
+    if (layer == kLayerShadow)
+        drawFading(&lower.shadow, lower.frames);
+    if (layer == kLayerBody) {
+        drawFading(&lower.body, lower.frames);
+        for (uint32_t i = 0; standing && i < shownFlags(); ++i)
+            drawPlain(flags[i]);
+    }
+    LevelBuilding::draw(layer);
+    if (layer != kLayerBody)
+        return;
+    const bool masonShown = !decoration && !actionRunning && mason != nullptr;
+    if (masonShown)
+        mason->draw(true);
+    drawFading(craneShadow, craneFrames);
+    drawFading(&upper.shadow, upper.frames);
+    if (masonShown)
+        mason->draw(false);
+    drawFading(&upper.body, upper.frames);
+    drawFading(crane, craneFrames);
+}
+
+} // namespace ruvo
