@@ -53,6 +53,8 @@ constexpr StageBand kBands[] = {
     {3.85f, {18, 19}, {8, 8}, {3, 4}, {4, 540}},     {4.0f, {19, 19}, {8, 8}, {4, 4}, {540, 540}},
 };
 constexpr float kFirstBand = 0.18f;
+// The most a cycle's progress shows before the crane's work has ended.
+constexpr float kWorkingShare = 0.99f;
 
 FramePair framesOf(const uint32_t (&pair)[2])
 {
@@ -219,7 +221,9 @@ void LevelQuarry::stepCycle(float seconds)
         craneTimer += seconds;
         if (craneTimer >= wait)
             setCraneState(kCraneWorking);
-        actionProgress = std::min(craneTimer, wait) / length;
+        // Short of the end: only the end of the work yields, even when the
+        // crane has no work to show and the wait is the whole cycle.
+        actionProgress = std::min(std::min(craneTimer, wait) / length, kWorkingShare);
         break;
     case kCraneWorking:
         if (!crane->isPlaying()) {
@@ -228,7 +232,7 @@ void LevelQuarry::stepCycle(float seconds)
             actionProgress = 1.0f;
         } else {
             const float played = crane->animationDuration > 0.0f ? crane->animationTime / crane->animationDuration : 1.0f;
-            actionProgress = std::min((wait + work * played) / length, 0.99f);
+            actionProgress = std::min((wait + work * played) / length, kWorkingShare);
         }
         break;
     default:

@@ -30,9 +30,9 @@ velmara::video::TextureAtlas* const* pair(const KindAtlases& set, uint32_t first
     return out;
 }
 
-void playOnce(velmara::video::Sprite& sprite, const char* name)
+bool playOnce(velmara::video::Sprite& sprite, const char* name)
 {
-    sprite.playAnimation(name, 1.0f, false);
+    return sprite.playAnimation(name, 1.0f, false);
 }
 
 } // namespace
@@ -128,8 +128,12 @@ void LevelQuarryMason::setAnimation(const char* endedName)
     }
     if (isPlaying(name))
         return;
-    playOnce(bodySprite, name);
     playOnce(shadowSprite, name);
+    // Thanks that cannot be shown are over at once: the figure must not
+    // wait for an ending that never comes, or its building would never
+    // work again.
+    if (!bodySprite.playAnimation(name, 1.0f, false) && state == kMasonThanking)
+        state = kMasonResting;
 }
 
 void LevelQuarryMason::update(float seconds)

@@ -82,50 +82,6 @@ protected:
         return stages;
     }
 
-    // The screen point over a drop still to take, or false.
-    bool dropPoint(LevelPoint& point) const
-    {
-        for (const LevelDrop* drop : level->drops) {
-            if (drop->taken || drop->released)
-                continue;
-            const video::AtlasFrame* frame = drop->sprite.currentFrame();
-            if (frame == nullptr)
-                continue;
-            point.x = drop->sprite.x + frame->offsetX + frame->width / 2 - level->cameraOffset().x;
-            point.y = drop->sprite.y + frame->offsetY + frame->height / 2;
-            return true;
-        }
-        return false;
-    }
-
-    // Orders what the level offers, as the player would while the stock and
-    // the workers allow, and sweeps the cursor over the drops; the seconds
-    // played until the level is won, or -1.
-    float play(float limit)
-    {
-        level->start();
-        const float step = 1.0f / 30.0f;
-        for (float played = 0.0f; played < limit; played += step) {
-            for (LevelObject* object : level->objects) {
-                if (object->actionRunning || object->replaced)
-                    continue;
-                const uint32_t bits = level->getAvailableActions(object, object->getActionMask());
-                // Its own work: chopping.
-                if ((bits & 1u) != 0)
-                    level->placeOrder(object, 1u);
-            }
-            LevelPoint cursor{-10000, -10000};
-            dropPoint(cursor);
-            level->update(step, &cursor);
-            g_scenarioEvents->clear();
-            if (level->state == kLevelCompletionImage)
-                return played;
-            if (level->simulates())
-                level->simulate(step);
-        }
-        return -1.0f;
-    }
-
     std::unique_ptr<filesystem::PackageProvider> data;
     video::DDSImageReader dds;
     video::JPGImageReader jpg;
@@ -180,22 +136,6 @@ TEST_F(DataSetLevels, TheThirdLevelHasTenPalmsToChop)
     EXPECT_EQ(level->tasks[2].code, 775u);
 }
 
-TEST_F(DataSetLevels, EachSmallLevelIsWonInTime)
-{
-    for (const char* file : {"levels/lvl02.xml", "levels/lvl03.xml"}) {
-        SCOPED_TRACE(file);
-        ASSERT_EQ(load(file), 11);
-        const float limit = level->playTime;
-        const float won = play(limit);
-        EXPECT_GE(won, 0.0f) << "tasks " << level->tasks[0].progress << "/" << level->tasks[0].count << " "
-                             << level->tasks[1].progress << "/" << level->tasks[1].count << " "
-                             << level->tasks[2].progress << "/" << level->tasks[2].count;
-        EXPECT_GT(level->timeLeft, 0.0f);
-        // Chopping and carrying take their time: not won at the first order.
-        EXPECT_GT(won, 10.0f);
-    }
-}
-
 // The level's camera never moves: the narrowest target (1024 pixels, a 4:3
 // or 5:4 screen) shows the middle 1024 of the map's 1366. Every palm,
 // blocker, building and worker must stand there, with its whole cell, or a
@@ -206,7 +146,7 @@ TEST_F(DataSetLevels, EveryObjectAndWorkerStandsOnThePartOfTheMapTheNarrowestScr
     const int32_t savedHeight = g_renderTargetHeight;
     g_renderTargetWidth = 1024;
     g_renderTargetHeight = 768;
-    for (const char* file : {"levels/lvl01.xml", "levels/lvl02.xml", "levels/lvl03.xml"}) {
+    for (const char* file : {"levels/lvl01.xml", "levels/lvl02.xml", "levels/lvl03.xml", "levels/lvl04.xml"}) {
         SCOPED_TRACE(file);
         ASSERT_EQ(load(file), 11);
         level->start();

@@ -81,11 +81,11 @@ TEST_F(Buildings, EveryTypeMakesItsClassWithItsFootprint)
     };
 #define KIND(T) [](const LevelBuilding* b) { return dynamic_cast<const T*>(b) != nullptr; }
     const Case cases[] = {
-        {"altar", KIND(LevelAltar), {2, 2}},         {"arable", KIND(LevelArable), {1, 1}},
+        {"altar", KIND(LevelAltar), {2, 2}},         {"arable", KIND(LevelArable), {2, 2}},
         {"barrier", KIND(LevelBarrier), {2, 2}},     {"bridge", KIND(LevelBridge), {1, 2}},
-        {"grove", KIND(LevelGrove), {1, 1}},         {"hut", KIND(LevelHut), {1, 1}},
+        {"grove", KIND(LevelGrove), {2, 2}},         {"hut", KIND(LevelHut), {2, 2}},
         {"market", KIND(LevelMarket), {2, 2}},       {"ruvo", KIND(LevelRuvo), {2, 2}},
-        {"quarry", KIND(LevelQuarry), {1, 1}},       {"ram", KIND(LevelRam), {2, 2}},
+        {"quarry", KIND(LevelQuarry), {2, 2}},       {"ram", KIND(LevelRam), {2, 2}},
         {"road", KIND(LevelRoad), {3, 3}},           {"statue", KIND(LevelStatue), {3, 3}},
         {"statue2", KIND(LevelStatue2), {3, 3}},     {"stockade", KIND(LevelStockade), {1, 1}},
         {"temple", KIND(LevelTemple), {3, 3}},       {"rock", KIND(LevelRock), {1, 1}},

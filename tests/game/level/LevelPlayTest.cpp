@@ -1,24 +1,34 @@
-// The first level of the data set played to the end the way a player plays
-// it: the mouse through the frame's button events and the cursor on the
-// game's target, the level's own update and simulate at a fixed frame time.
-// The player orders every standing thing on the map it can pay for and
-// passes the cursor over each drop it sees.
+// The levels of the campaign played to the end the way a player plays them:
+// the mouse through the frame's button events and the cursor on the game's
+// target, the action menu's and the level's own updates and simulate at a
+// fixed frame time. The player orders every standing thing on the map it
+// can pay for, raises and upgrades what the level's tasks ask for through
+// the ring of buttons over it, clicks the sign of each building problem
+// and passes the cursor over each drop it sees.
 #include "engine/core/Random.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/input/Input.h"
 #include "engine/input/Mouse.h"
 #include "engine/video/TextureAtlas.h"
+#include "game/app/FileList.h"
 #include "game/app/GameApp.h"
+#include "game/app/GameSettings.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/Settings.h"
+#include "game/level/CursorState.h"
 #include "game/level/Level.h"
+#include "game/level/LevelBuilding.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelDrop.h"
+#include "game/objects/LevelHut.h"
+#include "game/objects/LevelPlaceUnderConstruction.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelWorker.h"
 #include "game/ui/ActionMenu.h"
+#include "game/ui/ContextButton.h"
 #include "game/ui/DropLabels.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/TradePanel.h"
@@ -79,6 +89,11 @@ struct PlayResult {
     uint32_t damsCleared = 0;
     int32_t cameraX = 0;
     bool tasksMet = false;
+    // Buttons clicked on the ring, and problem signs clicked.
+    int menuClicks = 0;
+    int signClicks = 0;
+    // The highest grade any quarry reached.
+    uint32_t quarryGrade = 0;
     std::vector<float> workerPlaces;
 
     bool operator==(const PlayResult&) const = default;
@@ -115,10 +130,14 @@ protected:
         g_renderTargetWidth = GameApp::renderTargetWidthFor(1280, 800);
         g_renderTargetHeight = kRenderTargetHeight;
         createScenarioEvents();
-        g_actionMenu = &m_menu;
+        // Made once the packages are there: its buttons take their size from
+        // the interface's atlas.
+        m_menu = std::make_unique<ActionMenu>();
+        g_actionMenu = m_menu.get();
         g_tradePanel = &m_panel;
         g_objectHint = &m_hint;
         g_dropLabels = &m_labels;
+        g_cursorState = &m_cursor;
         // The frame's mouse queue is emptied by the input update at the end
         // of each frame, as the game's step does.
         velmara::input::g_flags |= velmara::input::FLAG_MOUSE;
@@ -129,9 +148,11 @@ protected:
     {
         mouse::resetState();
         g_actionMenu = nullptr;
+        m_menu.reset();
         g_tradePanel = nullptr;
         g_objectHint = nullptr;
         g_dropLabels = nullptr;
+        g_cursorState = nullptr;
         deleteScenarioEvents();
         g_renderTargetWidth = m_savedWidth;
         g_renderTargetHeight = m_savedHeight;
@@ -200,41 +221,137 @@ protected:
         return nullptr;
     }
 
-    // One frame of the player: the cursor over the newest drop in sight,
-    // else, now and then, a click on the next thing to order.
-    static bool movePlayer(const Level& level, int frame, LevelPoint* cursor)
+    // The build or upgrade that a building task of the level, as its
+    // panel reads, asks of the object, when the stock covers it; 0 for none.
+    static uint32_t wantedConstruction(const Level& level, const LevelObject& object)
     {
+        // The task's kind of building (hut 0, quarry 3) and its build bit.
+        struct Kind {
+            uint32_t index;
+            uint32_t buildBit;
+            bool (*is)(const LevelObject&);
+        };
+        static const Kind kinds[] = {
+            {0, 2, [](const LevelObject& o) { return dynamic_cast<const LevelHut*>(&o) != nullptr; }},
+            {3, 4, [](const LevelObject& o) { return dynamic_cast<const LevelQuarry*>(&o) != nullptr; }},
+        };
+        if (object.decoration || object.replaced || object.actionRunning || object.hideContextButton)
+            return 0;
+        const uint32_t offered = object.getActionMask();
+        for (const LevelTask& task : level.tasks) {
+            if (task.progress >= task.count || (task.code & 0xF00) != 0x200)
+                continue;
+            const uint32_t grade = (task.code >> 4) & 0xF;
+            for (const Kind& kind : kinds) {
+                if ((task.code & 0xF) != kind.index + 1)
+                    continue;
+                uint32_t bit = 0;
+                if (dynamic_cast<const LevelPlaceUnderConstruction*>(&object) != nullptr)
+                    bit = kind.buildBit;
+                else if (kind.is(object) && static_cast<const LevelBuilding&>(object).grade < grade)
+                    bit = 128;
+                if (bit != 0 && (offered & bit) != 0 && level.getAvailableActions(&object, bit) == bit)
+                    return bit;
+            }
+        }
+        return 0;
+    }
+
+    // A building whose problem's sign waits for the player's click.
+    static const BuildingProblem* waitingProblem(const Level& level)
+    {
+        for (const LevelObject* object : level.objects) {
+            const auto* building = dynamic_cast<const LevelBuilding*>(object);
+            if (building != nullptr && building->problem != nullptr &&
+                building->problem->state == kProblemStateWaiting && building->problem->sign != nullptr)
+                return building->problem;
+        }
+        return nullptr;
+    }
+
+    // One frame of the player: the button of the chosen order on the open
+    // ring, else a problem's sign, else the cursor over the newest drop in
+    // sight, else, now and then, a click on the next thing to order.
+    bool movePlayer(const Level& level, int frame, LevelPoint* cursor)
+    {
+        if (m_menu->isOpen()) {
+            if (m_menu->openDelay > 0.0f || frame % kOrderPause != 0)
+                return false;
+            for (const ActionMenu::ActionButton& button : m_menu->buttons) {
+                if (button.action == m_wanted && m_wanted != 0) {
+                    *cursor = LevelPoint{button.icon.x, button.icon.y};
+                    ++m_menuClicks;
+                    return true;
+                }
+            }
+            // Not what the player came for: a click off the ring closes it.
+            *cursor = LevelPoint{8, g_renderTargetHeight - 8};
+            return true;
+        }
+        if (frame % kOrderPause == 0) {
+            if (const BuildingProblem* problem = waitingProblem(level)) {
+                *cursor = cursorAt(level, LevelPoint{problem->sign->base.x, problem->sign->base.y});
+                ++m_signClicks;
+                return true;
+            }
+        }
         for (auto it = level.drops.rbegin(); it != level.drops.rend(); ++it) {
             if (aimAtDrop(level, **it, cursor))
                 return false;
         }
         if (frame % kOrderPause != 0)
             return false;
-        LevelObject* object = nextToOrder(level);
-        return object != nullptr && aimAtCell(level, object->entranceCell(), cursor);
+        if (LevelObject* object = nextToOrder(level))
+            return aimAtCell(level, object->entranceCell(), cursor);
+        for (LevelObject* object : level.objects) {
+            m_wanted = wantedConstruction(level, *object);
+            if (m_wanted != 0)
+                return aimAtCell(level, object->entranceCell(), cursor);
+        }
+        return false;
     }
 
-    PlayResult play(uint32_t seed)
+    PlayResult play(uint32_t seed, const char* file = "levels/lvl01.xml")
     {
         PlayResult result;
         velmara::math::setRandomSeed(seed);
+        m_menuClicks = m_signClicks = 0;
+        m_wanted = 0;
         Level level;
-        if (!level.load(velmara::String("levels/lvl01.xml"))) {
-            ADD_FAILURE() << "lvl01 loads";
+        if (!level.load(velmara::String(file))) {
+            ADD_FAILURE() << file << " loads";
             return result;
         }
         level.start();
         clearScenarioEvents();
+        // The dialog the level opens with is read: its closing is the
+        // scenario's first event, as the dialog bubble posts it.
+        if (!level.startupDialog.empty())
+            postScenarioEvent(ScenarioEvent(kEventDialogClose, level.startupDialog.c_str()));
+        // The windows read the level the game plays.
+        g_level = &level;
         LevelPoint cursor{g_renderTargetWidth / 2, g_renderTargetHeight / 2};
+        int releaseAt = -1;
         for (int frame = 0; frame < kFrameLimit && level.state < kLevelCompletionImage; ++frame) {
-            if (movePlayer(level, frame, &cursor)) {
+            // A click is the button pressed, held a frame and let go.
+            if (releaseAt == frame) {
+                mouse::setButtonState(mouse::BUTTON_LEFT, 0);
+                mouse::addButtonEvent(mouse::BUTTON_LEFT, 0);
+            } else if (releaseAt < frame && movePlayer(level, frame, &cursor)) {
+                mouse::setButtonState(mouse::BUTTON_LEFT, 1);
                 mouse::addButtonEvent(mouse::BUTTON_LEFT, mouse::EVENT_PRESS);
+                releaseAt = frame + 2;
                 ++result.clicks;
             }
             mouse::setPosition(platform::POINT{cursor.x, cursor.y});
-            // The game's step: the drop labels, the level's update with
-            // the cursor, the scenario queue emptied, simulate while the
-            // level runs, and the input update that ends the frame.
+            m_cursor.x = cursor.x;
+            m_cursor.y = cursor.y;
+            // The game's step: the ring of buttons and the hint, the drop
+            // labels, the level's update with the cursor, the scenario
+            // queue emptied, simulate while the level runs, and the input
+            // update that ends the frame.
+            m_menu->update(kFrameTime);
+            m_hint.update(kFrameTime);
             m_labels.update(kFrameTime);
             level.update(kFrameTime, &cursor);
             clearScenarioEvents();
@@ -266,6 +383,12 @@ protected:
             for (unsigned i = 0; i < Level::kStockCount; ++i)
                 result.notCollected[i] += object->output[i];
         }
+        for (const LevelObject* object : level.objects) {
+            if (const auto* quarry = dynamic_cast<const LevelQuarry*>(object))
+                result.quarryGrade = std::max(result.quarryGrade, quarry->grade);
+        }
+        result.signClicks = m_signClicks;
+        result.menuClicks = m_menuClicks;
         result.tasksMet = std::all_of(std::begin(level.tasks), std::end(level.tasks),
                                       [](const LevelTask& task) { return task.progress >= task.count; });
         for (const LevelWorker* worker : level.workers) {
@@ -273,16 +396,22 @@ protected:
             result.workerPlaces.push_back(worker->y);
         }
         level.clear();
+        g_level = nullptr;
         return result;
     }
 
     velmara::test::SoundRecorder m_sounds;
+    CursorState m_cursor;
+    // The order the player opened the ring for; 0 for none.
+    uint32_t m_wanted = 0;
+    int m_menuClicks = 0;
+    int m_signClicks = 0;
     std::unique_ptr<velmara::test::DataSetPackages> m_packages;
     velmara::test::MemoryProvider m_fallback;
     BalanceData m_savedBalance;
     int32_t m_savedWidth = 0;
     int32_t m_savedHeight = 0;
-    ActionMenu m_menu;
+    std::unique_ptr<ActionMenu> m_menu;
     TradePanel m_panel;
     ObjectHint m_hint;
     DropLabels m_labels;
@@ -336,6 +465,40 @@ TEST_F(LevelPlay, TheFirstLevelIsWonByClickingItsPalmsAndBlockersAndPassingOverT
     EXPECT_EQ(result.coins, coins);
     EXPECT_EQ(result.score, bonus + stock[kResourceMana] + 2 * stock[kResourceRock] + 2 * stock[kResourceFood] +
                                 3 * stock[kResourceWood] + 3 * stock[kResourceSandal]);
+}
+
+// Every level in the game's list, won by the player's input alone: the
+// first by chopping and clearing, the quarry's by raising it on its site
+// and upgrading it through the ring of buttons, taking its rocks and
+// clicking the flood's sign.
+TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
+{
+    loadLevelList();
+    ASSERT_GE(g_levelList.count, 4u);
+    for (uint32_t i = 0; i < g_levelList.count; ++i) {
+        const std::string file = g_levelList.entries[i].c_str();
+        SCOPED_TRACE(file);
+        m_sounds.clear();
+        g_dropPickCooldown = 0.0f;
+        const PlayResult result = play(kSeed + i, file.c_str());
+        ASSERT_EQ(result.state, kLevelCompletionImage)
+            << "won within " << result.frames << " frames; clicks " << result.clicks << ", on the ring "
+            << result.menuClicks << ", on signs " << result.signClicks << "; quarry grade " << result.quarryGrade
+            << "; rocks " << result.stock[kResourceRock] << ", wood " << result.stock[kResourceWood];
+        EXPECT_TRUE(result.tasksMet);
+        EXPECT_GT(result.timeLeft, 0.0f);
+        EXPECT_EQ(m_sounds.count("sound/level_final.ogg"), 1);
+        if (file == "levels/lvl04.xml") {
+            // The quarry was raised and upgraded on the ring, its rocks
+            // taken and the flood's sign clicked at least once.
+            EXPECT_EQ(result.quarryGrade, 2u);
+            EXPECT_GE(result.menuClicks, 2);
+            EXPECT_GE(result.signClicks, 1);
+            EXPECT_GE(result.stock[kResourceRock], 60u);
+            EXPECT_GT(m_sounds.count("sound/quarry_crane.ogg"), 0);
+        }
+    }
+    clearPathList(g_levelList);
 }
 
 TEST_F(LevelPlay, TheSamePlayFromTheSameSeedEndsTheSame)
