@@ -1,14 +1,28 @@
 // One simulation step of a running level whose every cell holds an object,
-// with twenty workers walking their routes across the map the whole time.
+// with twenty workers walking their routes across the map the whole time;
+// and one whole step (update and simulate) of a map covered with quarries
+// of every grade at work, their cranes and masons moving, over the
+// pictures and balance of the build's packages.
+#include "engine/filesystem/PackageProvider.h"
+#include "engine/filesystem/Providers.h"
+#include "engine/video/DriverStub.h"
+#include "engine/video/PNGImageReader.h"
+#include "engine/video/TexturesManager.h"
+#include "engine/video/Video.h"
+#include "game/app/Settings.h"
 #include "game/app/WorkCell.h"
 #include "game/level/Level.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
+#include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/objects/LevelDrop.h"
+#include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelWorker.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -84,6 +98,86 @@ void BM_SimulateFullMap(benchmark::State& state)
     ruvo::deleteScenarioEvents();
 }
 BENCHMARK(BM_SimulateFullMap)->Unit(benchmark::kMicrosecond);
+
+void BM_StepMapOfQuarries(benchmark::State& state)
+{
+    velmara::filesystem::PackageProvider package(velmara::String(VELMARA_BUILD_DIR "/data.dpak"));
+    velmara::filesystem::addProvider(&package);
+    velmara::video::PNGImageReader png;
+    velmara::video::texturesmanager::registerImageReader(&png);
+    velmara::video::DriverStub driver;
+    velmara::video::g_driver = &driver;
+    ruvo::createScenarioEvents();
+    if (!ruvo::Settings::load()) {
+        state.SkipWithError("the packages' settings.xml does not load");
+        return;
+    }
+    {
+        ruvo::Level level;
+        level.playTime = 1.0e9f;
+        level.timeLeft = 1.0e9f;
+        level.state = ruvo::kLevelRunning;
+        level.maximumGrade[1] = 4;
+        // A quarry of grade 1 to 4 on every 2 x 2 block of a lattice that
+        // leaves a lane between them (rows 2, 5, 8, ..., columns 2, 5, 8,
+        // ...), so that the workers walking the lanes reach them all.
+        uint32_t grade = 0;
+        for (int32_t row = 1; row < ruvo::LevelGrid::kRowCount; row += 3) {
+            for (int32_t column = 1; column < 32; column += 3) {
+                if (!ruvo::LevelGrid::isValidCell(column, row) || !ruvo::LevelGrid::isValidCell(column - 1, row - 1))
+                    continue;
+                auto* quarry = new ruvo::LevelQuarry(ruvo::LevelGrid::cellIndex(column, row));
+                quarry->setGrade(1 + grade++ % 4);
+                quarry->refreshSprites();
+                quarry->refreshFlags();
+                level.addObject(quarry);
+            }
+        }
+        for (uint32_t i = 0; i < kWorkers; ++i) {
+            auto* worker = new ruvo::LevelWorker(ruvo::LevelGrid::cellIndex(2 + 3 * int32_t(i % 6), 11));
+            worker->level = &level;
+            worker->state = ruvo::kWorkerIdle;
+            level.workers.push_back(worker);
+        }
+        level.rebuildOccupancy();
+        for (ruvo::LevelWorker* worker : level.workers)
+            sendAcross(*worker);
+        for (int i = 0; i < 600; ++i) {
+            level.update(1.0f / 60.0f, nullptr);
+            level.simulate(1.0f / 60.0f);
+        }
+        uint64_t working = 0;
+        uint64_t steps = 0;
+        for (auto _ : state) {
+            level.update(1.0f / 60.0f, nullptr);
+            level.simulate(1.0f / 60.0f);
+            // The player takes every drop that has landed.
+            for (ruvo::LevelDrop* drop : level.drops)
+                drop->taken = drop->taken || drop->timer <= 0.0f;
+            benchmark::ClobberMemory();
+            state.PauseTiming();
+            for (ruvo::LevelWorker* worker : level.workers) {
+                if (!isWalking(*worker))
+                    sendAcross(*worker);
+            }
+            state.ResumeTiming();
+            for (const ruvo::LevelObject* object : level.objects) {
+                if (const auto* quarry = dynamic_cast<const ruvo::LevelQuarry*>(object))
+                    working += quarry->craneState != ruvo::kCraneIdle;
+            }
+            ++steps;
+        }
+        state.counters["quarries"] = double(level.objects.size());
+        state.counters["working"] = steps != 0 ? double(working) / double(steps) : 0.0;
+        level.clear();
+    }
+    ruvo::releaseObjectAtlases();
+    ruvo::deleteScenarioEvents();
+    velmara::video::g_driver = nullptr;
+    velmara::video::texturesmanager::unregisterImageReader(&png);
+    velmara::filesystem::removeProvider(&package);
+}
+BENCHMARK(BM_StepMapOfQuarries)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -31,6 +31,7 @@
 #include "game/ui/LevelStatisticsWindow.h"
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
+#include "game/ui/ObjectHint.h"
 #include "game/ui/SelectionMarker.h"
 #include "game/ui/TaskPanel.h"
 #include "tests/game/play/DisplayPlay.h"
@@ -250,6 +251,16 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
     ASSERT_TRUE(framesUntil([] { return g_gameState == 9 && g_level != nullptr && screenClear(); }, 400));
     ASSERT_TRUE(clickThroughDialog());
     frames(10);
+
+    // Once the greeting is read the hint's arrow points at a palm near
+    // the hut, drawn over the level in its golden yellow.
+    ASSERT_TRUE(framesUntil([] { return g_objectHint->targetObject != nullptr && g_objectHint->sprite.alpha >= 250; },
+                            90));
+    EXPECT_NE(dynamic_cast<const Tree*>(g_objectHint->targetObject), nullptr);
+    const int arrowPixels = counted(screen(), drawnBounds(g_objectHint->sprite),
+                                    [](uint32_t c) { return near(c, 0xF2C14E, 30); });
+    EXPECT_GT(arrowPixels, 300) << "the arrow is seen over the palm";
+    shoot("sights_hint.png");
 
     // The level before its first order: the sea and the birds only.
     // The sound module mixes ahead of what is played: the dialog's last
