@@ -9,6 +9,7 @@
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/Video.h"
+#include "game/app/Settings.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ObjectAtlases.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
@@ -335,6 +336,26 @@ void LevelBuilding::addStock(const uint32_t amounts[kResourceCount])
 bool LevelBuilding::isOutputPending() const
 {
     return hasStoredOutput() || (level != nullptr && level->hasPendingDrop(this));
+}
+
+void LevelBuilding::takeUi(const ObjectUi& ui)
+{
+    panelOffset = LevelPoint{ui.progress_shift.x, ui.progress_shift.y};
+    livesPanelOffset = LevelPoint{ui.lives_shift.x, ui.lives_shift.y};
+    anchor = LevelPoint{ui.central_point.x, ui.central_point.y};
+}
+
+float LevelBuilding::constructionRate(uint32_t bit, uint32_t buildBit, const BuildingActions& actions) const
+{
+    constexpr uint32_t kRepair = 64;
+    constexpr uint32_t kUpgrade = 128;
+    if (bit == buildBit)
+        return actions.build.rate;
+    if (bit == kUpgrade)
+        return targetGrade >= 2 && targetGrade <= 4 ? actions.upgrade[targetGrade - 2].rate : 1.0f;
+    if (bit == kRepair || bit == kTearDown)
+        return getActionDesc(bit)->rate;
+    return 1.0f;
 }
 
 void LevelBuilding::placeDust(uint32_t index)

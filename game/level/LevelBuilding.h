@@ -21,6 +21,9 @@ class xml_node;
 
 namespace ruvo {
 
+struct BuildingActions;
+struct ObjectUi;
+
 // The frame a sprite shows and the one it showed before.
 struct FramePair {
     uint32_t current = 0;
@@ -93,7 +96,17 @@ public:
     // The dust fades with the running action's progress; a puff that has
     // ended starts again on another cell.
     void updateDust(float seconds);
+    // The progress panel's, the lives panel's and the centre's places from
+    // the kind's balance.
+    void takeUi(const ObjectUi& ui);
+    // The rate of a construction by the kind's records: the build's, the
+    // upgrade's to targetGrade, the repair's or tear-down's as offered now;
+    // 1 for any other bit.
+    float constructionRate(uint32_t bit, uint32_t buildBit, const BuildingActions& actions) const;
 
+    // The grade that the running build, repair, upgrade or tear-down leads
+    // to, for the kinds built in grades.
+    uint32_t targetGrade = 0;
     FramePair shadowFrames;
     FramePair extraFrames;
     FramePair mainFrames;

@@ -70,10 +70,7 @@ LevelHut::LevelHut(uint32_t cell) : LevelBuilding(cell, Footprint{2, 2}, 0, fals
     insertCells(kind.points.points, kind.points.count);
     unloadingCells.assign(kind.unloading.points, kind.unloading.points + kind.unloading.count);
     updateCellIndices();
-    const ObjectUi& ui = kind.ui;
-    panelOffset = LevelPoint{ui.progress_shift.x, ui.progress_shift.y};
-    livesPanelOffset = LevelPoint{ui.lives_shift.x, ui.lives_shift.y};
-    anchor = LevelPoint{ui.central_point.x, ui.central_point.y};
+    takeUi(kind.ui);
 }
 
 LevelHut::~LevelHut()
@@ -178,14 +175,7 @@ void LevelHut::startAction(uint32_t bit)
 
 bool LevelHut::progressAction(uint32_t bit, float seconds)
 {
-    const BuildingActions& actions = g_balance.objects.hut.actions;
-    float rate = 1.0f;
-    if (bit == kBuild)
-        rate = actions.build.rate;
-    else if (bit == kUpgrade)
-        rate = targetGrade >= 2 && targetGrade <= 4 ? actions.upgrade[targetGrade - 2].rate : 1.0f;
-    else if (bit == kRepair || bit == kTearDown)
-        rate = getActionDesc(bit)->rate;
+    const float rate = constructionRate(bit, kBuild, g_balance.objects.hut.actions);
     refreshSprites();
     return progressAtRate(bit, seconds, rate);
 }

@@ -56,8 +56,6 @@ public:
     // The atlases of every hut: the hut with its flags, then its shadow.
     static KindAtlases& atlases();
 
-    // The grade that the running build, repair, upgrade or tear-down leads to.
-    uint32_t targetGrade = 0;
     velmara::video::Sprite* flags[kFlagCount] = {};
     // Where new workers appear.
     std::vector<WorkCell> unloadingCells;

@@ -128,14 +128,7 @@ const ActionDesc* LevelProductionBuilding::getActionDesc(uint32_t bit) const
 
 bool LevelProductionBuilding::progressAction(uint32_t bit, float seconds)
 {
-    const BuildingActions& actions = m_kind.balance.actions;
-    float rate = 1.0f;
-    if (bit == m_kind.buildBit)
-        rate = actions.build.rate;
-    else if (bit == kUpgrade)
-        rate = targetGrade >= 2 && targetGrade <= 4 ? actions.upgrade[targetGrade - 2].rate : 1.0f;
-    else if (bit == kRepair || bit == kTearDown)
-        rate = getActionDesc(bit)->rate;
+    const float rate = constructionRate(bit, m_kind.buildBit, m_kind.balance.actions);
     refreshSprites();
     return progressAtRate(bit, seconds, rate);
 }

@@ -59,9 +59,6 @@ public:
     float shownStage() const;
     const Kind& kind() const { return m_kind; }
 
-    // The grade that the running construction sets when it completes.
-    uint32_t targetGrade = 0;
-
 protected:
     // The kind's own cycle and worker; the defaults produce nothing.
     virtual bool isProductionIdle() const { return true; }

@@ -130,10 +130,7 @@ LevelQuarry::LevelQuarry(uint32_t cell) : LevelProductionBuilding(cell, s_kind),
     const FieldKind& balance = g_balance.objects.quarry;
     insertCells(balance.points.points, balance.points.count);
     updateCellIndices();
-    const ObjectUi& ui = balance.ui;
-    panelOffset = LevelPoint{ui.progress_shift.x, ui.progress_shift.y};
-    livesPanelOffset = LevelPoint{ui.lives_shift.x, ui.lives_shift.y};
-    anchor = LevelPoint{ui.central_point.x, ui.central_point.y};
+    takeUi(balance.ui);
 }
 
 LevelQuarry::~LevelQuarry()

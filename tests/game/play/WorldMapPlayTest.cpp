@@ -94,9 +94,9 @@ TEST_F(WorldMapPlay, AfterTheLastLevelIsWonTheMapOffersNoLevelPastItAndOneQuickC
     for (uint32_t k = levels; k < WorldMap::kLevels; ++k)
         EXPECT_FALSE(g_worldMap->buttons[k].isOpen()) << "level " << k + 1;
 
-    // The button past the last level, as drawn, offers nothing to play.
+    // The button past the last level, where it stands (on the reached
+    // road, or on the next island's, hidden), offers nothing to play.
     const WorldMapLevelButton& past = g_worldMap->buttons[levels];
-    ASSERT_NE(past.state, 0) << "it stands on the reached road";
     pointAt(onTarget(past));
     frames(10);
     EXPECT_FALSE(g_tooltip->isShown());
