@@ -359,6 +359,55 @@ Sound openChest(uint32_t rate)
     return s;
 }
 
+// A wooden pulley's creak: the slips of dry wood on its axle, a train of
+// pulses ringing two hollow resonances, coming faster mid-way.
+void creak(Sound& s, double start, double length, double pitch, double amp, double pan)
+{
+    Biquad low, high;
+    low.set(Filter::Band, s.rate, pitch, 9.0);
+    high.set(Filter::Band, s.rate, pitch * 2.3, 7.0);
+    double phase = 0.0;
+    const size_t first = s.at(start), count = s.at(length);
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / s.rate;
+        phase += (30 + 55 * std::sin(M_PI * t / length)) / s.rate;
+        const double pulse = phase >= 1.0 ? 1.0 : 0.0;
+        phase -= std::floor(phase);
+        const double v = low.run(pulse) + 0.5 * high.run(pulse);
+        put(s, first + i, v * amp * std::min(t / 0.04, 1.0) * std::clamp((length - t) / 0.06, 0.0, 1.0), pan);
+    }
+}
+
+// The quarry's crane at work: the pulley creaks as the jib swings out, the
+// rope rattles over it while the hook goes down and comes up, the pulley
+// creaks again as the jib swings round; then the block is set down, a
+// heavy thud with a stony clack and a little gravel trickling off.
+Sound quarryCrane(uint32_t rate)
+{
+    Sound s(rate, 2.0);
+    creak(s, 0.02, 0.42, 620, 28.0, -0.2);
+    Noise rattle(301);
+    for (int i = 0; i < 26; ++i) {
+        const double at = 0.36 + 0.022 * i + rattle.between(0.0, 0.008);
+        const double f = rattle.between(1500, 2300);
+        const double amp = 2.8 * (0.6 + 0.4 * std::sin(M_PI * i / 26.0));
+        noise(s, at, 0.012, Filter::Band, f, f, 3.0, {amp, 0.0004, 0.003, 0.1}, 302 + uint32_t(i));
+    }
+    creak(s, 0.98, 0.5, 540, 30.0, 0.2);
+    const double thud = 1.6;
+    noise(s, thud, 0.35, Filter::Low, 260, 120, 0.8, {2.2, 0.002, 0.07}, 331);
+    partial(s, thud, 0.32, 78, 46, {0.9, 0.002, 0.08});
+    noise(s, thud, 0.06, Filter::Band, 1100, 800, 1.2, {0.9, 0.0005, 0.012}, 332);
+    Noise gravel(333);
+    for (int i = 0; i < 16; ++i) {
+        const double at = thud + 0.02 + 0.3 * std::pow(gravel.between(0.0, 1.0), 1.5);
+        const double amp = 0.3 * (1.95 - at) / 0.35;
+        const double pan = gravel.between(-0.4, 0.4);
+        noise(s, at, 0.01, Filter::Band, 3200, 3200, 2.0, {amp, 0.0003, 0.002, pan}, 334 + uint32_t(i));
+    }
+    return s;
+}
+
 // A soft chord of hummed "u"s.
 Sound praying(uint32_t rate)
 {
@@ -568,6 +617,7 @@ const std::vector<Effect>& effects()
         {"worker_ask_help", false, askHelp},
         {"worker_thanks", false, thanks},
         {"worker_open_chest", false, openChest},
+        {"quarry_crane", false, quarryCrane},
         {"praying", false, praying},
         {"building_destroy", false, buildingDestroy},
         {"drop", false, drop},
