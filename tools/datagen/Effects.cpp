@@ -384,7 +384,7 @@ void creak(Sound& s, double start, double length, double pitch, double amp, doub
 // heavy thud with a stony clack and a little gravel trickling off.
 Sound quarryCrane(uint32_t rate)
 {
-    Sound s(rate, 2.0);
+    Sound s(rate, 2.05);
     creak(s, 0.02, 0.42, 620, 28.0, -0.2);
     Noise rattle(301);
     for (int i = 0; i < 26; ++i) {
@@ -393,15 +393,15 @@ Sound quarryCrane(uint32_t rate)
         const double amp = 2.8 * (0.6 + 0.4 * std::sin(M_PI * i / 26.0));
         noise(s, at, 0.012, Filter::Band, f, f, 3.0, {amp, 0.0004, 0.003, 0.1}, 302 + uint32_t(i));
     }
-    creak(s, 0.98, 0.5, 540, 30.0, 0.2);
-    const double thud = 1.6;
-    noise(s, thud, 0.35, Filter::Low, 260, 120, 0.8, {2.2, 0.002, 0.07}, 331);
-    partial(s, thud, 0.32, 78, 46, {0.9, 0.002, 0.08});
+    creak(s, 1.05, 0.62, 540, 30.0, 0.2);
+    const double thud = 1.82;
+    noise(s, thud, 0.22, Filter::Low, 260, 120, 0.8, {2.2, 0.002, 0.06}, 331);
+    partial(s, thud, 0.22, 78, 46, {0.9, 0.002, 0.07});
     noise(s, thud, 0.06, Filter::Band, 1100, 800, 1.2, {0.9, 0.0005, 0.012}, 332);
     Noise gravel(333);
     for (int i = 0; i < 16; ++i) {
-        const double at = thud + 0.02 + 0.3 * std::pow(gravel.between(0.0, 1.0), 1.5);
-        const double amp = 0.3 * (1.95 - at) / 0.35;
+        const double at = thud + 0.02 + 0.19 * std::pow(gravel.between(0.0, 1.0), 1.5);
+        const double amp = 0.3 * (2.04 - at) / 0.22;
         const double pan = gravel.between(-0.4, 0.4);
         noise(s, at, 0.01, Filter::Band, 3200, 3200, 2.0, {amp, 0.0003, 0.002, pan}, 334 + uint32_t(i));
     }
