@@ -191,6 +191,9 @@ void jpeg_decoder::free_all_blocks()
     }
     for (int i = 0; i < 4; ++i)
         m_quant[i] = nullptr;
+    m_fast_tables = nullptr;
+    for (HuffDecoder& h : m_huff)
+        h.fast = nullptr;
     for (int i = 0; i < kMaxComponents; ++i) {
         m_dc_coeffs[i] = nullptr;
         m_ac_coeffs[i] = nullptr;
@@ -354,6 +357,19 @@ inline int jpeg_decoder::huff_decode(const HuffDecoder& h)
 {
     if (m_bits_left < 16)
         fill_bits();
+    const int32_t entry = h.fast[m_bit_buf >> (64 - kFastBits)];
+    const int length = (entry >> 8) & 15;
+    if (length) {
+        consume_bits(length);
+        return entry & 255;
+    }
+    return huff_decode_tree(h);
+}
+
+// The code at the front of the bit buffer (at least 16 bits there) through
+// the byte look-up and the tree.
+int jpeg_decoder::huff_decode_tree(const HuffDecoder& h)
+{
     const uint32_t first = uint32_t(m_bit_buf >> 56);
     const int size = h.code_size[first];
     if (size) {
@@ -641,9 +657,15 @@ bool jpeg_decoder::locate_sos_marker(bool& found)
     return read_sos_marker();
 }
 
-void jpeg_decoder::make_huff_table(int index, HuffDecoder& h)
+bool jpeg_decoder::make_huff_table(int index, HuffDecoder& h)
 {
+    if (!m_fast_tables) {
+        m_fast_tables = static_cast<int32_t*>(alloc(8u << kFastBits << 2));
+        if (!m_fast_tables)
+            return false;
+    }
     std::memset(&h, 0, sizeof(h));
+    h.fast = m_fast_tables + (size_t(index) << kFastBits);
     const uint8_t* num = m_huff_num[index];
     const uint8_t* val = m_huff_val[index];
     int next_node = 1;
@@ -654,8 +676,10 @@ void jpeg_decoder::make_huff_table(int index, HuffDecoder& h)
             const uint8_t symbol = val[k++];
             // Counts that promise more codes than the length allows: the
             // surplus symbols get none.
-            if (code >= (1u << len))
-                return;
+            if (code >= (1u << len)) {
+                make_fast_table(index, h);
+                return true;
+            }
             if (len <= 8) {
                 const uint32_t first = code << (8 - len);
                 for (uint32_t j = 0; j < (1u << (8 - len)); ++j) {
@@ -689,6 +713,55 @@ void jpeg_decoder::make_huff_table(int index, HuffDecoder& h)
                 leaf = int16_t(~int(symbol));
         }
     }
+    make_fast_table(index, h);
+    return true;
+}
+
+// Each entry from the byte look-up and the tree walked over the entry's
+// bits, exactly as huff_decode_tree would read them; a walk that needs more
+// bits leaves the entry 0. DC tables (0-3) take their symbol as the count
+// of value bits, AC tables its low four bits.
+void jpeg_decoder::make_fast_table(int index, HuffDecoder& h)
+{
+    for (uint32_t bits = 0; bits < (1u << kFastBits); ++bits) {
+        const uint32_t first = bits >> (kFastBits - 8);
+        int symbol = 0;
+        int length = 0;
+        if (h.code_size[first]) {
+            symbol = h.look_up[first];
+            length = h.code_size[first];
+        } else {
+            int node = h.look_up[first];
+            int used = 8;
+            bool known = true;
+            for (int depth = 0; depth < 8 && node > 0; ++depth) {
+                if (used == kFastBits) {
+                    known = false;
+                    break;
+                }
+                const int entry = h.tree[(node - 1) * 2 + int((bits >> (kFastBits - 1 - used)) & 1)];
+                ++used;
+                if (entry < 0) {
+                    symbol = ~entry;
+                    node = 0;
+                    break;
+                }
+                node = entry;
+            }
+            if (!known) {
+                h.fast[bits] = 0;
+                continue;
+            }
+            length = used;
+        }
+        int32_t entry = symbol | (length << 8);
+        const int size = index < 4 ? symbol : (symbol & 15);
+        if (size > 0 && length + size <= kFastBits) {
+            const uint32_t value = (bits >> (kFastBits - length - size)) & ((1u << size) - 1);
+            entry |= ((length + size) << 12) | int32_t(uint32_t(extend(value, size)) << 16);
+        }
+        h.fast[bits] = entry;
+    }
 }
 
 bool jpeg_decoder::check_scan_tables()
@@ -703,10 +776,10 @@ bool jpeg_decoder::check_scan_tables()
     }
     for (int i = 0; i < m_comps_in_scan; ++i) {
         const int ci = m_comp_list[i];
-        if (m_spectral_start == 0)
-            make_huff_table(m_comp_dc_tab[ci], m_huff[m_comp_dc_tab[ci]]);
-        if (m_spectral_end > 0)
-            make_huff_table(m_comp_ac_tab[ci], m_huff[m_comp_ac_tab[ci]]);
+        if (m_spectral_start == 0 && !make_huff_table(m_comp_dc_tab[ci], m_huff[m_comp_dc_tab[ci]]))
+            return false;
+        if (m_spectral_end > 0 && !make_huff_table(m_comp_ac_tab[ci], m_huff[m_comp_ac_tab[ci]]))
+            return false;
     }
     return true;
 }
@@ -895,18 +968,54 @@ bool jpeg_decoder::process_restart()
     return !failed();
 }
 
+// Codes whose value bits come within the fast table's reach take one
+// look-up; the others go through huff_decode's steps and get_bits, which
+// read the bit buffer at the same points.
 bool jpeg_decoder::decode_block_sequential(int component, int16_t* coef)
 {
-    const int s = huff_decode(m_huff[m_comp_dc_tab[component]]);
-    if (s > 16)
-        return fail(kDecodeError);
-    const int32_t diff = extend(get_bits(s), s);
+    const HuffDecoder& dc = m_huff[m_comp_dc_tab[component]];
+    if (m_bits_left < 16)
+        fill_bits();
+    int32_t entry = dc.fast[m_bit_buf >> (64 - kFastBits)];
+    int32_t diff;
+    if (entry & 0xF000) {
+        consume_bits((entry >> 12) & 15);
+        diff = entry >> 16;
+    } else {
+        int s;
+        if (entry & 0xF00) {
+            consume_bits((entry >> 8) & 15);
+            s = entry & 255;
+        } else {
+            s = huff_decode_tree(dc);
+        }
+        if (s > 16)
+            return fail(kDecodeError);
+        diff = extend(get_bits(s), s);
+    }
     m_last_dc_val[component] = wrap16(m_last_dc_val[component] + diff);
     coef[0] = m_last_dc_val[component];
 
     const HuffDecoder& ac = m_huff[m_comp_ac_tab[component]];
     for (int k = 1; k < 64; ++k) {
-        const int rs = huff_decode(ac);
+        if (m_bits_left < 16)
+            fill_bits();
+        entry = ac.fast[m_bit_buf >> (64 - kFastBits)];
+        if (entry & 0xF000) {
+            consume_bits((entry >> 12) & 15);
+            k += (entry >> 4) & 15;
+            if (k > 63)
+                return fail(kDecodeError);
+            coef[kZag[k]] = int16_t(entry >> 16);
+            continue;
+        }
+        int rs;
+        if (entry & 0xF00) {
+            consume_bits((entry >> 8) & 15);
+            rs = entry & 255;
+        } else {
+            rs = huff_decode_tree(ac);
+        }
         const int run = rs >> 4;
         const int size = rs & 15;
         if (size) {
