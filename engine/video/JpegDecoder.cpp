@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmara::video {
 
 namespace {
@@ -139,6 +143,87 @@ inline uint8_t clampByte(int32_t v)
 {
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
+
+#if defined(__SSE2__)
+
+// The same passes over SSE2 registers of eight 16-bit lanes: the adds and
+// subtractions wrap like wrap16, and mulFix is the product's bits 14 to 29
+// put together from its high and low halves.
+inline __m128i mulFixLanes(__m128i x, __m128i c)
+{
+    const __m128i high = _mm_mulhi_epi16(x, c);
+    const __m128i low = _mm_mullo_epi16(x, c);
+    return _mm_or_si128(_mm_slli_epi16(high, 2), _mm_srli_epi16(low, 14));
+}
+
+// v[k] holds in[k * 8 + c] in lane c, as idctLanes reads it; out likewise.
+inline void idctPass(const __m128i* v, __m128i* out)
+{
+    const __m128i f1414 = _mm_set1_epi16(kFix1_414);
+    const __m128i f1848 = _mm_set1_epi16(kFix1_848);
+    const __m128i fm0765 = _mm_set1_epi16(kFixM0_765);
+
+    const __m128i tmp10 = _mm_add_epi16(v[0], v[4]);
+    const __m128i tmp11 = _mm_sub_epi16(v[0], v[4]);
+    const __m128i tmp13 = _mm_add_epi16(v[2], v[6]);
+    const __m128i tmp12 = _mm_sub_epi16(mulFixLanes(_mm_sub_epi16(v[2], v[6]), f1414), tmp13);
+    const __m128i e0 = _mm_add_epi16(tmp10, tmp13);
+    const __m128i e3 = _mm_sub_epi16(tmp10, tmp13);
+    const __m128i e1 = _mm_add_epi16(tmp11, tmp12);
+    const __m128i e2 = _mm_sub_epi16(tmp11, tmp12);
+
+    const __m128i z13 = _mm_add_epi16(v[5], v[3]);
+    const __m128i z10 = _mm_sub_epi16(v[5], v[3]);
+    const __m128i z11 = _mm_add_epi16(v[1], v[7]);
+    const __m128i z12 = _mm_sub_epi16(v[1], v[7]);
+    const __m128i o7 = _mm_add_epi16(z11, z13);
+    const __m128i o11 = mulFixLanes(_mm_sub_epi16(z11, z13), f1414);
+    const __m128i o10 = _mm_sub_epi16(mulFixLanes(z12, fm0765), mulFixLanes(z10, f1848));
+    const __m128i o12 = _mm_add_epi16(mulFixLanes(z12, f1848), mulFixLanes(z10, fm0765));
+    const __m128i o6 = _mm_sub_epi16(o12, o7);
+    const __m128i o5 = _mm_sub_epi16(o11, o6);
+    const __m128i o4 = _mm_add_epi16(o10, o5);
+
+    out[0] = _mm_add_epi16(e0, o7);
+    out[7] = _mm_sub_epi16(e0, o7);
+    out[1] = _mm_add_epi16(e1, o6);
+    out[6] = _mm_sub_epi16(e1, o6);
+    out[2] = _mm_add_epi16(e2, o5);
+    out[5] = _mm_sub_epi16(e2, o5);
+    out[4] = _mm_add_epi16(e3, o4);
+    out[3] = _mm_sub_epi16(e3, o4);
+}
+
+// Rows to columns of an 8 x 8 block of 16-bit values.
+inline void transposeLanes(const __m128i* in, __m128i* out)
+{
+    const __m128i a0 = _mm_unpacklo_epi16(in[0], in[1]);
+    const __m128i a1 = _mm_unpackhi_epi16(in[0], in[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(in[2], in[3]);
+    const __m128i a3 = _mm_unpackhi_epi16(in[2], in[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(in[4], in[5]);
+    const __m128i a5 = _mm_unpackhi_epi16(in[4], in[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(in[6], in[7]);
+    const __m128i a7 = _mm_unpackhi_epi16(in[6], in[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2);
+    const __m128i b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3);
+    const __m128i b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6);
+    const __m128i b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7);
+    const __m128i b7 = _mm_unpackhi_epi32(a5, a7);
+    out[0] = _mm_unpacklo_epi64(b0, b4);
+    out[1] = _mm_unpackhi_epi64(b0, b4);
+    out[2] = _mm_unpacklo_epi64(b1, b5);
+    out[3] = _mm_unpackhi_epi64(b1, b5);
+    out[4] = _mm_unpacklo_epi64(b2, b6);
+    out[5] = _mm_unpackhi_epi64(b2, b6);
+    out[6] = _mm_unpacklo_epi64(b3, b7);
+    out[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+#endif
 
 } // namespace
 
@@ -1258,6 +1343,40 @@ bool jpeg_decoder::load_next_row()
 
 void jpeg_decoder::idct_block(const int16_t* coef, const int16_t* quant, uint8_t* out)
 {
+#if defined(__SSE2__)
+    __m128i v[8];
+    for (int k = 0; k < 8; ++k)
+        v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 8 * k));
+    // A block with only its DC term (most blocks of smooth areas) is flat:
+    // both passes carry the DC through unchanged.
+    const __m128i firstAc = _mm_insert_epi16(v[0], 0, 0);
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(firstAc, v[1]), _mm_or_si128(v[2], v[3])),
+                                     _mm_or_si128(_mm_or_si128(v[4], v[5]), _mm_or_si128(v[6], v[7])));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) {
+        const int16_t dc = wrap16(int32_t(coef[0]) * quant[0]);
+        std::memset(out, clampByte(((int32_t(dc) + 16) >> 5) + 128), 64);
+        return;
+    }
+    // Columns first, then rows through a transposed copy, then back; the
+    // two passes and the table's two fraction bits leave 32 times the
+    // sample, which is rounded, shifted by 128 and saturated. The rounding
+    // add saturates where the sum would pass 32767: the sample is 255
+    // either way.
+    for (int k = 0; k < 8; ++k)
+        v[k] = _mm_mullo_epi16(v[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(quant + 8 * k)));
+    __m128i work[8];
+    idctPass(v, work);
+    transposeLanes(work, v);
+    idctPass(v, work);
+    transposeLanes(work, v);
+    const __m128i round = _mm_set1_epi16(16);
+    const __m128i bias = _mm_set1_epi16(128);
+    for (int r = 0; r < 8; r += 2) {
+        const __m128i a = _mm_add_epi16(_mm_srai_epi16(_mm_adds_epi16(v[r], round), 5), bias);
+        const __m128i b = _mm_add_epi16(_mm_srai_epi16(_mm_adds_epi16(v[r + 1], round), 5), bias);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * r), _mm_packus_epi16(a, b));
+    }
+#else
     int16_t work[64];
 
     // A block with only its DC term (most blocks of smooth areas) is flat:
@@ -1292,6 +1411,7 @@ void jpeg_decoder::idct_block(const int16_t* coef, const int16_t* quant, uint8_t
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
             out[r * 8 + c] = clampByte(((int32_t(rows[c * 8 + r]) + 16) >> 5) + 128);
+#endif
 }
 
 void jpeg_decoder::transform_row()
