@@ -1454,6 +1454,115 @@ void convertMcus(const uint8_t* samples, int mcus, int blocksPerMcu, int lumaBlo
     }
 }
 
+#if defined(__SSE2__)
+
+// The conversion tables' values computed for eight pixels at once: the
+// products as sums of two 16-bit products (91882 = 4 * 22970 + 2,
+// 116130 = 4 * 29032 + 2, -46802 = 2 * -23401), the same rounding and
+// shift, then the sums with Y saturated to a byte.
+struct ColourLanes
+{
+    __m128i r, g, b; // eight 16-bit results each
+};
+
+inline __m128i roundedHigh(__m128i low, __m128i high)
+{
+    const __m128i half = _mm_set1_epi32(32768);
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(low, half), 16), _mm_srai_epi32(_mm_add_epi32(high, half), 16));
+}
+
+inline ColourLanes colourLanes(__m128i y, __m128i cb, __m128i cr)
+{
+    const __m128i bias = _mm_set1_epi16(128);
+    const __m128i kr = _mm_sub_epi16(cr, bias);
+    const __m128i kb = _mm_sub_epi16(cb, bias);
+    const __m128i rFactors = _mm_set1_epi32(int32_t((2u << 16) | 22970u));
+    const __m128i bFactors = _mm_set1_epi32(int32_t((2u << 16) | 29032u));
+    const __m128i gFactors = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-22554)) << 16) | uint16_t(-23401)));
+    const __m128i kr4 = _mm_slli_epi16(kr, 2);
+    const __m128i kb4 = _mm_slli_epi16(kb, 2);
+    const __m128i kr2 = _mm_slli_epi16(kr, 1);
+    ColourLanes lanes;
+    lanes.r = _mm_add_epi16(y, roundedHigh(_mm_madd_epi16(_mm_unpacklo_epi16(kr4, kr), rFactors),
+                                           _mm_madd_epi16(_mm_unpackhi_epi16(kr4, kr), rFactors)));
+    lanes.b = _mm_add_epi16(y, roundedHigh(_mm_madd_epi16(_mm_unpacklo_epi16(kb4, kb), bFactors),
+                                           _mm_madd_epi16(_mm_unpackhi_epi16(kb4, kb), bFactors)));
+    lanes.g = _mm_add_epi16(y, roundedHigh(_mm_madd_epi16(_mm_unpacklo_epi16(kr2, kb), gFactors),
+                                           _mm_madd_epi16(_mm_unpackhi_epi16(kr2, kb), gFactors)));
+    return lanes;
+}
+
+// Sixteen pixels of two sets of lanes, as R, G, B and a zero byte each.
+inline void storePixels(const ColourLanes& a, const ColourLanes& b, uint8_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i r = _mm_packus_epi16(a.r, b.r);
+    const __m128i g = _mm_packus_epi16(a.g, b.g);
+    const __m128i bl = _mm_packus_epi16(a.b, b.b);
+    const __m128i rgLow = _mm_unpacklo_epi8(r, g);
+    const __m128i rgHigh = _mm_unpackhi_epi8(r, g);
+    const __m128i bzLow = _mm_unpacklo_epi8(bl, zero);
+    const __m128i bzHigh = _mm_unpackhi_epi8(bl, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(rgLow, bzLow));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(rgLow, bzLow));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_unpacklo_epi16(rgHigh, bzHigh));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_unpackhi_epi16(rgHigh, bzHigh));
+}
+
+inline __m128i loadEight(const uint8_t* p)
+{
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+// convertMcus in SSE2 registers, sixteen pixels at a time; byte 3 of each
+// pixel is written as 0, which is all it ever holds in the zeroed rows.
+template <int H>
+void convertMcusLanes(const uint8_t* samples, int mcus, int blocksPerMcu, int lumaBlocks, int lumaBlockRow,
+                      int lumaRow, int chromaRow, uint8_t* out)
+{
+    if (H == 2) {
+        for (int mx = 0; mx < mcus; ++mx, out += 64) {
+            const uint8_t* mcu = samples + size_t(mx) * size_t(blocksPerMcu) * 64;
+            const uint8_t* luma = mcu + lumaBlockRow * 64 + lumaRow;
+            const __m128i cb8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mcu + lumaBlocks * 64 + chromaRow));
+            const __m128i cr8 =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mcu + lumaBlocks * 64 + 64 + chromaRow));
+            const __m128i zero = _mm_setzero_si128();
+            // Each chroma sample twice, for the two pixels it covers.
+            const __m128i cb = _mm_unpacklo_epi8(cb8, cb8);
+            const __m128i cr = _mm_unpacklo_epi8(cr8, cr8);
+            const ColourLanes left = colourLanes(loadEight(luma), _mm_unpacklo_epi8(cb, zero), _mm_unpacklo_epi8(cr, zero));
+            const ColourLanes right =
+                colourLanes(loadEight(luma + 64), _mm_unpackhi_epi8(cb, zero), _mm_unpackhi_epi8(cr, zero));
+            storePixels(left, right, out);
+        }
+        return;
+    }
+    int mx = 0;
+    for (; mx + 1 < mcus; mx += 2, out += 64) {
+        const uint8_t* first = samples + size_t(mx) * size_t(blocksPerMcu) * 64;
+        const uint8_t* second = first + size_t(blocksPerMcu) * 64;
+        const ColourLanes a =
+            colourLanes(loadEight(first + lumaBlockRow * 64 + lumaRow), loadEight(first + lumaBlocks * 64 + chromaRow),
+                        loadEight(first + lumaBlocks * 64 + 64 + chromaRow));
+        const ColourLanes b =
+            colourLanes(loadEight(second + lumaBlockRow * 64 + lumaRow), loadEight(second + lumaBlocks * 64 + chromaRow),
+                        loadEight(second + lumaBlocks * 64 + 64 + chromaRow));
+        storePixels(a, b, out);
+    }
+    if (mx < mcus) {
+        uint8_t last[64];
+        const uint8_t* mcu = samples + size_t(mx) * size_t(blocksPerMcu) * 64;
+        const ColourLanes a =
+            colourLanes(loadEight(mcu + lumaBlockRow * 64 + lumaRow), loadEight(mcu + lumaBlocks * 64 + chromaRow),
+                        loadEight(mcu + lumaBlocks * 64 + 64 + chromaRow));
+        storePixels(a, a, last);
+        std::memcpy(out, last, 32);
+    }
+}
+
+#endif
+
 } // namespace
 
 // One output row (line within the MCU row) of R, G, B pixels; each chroma
@@ -1466,12 +1575,21 @@ void jpeg_decoder::convert_colour(int line, uint8_t* out)
     const int chromaRow = (line >> (v - 1)) * 8;
     const int lumaRow = (line & 7) * 8;
     const int lumaBlockRow = (line >> 3) * h;
+#if defined(__SSE2__)
+    if (h == 2)
+        convertMcusLanes<2>(m_sample_row, m_mcus_per_row, m_blocks_per_mcu, lumaBlocks, lumaBlockRow, lumaRow,
+                            chromaRow, out);
+    else
+        convertMcusLanes<1>(m_sample_row, m_mcus_per_row, m_blocks_per_mcu, lumaBlocks, lumaBlockRow, lumaRow,
+                            chromaRow, out);
+#else
     if (h == 2)
         convertMcus<2>(m_sample_row, m_mcus_per_row, m_blocks_per_mcu, lumaBlocks, lumaBlockRow, lumaRow, chromaRow,
                        m_crr, m_crg, m_cbg, m_cbb, out);
     else
         convertMcus<1>(m_sample_row, m_mcus_per_row, m_blocks_per_mcu, lumaBlocks, lumaBlockRow, lumaRow, chromaRow,
                        m_crr, m_crg, m_cbg, m_cbb, out);
+#endif
 }
 
 void jpeg_decoder::convert_row(int line)
