@@ -86,6 +86,12 @@ inline int16_t wrap16(int32_t v)
     return static_cast<int16_t>(v);
 }
 
+constexpr int16_t kFix1_414 = 23170;   // 1.414213562
+constexpr int16_t kFix1_848 = 30273;   // 1.847759065
+constexpr int16_t kFixM0_765 = -12540; // -0.765366865
+
+#if !defined(__SSE2__)
+
 // Upper half of the 16 x 16-bit product of (x << 2) and c: x * c / 16384.
 // The operand is widened first so that the shift itself cannot wrap; the
 // product of two 16-bit values fits 32 bits, and shifting it by 14 rounds
@@ -94,10 +100,6 @@ inline int16_t mulFix(int16_t x, int16_t c)
 {
     return wrap16((int32_t(x) * c) >> 14);
 }
-
-constexpr int16_t kFix1_414 = 23170;   // 1.414213562
-constexpr int16_t kFix1_848 = 30273;   // 1.847759065
-constexpr int16_t kFixM0_765 = -12540; // -0.765366865
 
 // One 8-point pass of the fast inverse DCT over inputs already multiplied
 // by their scale factors, for each of the eight columns of a block (lane c
@@ -138,6 +140,8 @@ inline void idctLanes(const int16_t* __restrict in, int16_t* __restrict out)
         out[24 + c] = wrap16(e3 - o4);
     }
 }
+
+#endif
 
 inline uint8_t clampByte(int32_t v)
 {
