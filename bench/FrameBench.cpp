@@ -736,10 +736,12 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::printf("like for like, ours / SDL2 frames per second (medians of the rounds):\n");
+    // The ratio is the median of the rounds' ratios, not that of the
+    // median rates beside it.
+    std::printf("like for like, ours / SDL2 frames per second (medians over the rounds):\n");
     for (const Headline& h : g_headlines)
-        std::printf("  %-24s %-16s %9.1f / %9.1f = %.2fx\n", h.scene.c_str(),
-                    h.throughTarget ? "through a target" : "straight", h.ours, h.theirs, h.ratio);
+        std::printf("  %-24s %-16s ratio %.2f  (ours %.1f fps, SDL2 %.1f fps)\n", h.scene.c_str(),
+                    h.throughTarget ? "through a target" : "straight", h.ratio, h.ours, h.theirs);
     theirs.stop();
     ours.stop();
     return 0;
