@@ -20,7 +20,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct ImageSpec
+struct ImageLayout
 {
     int width;
     int height;
@@ -32,7 +32,7 @@ struct ImageSpec
 
 // Photographs are smooth with fine detail; waves plus a little noise give
 // the encoder similar work.
-Bytes makeSamples(const ImageSpec& s)
+Bytes makeSamples(const ImageLayout& s)
 {
     Bytes out(size_t(s.width) * size_t(s.height) * size_t(s.components));
     uint32_t state = 12345;
@@ -62,7 +62,7 @@ void errorExit(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-bool compress(jpeg_compress_struct* c, const ImageSpec& s, const uint8_t* samples, unsigned char** buffer,
+bool compress(jpeg_compress_struct* c, const ImageLayout& s, const uint8_t* samples, unsigned char** buffer,
               unsigned long* size)
 {
     if (setjmp(reinterpret_cast<JpegError*>(c->err)->jump))
@@ -89,7 +89,7 @@ bool compress(jpeg_compress_struct* c, const ImageSpec& s, const uint8_t* sample
     return true;
 }
 
-Bytes encode(const ImageSpec& s)
+Bytes encode(const ImageLayout& s)
 {
     const Bytes samples = makeSamples(s);
     jpeg_compress_struct c{};
@@ -109,7 +109,7 @@ Bytes encode(const ImageSpec& s)
 struct Image
 {
     const char* name;
-    ImageSpec spec;
+    ImageLayout layout;
     Bytes bytes;
 };
 
@@ -123,7 +123,7 @@ const std::vector<Image>& images()
             {"grey_640x480", {640, 480, 1, 1, 1, 90}, {}},
         };
         for (Image& image : out)
-            image.bytes = encode(image.spec);
+            image.bytes = encode(image.layout);
         return out;
     }();
     return set;
