@@ -2,21 +2,20 @@
 // driver it chooses, on our Direct3D layer over OpenGL) and through SDL2's
 // own OpenGL renderer, alternating in one process so that both sides see
 // the same load of the machine. Each round times a run of frames on our
-// side and two on SDL2's: drawn into a window-sized target texture that is
-// then copied to the window (sdl_fps, ratio) and drawn straight into its
-// window (sdl_direct_fps, ratio_direct).
+// side and one on SDL2's, drawn the way ours is: the ratio of each scene
+// (ours over SDL2's) is like for like.
 //
 // Our side draws most scenes into the back buffer, and as each frame starts
 // with a whole clear of it the device draws them straight into the window:
-// for these ratio_direct is the like-for-like figure. The throughTarget
-// scenes draw as the game's frame does: the scene into the game's
-// off-screen target (1024 x 768, the window's size), then that target over
-// the back buffer through the game's own step (ruvo::drawTargetOnBackBuffer),
-// then the present; for these ratio, against SDL2 drawing through its target
-// texture, is the like-for-like figure, and throughTarget_empty is the fixed
-// cost of a game frame. Sprites are drawn unfiltered on both sides.
+// SDL2 draws these straight into its window too. The throughTarget scenes
+// draw as the game's frame does: the scene into the game's off-screen
+// target (1024 x 768, the window's size), then that target over the back
+// buffer through the game's own step (ruvo::drawTargetOnBackBuffer), then
+// the present; SDL2 draws these into a window-sized target texture that is
+// then copied to the window, and throughTarget_empty is the fixed cost of a
+// game frame. Sprites are drawn unfiltered on both sides.
 //
-// The three runs of a round go in one order on even rounds and in the
+// The two runs of a round go in one order on even rounds and in the
 // reverse order on odd ones, so that a drift of the machine's speed within
 // a round favours no side. The window of the side being timed is raised
 // above the other one first, so both present to a window in full view, and
@@ -555,64 +554,70 @@ double framesPerSecond(Frame&& frame, int frames)
     return frames / took.count();
 }
 
-// The rounds of one scene: ours and SDL2's two ways, in alternating orders.
+// Each scene's like-for-like figures, printed together after the table.
+struct Headline {
+    std::string scene;
+    bool throughTarget;
+    double ours;
+    double theirs;
+    double ratio;
+};
+std::vector<Headline> g_headlines;
+
+// The rounds of one scene: ours and SDL2's drawn the same way (through its
+// target texture when ours goes through the game's target), in alternating
+// orders.
 template <typename OursFrame, typename TheirsFrame>
-void compare(benchmark::State& state, OursFrame&& ours, TheirsFrame&& theirs)
+void compare(benchmark::State& state, const char* name, bool viaTarget, OursFrame&& ours, TheirsFrame&& theirs)
 {
+    g_theirs->viaTarget = viaTarget;
     // The first frames upload the textures and warm both sides up; then a
     // short run of each side sets the length of the timed runs.
     for (int i = 0; i < 3; ++i) {
         ours();
-        g_theirs->viaTarget = true;
-        theirs();
-        g_theirs->viaTarget = false;
         theirs();
     }
     const double fastest = std::max(framesPerSecond(ours, kFewestFramesPerRun),
                                     framesPerSecond(theirs, kFewestFramesPerRun));
     const int frames = std::max(kFewestFramesPerRun, static_cast<int>(std::ceil(fastest * kRunSeconds)));
-    std::vector<double> ourRates, theirRates, ratios, directRates, directRatios;
+    std::vector<double> ourRates, theirRates, ratios;
     auto timeOurs = [&] {
         g_ours->raise();
         for (int i = 0; i < kSettlingFrames; ++i)
             ours();
         return framesPerSecond(ours, frames);
     };
-    auto timeTheirs = [&](bool viaTarget) {
+    auto timeTheirs = [&] {
         g_theirs->raise();
-        g_theirs->viaTarget = viaTarget;
         for (int i = 0; i < kSettlingFrames; ++i)
             theirs();
         return framesPerSecond(theirs, frames);
     };
     bool forwards = true;
     for (auto _ : state) {
-        double a = 0, b = 0, c = 0;
+        double a = 0, b = 0;
         if (forwards) {
             a = timeOurs();
-            c = timeTheirs(false);
-            b = timeTheirs(true);
+            b = timeTheirs();
         } else {
-            b = timeTheirs(true);
-            c = timeTheirs(false);
+            b = timeTheirs();
             a = timeOurs();
         }
         forwards = !forwards;
         ourRates.push_back(a);
         theirRates.push_back(b);
-        directRates.push_back(c);
         ratios.push_back(a / b);
-        directRatios.push_back(a / c);
     }
-    state.counters["sdl_direct_fps"] = median(directRates);
-    state.counters["ratio_direct"] = median(directRatios);
+    g_theirs->viaTarget = false;
     state.counters["ours_fps"] = median(ourRates);
     state.counters["sdl_fps"] = median(theirRates);
     state.counters["ratio"] = median(ratios);
     state.counters["frames_per_run"] = frames;
+    g_headlines.push_back(Headline{name, viaTarget, median(ourRates), median(theirRates), median(ratios)});
 }
 
 struct Scene {
+    const char* name;
     int size = 0;     // 0: the empty frame
     bool additive = false;
     bool throughTarget = false;  // ours as the game's frame, through its target
@@ -642,17 +647,27 @@ void BM_FramesAgainstSdl(benchmark::State& state, Scene scene)
         }
     }
     g_ours->throughTarget = scene.throughTarget;
-    compare(state, [&] { g_ours->sprites(sprites); },
+    compare(state, scene.name, scene.throughTarget, [&] { g_ours->sprites(sprites); },
             [&] { g_theirs->sprites(texture, scene.size, places); });
     g_ours->throughTarget = false;
     state.counters["sprites"] = static_cast<double>(sprites.size());
 }
 
-BENCHMARK_CAPTURE(BM_FramesAgainstSdl, sprites16, Scene{16, false})->Iterations(kRounds)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FramesAgainstSdl, sprites32, Scene{32, false})->Iterations(kRounds)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FramesAgainstSdl, sprites64, Scene{64, false})->Iterations(kRounds)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FramesAgainstSdl, additive32, Scene{32, true})->Iterations(kRounds)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FramesAgainstSdl, empty, Scene{0, false})->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FramesAgainstSdl, sprites16, Scene{"sprites16", 16, false})
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FramesAgainstSdl, sprites32, Scene{"sprites32", 32, false})
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FramesAgainstSdl, sprites64, Scene{"sprites64", 64, false})
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FramesAgainstSdl, additive32, Scene{"additive32", 32, true})
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FramesAgainstSdl, empty, Scene{"empty", 0, false})
+    ->Iterations(kRounds)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_LevelAgainstSdl(benchmark::State& state)
 {
@@ -681,7 +696,7 @@ void BM_LevelAgainstSdl(benchmark::State& state)
             missing += copies.size() == before;
         }
     }
-    compare(state, [&] { g_ours->replay(recording.drawn); }, [&] { g_theirs->copies(copies); });
+    compare(state, "level", false, [&] { g_ours->replay(recording.drawn); }, [&] { g_theirs->copies(copies); });
     state.counters["sprites"] = sprites;
     state.counters["quads"] = quads;
     state.counters["sdl_copies"] = static_cast<double>(copies.size());
@@ -694,10 +709,10 @@ BENCHMARK(BM_LevelAgainstSdl)->Iterations(kRounds)->Unit(benchmark::kMillisecond
 
 // Last, so that the filter state the game's step leaves behind reaches none
 // of the scenes above.
-BENCHMARK_CAPTURE(BM_FramesAgainstSdl, throughTarget_empty, Scene{0, false, true})
+BENCHMARK_CAPTURE(BM_FramesAgainstSdl, throughTarget_empty, Scene{"throughTarget_empty", 0, false, true})
     ->Iterations(kRounds)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_FramesAgainstSdl, throughTarget_sprites32, Scene{32, false, true})
+BENCHMARK_CAPTURE(BM_FramesAgainstSdl, throughTarget_sprites32, Scene{"throughTarget_sprites32", 32, false, true})
     ->Iterations(kRounds)
     ->Unit(benchmark::kMillisecond);
 
@@ -721,6 +736,12 @@ int main(int argc, char** argv)
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    // The ratio is the median of the rounds' ratios, not that of the
+    // median rates beside it.
+    std::printf("like for like, ours / SDL2 frames per second (medians over the rounds):\n");
+    for (const Headline& h : g_headlines)
+        std::printf("  %-24s %-16s ratio %.2f  (ours %.1f fps, SDL2 %.1f fps)\n", h.scene.c_str(),
+                    h.throughTarget ? "through a target" : "straight", h.ratio, h.ours, h.theirs);
     theirs.stop();
     ours.stop();
     return 0;

@@ -1,5 +1,6 @@
-// Decodes one set of baseline JPEG images with the engine's decoder and with
-// libjpeg-turbo, then prints how many times longer the engine's decoder takes.
+// Decodes baseline JPEG images with the engine's decoder and with
+// libjpeg-turbo, each image by both in turn, then prints for every image how
+// many times longer the engine's decoder takes (medians of the repetitions).
 // The images are made at start-up by libjpeg-turbo's encoder.
 #include "engine/video/JpegDecoder.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-struct ImageSpec
+struct ImageLayout
 {
     int width;
     int height;
@@ -31,7 +32,7 @@ struct ImageSpec
 
 // Photographs are smooth with fine detail; waves plus a little noise give
 // the encoder similar work.
-Bytes makeSamples(const ImageSpec& s)
+Bytes makeSamples(const ImageLayout& s)
 {
     Bytes out(size_t(s.width) * size_t(s.height) * size_t(s.components));
     uint32_t state = 12345;
@@ -61,7 +62,7 @@ void errorExit(j_common_ptr info)
     std::longjmp(reinterpret_cast<JpegError*>(info->err)->jump, 1);
 }
 
-bool compress(jpeg_compress_struct* c, const ImageSpec& s, const uint8_t* samples, unsigned char** buffer,
+bool compress(jpeg_compress_struct* c, const ImageLayout& s, const uint8_t* samples, unsigned char** buffer,
               unsigned long* size)
 {
     if (setjmp(reinterpret_cast<JpegError*>(c->err)->jump))
@@ -88,7 +89,7 @@ bool compress(jpeg_compress_struct* c, const ImageSpec& s, const uint8_t* sample
     return true;
 }
 
-Bytes encode(const ImageSpec& s)
+Bytes encode(const ImageLayout& s)
 {
     const Bytes samples = makeSamples(s);
     jpeg_compress_struct c{};
@@ -105,18 +106,24 @@ Bytes encode(const ImageSpec& s)
     return out;
 }
 
-const std::vector<Bytes>& images()
+struct Image
 {
-    static const std::vector<Bytes> set = [] {
-        const ImageSpec specs[] = {
-            {1024, 768, 3, 2, 2, 90}, // 4:2:0, the usual camera layout
-            {800, 600, 3, 2, 1, 85},  // 4:2:2
-            {512, 512, 3, 1, 1, 95},  // 4:4:4
-            {640, 480, 1, 1, 1, 90},  // greyscale
+    const char* name;
+    ImageLayout layout;
+    Bytes bytes;
+};
+
+const std::vector<Image>& images()
+{
+    static const std::vector<Image> set = [] {
+        std::vector<Image> out = {
+            {"420_1024x768", {1024, 768, 3, 2, 2, 90}, {}}, // the usual camera layout
+            {"422_800x600", {800, 600, 3, 2, 1, 85}, {}},
+            {"444_512x512", {512, 512, 3, 1, 1, 95}, {}},
+            {"grey_640x480", {640, 480, 1, 1, 1, 90}, {}},
         };
-        std::vector<Bytes> out;
-        for (const ImageSpec& s : specs)
-            out.push_back(encode(s));
+        for (Image& image : out)
+            image.bytes = encode(image.layout);
         return out;
     }();
     return set;
@@ -190,65 +197,76 @@ uint32_t decodeTurbo(const Bytes& file, Bytes& row)
     return sum;
 }
 
-void BM_EngineDecoder(benchmark::State& state)
+void BM_Engine(benchmark::State& state, const Bytes* file)
 {
-    const auto& set = images();
     for (auto _ : state)
-        for (const Bytes& file : set)
-            benchmark::DoNotOptimize(decodeOurs(file));
+        benchmark::DoNotOptimize(decodeOurs(*file));
 }
-BENCHMARK(BM_EngineDecoder)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-void BM_LibjpegTurbo(benchmark::State& state)
+void BM_Turbo(benchmark::State& state, const Bytes* file)
 {
-    const auto& set = images();
     Bytes row(8192 * 4);
     for (auto _ : state)
-        for (const Bytes& file : set)
-            benchmark::DoNotOptimize(decodeTurbo(file, row));
+        benchmark::DoNotOptimize(decodeTurbo(*file, row));
 }
-BENCHMARK(BM_LibjpegTurbo)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-// Shows the usual table and keeps each benchmark's fastest repetition: on a
-// shared machine the minimum is the least disturbed by other work.
+// Shows the usual table and keeps each benchmark's median time (ms): the
+// library's own median aggregate, or with one repetition its one time.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred)
+            if (run.error_occurred)
                 continue;
             const std::string name = run.run_name.function_name;
-            const double time = run.GetAdjustedRealTime();
-            const auto known = times.find(name);
-            if (known == times.end() || time < known->second)
-                times[name] = time;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median")
+                medians[name] = run.GetAdjustedRealTime();
+            else if (run.run_type == Run::RT_Iteration && !medians.count(name))
+                medians[name] = run.GetAdjustedRealTime();
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    std::map<std::string, double> times;
+    std::map<std::string, double> medians;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    // Nine repetitions unless the command line asks for another count: the
+    // ratios are of medians, which a shared machine disturbs least.
+    std::vector<char*> args(argv, argv + argc);
+    static char defaultRepetitions[] = "--benchmark_repetitions=9";
+    args.insert(args.begin() + 1, defaultRepetitions);
+    int count = int(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
         return 1;
-    for (const Bytes& file : images())
-        if (file.empty() || decodeOurs(file) == 0) {
-            std::fprintf(stderr, "a benchmark image could not be made or decoded\n");
+    // Each image's two decoders run one after the other, side by side.
+    for (const Image& image : images()) {
+        if (image.bytes.empty() || decodeOurs(image.bytes) == 0) {
+            std::fprintf(stderr, "the benchmark image %s could not be made or decoded\n", image.name);
             return 1;
         }
+        benchmark::RegisterBenchmark((std::string("BM_Engine/") + image.name).c_str(), BM_Engine, &image.bytes)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("BM_Turbo/") + image.name).c_str(), BM_Turbo, &image.bytes)
+            ->Unit(benchmark::kMillisecond);
+    }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    const auto ours = reporter.times.find("BM_EngineDecoder");
-    const auto turbo = reporter.times.find("BM_LibjpegTurbo");
-    if (ours != reporter.times.end() && turbo != reporter.times.end() && turbo->second > 0)
-        std::printf("engine decoder / libjpeg-turbo time (fastest of the repetitions): %.2fx\n", ours->second / turbo->second);
+    std::printf("engine decoder / libjpeg-turbo time, medians of the repetitions:\n");
+    for (const Image& image : images()) {
+        const auto ours = reporter.medians.find(std::string("BM_Engine/") + image.name);
+        const auto turbo = reporter.medians.find(std::string("BM_Turbo/") + image.name);
+        if (ours == reporter.medians.end() || turbo == reporter.medians.end() || turbo->second <= 0)
+            continue;
+        std::printf("  %-14s %7.3f ms / %7.3f ms = %.2fx\n", image.name, ours->second, turbo->second,
+                    ours->second / turbo->second);
+    }
     return 0;
 }

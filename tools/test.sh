@@ -36,23 +36,51 @@ if [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLi
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DVELMARA_FUZZ=ON -DVELMARA_TESTS=OFF
   cmake --build build-fuzz -j "$jobs"
+  # Every target starts from its folder of valid files, named in
+  # tests/fuzz/seed_folders.txt; a target without one stops the run here.
+  bash tests/fuzz/check_seeds.sh tests/fuzz build-fuzz/tests/fuzz
+  # The targets run side by side, up to FUZZ_JOBS (one a core) at once, each
+  # for its full time, with its own log beside it and a scratch corpus
+  # started from a copy of its seeds (the seeds themselves stay untouched);
+  # findings are written beside the target under its name.
+  fuzz_scratch=$(mktemp -d)
+  fuzz_one() {
+    local fuzzer=$1 name folder corpus
+    name=$(basename "$fuzzer")
+    folder=$(sed 's/#.*//' tests/fuzz/seed_folders.txt | awk -v t="$name" '$1 == t {print $2}')
+    corpus="$fuzz_scratch/$name"
+    mkdir -p "$corpus"
+    cp "tests/fuzz/seeds/$folder"/* "$corpus/"
+    if "$fuzzer" "$corpus" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$fuzzer." >/dev/null 2>"$fuzzer.log"; then
+      echo 0 >"$corpus.rc"
+    else
+      echo $? >"$corpus.rc"
+    fi
+  }
+  fuzzers=()
   for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
+    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
+    while [ "$(jobs -rp | wc -l)" -ge "${FUZZ_JOBS:-$jobs}" ]; do wait -n || true; done
+    fuzz_one "$fuzzer" &
+    fuzzers+=("$fuzzer")
+  done
+  wait
+  fuzz_failed=0
+  for fuzzer in "${fuzzers[@]}"; do
     name=$(basename "$fuzzer")
     echo "== $name"
-    # Seed files, when a target has some, start a scratch corpus so the
-    # search begins from valid files; the seeds themselves stay untouched.
-    seeds="tests/fuzz/seeds/$(echo "$name" | sed 's/^fuzz_//; s/_reader$//')"
-    corpus=()
-    if [ -d "$seeds" ]; then
-      corpus=("$(mktemp -d)")
-      cp "$seeds"/* "${corpus[0]}/"
+    rc=$(cat "$fuzz_scratch/$name.rc" 2>/dev/null || echo "no exit status")
+    if [ "$rc" = 0 ]; then
+      tail -n 3 "$fuzzer.log"
+    else
+      echo "== $name failed ($rc); the end of its log, $fuzzer.log:"
+      tail -n 60 "$fuzzer.log"
+      fuzz_failed=1
     fi
-    "$fuzzer" "${corpus[@]}" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -print_final_stats=1 >/dev/null 2>"$fuzzer.log" \
-      || { tail -n 60 "$fuzzer.log"; exit 1; }
-    [ ${#corpus[@]} -eq 0 ] || rm -rf "${corpus[0]}"
-    tail -n 3 "$fuzzer.log"
   done
+  rm -rf "$fuzz_scratch"
+  [ "$fuzz_failed" -eq 0 ] || exit 1
 fi
 # The optimiser's warnings (-Wrestrict, -Warray-bounds at -O3) show only in an
 # optimised build: the whole tree, tests and benchmarks included, builds

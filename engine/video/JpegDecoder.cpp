@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace velmara::video {
 
 namespace {
@@ -82,6 +86,12 @@ inline int16_t wrap16(int32_t v)
     return static_cast<int16_t>(v);
 }
 
+constexpr int16_t kFix1_414 = 23170;   // 1.414213562
+constexpr int16_t kFix1_848 = 30273;   // 1.847759065
+constexpr int16_t kFixM0_765 = -12540; // -0.765366865
+
+#if !defined(__SSE2__)
+
 // Upper half of the 16 x 16-bit product of (x << 2) and c: x * c / 16384.
 // The operand is widened first so that the shift itself cannot wrap; the
 // product of two 16-bit values fits 32 bits, and shifting it by 14 rounds
@@ -90,10 +100,6 @@ inline int16_t mulFix(int16_t x, int16_t c)
 {
     return wrap16((int32_t(x) * c) >> 14);
 }
-
-constexpr int16_t kFix1_414 = 23170;   // 1.414213562
-constexpr int16_t kFix1_848 = 30273;   // 1.847759065
-constexpr int16_t kFixM0_765 = -12540; // -0.765366865
 
 // One 8-point pass of the fast inverse DCT over inputs already multiplied
 // by their scale factors, for each of the eight columns of a block (lane c
@@ -135,10 +141,93 @@ inline void idctLanes(const int16_t* __restrict in, int16_t* __restrict out)
     }
 }
 
+#endif
+
 inline uint8_t clampByte(int32_t v)
 {
     return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
+
+#if defined(__SSE2__)
+
+// The same passes over SSE2 registers of eight 16-bit lanes: the adds and
+// subtractions wrap like wrap16, and mulFix is the product's bits 14 to 29
+// put together from its high and low halves.
+inline __m128i mulFixLanes(__m128i x, __m128i c)
+{
+    const __m128i high = _mm_mulhi_epi16(x, c);
+    const __m128i low = _mm_mullo_epi16(x, c);
+    return _mm_or_si128(_mm_slli_epi16(high, 2), _mm_srli_epi16(low, 14));
+}
+
+// v[k] holds in[k * 8 + c] in lane c, as idctLanes reads it; out likewise.
+inline void idctPass(const __m128i* v, __m128i* out)
+{
+    const __m128i f1414 = _mm_set1_epi16(kFix1_414);
+    const __m128i f1848 = _mm_set1_epi16(kFix1_848);
+    const __m128i fm0765 = _mm_set1_epi16(kFixM0_765);
+
+    const __m128i tmp10 = _mm_add_epi16(v[0], v[4]);
+    const __m128i tmp11 = _mm_sub_epi16(v[0], v[4]);
+    const __m128i tmp13 = _mm_add_epi16(v[2], v[6]);
+    const __m128i tmp12 = _mm_sub_epi16(mulFixLanes(_mm_sub_epi16(v[2], v[6]), f1414), tmp13);
+    const __m128i e0 = _mm_add_epi16(tmp10, tmp13);
+    const __m128i e3 = _mm_sub_epi16(tmp10, tmp13);
+    const __m128i e1 = _mm_add_epi16(tmp11, tmp12);
+    const __m128i e2 = _mm_sub_epi16(tmp11, tmp12);
+
+    const __m128i z13 = _mm_add_epi16(v[5], v[3]);
+    const __m128i z10 = _mm_sub_epi16(v[5], v[3]);
+    const __m128i z11 = _mm_add_epi16(v[1], v[7]);
+    const __m128i z12 = _mm_sub_epi16(v[1], v[7]);
+    const __m128i o7 = _mm_add_epi16(z11, z13);
+    const __m128i o11 = mulFixLanes(_mm_sub_epi16(z11, z13), f1414);
+    const __m128i o10 = _mm_sub_epi16(mulFixLanes(z12, fm0765), mulFixLanes(z10, f1848));
+    const __m128i o12 = _mm_add_epi16(mulFixLanes(z12, f1848), mulFixLanes(z10, fm0765));
+    const __m128i o6 = _mm_sub_epi16(o12, o7);
+    const __m128i o5 = _mm_sub_epi16(o11, o6);
+    const __m128i o4 = _mm_add_epi16(o10, o5);
+
+    out[0] = _mm_add_epi16(e0, o7);
+    out[7] = _mm_sub_epi16(e0, o7);
+    out[1] = _mm_add_epi16(e1, o6);
+    out[6] = _mm_sub_epi16(e1, o6);
+    out[2] = _mm_add_epi16(e2, o5);
+    out[5] = _mm_sub_epi16(e2, o5);
+    out[4] = _mm_add_epi16(e3, o4);
+    out[3] = _mm_sub_epi16(e3, o4);
+}
+
+// Rows to columns of an 8 x 8 block of 16-bit values.
+inline void transposeLanes(const __m128i* in, __m128i* out)
+{
+    const __m128i a0 = _mm_unpacklo_epi16(in[0], in[1]);
+    const __m128i a1 = _mm_unpackhi_epi16(in[0], in[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(in[2], in[3]);
+    const __m128i a3 = _mm_unpackhi_epi16(in[2], in[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(in[4], in[5]);
+    const __m128i a5 = _mm_unpackhi_epi16(in[4], in[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(in[6], in[7]);
+    const __m128i a7 = _mm_unpackhi_epi16(in[6], in[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2);
+    const __m128i b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3);
+    const __m128i b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6);
+    const __m128i b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7);
+    const __m128i b7 = _mm_unpackhi_epi32(a5, a7);
+    out[0] = _mm_unpacklo_epi64(b0, b4);
+    out[1] = _mm_unpackhi_epi64(b0, b4);
+    out[2] = _mm_unpacklo_epi64(b1, b5);
+    out[3] = _mm_unpackhi_epi64(b1, b5);
+    out[4] = _mm_unpacklo_epi64(b2, b6);
+    out[5] = _mm_unpackhi_epi64(b2, b6);
+    out[6] = _mm_unpacklo_epi64(b3, b7);
+    out[7] = _mm_unpackhi_epi64(b3, b7);
+}
+
+#endif
 
 } // namespace
 
@@ -191,6 +280,9 @@ void jpeg_decoder::free_all_blocks()
     }
     for (int i = 0; i < 4; ++i)
         m_quant[i] = nullptr;
+    m_fast_tables = nullptr;
+    for (HuffDecoder& h : m_huff)
+        h.fast = nullptr;
     for (int i = 0; i < kMaxComponents; ++i) {
         m_dc_coeffs[i] = nullptr;
         m_ac_coeffs[i] = nullptr;
@@ -354,6 +446,19 @@ inline int jpeg_decoder::huff_decode(const HuffDecoder& h)
 {
     if (m_bits_left < 16)
         fill_bits();
+    const int32_t entry = h.fast[m_bit_buf >> (64 - kFastBits)];
+    const int length = (entry >> 8) & 15;
+    if (length) {
+        consume_bits(length);
+        return entry & 255;
+    }
+    return huff_decode_tree(h);
+}
+
+// The code at the front of the bit buffer (at least 16 bits there) through
+// the byte look-up and the tree.
+int jpeg_decoder::huff_decode_tree(const HuffDecoder& h)
+{
     const uint32_t first = uint32_t(m_bit_buf >> 56);
     const int size = h.code_size[first];
     if (size) {
@@ -641,9 +746,15 @@ bool jpeg_decoder::locate_sos_marker(bool& found)
     return read_sos_marker();
 }
 
-void jpeg_decoder::make_huff_table(int index, HuffDecoder& h)
+bool jpeg_decoder::make_huff_table(int index, HuffDecoder& h)
 {
+    if (!m_fast_tables) {
+        m_fast_tables = static_cast<int32_t*>(alloc(8u << kFastBits << 2));
+        if (!m_fast_tables)
+            return false;
+    }
     std::memset(&h, 0, sizeof(h));
+    h.fast = m_fast_tables + (size_t(index) << kFastBits);
     const uint8_t* num = m_huff_num[index];
     const uint8_t* val = m_huff_val[index];
     int next_node = 1;
@@ -654,8 +765,10 @@ void jpeg_decoder::make_huff_table(int index, HuffDecoder& h)
             const uint8_t symbol = val[k++];
             // Counts that promise more codes than the length allows: the
             // surplus symbols get none.
-            if (code >= (1u << len))
-                return;
+            if (code >= (1u << len)) {
+                make_fast_table(index, h);
+                return true;
+            }
             if (len <= 8) {
                 const uint32_t first = code << (8 - len);
                 for (uint32_t j = 0; j < (1u << (8 - len)); ++j) {
@@ -689,6 +802,55 @@ void jpeg_decoder::make_huff_table(int index, HuffDecoder& h)
                 leaf = int16_t(~int(symbol));
         }
     }
+    make_fast_table(index, h);
+    return true;
+}
+
+// Each entry from the byte look-up and the tree walked over the entry's
+// bits, exactly as huff_decode_tree would read them; a walk that needs more
+// bits leaves the entry 0. DC tables (0-3) take their symbol as the count
+// of value bits, AC tables its low four bits.
+void jpeg_decoder::make_fast_table(int index, HuffDecoder& h)
+{
+    for (uint32_t bits = 0; bits < (1u << kFastBits); ++bits) {
+        const uint32_t first = bits >> (kFastBits - 8);
+        int symbol = 0;
+        int length = 0;
+        if (h.code_size[first]) {
+            symbol = h.look_up[first];
+            length = h.code_size[first];
+        } else {
+            int node = h.look_up[first];
+            int used = 8;
+            bool known = true;
+            for (int depth = 0; depth < 8 && node > 0; ++depth) {
+                if (used == kFastBits) {
+                    known = false;
+                    break;
+                }
+                const int entry = h.tree[(node - 1) * 2 + int((bits >> (kFastBits - 1 - used)) & 1)];
+                ++used;
+                if (entry < 0) {
+                    symbol = ~entry;
+                    node = 0;
+                    break;
+                }
+                node = entry;
+            }
+            if (!known) {
+                h.fast[bits] = 0;
+                continue;
+            }
+            length = used;
+        }
+        int32_t entry = symbol | (length << 8);
+        const int size = index < 4 ? symbol : (symbol & 15);
+        if (size > 0 && length + size <= kFastBits) {
+            const uint32_t value = (bits >> (kFastBits - length - size)) & ((1u << size) - 1);
+            entry |= ((length + size) << 12) | int32_t(uint32_t(extend(value, size)) << 16);
+        }
+        h.fast[bits] = entry;
+    }
 }
 
 bool jpeg_decoder::check_scan_tables()
@@ -703,10 +865,10 @@ bool jpeg_decoder::check_scan_tables()
     }
     for (int i = 0; i < m_comps_in_scan; ++i) {
         const int ci = m_comp_list[i];
-        if (m_spectral_start == 0)
-            make_huff_table(m_comp_dc_tab[ci], m_huff[m_comp_dc_tab[ci]]);
-        if (m_spectral_end > 0)
-            make_huff_table(m_comp_ac_tab[ci], m_huff[m_comp_ac_tab[ci]]);
+        if (m_spectral_start == 0 && !make_huff_table(m_comp_dc_tab[ci], m_huff[m_comp_dc_tab[ci]]))
+            return false;
+        if (m_spectral_end > 0 && !make_huff_table(m_comp_ac_tab[ci], m_huff[m_comp_ac_tab[ci]]))
+            return false;
     }
     return true;
 }
@@ -895,18 +1057,54 @@ bool jpeg_decoder::process_restart()
     return !failed();
 }
 
+// Codes whose value bits come within the fast table's reach take one
+// look-up; the others go through huff_decode's steps and get_bits, which
+// read the bit buffer at the same points.
 bool jpeg_decoder::decode_block_sequential(int component, int16_t* coef)
 {
-    const int s = huff_decode(m_huff[m_comp_dc_tab[component]]);
-    if (s > 16)
-        return fail(kDecodeError);
-    const int32_t diff = extend(get_bits(s), s);
+    const HuffDecoder& dc = m_huff[m_comp_dc_tab[component]];
+    if (m_bits_left < 16)
+        fill_bits();
+    int32_t entry = dc.fast[m_bit_buf >> (64 - kFastBits)];
+    int32_t diff;
+    if (entry & 0xF000) {
+        consume_bits((entry >> 12) & 15);
+        diff = entry >> 16;
+    } else {
+        int s;
+        if (entry & 0xF00) {
+            consume_bits((entry >> 8) & 15);
+            s = entry & 255;
+        } else {
+            s = huff_decode_tree(dc);
+        }
+        if (s > 16)
+            return fail(kDecodeError);
+        diff = extend(get_bits(s), s);
+    }
     m_last_dc_val[component] = wrap16(m_last_dc_val[component] + diff);
     coef[0] = m_last_dc_val[component];
 
     const HuffDecoder& ac = m_huff[m_comp_ac_tab[component]];
     for (int k = 1; k < 64; ++k) {
-        const int rs = huff_decode(ac);
+        if (m_bits_left < 16)
+            fill_bits();
+        entry = ac.fast[m_bit_buf >> (64 - kFastBits)];
+        if (entry & 0xF000) {
+            consume_bits((entry >> 12) & 15);
+            k += (entry >> 4) & 15;
+            if (k > 63)
+                return fail(kDecodeError);
+            coef[kZag[k]] = int16_t(entry >> 16);
+            continue;
+        }
+        int rs;
+        if (entry & 0xF00) {
+            consume_bits((entry >> 8) & 15);
+            rs = entry & 255;
+        } else {
+            rs = huff_decode_tree(ac);
+        }
         const int run = rs >> 4;
         const int size = rs & 15;
         if (size) {
@@ -1149,6 +1347,40 @@ bool jpeg_decoder::load_next_row()
 
 void jpeg_decoder::idct_block(const int16_t* coef, const int16_t* quant, uint8_t* out)
 {
+#if defined(__SSE2__)
+    __m128i v[8];
+    for (int k = 0; k < 8; ++k)
+        v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(coef + 8 * k));
+    // A block with only its DC term (most blocks of smooth areas) is flat:
+    // both passes carry the DC through unchanged.
+    const __m128i firstAc = _mm_insert_epi16(v[0], 0, 0);
+    const __m128i any = _mm_or_si128(_mm_or_si128(_mm_or_si128(firstAc, v[1]), _mm_or_si128(v[2], v[3])),
+                                     _mm_or_si128(_mm_or_si128(v[4], v[5]), _mm_or_si128(v[6], v[7])));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) == 0xFFFF) {
+        const int16_t dc = wrap16(int32_t(coef[0]) * quant[0]);
+        std::memset(out, clampByte(((int32_t(dc) + 16) >> 5) + 128), 64);
+        return;
+    }
+    // Columns first, then rows through a transposed copy, then back; the
+    // two passes and the table's two fraction bits leave 32 times the
+    // sample, which is rounded, shifted by 128 and saturated. The rounding
+    // add saturates where the sum would pass 32767: the sample is 255
+    // either way.
+    for (int k = 0; k < 8; ++k)
+        v[k] = _mm_mullo_epi16(v[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(quant + 8 * k)));
+    __m128i work[8];
+    idctPass(v, work);
+    transposeLanes(work, v);
+    idctPass(v, work);
+    transposeLanes(work, v);
+    const __m128i round = _mm_set1_epi16(16);
+    const __m128i bias = _mm_set1_epi16(128);
+    for (int r = 0; r < 8; r += 2) {
+        const __m128i a = _mm_add_epi16(_mm_srai_epi16(_mm_adds_epi16(v[r], round), 5), bias);
+        const __m128i b = _mm_add_epi16(_mm_srai_epi16(_mm_adds_epi16(v[r + 1], round), 5), bias);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8 * r), _mm_packus_epi16(a, b));
+    }
+#else
     int16_t work[64];
 
     // A block with only its DC term (most blocks of smooth areas) is flat:
@@ -1183,6 +1415,7 @@ void jpeg_decoder::idct_block(const int16_t* coef, const int16_t* quant, uint8_t
     for (int r = 0; r < 8; ++r)
         for (int c = 0; c < 8; ++c)
             out[r * 8 + c] = clampByte(((int32_t(rows[c * 8 + r]) + 16) >> 5) + 128);
+#endif
 }
 
 void jpeg_decoder::transform_row()
@@ -1225,6 +1458,115 @@ void convertMcus(const uint8_t* samples, int mcus, int blocksPerMcu, int lumaBlo
     }
 }
 
+#if defined(__SSE2__)
+
+// The conversion tables' values computed for eight pixels at once: the
+// products as sums of two 16-bit products (91882 = 4 * 22970 + 2,
+// 116130 = 4 * 29032 + 2, -46802 = 2 * -23401), the same rounding and
+// shift, then the sums with Y saturated to a byte.
+struct ColourLanes
+{
+    __m128i r, g, b; // eight 16-bit results each
+};
+
+inline __m128i roundedHigh(__m128i low, __m128i high)
+{
+    const __m128i half = _mm_set1_epi32(32768);
+    return _mm_packs_epi32(_mm_srai_epi32(_mm_add_epi32(low, half), 16), _mm_srai_epi32(_mm_add_epi32(high, half), 16));
+}
+
+inline ColourLanes colourLanes(__m128i y, __m128i cb, __m128i cr)
+{
+    const __m128i bias = _mm_set1_epi16(128);
+    const __m128i kr = _mm_sub_epi16(cr, bias);
+    const __m128i kb = _mm_sub_epi16(cb, bias);
+    const __m128i rFactors = _mm_set1_epi32(int32_t((2u << 16) | 22970u));
+    const __m128i bFactors = _mm_set1_epi32(int32_t((2u << 16) | 29032u));
+    const __m128i gFactors = _mm_set1_epi32(int32_t((uint32_t(uint16_t(-22554)) << 16) | uint16_t(-23401)));
+    const __m128i kr4 = _mm_slli_epi16(kr, 2);
+    const __m128i kb4 = _mm_slli_epi16(kb, 2);
+    const __m128i kr2 = _mm_slli_epi16(kr, 1);
+    ColourLanes lanes;
+    lanes.r = _mm_add_epi16(y, roundedHigh(_mm_madd_epi16(_mm_unpacklo_epi16(kr4, kr), rFactors),
+                                           _mm_madd_epi16(_mm_unpackhi_epi16(kr4, kr), rFactors)));
+    lanes.b = _mm_add_epi16(y, roundedHigh(_mm_madd_epi16(_mm_unpacklo_epi16(kb4, kb), bFactors),
+                                           _mm_madd_epi16(_mm_unpackhi_epi16(kb4, kb), bFactors)));
+    lanes.g = _mm_add_epi16(y, roundedHigh(_mm_madd_epi16(_mm_unpacklo_epi16(kr2, kb), gFactors),
+                                           _mm_madd_epi16(_mm_unpackhi_epi16(kr2, kb), gFactors)));
+    return lanes;
+}
+
+// Sixteen pixels of two sets of lanes, as R, G, B and a zero byte each.
+inline void storePixels(const ColourLanes& a, const ColourLanes& b, uint8_t* out)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i r = _mm_packus_epi16(a.r, b.r);
+    const __m128i g = _mm_packus_epi16(a.g, b.g);
+    const __m128i bl = _mm_packus_epi16(a.b, b.b);
+    const __m128i rgLow = _mm_unpacklo_epi8(r, g);
+    const __m128i rgHigh = _mm_unpackhi_epi8(r, g);
+    const __m128i bzLow = _mm_unpacklo_epi8(bl, zero);
+    const __m128i bzHigh = _mm_unpackhi_epi8(bl, zero);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi16(rgLow, bzLow));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16), _mm_unpackhi_epi16(rgLow, bzLow));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 32), _mm_unpacklo_epi16(rgHigh, bzHigh));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 48), _mm_unpackhi_epi16(rgHigh, bzHigh));
+}
+
+inline __m128i loadEight(const uint8_t* p)
+{
+    return _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)), _mm_setzero_si128());
+}
+
+// convertMcus in SSE2 registers, sixteen pixels at a time; byte 3 of each
+// pixel is written as 0, which is all it ever holds in the zeroed rows.
+template <int H>
+void convertMcusLanes(const uint8_t* samples, int mcus, int blocksPerMcu, int lumaBlocks, int lumaBlockRow,
+                      int lumaRow, int chromaRow, uint8_t* out)
+{
+    if (H == 2) {
+        for (int mx = 0; mx < mcus; ++mx, out += 64) {
+            const uint8_t* mcu = samples + size_t(mx) * size_t(blocksPerMcu) * 64;
+            const uint8_t* luma = mcu + lumaBlockRow * 64 + lumaRow;
+            const __m128i cb8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mcu + lumaBlocks * 64 + chromaRow));
+            const __m128i cr8 =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mcu + lumaBlocks * 64 + 64 + chromaRow));
+            const __m128i zero = _mm_setzero_si128();
+            // Each chroma sample twice, for the two pixels it covers.
+            const __m128i cb = _mm_unpacklo_epi8(cb8, cb8);
+            const __m128i cr = _mm_unpacklo_epi8(cr8, cr8);
+            const ColourLanes left = colourLanes(loadEight(luma), _mm_unpacklo_epi8(cb, zero), _mm_unpacklo_epi8(cr, zero));
+            const ColourLanes right =
+                colourLanes(loadEight(luma + 64), _mm_unpackhi_epi8(cb, zero), _mm_unpackhi_epi8(cr, zero));
+            storePixels(left, right, out);
+        }
+        return;
+    }
+    int mx = 0;
+    for (; mx + 1 < mcus; mx += 2, out += 64) {
+        const uint8_t* first = samples + size_t(mx) * size_t(blocksPerMcu) * 64;
+        const uint8_t* second = first + size_t(blocksPerMcu) * 64;
+        const ColourLanes a =
+            colourLanes(loadEight(first + lumaBlockRow * 64 + lumaRow), loadEight(first + lumaBlocks * 64 + chromaRow),
+                        loadEight(first + lumaBlocks * 64 + 64 + chromaRow));
+        const ColourLanes b =
+            colourLanes(loadEight(second + lumaBlockRow * 64 + lumaRow), loadEight(second + lumaBlocks * 64 + chromaRow),
+                        loadEight(second + lumaBlocks * 64 + 64 + chromaRow));
+        storePixels(a, b, out);
+    }
+    if (mx < mcus) {
+        uint8_t last[64];
+        const uint8_t* mcu = samples + size_t(mx) * size_t(blocksPerMcu) * 64;
+        const ColourLanes a =
+            colourLanes(loadEight(mcu + lumaBlockRow * 64 + lumaRow), loadEight(mcu + lumaBlocks * 64 + chromaRow),
+                        loadEight(mcu + lumaBlocks * 64 + 64 + chromaRow));
+        storePixels(a, a, last);
+        std::memcpy(out, last, 32);
+    }
+}
+
+#endif
+
 } // namespace
 
 // One output row (line within the MCU row) of R, G, B pixels; each chroma
@@ -1237,12 +1579,21 @@ void jpeg_decoder::convert_colour(int line, uint8_t* out)
     const int chromaRow = (line >> (v - 1)) * 8;
     const int lumaRow = (line & 7) * 8;
     const int lumaBlockRow = (line >> 3) * h;
+#if defined(__SSE2__)
+    if (h == 2)
+        convertMcusLanes<2>(m_sample_row, m_mcus_per_row, m_blocks_per_mcu, lumaBlocks, lumaBlockRow, lumaRow,
+                            chromaRow, out);
+    else
+        convertMcusLanes<1>(m_sample_row, m_mcus_per_row, m_blocks_per_mcu, lumaBlocks, lumaBlockRow, lumaRow,
+                            chromaRow, out);
+#else
     if (h == 2)
         convertMcus<2>(m_sample_row, m_mcus_per_row, m_blocks_per_mcu, lumaBlocks, lumaBlockRow, lumaRow, chromaRow,
                        m_crr, m_crg, m_cbg, m_cbb, out);
     else
         convertMcus<1>(m_sample_row, m_mcus_per_row, m_blocks_per_mcu, lumaBlocks, lumaBlockRow, lumaRow, chromaRow,
                        m_crr, m_crg, m_cbg, m_cbb, out);
+#endif
 }
 
 void jpeg_decoder::convert_row(int line)

@@ -62,12 +62,19 @@ private:
     static constexpr int kInBufPad = 128;
 
     // Decoding structure of one Huffman table: codes of up to 8 bits by one
-    // look-up, longer ones through a small binary tree.
+    // look-up, longer ones through a small binary tree. The fast table
+    // answers for the next kFastBits bits at once what the two would give.
+    static constexpr int kFastBits = 10;
     struct HuffDecoder
     {
         int16_t look_up[256];   // symbol, or tree node when code_size is 0
         uint8_t code_size[256]; // length of the code starting with that byte
         int16_t tree[512];      // 0 empty, > 0 next node, < 0 ~symbol
+        // 1 << kFastBits entries on the heap: bits 0-7 the symbol, 8-11 the
+        // bits its code takes (0 when they are more than kFastBits), 12-15 the
+        // bits of the code and its value bits together (0 when more, or for
+        // a symbol that takes none), 16-31 the value.
+        int32_t* fast;
     };
 
     enum ScanType { kGrayscale, kYH1V1, kYH2V1, kYH1V2, kYH2V2 };
@@ -88,6 +95,7 @@ private:
     uint32_t read_u16();
     void consume_bits(int count);
     int huff_decode(const HuffDecoder& h);
+    int huff_decode_tree(const HuffDecoder& h);
     static int32_t extend(uint32_t value, int size);
 
     // Markers and headers.
@@ -103,7 +111,8 @@ private:
     bool locate_sof_marker();
     bool locate_sos_marker(bool& found);
     bool check_scan_tables();
-    void make_huff_table(int index, HuffDecoder& h);
+    bool make_huff_table(int index, HuffDecoder& h);
+    void make_fast_table(int index, HuffDecoder& h);
 
     // Frame set-up and decoding.
     bool init_frame();
@@ -150,6 +159,7 @@ private:
     uint8_t m_huff_num[8][17] = {};
     uint8_t m_huff_val[8][256] = {};
     HuffDecoder m_huff[8] = {};
+    int32_t* m_fast_tables = nullptr; // the eight fast tables, one block
 
     // Scan.
     int32_t m_comps_in_scan = 0;
