@@ -211,8 +211,10 @@ TEST_F(QuarryLevelSights, AQuarryRisesWorksDropsItsRocksIsFloodedAndFixedAndTheL
     shoot("quarry_rocks_dropped.png");
     const int rocksBeforeTaking = std::atoi(g_mainBar->counterText(kResourceRock).c_str());
     ASSERT_TRUE(playUntil([built] { return !built->isOutputPending(); }, 900));
-    frames(30);
-    EXPECT_GT(std::atoi(g_mainBar->counterText(kResourceRock).c_str()), rocksBeforeTaking);
+    // A taken drop's rocks reach the counter once its label has risen.
+    EXPECT_TRUE(framesUntil(
+        [rocksBeforeTaking] { return std::atoi(g_mainBar->counterText(kResourceRock).c_str()) > rocksBeforeTaking; },
+        150));
 
     // The upgrade on the ring, once the stock pays for it.
     ASSERT_TRUE(playUntil([built] { return g_level->getAvailableActions(built, 128) == 128; }, 3000));
