@@ -117,6 +117,9 @@ void BM_StepMapOfQuarries(benchmark::State& state)
         level.playTime = 1.0e9f;
         level.timeLeft = 1.0e9f;
         level.state = ruvo::kLevelRunning;
+        // A rock goal never met: the level runs on.
+        level.tasks[0].code = 257;
+        level.tasks[0].count = 1000000000;
         level.maximumGrade[1] = 4;
         // A quarry of grade 1 to 4 on every 2 x 2 block of a lattice that
         // leaves a lane between them (rows 2, 5, 8, ..., columns 2, 5, 8,
@@ -152,8 +155,10 @@ void BM_StepMapOfQuarries(benchmark::State& state)
             level.update(1.0f / 60.0f, nullptr);
             level.simulate(1.0f / 60.0f);
             // The player takes every drop that has landed.
-            for (ruvo::LevelDrop* drop : level.drops)
-                drop->taken = drop->taken || drop->timer <= 0.0f;
+            for (ruvo::LevelDrop* drop : level.drops) {
+                if (drop->timer <= 0.0f)
+                    drop->taken = drop->released = true;
+            }
             benchmark::ClobberMemory();
             state.PauseTiming();
             for (ruvo::LevelWorker* worker : level.workers) {
