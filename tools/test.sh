@@ -58,14 +58,24 @@ if [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLi
       echo $? >"$corpus.rc"
     fi
   }
+  # Only the targets' own processes are counted and waited for: the virtual
+  # display started above is a background job of this shell too, and never
+  # ends on its own.
   fuzzers=()
+  fuzz_pids=()
+  fuzz_running() {
+    local n=0 pid
+    for pid in "${fuzz_pids[@]}"; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done
+    echo "$n"
+  }
   for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
     [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
-    while [ "$(jobs -rp | wc -l)" -ge "${FUZZ_JOBS:-$jobs}" ]; do wait -n || true; done
+    while [ "$(fuzz_running)" -ge "${FUZZ_JOBS:-$jobs}" ]; do sleep 0.5; done
     fuzz_one "$fuzzer" &
+    fuzz_pids+=("$!")
     fuzzers+=("$fuzzer")
   done
-  wait
+  for pid in "${fuzz_pids[@]}"; do wait "$pid" || true; done
   fuzz_failed=0
   for fuzzer in "${fuzzers[@]}"; do
     name=$(basename "$fuzzer")
