@@ -21,6 +21,8 @@
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGhost.h"
+#include "game/objects/LevelArable.h"
+#include "game/objects/LevelGrove.h"
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRoadBlockers.h"

@@ -6,6 +6,8 @@
 #include "game/level/LevelObject.h"
 #include "game/objects/Lake.h"
 #include "game/objects/LevelChest.h"
+#include "game/objects/LevelArable.h"
+#include "game/objects/LevelGrove.h"
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelBridge.h"

@@ -8,6 +8,8 @@
 #include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelHut.h"
+#include "game/objects/LevelArable.h"
+#include "game/objects/LevelGrove.h"
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRuvo.h"

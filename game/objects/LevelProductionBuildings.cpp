@@ -197,21 +197,8 @@ void LevelProductionBuilding::simulate(float seconds)
         }
     }
     if (!actionRunning)
-        watchWorker();
+        stepWorker(seconds);
     LevelBuilding::simulate(seconds);
-}
-
-const LevelProductionBuilding::Kind LevelGrove::s_kind{g_balance.objects.grove, 16, 3, "grove"};
-const LevelProductionBuilding::Kind LevelArable::s_kind{g_balance.objects.arable, 8, 2, "arable"};
-
-LevelGrove::LevelGrove(uint32_t cell) : LevelProductionBuilding(cell, s_kind)
-{
-    moveToCell(cell);
-}
-
-LevelArable::LevelArable(uint32_t cell) : LevelProductionBuilding(cell, s_kind)
-{
-    moveToCell(cell);
 }
 
 } // namespace ruvo

@@ -71,7 +71,8 @@ protected:
     virtual bool isWorkerResting() const { return true; }
     virtual void restWorker() {}
     virtual void thankWorker() {}
-    virtual void watchWorker() {}
+    // The worker's own step, while no construction runs.
+    virtual void stepWorker(float seconds) { (void)seconds; }
 
 private:
     // The "dropN" record of the grade.
@@ -80,20 +81,6 @@ private:
     const struct GradeRecord& gradeRecord(uint32_t forGrade) const;
 
     const Kind& m_kind;
-};
-
-// Stand-ins until their fields and workers are built: the shared frame
-// with no cycle of their own.
-class LevelGrove : public LevelProductionBuilding {
-public:
-    static const Kind s_kind;
-    explicit LevelGrove(uint32_t cell = 0);
-};
-
-class LevelArable : public LevelProductionBuilding {
-public:
-    static const Kind s_kind;
-    explicit LevelArable(uint32_t cell = 0);
 };
 
 } // namespace ruvo

@@ -66,12 +66,6 @@ void setFirstFrame(velmara::video::Sprite& sprite, const FramePair& frames)
     sprite.setFrame(frames.current);
 }
 
-void drawPlain(const velmara::video::Sprite& sprite)
-{
-    if (velmara::video::g_render2D != nullptr)
-        velmara::video::g_render2D->drawSprite(sprite, nullptr);
-}
-
 } // namespace
 
 const LevelProductionBuilding::Kind LevelQuarry::s_kind{g_balance.objects.quarry, 4, 1, "quarry"};
@@ -104,8 +98,7 @@ LevelQuarry::LevelQuarry(uint32_t cell) : LevelProductionBuilding(cell, s_kind),
         layer->shadow.init(shadow);
         layer->shadow.mode = velmara::video::Sprite::kModeShadow;
     }
-    for (velmara::video::Sprite& flag : flags)
-        flag.init(m_share.get(kFlagAtlas));
+    flags.init(m_share.get(kFlagAtlas));
     velmara::video::TextureAtlas* craneList[kCraneAtlasCount];
     for (uint32_t i = 0; i < kCraneAtlasCount; ++i)
         craneList[i] = m_share.get(kCraneAtlases + i);
@@ -254,35 +247,21 @@ void LevelQuarry::thankWorker()
         mason->setState(kMasonThanking);
 }
 
-void LevelQuarry::watchWorker()
+void LevelQuarry::stepWorker(float seconds)
 {
+    (void)seconds;
     if (mason != nullptr && mason->state == kMasonResting)
         mason->watchLevelEnd();
 }
 
 uint32_t LevelQuarry::shownFlags() const
 {
-    if (actionRunning || ruined)
-        return 0;
-    return grade >= 4 ? 3 : grade == 3 ? 2 : grade == 2 ? 1 : 0;
+    return GradeFlags::shown(grade, actionRunning, ruined);
 }
 
 void LevelQuarry::refreshFlags()
 {
-    if (!ruined) {
-        static const char* const kNames[][kFlagCount] = {
-            {"flags1", nullptr, nullptr},
-            {"flags2_1", "flags2_2", nullptr},
-            {"flags3_1", "flags3_2", "flags3_3"},
-        };
-        const int set = grade <= 2 ? 0 : grade == 3 ? 1 : grade == 4 ? 2 : -1;
-        for (uint32_t i = 0; set >= 0 && i < kFlagCount; ++i) {
-            if (kNames[set][i] != nullptr)
-                flags[i].playAnimation(kNames[set][i], 1.0f, true);
-        }
-    }
-    for (velmara::video::Sprite& flag : flags)
-        flag.update(0.0f);
+    flags.refresh(grade, ruined);
     if (!decoration && !ruined && !actionRunning && grade != 0)
         setCraneState(kCraneIdle);
 }
@@ -330,16 +309,13 @@ void LevelQuarry::tintLayers(uint32_t color)
     lower.body.color = color;
     upper.body.color = color;
     crane->color = color;
-    for (velmara::video::Sprite& flag : flags)
-        flag.color = color | 0xFF000000u;
+    flags.setTint(color);
 }
 
 void LevelQuarry::update(float seconds)
 {
-    if (!actionRunning) {
-        for (uint32_t i = 0; i < shownFlags(); ++i)
-            flags[i].update(seconds);
-    }
+    if (!actionRunning)
+        flags.update(seconds, shownFlags());
     tintLayers(problem != nullptr ? problem->tint : kWhite);
     for (QuarryLayer* layer : {&lower, &upper}) {
         layer->body.update(seconds);
@@ -359,10 +335,7 @@ void LevelQuarry::setPosition(const LevelPoint& point)
         sprite->x = point.x;
         sprite->y = point.y;
     }
-    for (velmara::video::Sprite& flag : flags) {
-        flag.x = point.x - 18;
-        flag.y = point.y + 1;
-    }
+    flags.setPosition(point.x - 18, point.y + 1);
     if (mason != nullptr)
         mason->moveWithBuilding(cellIndex);
     LevelBuilding::setPosition(point);
@@ -377,8 +350,8 @@ void LevelQuarry::draw(uint32_t layer)
         drawFading(&lower.shadow, lower.frames);
     if (layer == kLayerBody) {
         drawFading(&lower.body, lower.frames);
-        for (uint32_t i = 0; standing && i < shownFlags(); ++i)
-            drawPlain(flags[i]);
+        if (standing)
+            flags.draw(shownFlags());
     }
     LevelBuilding::draw(layer);
     if (layer != kLayerBody)

@@ -8,6 +8,7 @@
 
 #include "engine/video/Sprite.h"
 #include "game/level/KindAtlases.h"
+#include "game/objects/GradeFlags.h"
 #include "game/objects/LevelProductionBuildings.h"
 
 #include <cstdint>
@@ -31,7 +32,6 @@ struct QuarryLayer {
 
 class LevelQuarry : public LevelProductionBuilding {
 public:
-    static constexpr uint32_t kFlagCount = 3;
     static constexpr uint32_t kGroundFrame = 20;
     static const Kind s_kind;
 
@@ -64,8 +64,7 @@ public:
 
     QuarryLayer lower;
     QuarryLayer upper;
-    velmara::video::Sprite flags[kFlagCount]{velmara::video::Sprite{nullptr}, velmara::video::Sprite{nullptr},
-                                             velmara::video::Sprite{nullptr}};
+    GradeFlags flags;
     velmara::video::Sprite* crane = nullptr;        // owned
     velmara::video::Sprite* craneShadow = nullptr;  // owned
     FramePair craneFrames;
@@ -82,7 +81,7 @@ protected:
     bool isWorkerResting() const override;
     void restWorker() override;
     void thankWorker() override;
-    void watchWorker() override;
+    void stepWorker(float seconds) override;
 
 private:
     // The suffix digit of the crane's animations at the grade.

@@ -10,6 +10,7 @@
 #include "game/level/LevelBuildingProblemVisualFixer.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/objects/LevelArable.h"
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelWorker.h"
 #include "game/ui/ContextButton.h"
@@ -322,7 +323,7 @@ TEST_F(Problems, TheLevelPlacesTheSignOfABuildingItStrikesOverItsCentre)
     level.addObject(field);
     ASSERT_NE(field->problem, nullptr);
     const LevelPoint center = field->getCenter();
-    ASSERT_EQ(center.x, 420);
+    ASSERT_EQ(center.x, field->mainSprite->x + 420);
     ASSERT_NE(field->problem->fixer, nullptr);
     EXPECT_EQ(field->problem->fixer->x, center.x);
     EXPECT_EQ(field->problem->fixer->y, center.y);

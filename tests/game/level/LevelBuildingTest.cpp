@@ -12,6 +12,8 @@
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelMarket.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
+#include "game/objects/LevelArable.h"
+#include "game/objects/LevelGrove.h"
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRam.h"

@@ -8,6 +8,8 @@
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
+#include "game/objects/LevelArable.h"
+#include "game/objects/LevelGrove.h"
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRoadBlockers.h"

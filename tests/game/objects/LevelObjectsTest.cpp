@@ -9,6 +9,8 @@
 #include "game/objects/LevelAltar.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
+#include "game/objects/LevelArable.h"
+#include "game/objects/LevelGrove.h"
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelBarrier.h"

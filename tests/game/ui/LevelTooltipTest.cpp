@@ -16,6 +16,8 @@
 #include "game/objects/LevelDecoration.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelMarket.h"
+#include "game/objects/LevelArable.h"
+#include "game/objects/LevelGrove.h"
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRoadBlockers.h"
