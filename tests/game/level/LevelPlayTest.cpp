@@ -22,7 +22,9 @@
 #include "game/level/LevelObject.h"
 #include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/objects/LevelArable.h"
 #include "game/objects/LevelDrop.h"
+#include "game/objects/LevelGrove.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelQuarry.h"
@@ -94,6 +96,8 @@ struct PlayResult {
     int signClicks = 0;
     // The highest grade any quarry reached.
     uint32_t quarryGrade = 0;
+    uint32_t groveGrade = 0;
+    uint32_t fieldGrade = 0;
     std::vector<float> workerPlaces;
 
     bool operator==(const PlayResult&) const = default;
@@ -225,7 +229,8 @@ protected:
     // panel reads, asks of the object, when the stock covers it; 0 for none.
     static uint32_t wantedConstruction(const Level& level, const LevelObject& object)
     {
-        // The task's kind of building (hut 0, quarry 3) and its build bit.
+        // The task's kind of building (hut 0, quarry 3, field 4, grove 5)
+        // and its build bit.
         struct Kind {
             uint32_t index;
             uint32_t buildBit;
@@ -234,10 +239,15 @@ protected:
         static const Kind kinds[] = {
             {0, 2, [](const LevelObject& o) { return dynamic_cast<const LevelHut*>(&o) != nullptr; }},
             {3, 4, [](const LevelObject& o) { return dynamic_cast<const LevelQuarry*>(&o) != nullptr; }},
+            {4, 8, [](const LevelObject& o) { return dynamic_cast<const LevelArable*>(&o) != nullptr; }},
+            {5, 16, [](const LevelObject& o) { return dynamic_cast<const LevelGrove*>(&o) != nullptr; }},
         };
         if (object.decoration || object.replaced || object.actionRunning || object.hideContextButton)
             return 0;
-        const uint32_t offered = object.getActionMask();
+        uint32_t offered = object.getActionMask();
+        // Where the hint points, the ring offers only what it hints.
+        if (g_objectHint != nullptr && g_objectHint->targetObject == &object && g_objectHint->actionMask != 0)
+            offered &= g_objectHint->actionMask;
         for (const LevelTask& task : level.tasks) {
             if (task.progress >= task.count || (task.code & 0xF00) != 0x200)
                 continue;
@@ -255,6 +265,21 @@ protected:
             }
         }
         return 0;
+    }
+
+    // The object the hint's arrow points at while it shows an order the
+    // stock covers; null for none.
+    const LevelObject* hintedOrder(const Level& level) const
+    {
+        const LevelObject* object = m_hint.targetObject;
+        const uint32_t bit = m_hint.actionMask;
+        if (object == nullptr || bit == 0 || !m_hint.isDrawn() || object->actionRunning || object->replaced)
+            return nullptr;
+        if (std::find(level.objects.begin(), level.objects.end(), object) == level.objects.end())
+            return nullptr;
+        if ((object->getActionMask() & bit) != bit || level.getAvailableActions(object, bit) != bit)
+            return nullptr;
+        return object;
     }
 
     // A building whose problem's sign waits for the player's click.
@@ -301,6 +326,12 @@ protected:
         }
         if (frame % kOrderPause != 0)
             return false;
+        // The hint's arrow over an order the stock covers: the player
+        // does what it shows.
+        if (const LevelObject* hinted = m_followsHint ? hintedOrder(level) : nullptr) {
+            m_wanted = m_hint.actionMask;
+            return aimAtCell(level, hinted->entranceCell(), cursor);
+        }
         if (LevelObject* object = nextToOrder(level))
             return aimAtCell(level, object->entranceCell(), cursor);
         for (LevelObject* object : level.objects) {
@@ -386,6 +417,10 @@ protected:
         for (const LevelObject* object : level.objects) {
             if (const auto* quarry = dynamic_cast<const LevelQuarry*>(object))
                 result.quarryGrade = std::max(result.quarryGrade, quarry->grade);
+            if (const auto* grove = dynamic_cast<const LevelGrove*>(object))
+                result.groveGrade = std::max(result.groveGrade, grove->grade);
+            if (const auto* field = dynamic_cast<const LevelArable*>(object))
+                result.fieldGrade = std::max(result.fieldGrade, field->grade);
         }
         result.signClicks = m_signClicks;
         result.menuClicks = m_menuClicks;
@@ -404,6 +439,8 @@ protected:
     CursorState m_cursor;
     // The order the player opened the ring for; 0 for none.
     uint32_t m_wanted = 0;
+    // Whether the player does what the hint's arrow shows.
+    bool m_followsHint = false;
     int m_menuClicks = 0;
     int m_signClicks = 0;
     std::unique_ptr<velmara::test::DataSetPackages> m_packages;
@@ -474,7 +511,8 @@ TEST_F(LevelPlay, TheFirstLevelIsWonByClickingItsPalmsAndBlockersAndPassingOverT
 TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
 {
     loadLevelList();
-    ASSERT_GE(g_levelList.count, 4u);
+    ASSERT_GE(g_levelList.count, 5u);
+    m_followsHint = true;
     for (uint32_t i = 0; i < g_levelList.count; ++i) {
         const std::string file = g_levelList.entries[i].c_str();
         SCOPED_TRACE(file);
@@ -484,7 +522,9 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
         ASSERT_EQ(result.state, kLevelCompletionImage)
             << "won within " << result.frames << " frames; clicks " << result.clicks << ", on the ring "
             << result.menuClicks << ", on signs " << result.signClicks << "; quarry grade " << result.quarryGrade
-            << "; rocks " << result.stock[kResourceRock] << ", wood " << result.stock[kResourceWood];
+            << "; grove " << result.groveGrade << ", field " << result.fieldGrade << "; rocks "
+            << result.stock[kResourceRock] << ", wood " << result.stock[kResourceWood] << ", food "
+            << result.stock[kResourceFood];
         EXPECT_TRUE(result.tasksMet);
         EXPECT_GT(result.timeLeft, 0.0f);
         EXPECT_EQ(m_sounds.count("sound/level_final.ogg"), 1);
@@ -496,6 +536,18 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             EXPECT_GE(result.signClicks, 1);
             EXPECT_GE(result.stock[kResourceRock], 60u);
             EXPECT_GT(m_sounds.count("sound/quarry_crane.ogg"), 0);
+        }
+        if (file == "levels/lvl05.xml") {
+            // The grove and the field were raised on the sites the hint
+            // showed, the field upgraded, the drought's rain called, and
+            // the field's mill turned.
+            EXPECT_GE(result.groveGrade, 1u);
+            EXPECT_EQ(result.fieldGrade, 2u);
+            EXPECT_GE(result.menuClicks, 3);
+            EXPECT_GE(result.signClicks, 1);
+            EXPECT_GE(result.stock[kResourceFood], 40u);
+            EXPECT_GE(result.stock[kResourceWood], 40u);
+            EXPECT_GT(m_sounds.count("sound/arable_donkey.ogg"), 0);
         }
     }
     clearPathList(g_levelList);
