@@ -32,15 +32,6 @@ using Pixels = platform::d3dgl::testing::Pixels;
 
 namespace {
 
-uint8_t red(uint32_t c) { return uint8_t(c >> 16); }
-uint8_t green(uint32_t c) { return uint8_t(c >> 8); }
-uint8_t blue(uint32_t c) { return uint8_t(c); }
-bool near(uint32_t a, uint32_t b, int tolerance)
-{
-    return std::abs(red(a) - red(b)) <= tolerance && std::abs(green(a) - green(b)) <= tolerance &&
-           std::abs(blue(a) - blue(b)) <= tolerance;
-}
-
 // The colours of the pictures as drawn: an earned entry's parchment, an
 // open one's grey, the first statue's sandstone and its shaded side.
 constexpr uint32_t kParchment = 0xF1E2B8;

@@ -53,7 +53,6 @@ using Pixels = platform::d3dgl::testing::Pixels;
 
 namespace {
 
-constexpr int kOrderPause = 20;
 // The trees cleared before this play: the ten of the first level make the
 // fifty of achievement 31.
 constexpr uint32_t kTreesClearedBefore = 45;
@@ -67,12 +66,6 @@ struct Area {
 uint8_t red(uint32_t c) { return uint8_t(c >> 16); }
 uint8_t green(uint32_t c) { return uint8_t(c >> 8); }
 uint8_t blue(uint32_t c) { return uint8_t(c); }
-
-bool near(uint32_t a, uint32_t b, int tolerance)
-{
-    return std::abs(red(a) - red(b)) <= tolerance && std::abs(green(a) - green(b)) <= tolerance &&
-           std::abs(blue(a) - blue(b)) <= tolerance;
-}
 
 // The pointer's look: the plain one is white, the one over an order gold.
 bool golden(uint32_t c) { return red(c) > 170 && blue(c) < 140 && red(c) - blue(c) > 80 && green(c) > 110; }

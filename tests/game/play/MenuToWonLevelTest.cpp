@@ -44,7 +44,6 @@ namespace {
 
 // The player looks over the map for the next thing to order every this
 // many frames, as LevelPlayTest's player does.
-constexpr int kOrderPause = 20;
 
 std::string utf8Of(const char16_t* text)
 {

@@ -35,21 +35,7 @@ using Pixels = platform::d3dgl::testing::Pixels;
 
 namespace {
 
-constexpr int kOrderPause = 20;
 constexpr uint32_t kQuarryLevel = 3;
-
-struct Area {
-    int32_t left, top, right, bottom;
-};
-
-bool near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift = 0; shift <= 16; shift += 8) {
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance)
-            return false;
-    }
-    return true;
-}
 
 class QuarryLevelSights : public testsupport::DisplayPlay {
 protected:
@@ -71,71 +57,6 @@ protected:
         writePlayer(profile, "game_cursor\t= true\r\nmus_volume\t= 0.000000\r\nsnd_volume\t= 0.750000\r\n");
     }
 
-    // Where a level sprite's frame is drawn, in target pixels.
-    static Area drawnBounds(const velmara::video::Sprite& sprite, bool onMap = true)
-    {
-        const velmara::video::AtlasFrame* frame = sprite.currentFrame();
-        if (frame == nullptr)
-            return Area{0, 0, 0, 0};
-        const LevelPoint camera = onMap ? g_level->cameraOffset() : LevelPoint{0, 0};
-        const int32_t x = sprite.x - camera.x + frame->offsetX - sprite.pivotX;
-        const int32_t y = sprite.y - camera.y + frame->offsetY - sprite.pivotY;
-        return Area{x, y, x + (frame->right - frame->left), y + (frame->bottom - frame->top)};
-    }
-    // How many window pixels of a target area differ between two shots.
-    static int differing(const Pixels& a, const Pixels& b, const Area& area, int tolerance = 24)
-    {
-        const Point from = windowPixelOf(Point{area.left, area.top});
-        const Point to = windowPixelOf(Point{area.right, area.bottom});
-        int count = 0;
-        for (int32_t y = std::max(from.y, 0); y < std::min(to.y, int32_t(a.height)); ++y) {
-            for (int32_t x = std::max(from.x, 0); x < std::min(to.x, int32_t(a.width)); ++x)
-                count += near(a.at(unsigned(x), unsigned(y)), b.at(unsigned(x), unsigned(y)), tolerance) ? 0 : 1;
-        }
-        return count;
-    }
-    // The middle of a ring button's icon as drawn.
-    static bool ringButton(uint32_t action, Point* cursor)
-    {
-        for (const ActionMenu::ActionButton& button : g_actionMenu->buttons) {
-            if (button.action != action)
-                continue;
-            const Area at = drawnBounds(button.icon, false);
-            *cursor = Point{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
-            return at.right > at.left;
-        }
-        return false;
-    }
-    // A click on the object as drawn, then on the ring's button of the
-    // order; false when the ring or the button does not show.
-    bool orderOnTheRing(const LevelObject& object, uint32_t action, const char* shot)
-    {
-        Point on{};
-        if (!aimAtBase(object, &on))
-            return false;
-        click(on);
-        if (!framesUntil([] { return g_actionMenu->isOpen() && g_actionMenu->openDelay <= 0.0f; }, 30))
-            return false;
-        frames(8);
-        if (shot != nullptr)
-            shoot(shot);
-        Point button{};
-        if (!ringButton(action, &button))
-            return false;
-        click(button);
-        return true;
-    }
-    // Frames of the player's own play (palms and drops) until done.
-    template <class Done>
-    bool playUntil(Done done, int limit)
-    {
-        for (int i = 0; i < limit; ++i) {
-            if (done())
-                return true;
-            playerStep(kOrderPause);
-        }
-        return done();
-    }
     static LevelQuarry* quarry() { return firstOf<LevelQuarry>(); }
 };
 

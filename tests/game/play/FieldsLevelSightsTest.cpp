@@ -1,0 +1,240 @@
+// The fifth level played on the X display through the mouse alone
+// (DisplayPlay.h) and read back from the screen: a returning player opens
+// the dry fields on the world map, raises a grove and a field on the sites
+// the hint shows, sees the gardener tend the trees and their fruit grow,
+// the farmer sow, the wheat grow and be mown and the mill turn, calls the
+// rain on a drought, takes the food and the wood they drop, upgrades both
+// and wins the level. The screens on the way are kept beside the build.
+#include "engine/video/Sprite.h"
+#include "engine/video/TextureAtlas.h"
+#include "game/app/FileList.h"
+#include "game/app/Profile.h"
+#include "game/app/Profiles.h"
+#include "game/level/BuildingProblem.h"
+#include "game/level/LevelBuildingProblemVisualFixer.h"
+#include "game/objects/LevelArable.h"
+#include "game/objects/LevelArableFarmer.h"
+#include "game/objects/LevelDrop.h"
+#include "game/objects/LevelGrove.h"
+#include "game/objects/LevelGroveGardener.h"
+#include "game/objects/LevelPlaceUnderConstruction.h"
+#include "game/ui/ContextButton.h"
+#include "game/ui/MainBar.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/ObjectHint.h"
+#include "tests/game/play/DisplayPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+#include <string>
+
+using namespace ruvo;
+using velmara::ui::Point;
+using Pixels = platform::d3dgl::testing::Pixels;
+
+namespace {
+
+constexpr uint32_t kFieldsLevel = 4;
+constexpr uint32_t kGroveSite = 285;
+constexpr uint32_t kFieldSite = 290;
+
+class FieldsLevelSights : public testsupport::DisplayPlay {
+protected:
+    FieldsLevelSights() : DisplayPlay("ruvo_fields_sights_test") {}
+
+    void SetUp() override
+    {
+        DisplayPlay::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // The first four levels won, the fifth open; the music off.
+        Profile profile{};
+        profile.reset();
+        profile.setName("Mara");
+        for (unsigned k = 0; k < kFieldsLevel; ++k)
+            profile.raiseLevelResult(k, 3);
+        profile.raiseLevelResult(kFieldsLevel, 1);
+        profile.setLastLevel(int32_t(kFieldsLevel) - 1);
+        writePlayer(profile, "game_cursor\t= true\r\nmus_volume\t= 0.000000\r\nsnd_volume\t= 0.750000\r\n");
+    }
+
+    static LevelPlaceUnderConstruction* siteAt(uint32_t cell)
+    {
+        for (LevelObject* object : g_level->objects) {
+            auto* site = dynamic_cast<LevelPlaceUnderConstruction*>(object);
+            if (site != nullptr && !site->replaced && site->cellIndex == cell)
+                return site;
+        }
+        return nullptr;
+    }
+    static const BuildingProblem* waitingSign()
+    {
+        for (const LevelObject* object : g_level->objects) {
+            const auto* building = dynamic_cast<const LevelBuilding*>(object);
+            if (building != nullptr && !building->replaced && building->problem != nullptr &&
+                building->problem->state == kProblemStateWaiting && building->problem->sign != nullptr)
+                return building->problem;
+        }
+        return nullptr;
+    }
+    // The level's player, who also clicks a drought's sign as soon as it
+    // waits for him.
+    template <class Done>
+    bool playOn(Done done, int limit)
+    {
+        for (int i = 0; i < limit; ++i) {
+            if (done())
+                return true;
+            Point sign{};
+            if (const BuildingProblem* problem = waitingSign(); problem != nullptr && framesStepped % 10 == 0 &&
+                                                               aimAtSprite(problem->sign->base, &sign)) {
+                click(sign);
+                ++m_signClicks;
+                continue;
+            }
+            playerStep(kOrderPause);
+        }
+        return done();
+    }
+    // Whether the screen changes inside the sprite's drawn frame over the
+    // next frames while the condition holds; shoots once on the way.
+    template <class While>
+    int changesWhile(const velmara::video::Sprite& sprite, While holds, int limit, const char* shot)
+    {
+        int most = 0;
+        Pixels before = screen();
+        for (int i = 0; i < limit && holds(); ++i) {
+            frames(3);
+            const Pixels now = screen();
+            most = std::max(most, differing(before, now, drawnBounds(sprite)));
+            if (i == 4 && shot != nullptr)
+                shoot(shot);
+            before = now;
+        }
+        return most;
+    }
+    int counter(uint32_t resource) const { return std::atoi(g_mainBar->counterText(resource).c_str()); }
+
+    int m_signClicks = 0;
+};
+
+TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFixedAndTheLevelIsWon)
+{
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    ASSERT_NE(g_mainMenu, nullptr);
+    ASSERT_GE(g_levelList.count, kFieldsLevel + 1);
+    frames(20);
+    clickWidget(g_mainMenu->rightPart->buttons[0]);
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 3 && screenClear(); }, 300));
+    ASSERT_TRUE(framesUntil([] { return !g_worldMap->ways.running() && !g_worldMap->flag.isHopping(); }, 600));
+    frames(10);
+    click(onTarget(g_worldMap->buttons[kFieldsLevel]));
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 9 && g_level != nullptr && screenClear(); }, 400));
+    EXPECT_STREQ(g_level->name.c_str(), "lvl05");
+    ASSERT_TRUE(clickThroughDialog());
+    frames(30);
+
+    // The hint points at the left site: the grove is raised there.
+    LevelPlaceUnderConstruction* groveSite = siteAt(kGroveSite);
+    ASSERT_NE(groveSite, nullptr);
+    EXPECT_EQ(g_objectHint->targetObject, groveSite);
+    shoot("fields_start.png");
+    ASSERT_TRUE(orderOnTheRing(*groveSite, 16, "fields_grove_ring.png"));
+    ASSERT_TRUE(playOn([] { return firstOf<LevelGrove>() != nullptr; }, 2000));
+    LevelGrove* grove = firstOf<LevelGrove>();
+
+    // Then at the right one, for the field.
+    LevelPlaceUnderConstruction* fieldSite = siteAt(kFieldSite);
+    ASSERT_NE(fieldSite, nullptr);
+    ASSERT_TRUE(framesUntil([fieldSite] { return g_objectHint->targetObject == fieldSite; }, 60));
+    ASSERT_TRUE(playOn([fieldSite] { return g_level->getAvailableActions(fieldSite, 8) == 8; }, 3000));
+    ASSERT_TRUE(orderOnTheRing(*fieldSite, 8, "fields_field_ring.png"));
+
+    // The gardener walks to the tree and tends it: it shakes and its fruit
+    // grows on the screen.
+    ASSERT_TRUE(playOn([grove] { return grove->gardener->isPlaying("action_left"); }, 1500));
+    const int treeChanged = changesWhile(
+        grove->trees[0].treeSprite, [grove] { return grove->groveState == kGroveTending; }, 60,
+        "fields_gardener_tending.png");
+    EXPECT_GT(treeChanged, 30) << "the tended tree and its fruit change on the screen";
+    ASSERT_TRUE(playOn([] { return firstOf<LevelArable>() != nullptr; }, 2000));
+    LevelArable* field = firstOf<LevelArable>();
+
+    // The farmer sows, the wheat grows, ripens and is mown, the mill turns.
+    ASSERT_TRUE(playOn([field] { return field->farmer->isPlaying("sows_left"); }, 1500));
+    shoot("fields_farmer_sowing.png");
+    ASSERT_TRUE(playOn([field] { return field->fieldState == kFieldGrowing; }, 900));
+    const int wheatGrew = changesWhile(
+        field->plots[0].wheat, [field] { return field->fieldState == kFieldGrowing; }, 200, "fields_wheat_growing.png");
+    EXPECT_GT(wheatGrew, 30) << "the growing wheat changes on the screen";
+    ASSERT_TRUE(playOn([field] { return field->farmer->isPlaying("mow_left"); }, 900));
+    shoot("fields_farmer_mowing.png");
+    ASSERT_TRUE(playOn([field] { return field->fieldState == kFieldMilling; }, 900));
+    const int millTurned = changesWhile(
+        *field->mainSprite, [field] { return field->fieldState == kFieldMilling; }, 100, "fields_mill_turning.png");
+    EXPECT_GT(millTurned, 30) << "the mill's sails turn on the screen";
+
+    // Food and wood drop beside the buildings and the pointer takes them.
+    const int food = counter(kResourceFood);
+    const int wood = counter(kResourceWood);
+    ASSERT_TRUE(playOn([&] { return counter(kResourceFood) > food && counter(kResourceWood) > wood; }, 6000))
+        << "food " << counter(kResourceFood) << ", wood " << counter(kResourceWood);
+
+    // Both raised to their second grade on the ring, once the stock pays.
+    for (LevelProductionBuilding* building : {static_cast<LevelProductionBuilding*>(field),
+                                              static_cast<LevelProductionBuilding*>(grove)}) {
+        ASSERT_TRUE(playOn([building] { return g_level->getAvailableActions(building, 128) == 128 &&
+                                               !building->actionRunning &&
+                                               (building->problem == nullptr ||
+                                                building->problem->state == kProblemStateNone); },
+                           6000));
+        ASSERT_TRUE(orderOnTheRing(*building, 128, nullptr));
+        ASSERT_TRUE(playOn([building] { return building->grade == 2 && !building->actionRunning; }, 3000));
+    }
+    shoot("fields_grade_2.png");
+
+    // Drought: a building flashes in its colour, its sign is clicked, the
+    // rain cloud comes and the drought is gone.
+    LevelBuilding* struck = nullptr;
+    ASSERT_TRUE(playOn(
+        [&struck, grove, field] {
+            for (LevelBuilding* b : {static_cast<LevelBuilding*>(grove), static_cast<LevelBuilding*>(field)}) {
+                if (b->problem != nullptr && b->problem->state == kProblemStateRaised)
+                    struck = b;
+            }
+            return struck != nullptr;
+        },
+        9000));
+    std::set<uint32_t> tints;
+    for (int i = 0; i < 30 && struck->problem->state == kProblemStateRaised; ++i) {
+        frame();
+        tints.insert(struck->problem->tint);
+    }
+    EXPECT_GT(tints.size(), 3u) << "the flash runs through the drought's colour";
+    ASSERT_TRUE(framesUntil([struck] { return struck->problem->state == kProblemStateWaiting; }, 120));
+    frames(10);
+    shoot("fields_drought_sign.png");
+    const int clicksBefore = m_signClicks;
+    ASSERT_TRUE(playOn([struck] { return struck->problem->state == kProblemStateFixing; }, 60));
+    EXPECT_GT(m_signClicks, clicksBefore);
+    ASSERT_NE(struck->problem->fixer, nullptr);
+    frames(15);
+    shoot("fields_rain.png");
+    ASSERT_TRUE(framesUntil([struck] { return struck->problem->state == kProblemStateNone; }, 300));
+
+    // On to the win.
+    ASSERT_TRUE(playOn([] { return g_level->state >= kLevelCompletionImage; }, 12000))
+        << "tasks " << g_level->tasks[0].progress << "/" << g_level->tasks[0].count << " "
+        << g_level->tasks[1].progress << "/" << g_level->tasks[1].count << " " << g_level->tasks[2].progress << "/"
+        << g_level->tasks[2].count;
+    frames(30);
+    shoot("fields_level_won.png");
+    stopGame();
+}
+
+} // namespace
