@@ -16,7 +16,9 @@
 #include "game/level/LevelObject.h"
 #include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/objects/LevelArable.h"
 #include "game/objects/LevelDrop.h"
+#include "game/objects/LevelGrove.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelWorker.h"
 
@@ -99,7 +101,11 @@ void BM_SimulateFullMap(benchmark::State& state)
 }
 BENCHMARK(BM_SimulateFullMap)->Unit(benchmark::kMicrosecond);
 
-void BM_StepMapOfQuarries(benchmark::State& state)
+// A map of production buildings at work, made by make for each 2 x 2 block
+// of a lattice, stepped as the game steps a level while twenty workers
+// walk its lanes; working tells a building that is in its cycle.
+template <class Make, class Working>
+void stepProductionMap(benchmark::State& state, Make make, Working working)
 {
     velmara::filesystem::PackageProvider package(velmara::String(VELMARA_BUILD_DIR "/data.dpak"));
     velmara::filesystem::addProvider(&package);
@@ -120,8 +126,9 @@ void BM_StepMapOfQuarries(benchmark::State& state)
         // A rock goal never met: the level runs on.
         level.tasks[0].code = 257;
         level.tasks[0].count = 1000000000;
-        level.maximumGrade[1] = 4;
-        // A quarry of grade 1 to 4 on every 2 x 2 block of a lattice that
+        for (int32_t& maximum : level.maximumGrade)
+            maximum = 4;
+        // A building of grade 1 to 4 on every 2 x 2 block of a lattice that
         // leaves a lane between them (rows 2, 5, 8, ..., columns 2, 5, 8,
         // ...), so that the workers walking the lanes reach them all.
         uint32_t grade = 0;
@@ -129,11 +136,11 @@ void BM_StepMapOfQuarries(benchmark::State& state)
             for (int32_t column = 1; column < 32; column += 3) {
                 if (!ruvo::LevelGrid::isValidCell(column, row) || !ruvo::LevelGrid::isValidCell(column - 1, row - 1))
                     continue;
-                auto* quarry = new ruvo::LevelQuarry(ruvo::LevelGrid::cellIndex(column, row));
-                quarry->setGrade(1 + grade++ % 4);
-                quarry->refreshSprites();
-                quarry->refreshFlags();
-                level.addObject(quarry);
+                ruvo::LevelProductionBuilding* building = make(ruvo::LevelGrid::cellIndex(column, row), grade);
+                building->setGrade(1 + grade++ % 4);
+                building->refreshSprites();
+                building->refreshFlags();
+                level.addObject(building);
             }
         }
         for (uint32_t i = 0; i < kWorkers; ++i) {
@@ -149,7 +156,7 @@ void BM_StepMapOfQuarries(benchmark::State& state)
             level.update(1.0f / 60.0f, nullptr);
             level.simulate(1.0f / 60.0f);
         }
-        uint64_t working = 0;
+        uint64_t busy = 0;
         uint64_t steps = 0;
         for (auto _ : state) {
             level.update(1.0f / 60.0f, nullptr);
@@ -166,14 +173,12 @@ void BM_StepMapOfQuarries(benchmark::State& state)
                     sendAcross(*worker);
             }
             state.ResumeTiming();
-            for (const ruvo::LevelObject* object : level.objects) {
-                if (const auto* quarry = dynamic_cast<const ruvo::LevelQuarry*>(object))
-                    working += quarry->craneState != ruvo::kCraneIdle;
-            }
+            for (const ruvo::LevelObject* object : level.objects)
+                busy += working(*object);
             ++steps;
         }
-        state.counters["quarries"] = double(level.objects.size());
-        state.counters["working"] = steps != 0 ? double(working) / double(steps) : 0.0;
+        state.counters["buildings"] = double(level.objects.size());
+        state.counters["working"] = steps != 0 ? double(busy) / double(steps) : 0.0;
         level.clear();
     }
     ruvo::releaseObjectAtlases();
@@ -182,7 +187,37 @@ void BM_StepMapOfQuarries(benchmark::State& state)
     velmara::video::texturesmanager::unregisterImageReader(&png);
     velmara::filesystem::removeProvider(&package);
 }
+
+void BM_StepMapOfQuarries(benchmark::State& state)
+{
+    stepProductionMap(
+        state, [](uint32_t cell, uint32_t) -> ruvo::LevelProductionBuilding* { return new ruvo::LevelQuarry(cell); },
+        [](const ruvo::LevelObject& object) {
+            const auto* quarry = dynamic_cast<const ruvo::LevelQuarry*>(&object);
+            return quarry != nullptr && quarry->craneState != ruvo::kCraneIdle;
+        });
+}
 BENCHMARK(BM_StepMapOfQuarries)->Unit(benchmark::kMicrosecond);
+
+// Groves and fields in turn, their gardeners and farmers at work.
+void BM_StepMapOfGrovesAndFields(benchmark::State& state)
+{
+    stepProductionMap(
+        state,
+        [](uint32_t cell, uint32_t index) -> ruvo::LevelProductionBuilding* {
+            if (index % 2 == 0)
+                return new ruvo::LevelGrove(cell);
+            return new ruvo::LevelArable(cell);
+        },
+        [](const ruvo::LevelObject& object) {
+            if (const auto* grove = dynamic_cast<const ruvo::LevelGrove*>(&object))
+                return grove->groveState != ruvo::kGroveIdle;
+            const auto* field = dynamic_cast<const ruvo::LevelArable*>(&object);
+            return field != nullptr && field->fieldState != ruvo::kFieldIdle;
+        });
+}
+BENCHMARK(BM_StepMapOfGrovesAndFields)->Unit(benchmark::kMicrosecond);
+
 
 } // namespace
 
