@@ -68,6 +68,8 @@ public:
     // The share of the body's animation played, 0..1; 0 while none plays.
     float playedShare() const;
 
+    // Enters the state; the states 0 to 3 stand the figure on its spot.
+    virtual void setState(uint32_t newState) = 0;
     // Where the figure rests for the building's grade and condition.
     virtual StandingSpot spot() const = 0;
     // Advances both sprites; an ended animation brings the next.

@@ -357,21 +357,9 @@ void LevelArable::stepCycle(float seconds)
     }
 }
 
-bool LevelArable::isWorkerResting() const
+BuildingFigure* LevelArable::figure() const
 {
-    return farmer == nullptr || farmer->state == kFarmerResting || farmer->state == kFarmerCalling;
-}
-
-void LevelArable::restWorker()
-{
-    if (farmer != nullptr)
-        farmer->setState(kFarmerResting);
-}
-
-void LevelArable::thankWorker()
-{
-    if (farmer != nullptr)
-        farmer->setState(kFarmerThanking);
+    return farmer;
 }
 
 void LevelArable::stepWorker(float seconds)

@@ -92,9 +92,7 @@ protected:
     void setProductionIdle(bool entryActions) override;
     void startCycle() override { setFieldState(kFieldSowing); }
     void stepCycle(float seconds) override;
-    bool isWorkerResting() const override;
-    void restWorker() override;
-    void thankWorker() override;
+    BuildingFigure* figure() const override;
     void stepWorker(float seconds) override;
 
 private:

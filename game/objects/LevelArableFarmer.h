@@ -36,7 +36,7 @@ public:
 
     // States 0 to 3 stand him on his corner with no path; the others walk
     // the queued path, facing its way.
-    void setState(uint32_t newState);
+    void setState(uint32_t newState) override;
     // A round of sowing (or mowing) one, two or three plots from where he
     // stands.
     void startRound(bool mowing, uint32_t plotCount);

@@ -311,21 +311,9 @@ void LevelGrove::stepCycle(float seconds)
     ripeBasketSprite.setFrame(m_basketFrame + kRipeBasketShift);
 }
 
-bool LevelGrove::isWorkerResting() const
+BuildingFigure* LevelGrove::figure() const
 {
-    return gardener == nullptr || gardener->state == kGardenerResting || gardener->state == kGardenerCalling;
-}
-
-void LevelGrove::restWorker()
-{
-    if (gardener != nullptr)
-        gardener->setState(kGardenerResting);
-}
-
-void LevelGrove::thankWorker()
-{
-    if (gardener != nullptr)
-        gardener->setState(kGardenerThanking);
+    return gardener;
 }
 
 void LevelGrove::stepWorker(float seconds)

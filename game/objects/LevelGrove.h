@@ -108,9 +108,7 @@ protected:
     void setProductionIdle(bool entryActions) override;
     void startCycle() override { setGroveState(kGroveTending); }
     void stepCycle(float seconds) override;
-    bool isWorkerResting() const override;
-    void restWorker() override;
-    void thankWorker() override;
+    BuildingFigure* figure() const override;
     void stepWorker(float seconds) override;
 
 private:

@@ -33,7 +33,7 @@ public:
     // States 0 to 3 stand him on his spot with no path. The walking states
     // walk the queued path, facing its way; a round over one tree that has
     // no way to go is over at once.
-    void setState(uint32_t newState);
+    void setState(uint32_t newState) override;
     // A round over one, two or three trees from where he stands.
     void startTending(uint32_t treeCount);
     // To the spot he rests on, entering that walking state.

@@ -2,6 +2,7 @@
 #include "game/objects/LevelProductionBuildings.h"
 
 #include "game/app/Settings.h"
+#include "game/objects/BuildingFigure.h"
 
 #include <pugixml.hpp>
 
@@ -171,6 +172,24 @@ void LevelProductionBuilding::completeAction()
     setProductionIdle(true);
     if (raised)
         thankWorker();
+}
+
+bool LevelProductionBuilding::isWorkerResting() const
+{
+    const BuildingFigure* worker = figure();
+    return worker == nullptr || worker->state == kFigureResting || worker->state == kFigureCalling;
+}
+
+void LevelProductionBuilding::restWorker()
+{
+    if (BuildingFigure* worker = figure())
+        worker->setState(kFigureResting);
+}
+
+void LevelProductionBuilding::thankWorker()
+{
+    if (BuildingFigure* worker = figure())
+        worker->setState(kFigureThanking);
 }
 
 void LevelProductionBuilding::simulate(float seconds)

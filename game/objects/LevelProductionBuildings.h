@@ -11,6 +11,7 @@
 
 namespace ruvo {
 
+class BuildingFigure;
 struct FieldKind;
 
 class LevelProductionBuilding : public LevelBuilding {
@@ -67,10 +68,12 @@ protected:
     virtual void setProductionIdle(bool entryActions) { (void)entryActions; }
     virtual void startCycle() {}
     virtual void stepCycle(float seconds) { (void)seconds; }
-    // Whether the worker rests (its states 0 and 1), as a new cycle needs.
-    virtual bool isWorkerResting() const { return true; }
-    virtual void restWorker() {}
-    virtual void thankWorker() {}
+    // The kind's own figure; null for none.
+    virtual BuildingFigure* figure() const { return nullptr; }
+    // Whether the figure rests or calls for help, as a new cycle needs.
+    bool isWorkerResting() const;
+    void restWorker();
+    void thankWorker();
     // The worker's own step, while no construction runs.
     virtual void stepWorker(float seconds) { (void)seconds; }
 

@@ -230,21 +230,9 @@ void LevelQuarry::stepCycle(float seconds)
     }
 }
 
-bool LevelQuarry::isWorkerResting() const
+BuildingFigure* LevelQuarry::figure() const
 {
-    return mason == nullptr || mason->state == kMasonResting || mason->state == kMasonCalling;
-}
-
-void LevelQuarry::restWorker()
-{
-    if (mason != nullptr)
-        mason->setState(kMasonResting);
-}
-
-void LevelQuarry::thankWorker()
-{
-    if (mason != nullptr)
-        mason->setState(kMasonThanking);
+    return mason;
 }
 
 void LevelQuarry::stepWorker(float seconds)

@@ -78,9 +78,7 @@ protected:
     void startCycle() override { setCraneState(kCraneWaiting); }
     // The crane waits out the cycle less its work, then works.
     void stepCycle(float seconds) override;
-    bool isWorkerResting() const override;
-    void restWorker() override;
-    void thankWorker() override;
+    BuildingFigure* figure() const override;
     void stepWorker(float seconds) override;
 
 private:

@@ -28,7 +28,7 @@ public:
 
     // States 0 to 3 stand the figure on its spot first; 4 and 5 keep it
     // where it is. Then the state's animation is chosen.
-    void setState(uint32_t newState);
+    void setState(uint32_t newState) override;
     // Chooses and plays the next animation; endedName is the animation that
     // has just ended, or null. The name already playing is not restarted.
     void setAnimation(const char* endedName) override;

@@ -10,8 +10,7 @@
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelArable.h"
 #include "game/objects/LevelArableFarmer.h"
-#include "tests/support/DataSetPackages.h"
-#include "tests/support/SoundRecorder.h"
+#include "tests/game/objects/ProductionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -27,44 +26,13 @@ namespace {
 
 #ifdef RUVO_DATA_DIR
 
-constexpr float kFrame = 1.0f / 30.0f;
 constexpr uint32_t kCell = 290;
 
-class Field : public ::testing::Test {
+class Field : public testsupport::ProductionFixture<LevelArable> {
 protected:
-    void SetUp() override
-    {
-        packages = std::make_unique<velmara::test::DataSetPackages>(RUVO_DATA_DIR);
-        saved = g_balance;
-        ASSERT_TRUE(Settings::load());
-        createScenarioEvents();
-        velmara::math::setRandomSeed(20241211u);
-        level.state = kLevelRunning;
-        level.maximumGrade[2] = 4;
-    }
-    void TearDown() override
-    {
-        level.clear();
-        releaseObjectAtlases();
-        deleteScenarioEvents();
-        g_balance = saved;
-        packages.reset();
-    }
+    Field() : ProductionFixture(2, 4) {}
 
-    LevelArable* add(uint32_t grade)
-    {
-        auto* field = new LevelArable(kCell);
-        field->setGrade(grade);
-        field->refreshSprites();
-        field->refreshFlags();
-        level.addObject(field);
-        return field;
-    }
-    static void step(LevelArable& field, float seconds = kFrame)
-    {
-        field.update(seconds);
-        field.simulate(seconds);
-    }
+    LevelArable* add(uint32_t grade) { return ProductionFixture::add(grade, false, kCell); }
     static const char* playing(const velmara::video::Sprite& sprite)
     {
         return sprite.animation != nullptr ? sprite.animation->name : "";
@@ -106,10 +74,6 @@ protected:
         return year;
     }
 
-    std::unique_ptr<velmara::test::DataSetPackages> packages;
-    velmara::test::SoundRecorder sounds;
-    BalanceData saved;
-    Level level;
 };
 
 // Sown, grown, ripened, mown, milled: the year runs through its stages in

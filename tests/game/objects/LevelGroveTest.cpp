@@ -10,8 +10,7 @@
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelGrove.h"
 #include "game/objects/LevelGroveGardener.h"
-#include "tests/support/DataSetPackages.h"
-#include "tests/support/SoundRecorder.h"
+#include "tests/game/objects/ProductionFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,44 +25,13 @@ namespace {
 
 #ifdef RUVO_DATA_DIR
 
-constexpr float kFrame = 1.0f / 30.0f;
 constexpr uint32_t kCell = 285;
 
-class Grove : public ::testing::Test {
+class Grove : public testsupport::ProductionFixture<LevelGrove> {
 protected:
-    void SetUp() override
-    {
-        packages = std::make_unique<velmara::test::DataSetPackages>(RUVO_DATA_DIR);
-        saved = g_balance;
-        ASSERT_TRUE(Settings::load());
-        createScenarioEvents();
-        velmara::math::setRandomSeed(20241211u);
-        level.state = kLevelRunning;
-        level.maximumGrade[3] = 4;
-    }
-    void TearDown() override
-    {
-        level.clear();
-        releaseObjectAtlases();
-        deleteScenarioEvents();
-        g_balance = saved;
-        packages.reset();
-    }
+    Grove() : ProductionFixture(3, 4) {}
 
-    LevelGrove* add(uint32_t grade)
-    {
-        auto* grove = new LevelGrove(kCell);
-        grove->setGrade(grade);
-        grove->refreshSprites();
-        grove->refreshFlags();
-        level.addObject(grove);
-        return grove;
-    }
-    static void step(LevelGrove& grove, float seconds = kFrame)
-    {
-        grove.update(seconds);
-        grove.simulate(seconds);
-    }
+    LevelGrove* add(uint32_t grade) { return ProductionFixture::add(grade, false, kCell); }
     static uint8_t fruit(const LevelGrove& grove, uint32_t tree) { return grove.trees[tree].fruitSprite.alpha; }
 
     // One whole cycle from a resting grove: the order in which the trees
@@ -101,10 +69,6 @@ protected:
         return cycle;
     }
 
-    std::unique_ptr<velmara::test::DataSetPackages> packages;
-    velmara::test::SoundRecorder sounds;
-    BalanceData saved;
-    Level level;
 };
 
 // By grade the gardener tends one, two or three trees, each once and in

@@ -12,6 +12,7 @@
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelQuarryMason.h"
+#include "tests/game/objects/ProductionFixture.h"
 #include "tests/support/DataSetPackages.h"
 #include "tests/support/ElementText.h"
 #include "tests/support/RecordingRender2D.h"
@@ -31,56 +32,20 @@ namespace {
 
 #ifdef RUVO_DATA_DIR
 
-constexpr float kFrame = 1.0f / 30.0f;
 constexpr uint32_t kCell = 285;
 
-class Quarry : public ::testing::Test {
+class Quarry : public testsupport::ProductionFixture<LevelQuarry> {
 protected:
-    void SetUp() override
-    {
-        packages = std::make_unique<velmara::test::DataSetPackages>(RUVO_DATA_DIR);
-        saved = g_balance;
-        ASSERT_TRUE(Settings::load());
-        createScenarioEvents();
-        velmara::math::setRandomSeed(20241210u);
-        level.state = kLevelRunning;
-        level.maximumGrade[1] = 2;
-    }
-    void TearDown() override
-    {
-        level.clear();
-        releaseObjectAtlases();
-        deleteScenarioEvents();
-        g_balance = saved;
-        packages.reset();
-    }
+    Quarry() : ProductionFixture(1, 2) {}
 
     LevelQuarry* add(uint32_t grade, bool ruined = false, uint32_t cell = kCell)
     {
-        auto* quarry = new LevelQuarry(cell);
-        quarry->setGrade(grade);
-        quarry->ruined = ruined;
-        quarry->refreshSprites();
-        quarry->refreshFlags();
-        level.addObject(quarry);
-        return quarry;
-    }
-    // The production's own frame: update, then simulate, as the level
-    // runs its objects.
-    static void step(LevelQuarry& quarry, float seconds = kFrame)
-    {
-        quarry.update(seconds);
-        quarry.simulate(seconds);
+        return ProductionFixture::add(grade, ruined, cell);
     }
     static const char* bodyAnimation(const LevelQuarryMason& mason)
     {
         return mason.bodySprite.animation != nullptr ? mason.bodySprite.animation->name : "";
     }
-
-    std::unique_ptr<velmara::test::DataSetPackages> packages;
-    velmara::test::SoundRecorder sounds;
-    BalanceData saved;
-    Level level;
 };
 
 TEST_F(Quarry, OffersFollowTheLevelsMaximumGradeAndAHeldProblem)

@@ -568,6 +568,19 @@ protected:
         EXPECT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
         return shot;
     }
+    // Mara, who has won the levels before the open one with three coins
+    // each and plays with the music off.
+    void writeReturningPlayer(unsigned openLevel)
+    {
+        ruvo::Profile profile{};
+        profile.reset();
+        profile.setName("Mara");
+        for (unsigned k = 0; k < openLevel; ++k)
+            profile.raiseLevelResult(k, 3);
+        profile.raiseLevelResult(openLevel, 1);
+        profile.setLastLevel(int32_t(openLevel) - 1);
+        writePlayer(profile, "game_cursor\t= true\r\nmus_volume\t= 0.000000\r\nsnd_volume\t= 0.750000\r\n");
+    }
     // A player of the game's own saves and settings, as the game would
     // have written them, before it starts.
     void writePlayer(const ruvo::Profile& profile, const char* ini)

@@ -50,15 +50,7 @@ protected:
         DisplayPlay::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The first four levels won, the fifth open; the music off.
-        Profile profile{};
-        profile.reset();
-        profile.setName("Mara");
-        for (unsigned k = 0; k < kFieldsLevel; ++k)
-            profile.raiseLevelResult(k, 3);
-        profile.raiseLevelResult(kFieldsLevel, 1);
-        profile.setLastLevel(int32_t(kFieldsLevel) - 1);
-        writePlayer(profile, "game_cursor\t= true\r\nmus_volume\t= 0.000000\r\nsnd_volume\t= 0.750000\r\n");
+        writeReturningPlayer(kFieldsLevel);
     }
 
     static LevelPlaceUnderConstruction* siteAt(uint32_t cell)

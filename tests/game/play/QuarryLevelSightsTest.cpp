@@ -46,15 +46,7 @@ protected:
         DisplayPlay::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        // The first three levels won, the fourth open; the music off.
-        Profile profile{};
-        profile.reset();
-        profile.setName("Mara");
-        for (unsigned k = 0; k < kQuarryLevel; ++k)
-            profile.raiseLevelResult(k, 3);
-        profile.raiseLevelResult(kQuarryLevel, 1);
-        profile.setLastLevel(int32_t(kQuarryLevel) - 1);
-        writePlayer(profile, "game_cursor\t= true\r\nmus_volume\t= 0.000000\r\nsnd_volume\t= 0.750000\r\n");
+        writeReturningPlayer(kQuarryLevel);
     }
 
     static LevelQuarry* quarry() { return firstOf<LevelQuarry>(); }
