@@ -408,6 +408,56 @@ Sound quarryCrane(uint32_t rate)
     return s;
 }
 
+// The two breaths of a donkey's bray: the squeal drawn in ("hee", high and
+// thin) and the honk pushed out ("haw", low, open and rough).
+const Vowel kBrayIn = {{950, 170, 1.0}, {2150, 230, 0.75}, {3300, 280, 0.35}};
+const Vowel kBrayOut = {{640, 130, 1.0}, {1080, 160, 0.8}, {2450, 230, 0.3}};
+
+// One breath of a bray: a reedy voice gliding from one pitch to the other,
+// its harmonics shaped by the vowel's formants and falling off slower than a
+// singer's (brassy), the pitch wandering a little and the level fluttering
+// at 31 Hz by rasp (0 smooth .. 1 a rattle), over a breath of noise.
+void brayBreath(Sound& s, double start, double length, double from, double to, const Vowel& vowel, double rasp,
+                double amp, uint32_t seed)
+{
+    Noise wander(seed);
+    const size_t first = s.at(start), count = s.at(length);
+    double phase = 0.0, drift = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        const double t = double(i) / s.rate, p = t / length;
+        drift += (wander.next() * 0.5 - drift) * 0.002;
+        const double f0 = from * std::pow(to / from, p) * (1.0 + 0.03 * drift);
+        double v = 0.0;
+        for (int k = 1; k * f0 < 5000.0; ++k) {
+            double weight = 0.0;
+            for (const Formant& formant : vowel) {
+                const double off = (k * f0 - formant.frequency) / formant.width;
+                weight += formant.gain / (1.0 + off * off);
+            }
+            v += std::sin(k * phase) * weight / std::pow(double(k), 0.3);
+        }
+        const double flutter = 1.0 - rasp * 0.5 * (1.0 + std::sin(kTwoPi * 31.0 * t));
+        const double level = std::min(t / 0.03, 1.0) * std::clamp((length - t) / 0.07, 0.0, 1.0) *
+                             (0.7 + 0.3 * std::sin(M_PI * p));
+        put(s, first + i, v * amp * flutter * level, 0.0);
+        phase += kTwoPi * f0 / s.rate;
+    }
+    noise(s, start, length, Filter::Band, vowel[1].frequency * 1.4, vowel[1].frequency, 1.2,
+          {amp * 0.5, 0.04, length * 0.7}, seed + 1);
+}
+
+// The field's donkey at the mill, 1.2 s: hee-haw, hee-haw, the last haw
+// sinking away.
+Sound arableDonkey(uint32_t rate)
+{
+    Sound s(rate, 1.22);
+    brayBreath(s, 0.0, 0.22, 560, 690, kBrayIn, 0.3, 0.06, 341);
+    brayBreath(s, 0.24, 0.3, 240, 175, kBrayOut, 0.7, 0.09, 343);
+    brayBreath(s, 0.57, 0.2, 580, 700, kBrayIn, 0.3, 0.06, 345);
+    brayBreath(s, 0.8, 0.42, 250, 140, kBrayOut, 0.8, 0.09, 347);
+    return s;
+}
+
 // A soft chord of hummed "u"s.
 Sound praying(uint32_t rate)
 {
@@ -618,6 +668,7 @@ const std::vector<Effect>& effects()
         {"worker_thanks", false, thanks},
         {"worker_open_chest", false, openChest},
         {"quarry_crane", false, quarryCrane},
+        {"arable_donkey", false, arableDonkey},
         {"praying", false, praying},
         {"building_destroy", false, buildingDestroy},
         {"drop", false, drop},
