@@ -271,12 +271,6 @@ void LevelArable::setProductionIdle(bool entryActions)
 
 void LevelArable::stepCycle(float seconds)
 {
-    const bool farmerDone =
-        farmer == nullptr || farmer->state == kFarmerResting || farmer->state == kFarmerWalkingHome;
-    if (fieldState == kFieldSowing && farmerDone)
-        setFieldState(kFieldGrowing);
-    else if (fieldState == kFieldMowing && farmerDone)
-        setFieldState(kFieldMilling);
     switch (fieldState) {
     case kFieldIdle:
         for (ArablePlot& plot : plots)
@@ -355,6 +349,14 @@ void LevelArable::stepCycle(float seconds)
     default:
         break;
     }
+    // The farmer's round is over: the wheat grows, or the mill turns,
+    // from the next step.
+    const bool farmerDone =
+        farmer == nullptr || farmer->state == kFarmerResting || farmer->state == kFarmerWalkingHome;
+    if (fieldState == kFieldSowing && farmerDone)
+        setFieldState(kFieldGrowing);
+    else if (fieldState == kFieldMowing && farmerDone)
+        setFieldState(kFieldMilling);
 }
 
 BuildingFigure* LevelArable::figure() const

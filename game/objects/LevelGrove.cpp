@@ -259,10 +259,6 @@ void LevelGrove::setProductionIdle(bool entryActions)
 
 void LevelGrove::stepCycle(float seconds)
 {
-    // The round is over: home while the fruit ripens.
-    if (groveState == kGroveTending && gardener != nullptr &&
-        (gardener->state == kGardenerResting || gardener->state == kGardenerWalkingHome))
-        setGroveState(kGroveRipening);
     const bool high = grade >= 4;
     const float length = cycleLength();
     switch (groveState) {
@@ -309,6 +305,10 @@ void LevelGrove::stepCycle(float seconds)
     ripeBasketSprite.color = tint();
     basketSprite.setFrame(m_basketFrame);
     ripeBasketSprite.setFrame(m_basketFrame + kRipeBasketShift);
+    // The round is over: home while the fruit ripens, from the next step.
+    if (groveState == kGroveTending && gardener != nullptr &&
+        (gardener->state == kGardenerResting || gardener->state == kGardenerWalkingHome))
+        setGroveState(kGroveRipening);
 }
 
 BuildingFigure* LevelGrove::figure() const
