@@ -546,8 +546,11 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             EXPECT_GE(result.menuClicks, 3);
             EXPECT_GE(result.signClicks, 1);
             EXPECT_GE(result.stock[kResourceFood], 40u);
-            EXPECT_GE(result.stock[kResourceWood], 40u);
+            EXPECT_GE(result.stock[kResourceWood], 60u);
             EXPECT_GT(m_sounds.count("sound/arable_donkey.ogg"), 0);
+            // Their years take the time of their animations: the harvest
+            // does not come at once.
+            EXPECT_GT(result.frames, 60 * 60);
         }
     }
     clearPathList(g_levelList);

@@ -536,8 +536,11 @@ protected:
     bool orderOnTheRing(const ruvo::LevelObject& object, uint32_t action, const char* shot)
     {
         velmara::ui::Point on{};
-        if (!aimAtBase(object, &on))
-            return false;
+        return aimAtBase(object, &on) && orderOnTheRingAt(on, action, shot);
+    }
+    // The same with the click on a target pixel of the object.
+    bool orderOnTheRingAt(velmara::ui::Point on, uint32_t action, const char* shot)
+    {
         click(on);
         if (!framesUntil([] { return ruvo::g_actionMenu->isOpen() && ruvo::g_actionMenu->openDelay <= 0.0f; }, 30))
             return false;

@@ -185,7 +185,10 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
                                                (building->problem == nullptr ||
                                                 building->problem->state == kProblemStateNone); },
                            6000));
-        ASSERT_TRUE(orderOnTheRing(*building, 128, nullptr));
+        // The click goes on the middle of the building's drawn ground.
+        Point on{};
+        ASSERT_TRUE(aimAtSprite(*building->shadowSprite, &on));
+        ASSERT_TRUE(orderOnTheRingAt(on, 128, building == field ? "fields_upgrade_ring.png" : nullptr));
         ASSERT_TRUE(playOn([building] { return building->grade == 2 && !building->actionRunning; }, 3000));
     }
     shoot("fields_grade_2.png");
