@@ -503,12 +503,13 @@ protected:
         if (frame == nullptr)
             return Area{0, 0, 0, 0};
         const ruvo::LevelPoint camera = onMap ? ruvo::g_level->cameraOffset() : ruvo::LevelPoint{0, 0};
-        const int32_t x = sprite.x - camera.x + frame->offsetX - sprite.pivotX;
-        const int32_t y = sprite.y - camera.y + frame->offsetY - sprite.pivotY;
+        const int32_t x = sprite.x + sprite.offsetX - camera.x + frame->offsetX - sprite.pivotX;
+        const int32_t y = sprite.y + sprite.offsetY - camera.y + frame->offsetY - sprite.pivotY;
         return Area{x, y, x + (frame->right - frame->left), y + (frame->bottom - frame->top)};
     }
     // How many window pixels of a target area differ between two shots.
-    static int differing(const platform::d3dgl::testing::Pixels& a, const platform::d3dgl::testing::Pixels& b, const Area& area, int tolerance = 24)
+    static int differing(const platform::d3dgl::testing::Pixels& a, const platform::d3dgl::testing::Pixels& b,
+                         const Area& area, int tolerance = 24)
     {
         const velmara::ui::Point from = windowPixelOf(velmara::ui::Point{area.left, area.top});
         const velmara::ui::Point to = windowPixelOf(velmara::ui::Point{area.right, area.bottom});

@@ -81,10 +81,10 @@ protected:
             if (done())
                 return true;
             Point sign{};
-            if (const BuildingProblem* problem = waitingSign(); problem != nullptr && framesStepped % 10 == 0 &&
-                                                               aimAtSprite(problem->sign->base, &sign)) {
+            const BuildingProblem* problem = waitingSign();
+            if (problem != nullptr && framesStepped >= m_nextSign && aimAtSprite(problem->sign->base, &sign)) {
                 click(sign);
-                ++m_signClicks;
+                m_nextSign = framesStepped + 10;
                 continue;
             }
             playerStep(kOrderPause);
@@ -110,7 +110,8 @@ protected:
     }
     int counter(uint32_t resource) const { return std::atoi(g_mainBar->counterText(resource).c_str()); }
 
-    int m_signClicks = 0;
+    // The frame from which the player looks for a sign again.
+    int m_nextSign = 0;
 };
 
 TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFixedAndTheLevelIsWon)
@@ -214,9 +215,11 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     ASSERT_TRUE(framesUntil([struck] { return struck->problem->state == kProblemStateWaiting; }, 120));
     frames(10);
     shoot("fields_drought_sign.png");
-    const int clicksBefore = m_signClicks;
-    ASSERT_TRUE(playOn([struck] { return struck->problem->state == kProblemStateFixing; }, 60));
-    EXPECT_GT(m_signClicks, clicksBefore);
+    Point sign{};
+    ASSERT_TRUE(aimAtSprite(struck->problem->sign->base, &sign));
+    click(sign);
+    frames(3);
+    EXPECT_EQ(struck->problem->state, kProblemStateFixing) << "the click on the sign calls the rain";
     ASSERT_NE(struck->problem->fixer, nullptr);
     frames(15);
     shoot("fields_rain.png");
