@@ -73,7 +73,7 @@ protected:
         return nullptr;
     }
     // The level's player, who also clicks a drought's sign as soon as it
-    // waits for him.
+    // waits for him, once he has seen the first drought through.
     template <class Done>
     bool playOn(Done done, int limit)
     {
@@ -82,7 +82,8 @@ protected:
                 return true;
             Point sign{};
             const BuildingProblem* problem = waitingSign();
-            if (problem != nullptr && framesStepped >= m_nextSign && aimAtSprite(problem->sign->base, &sign)) {
+            if (m_clicksSigns && problem != nullptr && framesStepped >= m_nextSign &&
+                aimAtSprite(problem->sign->base, &sign)) {
                 click(sign);
                 m_nextSign = framesStepped + 10;
                 continue;
@@ -110,7 +111,9 @@ protected:
     }
     int counter(uint32_t resource) const { return std::atoi(g_mainBar->counterText(resource).c_str()); }
 
-    // The frame from which the player looks for a sign again.
+    // Whether the player clicks the signs himself, and the frame from which
+    // he looks for one again.
+    bool m_clicksSigns = false;
     int m_nextSign = 0;
 };
 
@@ -172,28 +175,6 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
         *field->mainSprite, [field] { return field->fieldState == kFieldMilling; }, 100, "fields_mill_turning.png");
     EXPECT_GT(millTurned, 30) << "the mill's sails turn on the screen";
 
-    // Food and wood drop beside the buildings and the pointer takes them.
-    const int food = counter(kResourceFood);
-    const int wood = counter(kResourceWood);
-    ASSERT_TRUE(playOn([&] { return counter(kResourceFood) > food && counter(kResourceWood) > wood; }, 6000))
-        << "food " << counter(kResourceFood) << ", wood " << counter(kResourceWood);
-
-    // Both raised to their second grade on the ring, once the stock pays.
-    for (LevelProductionBuilding* building : {static_cast<LevelProductionBuilding*>(field),
-                                              static_cast<LevelProductionBuilding*>(grove)}) {
-        ASSERT_TRUE(playOn([building] { return g_level->getAvailableActions(building, 128) == 128 &&
-                                               !building->actionRunning &&
-                                               (building->problem == nullptr ||
-                                                building->problem->state == kProblemStateNone); },
-                           6000));
-        // The click goes on the middle of the building's drawn ground.
-        Point on{};
-        ASSERT_TRUE(aimAtSprite(*building->shadowSprite, &on));
-        ASSERT_TRUE(orderOnTheRingAt(on, 128, building == field ? "fields_upgrade_ring.png" : nullptr));
-        ASSERT_TRUE(playOn([building] { return building->grade == 2 && !building->actionRunning; }, 3000));
-    }
-    shoot("fields_grade_2.png");
-
     // Drought: a building flashes in its colour, its sign is clicked, the
     // rain cloud comes and the drought is gone.
     LevelBuilding* struck = nullptr;
@@ -224,6 +205,47 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     frames(15);
     shoot("fields_rain.png");
     ASSERT_TRUE(framesUntil([struck] { return struck->problem->state == kProblemStateNone; }, 300));
+    // From here on the player clicks every sign as it comes.
+    m_clicksSigns = true;
+
+    // Food and wood drop beside the buildings and the pointer takes them.
+    const int food = counter(kResourceFood);
+    const int wood = counter(kResourceWood);
+    ASSERT_TRUE(playOn([&] { return counter(kResourceFood) > food && counter(kResourceWood) > wood; }, 6000))
+        << "food " << counter(kResourceFood) << ", wood " << counter(kResourceWood);
+
+    // Both raised to their second grade on the ring, once the stock pays.
+    for (LevelProductionBuilding* building : {static_cast<LevelProductionBuilding*>(field),
+                                              static_cast<LevelProductionBuilding*>(grove)}) {
+        ASSERT_TRUE(playOn([building] { return g_level->getAvailableActions(building, 128) == 128 &&
+                                               !building->actionRunning &&
+                                               (building->problem == nullptr ||
+                                                building->problem->state == kProblemStateNone); },
+                           6000));
+        // The click goes on the middle of the building's drawn ground.
+        Point on{};
+        ASSERT_TRUE(aimAtSprite(*building->shadowSprite, &on));
+        ASSERT_TRUE(orderOnTheRingAt(on, 128, building == field ? "fields_upgrade_ring.png" : nullptr));
+        ASSERT_TRUE(playOn([building] { return building->grade == 2 && !building->actionRunning; }, 3000));
+    }
+    shoot("fields_grade_2.png");
+
+    // At grade 2 the gardener's round tends two trees, each shaken as he
+    // works, while the fruit grows on all three.
+    ASSERT_TRUE(playOn([grove] { return grove->groveState == kGroveTending; }, 3000));
+    std::set<uint32_t> shaken;
+    std::set<uint32_t> fruited;
+    for (int i = 0; i < 600 && grove->groveState == kGroveTending; ++i) {
+        playOn([] { return false; }, 1);
+        for (uint32_t k = 0; k < LevelGrove::kTreeCount; ++k) {
+            if (grove->trees[k].shakeTimer > 0.0f)
+                shaken.insert(k);
+            if (grove->trees[k].fruitSprite.alpha > 200)
+                fruited.insert(k);
+        }
+    }
+    EXPECT_EQ(shaken, (std::set<uint32_t>{0, 1}));
+    EXPECT_EQ(fruited.size(), 3u) << "the fruit grew on every tree";
 
     // On to the win.
     ASSERT_TRUE(playOn([] { return g_level->state >= kLevelCompletionImage; }, 12000))
