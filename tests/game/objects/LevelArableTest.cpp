@@ -8,6 +8,7 @@
 #include "game/level/Level.h"
 #include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/level/BuildingProblem.h"
 #include "game/objects/LevelArable.h"
 #include "game/objects/LevelArableFarmer.h"
 #include "tests/game/objects/ProductionFixture.h"
@@ -159,6 +160,28 @@ TEST_F(Field, TheRecordsTimeLeavesTheYearAsItIsTheirIncomeSetsTheYield)
     ASSERT_TRUE(second.yielded);
     EXPECT_NEAR(second.frames, first.frames, 2);
     EXPECT_EQ(field->output[kResourceFood], 33u);
+}
+
+// A drought that is due holds the next year back; once its rain has come
+// the year runs, and the one after the fix yields the encouragement.
+TEST_F(Field, ADroughtHoldsTheYearUntilItsRainAndTheNextYearYieldsTheEncouragement)
+{
+    LevelArable* field = add(1);
+    field->attachProblem(kProblemDrought);
+    ASSERT_NE(field->problem, nullptr);
+    field->problem->cyclesLeft = 0;
+    for (int i = 0; i < 30; ++i)
+        step(*field);
+    EXPECT_EQ(field->fieldState, uint32_t(kFieldIdle)) << "no sowing under the drought";
+    EXPECT_NE(field->problem->state, uint32_t(kProblemStateNone));
+    field->problem->start();
+    ASSERT_EQ(field->problem->state, uint32_t(kProblemStateFixing));
+    const Year year = runYear(*field, int(120 / kFrame), 1);
+    ASSERT_TRUE(year.yielded);
+    const float encouragement = field->problem->encouragement;
+    ASSERT_GT(encouragement, 1.0f);
+    const uint32_t food = g_balance.objects.arable.drop[0].yield[kResourceFood];
+    EXPECT_EQ(field->output[kResourceFood], uint32_t(float(food) * encouragement));
 }
 
 #endif
