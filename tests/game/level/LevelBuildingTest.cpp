@@ -160,7 +160,8 @@ TEST_F(Buildings, ABuildingElementSavesBackAsItWasRead)
     }
     std::ostringstream text;
     saved.print(text, "", pugi::format_raw | pugi::format_no_declaration);
-    EXPECT_EQ(text.str(), "<building grade=\"3\" position=\"44\"/><building destroyed=\"true\" position=\"45\"/>");
+    EXPECT_EQ(text.str(), "<building type=\"rock\" grade=\"3\" position=\"44\"/><building type=\"rock\" "
+                          "destroyed=\"true\" position=\"45\"/>");
 }
 
 TEST_F(Buildings, ABridgeReadsItsOrientationShiftAndRepairCost)
