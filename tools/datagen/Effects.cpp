@@ -337,25 +337,37 @@ Sound thanks(uint32_t rate)
     return s;
 }
 
-// A lid creaking on dry hinges, then dropping open.
+// A lid creaking open on dry hinges and dropping back against them, then
+// the coins inside clinking against one another, a little chime.
 Sound openChest(uint32_t rate)
 {
-    Sound s(rate, 0.55);
+    Sound s(rate, 1.0);
     Biquad low, high;
-    low.set(Filter::Band, rate, 750, 8.0);
-    high.set(Filter::Band, rate, 1600, 8.0);
+    low.set(Filter::Band, rate, 720, 8.0);
+    high.set(Filter::Band, rate, 1550, 8.0);
     double phase = 0.0;
-    const size_t count = s.at(0.36);
+    const double length = 0.46;
+    const size_t count = s.at(length);
     for (size_t i = 0; i < count; ++i) {
         const double t = double(i) / rate;
-        const double pulses = 45 + 45 * std::sin(M_PI * t / 0.36);  // the slips come fast mid-way
+        const double pulses = 40 + 50 * std::sin(M_PI * t / length);  // the slips come fast mid-way
         phase += pulses / rate;
         const double pulse = phase >= 1.0 ? 1.0 : 0.0;
         phase -= std::floor(phase);
         const double v = low.run(pulse) + 0.6 * high.run(pulse);
-        put(s, i, v * 3.0 * std::min(t / 0.03, 1.0) * std::clamp((0.36 - t) / 0.05, 0.0, 1.0), 0.0);
+        put(s, i, v * 7.0 * std::min(t / 0.03, 1.0) * std::clamp((length - t) / 0.05, 0.0, 1.0), 0.0);
     }
-    knock(s, 0.38, 180, 0.5, 0.0, 121);
+    knock(s, 0.47, 170, 0.45, 0.0, 121);
+    // The coins: short bright bells, a few close together, then two more.
+    Noise coins(125);
+    const double at[6] = {0.56, 0.6, 0.65, 0.71, 0.8, 0.86};
+    for (int i = 0; i < 6; ++i) {
+        const double f = coins.between(2600, 4100);
+        const double pan = coins.between(-0.3, 0.3);
+        noise(s, at[i], 0.01, Filter::High, 6000, 6000, 0.7, {0.18, 0.0002, 0.002, pan}, 126 + uint32_t(i));
+        bell(s, at[i], std::min(0.3, 1.0 - at[i]), f, 1.41, 1.2, {0.09 - 0.008 * i, 0.0005, 0.07, pan});
+    }
+    bell(s, 0.62, 0.37, 1976, 2.0, 0.8, {0.07, 0.002, 0.12, 0.0});
     return s;
 }
 
@@ -455,6 +467,55 @@ Sound arableDonkey(uint32_t rate)
     brayBreath(s, 0.24, 0.3, 240, 175, kBrayOut, 0.7, 0.09, 343);
     brayBreath(s, 0.57, 0.2, 580, 700, kBrayIn, 0.3, 0.06, 345);
     brayBreath(s, 0.8, 0.42, 250, 140, kBrayOut, 0.8, 0.09, 347);
+    return s;
+}
+
+// A closed mouth's hum: the voice's low first formant, the others faint.
+const Vowel kVowelM = {{260, 60, 1.0}, {1000, 140, 0.08}, {2200, 180, 0.03}};
+
+// One gruff syllable: the voice with a growl an octave below it and, for an
+// "h", a breath of noise before it.
+void gruff(Sound& s, double start, double length, double from, double to, const Vowel& vowel, double amp, bool breath,
+           uint32_t seed)
+{
+    if (breath)
+        noise(s, start, 0.07, Filter::Band, 1400, 1200, 1.0, {amp * 1.4, 0.01, 0.03}, seed);
+    const double at = start + (breath ? 0.04 : 0.0);
+    voice(s, at, length, from, to, vowel, length * 0.3, {amp, 0.02});
+    voice(s, at, length, from / 2, to / 2, vowel, length * 0.3, {amp * 0.45, 0.03});
+}
+
+// The bandit muttering, 1.2 s: "hmm-hm", a pause, "heh, heh", low and
+// rough, falling at the end of each.
+Sound banditTalk(uint32_t rate)
+{
+    Sound s(rate, 1.2);
+    gruff(s, 0.0, 0.3, 112, 98, kVowelM, 0.2, false, 401);
+    gruff(s, 0.36, 0.18, 120, 100, kVowelM, 0.18, false, 402);
+    gruff(s, 0.66, 0.16, 128, 104, kVowelE, 0.15, true, 403);
+    gruff(s, 0.9, 0.13, 118, 96, kVowelE, 0.11, true, 404);
+    return s;
+}
+
+// The trader's chant, 1.2 s: six sung syllables on a lilting line, each
+// gliding up a little into the next, "la" and "me" and "lu", the last held
+// and falling.
+Sound indusTalk(uint32_t rate)
+{
+    Sound s(rate, 1.2);
+    struct Syllable {
+        double at, length, from, to;
+        const Vowel* vowel;
+    };
+    const Syllable line[6] = {{0.0, 0.17, 220, 247, &kVowelA}, {0.18, 0.15, 262, 294, &kVowelE},
+                              {0.34, 0.17, 247, 277, &kVowelA}, {0.52, 0.15, 294, 330, &kVowelU},
+                              {0.68, 0.15, 277, 262, &kVowelE}, {0.84, 0.34, 262, 208, &kVowelA}};
+    for (int i = 0; i < 6; ++i) {
+        const Syllable& y = line[i];
+        // the tongue's "l" before the vowel: a short low hum
+        voice(s, y.at, 0.035, y.from * 0.97, y.from, kVowelM, 0.01, {0.1, 0.005, 0.0});
+        voice(s, y.at + 0.025, y.length - 0.025, y.from, y.to, *y.vowel, 0.05, {0.15, 0.015, 0.0});
+    }
     return s;
 }
 
@@ -667,6 +728,8 @@ const std::vector<Effect>& effects()
         {"worker_ask_help", false, askHelp},
         {"worker_thanks", false, thanks},
         {"worker_open_chest", false, openChest},
+        {"bandit_talk", false, banditTalk},
+        {"indus_talk", false, indusTalk},
         {"quarry_crane", false, quarryCrane},
         {"arable_donkey", false, arableDonkey},
         {"praying", false, praying},
