@@ -7,6 +7,7 @@
 #include "engine/video/DriverStub.h"
 #include "engine/video/Font.h"
 #include "engine/video/Sprite.h"
+#include "engine/video/FontCache.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/app/FileList.h"
 #include "game/app/GameSettings.h"
@@ -92,8 +93,11 @@ protected:
     }
     void TearDown() override
     {
-        // Buildings made outside a level leave the shared atlases loaded.
+        // Buildings made outside a level leave the shared atlases loaded,
+        // and windows the fonts they asked the cache for: both go before
+        // the packages their textures were read from.
         releaseObjectAtlases();
+        velmara::video::FontCache::clear();
         packages.reset();
     }
 
