@@ -84,6 +84,8 @@ LevelStoneDam::LevelStoneDam(uint32_t cell) : LevelRoadBlocker(cell)
     const auto& kind = g_balance.objects.stonedam;
     takeCells(kind.points.points, kind.points.count, kind.ui);
     refreshSprites();
+    // On its cell until the level positions it.
+    moveToCell(cell);
 }
 
 const ActionDesc* LevelStoneDam::getActionDesc(uint32_t) const
@@ -134,6 +136,7 @@ LevelDryTree::LevelDryTree(uint32_t cell, uint32_t kind_, bool horizontal_)
     const auto& cells = horizontal ? block.horizontal : block.vertical;
     takeCells(cells.points, cells.count, block.ui);
     refreshSprites();
+    moveToCell(cell);
 }
 
 const ActionDesc* LevelDryTree::getActionDesc(uint32_t) const

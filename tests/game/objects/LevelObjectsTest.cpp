@@ -285,6 +285,20 @@ TEST_F(Clearing, AStoneDamIsClearedOnceForItsYieldAndLeavesTheMapWhenItsDropsAre
     EXPECT_EQ(dam->anchor.x, 3);
     EXPECT_EQ(dam->panelOffset.y, -40);
 
+    // Built on its cell, its picture stands there.
+    LevelStoneDam placed(LevelGrid::cellIndex(10, 12));
+    EXPECT_EQ(placed.mainSprite->x, dam->mainSprite->x);
+    EXPECT_EQ(placed.mainSprite->y, dam->mainSprite->y);
+
+    // Hovered, the heap glows over its body at an eighth of the highlight.
+    velmara::test::RecordingRender2D render;
+    dam->highlight = 1.0f;
+    dam->draw(8);
+    ASSERT_EQ(render.countOf(dam->mainSprite), 2u);
+    EXPECT_EQ(render.drawn[1].alpha, 31);
+    EXPECT_EQ(dam->mainSprite->blendMode, 0u);
+    dam->highlight = 0.0f;
+
     // Four seconds at a rate of 0.25; the heap crumbles on the way.
     dam->startAction(1);
     EXPECT_FALSE(dam->progressAction(1, 2.5f));
@@ -299,6 +313,11 @@ TEST_F(Clearing, AStoneDamIsClearedOnceForItsYieldAndLeavesTheMapWhenItsDropsAre
     EXPECT_EQ(dam->output[kResourceRock], 10u);
     EXPECT_EQ(dam->getCurrentAction(), 0u);
     EXPECT_EQ(dam->animationNumber(), 0u);
+    // Cleared, nothing of it is drawn any more.
+    render.drawn.clear();
+    for (uint32_t layer : {2u, 4u, 8u, 16u})
+        dam->draw(layer);
+    EXPECT_TRUE(render.drawn.empty());
 
     // Its drops leave one after the other; then it is gone.
     g_balance.objects.drop = DropKind{5, 0.3f, 5};
