@@ -12,6 +12,7 @@
 #include "game/app/Settings.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ObjectAtlases.h"
+#include "game/level/SpriteDrawing.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelRock.h"
 #include "game/ui/ActionMenu.h"
@@ -46,20 +47,6 @@ void showFrame(velmara::video::Sprite* sprite, const FramePair& frames)
 {
     if (sprite != nullptr)
         sprite->setFrame(frames.current);
-}
-
-void drawSprite(const velmara::video::Sprite& sprite)
-{
-    if (velmara::video::g_render2D != nullptr)
-        velmara::video::g_render2D->drawSprite(sprite, nullptr);
-}
-
-uint8_t alphaOf(float share)
-{
-    const float value = std::trunc(share * 255.0f);
-    if (!(value > 0.0f))
-        return 0;
-    return value < 255.0f ? uint8_t(value) : uint8_t(255);
 }
 
 bool hasEnded(const velmara::video::Sprite& sprite, uint32_t events)

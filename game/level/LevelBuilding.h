@@ -28,6 +28,9 @@ struct ObjectUi;
 struct FramePair {
     uint32_t current = 0;
     uint32_t previous = 0;
+
+    // The pair a stage band lists: its frame, then the one it fades into.
+    static FramePair of(const uint32_t (&pair)[2]) { return FramePair{pair[0], pair[1]}; }
 };
 
 // One puff of construction dust on a cell of the footprint.

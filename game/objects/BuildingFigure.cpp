@@ -5,12 +5,11 @@
 #include "engine/core/Random.h"
 #include "engine/core/String.h"
 #include "engine/sound/Sound.h"
-#include "engine/video/IRender2D.h"
 #include "engine/video/TextureAtlas.h"
-#include "engine/video/Video.h"
 #include "game/app/Settings.h"
 #include "game/level/LevelBuilding.h"
 #include "game/level/LevelGrid.h"
+#include "game/level/SpriteDrawing.h"
 
 #include <cmath>
 #include <cstring>
@@ -228,8 +227,7 @@ void BuildingFigure::watchLevelEnd()
 
 void BuildingFigure::draw(bool shadowPass) const
 {
-    if (velmara::video::g_render2D != nullptr)
-        velmara::video::g_render2D->drawSprite(shadowPass ? shadowSprite : bodySprite, nullptr);
+    drawSprite(shadowPass ? shadowSprite : bodySprite);
 }
 
 } // namespace ruvo

@@ -1,7 +1,6 @@
 #include "game/objects/GradeFlags.h"
 
-#include "engine/video/IRender2D.h"
-#include "engine/video/Video.h"
+#include "game/level/SpriteDrawing.h"
 
 namespace ruvo {
 
@@ -58,10 +57,8 @@ void GradeFlags::setTint(uint32_t color)
 
 void GradeFlags::draw(uint32_t count) const
 {
-    if (velmara::video::g_render2D == nullptr)
-        return;
     for (uint32_t i = 0; i < count && i < kCount; ++i)
-        velmara::video::g_render2D->drawSprite(sprites[i], nullptr);
+        drawSprite(sprites[i]);
 }
 
 } // namespace ruvo

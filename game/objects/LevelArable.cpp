@@ -3,10 +3,9 @@
 
 #include "engine/core/String.h"
 #include "engine/sound/Sound.h"
-#include "engine/video/IRender2D.h"
 #include "engine/video/TextureAtlas.h"
-#include "engine/video/Video.h"
 #include "game/app/Settings.h"
+#include "game/level/SpriteDrawing.h"
 #include "game/objects/LevelArableFarmer.h"
 
 #include <algorithm>
@@ -18,17 +17,6 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFFu;
 enum : uint32_t { kBodyAtlas, kBodyShadowAtlas, kWheatAtlas, kWheatShadowAtlas, kMillAtlas, kMillShadowAtlas };
 constexpr float kRipeningSeconds = 1.0f;
-
-uint8_t alphaOf(float share)
-{
-    return uint8_t(std::clamp(share * 255.0f, 0.0f, 255.0f));
-}
-
-void drawSprite(const velmara::video::Sprite& sprite)
-{
-    if (velmara::video::g_render2D != nullptr)
-        velmara::video::g_render2D->drawSprite(sprite, nullptr);
-}
 
 // One band of the shown stage, from its lower edge up to the next band's:
 // the frames of the ground, the mill and the three layers, fading into the
@@ -53,11 +41,6 @@ constexpr FieldBand kBands[] = {
 };
 constexpr float kFirstBand = 0.18f;
 constexpr float kBandFade = 0.15f;
-
-FramePair framesOf(const uint32_t (&pair)[2])
-{
-    return FramePair{pair[0], pair[1]};
-}
 
 bool fades(const FieldBand& band)
 {
@@ -391,11 +374,11 @@ void LevelArable::refreshSprites()
     const FieldBand* next = band + 1;
     if (band != &kRuinBand && next != std::end(kBands) && fades(*band))
         frameFade = std::clamp((next->from - stage) / kBandFade, 0.0f, 1.0f);
-    shadowFrames = framesOf(band->ground);
-    mainFrames = framesOf(band->mill);
+    shadowFrames = FramePair::of(band->ground);
+    mainFrames = FramePair::of(band->mill);
     extraFrames = mainFrames;
     for (uint32_t i = 0; i < 3; ++i) {
-        layers[i].frames = framesOf(band->layer[i]);
+        layers[i].frames = FramePair::of(band->layer[i]);
         layers[i].sprite.setFrame(layers[i].frames.current);
         layers[i].shadow.setFrame(layers[i].frames.current);
     }

@@ -1,10 +1,9 @@
 // The grove, its trees, its baskets and its cycle.
 #include "game/objects/LevelGrove.h"
 
-#include "engine/video/IRender2D.h"
 #include "engine/video/TextureAtlas.h"
-#include "engine/video/Video.h"
 #include "game/app/Settings.h"
+#include "game/level/SpriteDrawing.h"
 #include "game/objects/LevelGroveGardener.h"
 
 #include <algorithm>
@@ -24,17 +23,6 @@ constexpr float kPi = 3.14159265358979f;
 // fruit at stage t (from 1) 34 + 3k + t - 1.
 constexpr uint32_t kTreeFrames = 22;
 constexpr uint32_t kFruitFrames = 34;
-
-uint8_t alphaOf(float share)
-{
-    return uint8_t(std::clamp(share * 255.0f, 0.0f, 255.0f));
-}
-
-void drawSprite(const velmara::video::Sprite& sprite)
-{
-    if (velmara::video::g_render2D != nullptr)
-        velmara::video::g_render2D->drawSprite(sprite, nullptr);
-}
 
 // One band of the shown stage, from its lower edge up to the next band's:
 // each layer's frame, fading into the second towards the upper edge where
@@ -73,11 +61,6 @@ constexpr GroveBand kBands[] = {
 };
 constexpr float kFirstBand = 0.18f;
 constexpr float kBandFade = 0.15f;
-
-FramePair framesOf(const uint32_t (&pair)[2])
-{
-    return FramePair{pair[0], pair[1]};
-}
 
 bool fades(const GroveBand& band)
 {
@@ -343,11 +326,11 @@ void LevelGrove::refreshSprites()
     const GroveBand* next = band + 1;
     if (band != &kRuinBand && next != std::end(kBands) && fades(*band))
         frameFade = std::clamp((next->from - stage) / kBandFade, 0.0f, 1.0f);
-    shadowFrames = framesOf(band->ground);
-    extraFrames = framesOf(band->shadow);
-    mainFrames = framesOf(band->main);
-    first.frames = framesOf(band->first);
-    second.frames = framesOf(band->second);
+    shadowFrames = FramePair::of(band->ground);
+    extraFrames = FramePair::of(band->shadow);
+    mainFrames = FramePair::of(band->main);
+    first.frames = FramePair::of(band->first);
+    second.frames = FramePair::of(band->second);
     LevelBuilding::refreshSprites();
     first.sprite.setFrame(first.frames.current);
     second.sprite.setFrame(second.frames.current);

@@ -56,11 +56,6 @@ constexpr float kFirstBand = 0.18f;
 // The most a cycle's progress shows before the crane's work has ended.
 constexpr float kWorkingShare = 0.99f;
 
-FramePair framesOf(const uint32_t (&pair)[2])
-{
-    return FramePair{pair[0], pair[1]};
-}
-
 void setFirstFrame(velmara::video::Sprite& sprite, const FramePair& frames)
 {
     sprite.setFrame(frames.current);
@@ -271,10 +266,10 @@ void LevelQuarry::refreshSprites()
         mainFrames = FramePair{kPlotFrame, kPlotFrame};
         lower.frames = upper.frames = craneFrames = FramePair{0, 0};
     } else {
-        mainFrames = framesOf(band->main);
-        lower.frames = framesOf(band->lower);
-        upper.frames = framesOf(band->upper);
-        craneFrames = framesOf(band->crane);
+        mainFrames = FramePair::of(band->main);
+        lower.frames = FramePair::of(band->lower);
+        upper.frames = FramePair::of(band->upper);
+        craneFrames = FramePair::of(band->crane);
         const StageBand* next = band + 1;
         if (next != std::end(kBands) && mainFrames.current != mainFrames.previous)
             frameFade = (next->from - stage) / 0.15f;

@@ -2,9 +2,8 @@
 #include "game/objects/LevelRock.h"
 
 #include "engine/core/Random.h"
-#include "engine/video/IRender2D.h"
-#include "engine/video/Video.h"
 #include "game/app/Settings.h"
+#include "game/level/SpriteDrawing.h"
 
 #include <pugixml.hpp>
 
@@ -106,9 +105,8 @@ void LevelRock::update(float seconds)
 void LevelRock::draw(uint32_t layer)
 {
     LevelBuilding::draw(layer);
-    if (layer == kLayerBody && !ruined && !actionRunning && idleSprite.isPlaying() &&
-        velmara::video::g_render2D != nullptr)
-        velmara::video::g_render2D->drawSprite(idleSprite, nullptr);
+    if (layer == kLayerBody && !ruined && !actionRunning && idleSprite.isPlaying())
+        drawSprite(idleSprite);
 }
 
 void LevelRock::setPosition(const LevelPoint& point)

@@ -1,0 +1,30 @@
+// The two small steps every level picture takes: a share of full opacity
+// as a sprite's alpha, and a sprite handed to the 2D renderer when there is
+// one.
+#pragma once
+
+#include "engine/video/IRender2D.h"
+#include "engine/video/Sprite.h"
+#include "engine/video/Video.h"
+
+#include <cmath>
+#include <cstdint>
+
+namespace ruvo {
+
+// 0..1 to 0..255, truncated; below 0 (or not a number) 0, above 1 255.
+inline uint8_t alphaOf(float share)
+{
+    const float value = std::trunc(share * 255.0f);
+    if (!(value > 0.0f))
+        return 0;
+    return value < 255.0f ? uint8_t(value) : uint8_t(255);
+}
+
+inline void drawSprite(const velmara::video::Sprite& sprite)
+{
+    if (velmara::video::g_render2D != nullptr)
+        velmara::video::g_render2D->drawSprite(sprite, nullptr);
+}
+
+} // namespace ruvo
