@@ -147,7 +147,8 @@ TEST_F(DataSetLevels, EveryObjectAndWorkerStandsOnThePartOfTheMapTheNarrowestScr
     g_renderTargetWidth = 1024;
     g_renderTargetHeight = 768;
     for (const char* file :
-         {"levels/lvl01.xml", "levels/lvl02.xml", "levels/lvl03.xml", "levels/lvl04.xml", "levels/lvl05.xml"}) {
+         {"levels/lvl01.xml", "levels/lvl02.xml", "levels/lvl03.xml", "levels/lvl04.xml", "levels/lvl05.xml",
+          "levels/lvl06.xml"}) {
         SCOPED_TRACE(file);
         ASSERT_EQ(load(file), 11);
         level->start();

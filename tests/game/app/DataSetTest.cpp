@@ -173,9 +173,9 @@ TEST_F(DataSet, LevelAndComicsListsFindTheirFiles)
 {
     loadLevelList();
     loadComicsList();
-    ASSERT_EQ(g_levelList.count, 5u);
+    ASSERT_EQ(g_levelList.count, 6u);
     EXPECT_STREQ(g_levelList.entries[0].c_str(), "levels/lvl01.xml");
-    EXPECT_STREQ(g_levelList.entries[4].c_str(), "levels/lvl05.xml");
+    EXPECT_STREQ(g_levelList.entries[5].c_str(), "levels/lvl06.xml");
     // The intro, then the comics after the first and the second level.
     ASSERT_EQ(g_comicsList.count, 3u);
     EXPECT_STREQ(g_comicsList.entries[0].c_str(), "comics/lvl00.xml");

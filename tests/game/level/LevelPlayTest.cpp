@@ -23,11 +23,14 @@
 #include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelArable.h"
+#include "game/objects/LevelBandit.h"
+#include "game/objects/LevelBridge.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGrove.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelQuarry.h"
+#include "game/objects/LevelRock.h"
 #include "game/objects/LevelWorker.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/ContextButton.h"
@@ -98,6 +101,12 @@ struct PlayResult {
     uint32_t quarryGrade = 0;
     uint32_t groveGrade = 0;
     uint32_t fieldGrade = 0;
+    // Ruined buildings, standing rocks and bandits left on the map, and
+    // bridges standing mended.
+    unsigned ruined = 0;
+    unsigned rocks = 0;
+    unsigned bandits = 0;
+    unsigned bridges = 0;
     std::vector<float> workerPlaces;
 
     bool operator==(const PlayResult&) const = default;
@@ -210,16 +219,16 @@ protected:
                cursor->y < g_renderTargetHeight;
     }
 
-    // Something on the map that offers its one order, shows none running,
-    // and whose order the stock covers.
+    // Something on the map that offers its one order (or the repair its
+    // button shows), shows none running, and whose order the stock covers.
     static LevelObject* nextToOrder(const Level& level)
     {
         for (LevelObject* object : level.objects) {
             if (object->decoration || object->replaced || object->actionRunning || object->hideContextButton)
                 continue;
-            if (object->getActionMask() != 1)
-                continue;
-            if (level.getAvailableActions(object, 1) == 1)
+            const uint32_t mask = object->getActionMask();
+            const uint32_t bit = mask == 1 ? 1 : mask == 64 && object->contextButton != nullptr ? 64 : 0;
+            if (bit != 0 && level.getAvailableActions(object, bit) == bit)
                 return object;
         }
         return nullptr;
@@ -421,7 +430,13 @@ protected:
                 result.groveGrade = std::max(result.groveGrade, grove->grade);
             if (const auto* field = dynamic_cast<const LevelArable*>(object))
                 result.fieldGrade = std::max(result.fieldGrade, field->grade);
+            const auto* building = dynamic_cast<const LevelBuilding*>(object);
+            const bool standing = building != nullptr && !building->ruined;
+            result.rocks += standing && dynamic_cast<const LevelRock*>(object) != nullptr;
+            result.bridges += standing && dynamic_cast<const LevelBridge*>(object) != nullptr;
+            result.bandits += dynamic_cast<const LevelBandit*>(object) != nullptr;
         }
+        result.ruined = level.countRuinedBuildings();
         result.signClicks = m_signClicks;
         result.menuClicks = m_menuClicks;
         result.tasksMet = std::all_of(std::begin(level.tasks), std::end(level.tasks),
@@ -511,7 +526,7 @@ TEST_F(LevelPlay, TheFirstLevelIsWonByClickingItsPalmsAndBlockersAndPassingOverT
 TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
 {
     loadLevelList();
-    ASSERT_GE(g_levelList.count, 5u);
+    ASSERT_GE(g_levelList.count, 6u);
     m_followsHint = true;
     for (uint32_t i = 0; i < g_levelList.count; ++i) {
         const std::string file = g_levelList.entries[i].c_str();
@@ -551,6 +566,19 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             // Their years take the time of their animations: the harvest
             // does not come at once.
             EXPECT_GT(result.frames, 60 * 60);
+        }
+        if (file == "levels/lvl06.xml") {
+            // The bridge was mended, which leaves no ruin that can be
+            // repaired however many broken fences and rocks lie about;
+            // the rock that held the tablet piece was broken and the
+            // bandit paid off and gone. What the player ordered on the far
+            // shore was reached over the bridge.
+            EXPECT_EQ(result.ruined, 0u);
+            EXPECT_EQ(result.bridges, 1u);
+            EXPECT_EQ(result.rocks, 0u);
+            EXPECT_EQ(result.bandits, 0u);
+            EXPECT_LT(result.trees, 6u);
+            EXPECT_GT(m_sounds.count("sound/bandit_talk.ogg"), 0);
         }
     }
     clearPathList(g_levelList);
