@@ -24,6 +24,7 @@
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "game/ui/ActionMenu.h"
+#include "game/ui/ContextButton.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/LevelCompleteImage.h"
 #include "game/ui/LevelStatisticsWindow.h"
@@ -260,6 +261,12 @@ void Level::updateObjects(float seconds)
 {
     for (size_t i = 0; i < objects.size(); ++i)
         objects[i]->update(seconds);
+    // The buttons the objects show follow the pointer: their hover is what
+    // a click on them picks, and their icons take the look of their state.
+    for (LevelObject* object : objects) {
+        if (object->contextButton != nullptr)
+            object->contextButton->update(seconds, velmara::video::Point{cursor.x, cursor.y});
+    }
 }
 
 void Level::updateDrops(float seconds)

@@ -25,6 +25,7 @@
 #include "game/objects/LevelDrop.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/CeremonialAreaScreen.h"
+#include "game/ui/ContextButton.h"
 #include "game/ui/Comics.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/MainBar.h"
@@ -433,16 +434,21 @@ protected:
         return aimAtSprite(drop.sprite, cursor);
     }
 
-    // Something on the screen that offers its one order, shows none
-    // running, and whose order the stock covers; the pixel to click it.
+    // Something on the screen that offers its one order, or the repair its
+    // button shows, shows none running, and whose order the stock covers;
+    // the pixel to click it: its base, or its button's icon.
     static ruvo::LevelObject* nextToOrder(velmara::ui::Point* cursor)
     {
         for (ruvo::LevelObject* object : ruvo::g_level->objects) {
             if (object->decoration || object->replaced || object->actionRunning || object->hideContextButton)
                 continue;
-            if (object->getActionMask() != 1 || ruvo::g_level->isObjectEngaged(object))
+            if (ruvo::g_level->isObjectEngaged(object))
                 continue;
-            if (ruvo::g_level->getAvailableActions(object, 1) == 1 && aimAtBase(*object, cursor))
+            const uint32_t mask = object->getActionMask();
+            if (mask == 1 && ruvo::g_level->getAvailableActions(object, 1) == 1 && aimAtBase(*object, cursor))
+                return object;
+            if (mask == 64 && object->contextButton != nullptr &&
+                ruvo::g_level->getAvailableActions(object, 64) == 64 && aimAtSprite(object->contextButton->icon, cursor))
                 return object;
         }
         return nullptr;

@@ -6,19 +6,35 @@
 // red, opens the chest and wins the level. The screens on the way are kept
 // beside the build.
 #include "game/app/FileList.h"
+#include "game/level/LevelGrid.h"
+#include "game/objects/LevelBandit.h"
 #include "game/objects/LevelBridge.h"
+#include "game/objects/LevelChest.h"
+#include "game/objects/LevelDrop.h"
+#include "game/objects/LevelRock.h"
+#include "game/objects/LevelStockade.h"
+#include "game/objects/LevelWorker.h"
+#include "game/ui/ContextButton.h"
+#include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
 #include "tests/game/play/DisplayPlay.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace ruvo;
 using velmara::ui::Point;
+using Pixels = platform::d3dgl::testing::Pixels;
 
 namespace {
 
 constexpr uint32_t kRiverLevel = 5;
+// The river runs along these columns of the map; the far shore lies past it.
+constexpr int32_t kFarShore = 14;
+constexpr uint32_t kPieceItem = 6;
 
 class RiverLevelSights : public testsupport::DisplayPlay {
 protected:
@@ -31,6 +47,28 @@ protected:
             return;
         writeReturningPlayer(kRiverLevel);
     }
+
+    static std::vector<LevelStockade*> fence()
+    {
+        std::vector<LevelStockade*> segments;
+        for (LevelObject* object : g_level->objects) {
+            if (auto* segment = dynamic_cast<LevelStockade*>(object); segment != nullptr && !segment->replaced)
+                segments.push_back(segment);
+        }
+        return segments;
+    }
+    static bool aWorkerOnTheFarShore()
+    {
+        return std::any_of(g_level->workers.begin(), g_level->workers.end(), [](const LevelWorker* worker) {
+            return LevelGrid::cellFromIndex(worker->cellIndex).column >= kFarShore;
+        });
+    }
+    static int dropsOf(uint32_t kind)
+    {
+        return int(std::count_if(g_level->drops.begin(), g_level->drops.end(),
+                                 [kind](const LevelDrop* drop) { return drop->content.kind == kind; }));
+    }
+    int counter(uint32_t resource) const { return std::atoi(g_mainBar->counterText(resource).c_str()); }
 };
 
 TEST_F(RiverLevelSights, TheBridgeIsMendedAndCrossedTheFenceFallsTheRockBreaksTheBanditIsPaidAndTheLevelIsWon)
@@ -52,6 +90,66 @@ TEST_F(RiverLevelSights, TheBridgeIsMendedAndCrossedTheFenceFallsTheRockBreaksTh
     ASSERT_TRUE(clickThroughDialog());
     frames(30);
     shoot("river_start.png");
+
+    // The hint points at the fallen bridge; its repair button is clicked
+    // and a worker mends it. The mended bridge takes its place.
+    LevelBridge* ruin = firstOf<LevelBridge>();
+    ASSERT_NE(ruin, nullptr);
+    EXPECT_TRUE(ruin->ruined);
+    EXPECT_EQ(g_objectHint->targetObject, ruin);
+    ASSERT_NE(ruin->contextButton, nullptr);
+    const Area bridgeArea = drawnBounds(*ruin->mainSprite);
+    const Pixels fallen = screen();
+    Point button{};
+    ASSERT_TRUE(aimAtSprite(ruin->contextButton->icon, &button));
+    click(button);
+    frames(3);
+    EXPECT_TRUE(g_level->isObjectEngaged(ruin)) << "the repair button's click placed the order";
+    ASSERT_TRUE(framesUntil([ruin] { return ruin->actionRunning; }, 600));
+    frames(60);
+    shoot("river_bridge_mending.png");
+    ASSERT_TRUE(framesUntil([] { LevelBridge* b = firstOf<LevelBridge>(); return b != nullptr && !b->ruined; }, 1800));
+    frames(20);
+    EXPECT_GT(differing(fallen, screen(), bridgeArea), 300) << "the mended bridge looks whole";
+    shoot("river_bridge_mended.png");
+
+    // The whole fence is ordered at one click on one of its segments; all
+    // of it falls at once and leaves its broken stakes.
+    std::vector<LevelStockade*> segments = fence();
+    ASSERT_EQ(segments.size(), 3u);
+    ASSERT_TRUE(framesUntil([&segments] { return g_level->getAvailableActions(segments[1], 1) == 1; }, 300));
+    const Area fenceArea = drawnBounds(*segments[1]->mainSprite);
+    const Pixels standing = screen();
+    Point on{};
+    ASSERT_TRUE(aimAtBase(*segments[1], &on));
+    click(on);
+    ASSERT_TRUE(framesUntil([&segments] { return segments[0]->actionRunning; }, 900));
+    EXPECT_TRUE(segments[2]->actionRunning) << "one order set the whole chain working";
+    shoot("river_fence_falling.png");
+
+    // Over the mended bridge the workers reach the far shore.
+    ASSERT_TRUE(framesUntil(aWorkerOnTheFarShore, 1200)) << "a worker crossed the bridge";
+    ASSERT_TRUE(framesUntil(
+        [] {
+            const std::vector<LevelStockade*> now = fence();
+            return now.size() == 3 && std::all_of(now.begin(), now.end(), [](const LevelStockade* s) { return s->ruined; });
+        },
+        1800));
+    frames(10);
+    EXPECT_GT(differing(standing, screen(), fenceArea), 200) << "the fallen fence shows";
+    shoot("river_fence_fallen.png");
+
+    // The player goes on with the far shore; the rock cracks under the
+    // picks and breaks into its tablet piece, which is taken.
+    LevelRock* rock = firstOf<LevelRock>();
+    ASSERT_NE(rock, nullptr);
+    ASSERT_TRUE(playUntil([rock] { return rock->actionRunning && rock->actionProgress > 0.5f; }, 6000));
+    shoot("river_rock_cracking.png");
+    ASSERT_TRUE(playUntil([] { return dropsOf(kPieceItem) > 0; }, 3000));
+    frames(20);
+    shoot("river_rock_piece.png");
+    ASSERT_TRUE(playUntil([] { return g_level->tasks[1].progress >= 1; }, 1200)) << "the tablet piece was taken";
+
     stopGame();
 }
 
