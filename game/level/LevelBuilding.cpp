@@ -199,15 +199,20 @@ void LevelBuilding::drawFading(velmara::video::Sprite* sprite, const FramePair& 
         drawSprite(*sprite);
         return;
     }
+    // The two frames share the sprite's own opacity, which it keeps: a
+    // sprite its owner keeps clear stays clear.
+    const uint8_t alpha = sprite->alpha;
+    const uint32_t color = sprite->color;
+    const float opacity = float(alpha) / 255.0f;
     sprite->color = problem != nullptr ? problem->tint : kWhite;
     sprite->setFrame(frames.previous);
-    sprite->alpha = alphaOf(1.0f - frameFade);
+    sprite->alpha = alphaOf((1.0f - frameFade) * opacity);
     drawSprite(*sprite);
     sprite->setFrame(frames.current);
-    sprite->alpha = alphaOf(frameFade);
+    sprite->alpha = alphaOf(frameFade * opacity);
     drawSprite(*sprite);
-    sprite->color = kWhite;
-    sprite->alpha = 255;
+    sprite->color = color;
+    sprite->alpha = alpha;
 }
 
 void LevelBuilding::startAction(uint32_t bit)

@@ -135,7 +135,8 @@ public:
 
 protected:
     // The sprite of a layer drawn twice while its frames differ, the
-    // previous frame fading out under the current one by frameFade.
+    // previous frame fading out under the current one by frameFade, each
+    // at its share of the sprite's own opacity (which it keeps).
     void drawFading(velmara::video::Sprite* sprite, const FramePair& frames);
 
 private:

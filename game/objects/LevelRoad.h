@@ -1,6 +1,8 @@
-// The quest road that the player repairs; it lies under everything on the map.
+// The paved road, a quest building on a 3 x 3 footprint that the player
+// repairs once; it lies flat under everything on the map.
 #pragma once
 
+#include "game/level/KindAtlases.h"
 #include "game/level/LevelBuilding.h"
 
 namespace ruvo {
@@ -10,8 +12,25 @@ public:
     // Built and intact; the building reader places it and applies the
     // level's grade and ruined state.
     explicit LevelRoad(uint32_t cell = 0);
-    const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
-    uint32_t getActionMask() const override { return 0; }
+
+    bool save(pugi::xml_node& node) const override;
+    // The repair button's state, then the building's step.
+    void update(float seconds) override;
+    const ActionDesc* getActionDesc(uint32_t bit) const override;
+    bool progressAction(uint32_t bit, float seconds) override;
+    void startAction(uint32_t bit) override;
+    void completeAction() override;
+    uint32_t getActionMask() const override;
+    void refreshSprites() override;
+    // The whole road in the ground pass (layer 2), under the shadows and
+    // the units; nothing with the standing objects (layer 8).
+    void draw(uint32_t layer) override;
+
+    // The atlases of every statue: body, then shadow.
+    static KindAtlases& atlases();
+
+private:
+    KindAtlases::Share m_share;
 };
 
 } // namespace ruvo

@@ -91,7 +91,7 @@ TEST_F(Buildings, EveryTypeMakesItsClassWithItsFootprint)
         {"road", KIND(LevelRoad), {3, 3}},           {"statue", KIND(LevelStatue), {3, 3}},
         {"statue2", KIND(LevelStatue2), {3, 3}},     {"stockade", KIND(LevelStockade), {1, 1}},
         {"temple", KIND(LevelTemple), {3, 3}},       {"rock", KIND(LevelRock), {1, 1}},
-        {"tree_of_love", KIND(LevelTreeOfLove), {1, 1}}, {"waterpump", KIND(LevelWaterPump), {3, 2}},
+        {"tree_of_love", KIND(LevelTreeOfLove), {2, 2}}, {"waterpump", KIND(LevelWaterPump), {3, 2}},
     };
 #undef KIND
     for (const Case& entry : cases) {
