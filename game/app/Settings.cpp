@@ -14,6 +14,9 @@
 namespace ruvo {
 
 BalanceData g_balance;
+float g_banditDialogRate = 1.0f;
+float g_indusDialogRate = 1.0f;
+float g_chestOpenRate = 1.0f;
 
 namespace {
 
@@ -357,13 +360,16 @@ bool Settings::readTree(const xml_node& root)
         const char* element;
         const char* timeName;
         ExchangerKind<3>* record;
-    } exchangers[] = {{"bandit", "dialogTime", &b.bandit}, {"chest", "openTime", &b.chest},
-        {"indus", "dialogTime", &b.indus}};
+        float* rate;
+    } exchangers[] = {{"bandit", "dialogTime", &b.bandit, &g_banditDialogRate},
+        {"chest", "openTime", &b.chest, &g_chestOpenRate}, {"indus", "dialogTime", &b.indus, &g_indusDialogRate}};
     for (const auto& exchanger : exchangers) {
         const xml_node n = root.child(exchanger.element);
         if (!n)
             return false;
         exchanger.record->time = readFloat(n, exchanger.timeName, 1.0f);
+        uint32_t one = 1;
+        *exchanger.rate = rateOf(one, exchanger.record->time);
         readPointGroup(n, exchanger.record->points);
     }
 

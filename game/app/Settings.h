@@ -182,6 +182,8 @@ struct PlaceUnderConstructionKind {
 template <unsigned Points>
 struct ExchangerKind {
     float time = 0.0f;  // "dialogTime" or "openTime"
+    // The worker's standing place for an exchanger facing right, down and
+    // left, in that order.
     WorkCellList<Points> points{};
 };
 
@@ -202,7 +204,9 @@ struct BalanceData {
             uint32_t inactive_color = 0xFFFF0000u;
         } object_selector;
         struct {
-            float appear_time = 2.0f, show_time = 1.0f, disappear_time = 2.0f;
+            // Seconds; the speech clouds fade in and out at 2 per second
+            // until the settings are read.
+            float appear_time = 0.5f, show_time = 1.0f, disappear_time = 0.5f;
         } clouds;
         struct {
             float time_out = 2.0f, appear_time = 0.5f, disappear_time = 0.5f;
@@ -284,6 +288,13 @@ struct BalanceData {
 
 // Written by Settings::load only.
 extern BalanceData g_balance;
+
+// Progress per second of one worker talking with a bandit or an indus and
+// of one opening a chest: 1 / their "dialogTime" or "openTime" (one second
+// until the settings are read).
+extern float g_banditDialogRate;
+extern float g_indusDialogRate;
+extern float g_chestOpenRate;
 
 class Settings {
 public:

@@ -108,17 +108,20 @@ public:
     // The stretched edges and the centre, recomputed with each layout.
     velmara::video::Quad quads[kPieceCount];
 
-private:
+    // The size a label or a sprite's frame takes on the screen; the
+    // exchangers' speech clouds measure their content the same way.
     struct Extent {
         int32_t width = 0;
         int32_t height = 0;
     };
-
-    // Title and body each on one line, centred in their boxes.
-    void prepareTextLabel(velmara::video::TextLabel& label);
     // Wraps the label at wrapWidth and measures its lines.
     static Extent measure(velmara::video::TextLabel& label, int32_t wrapWidth);
+    // The current frame's size; nothing without a frame.
     static Extent frameSize(const velmara::video::Sprite& sprite);
+
+private:
+    // Title and body each on one line, centred in their boxes.
+    void prepareTextLabel(velmara::video::TextLabel& label);
     // The size from the content, laid out, then settled by update(0).
     void finish(int32_t contentWidth, int32_t contentHeight);
     void clearContent();
