@@ -1,9 +1,11 @@
 // The stockade over the data set's balance: a fence of segments in a row
 // ordered with one click, broken by as many workers as it has segments for
 // that many times one segment's wood, and left broken on every cell; no
-// fence across a row's end.
+// fence across a row's end; broken obstacles are no ruins to repair.
 #include "engine/input/Mouse.h"
 #include "game/objects/LevelDrop.h"
+#include "game/objects/LevelHut.h"
+#include "game/objects/LevelRock.h"
 #include "game/objects/LevelStockade.h"
 #include "game/objects/LevelWorker.h"
 #include "tests/game/objects/ProductionFixture.h"
@@ -133,6 +135,27 @@ TEST_F(Stockade, BreakingOneSegmentBreaksItsWholeRowButNotAcrossTheRowsEnd)
     saved.print(text, "", pugi::format_raw | pugi::format_no_declaration);
     EXPECT_EQ(text.str(), "<building type=\"stockade\" destroyed=\"true\" position=\"" +
                               std::to_string(row[0]->cellIndex) + "\"/>");
+}
+
+// A repair-everything task waits for the ruined hut only, not for the
+// broken rocks and fences that no one can repair.
+TEST_F(Stockade, BrokenObstaclesAreNoRuinsToRepair)
+{
+    add(1, true, 45);
+    auto* rock = new LevelRock(60);
+    rock->setRuined(true);
+    level.addObject(rock);
+    auto* hut = new LevelHut(200);
+    hut->setRuined(true);
+    level.addObject(hut);
+    level.tasks[0].code = 782;  // repair all objects
+    level.tasks[0].setCount(level.countRuinedBuildings());
+    EXPECT_EQ(level.tasks[0].count, 1u);
+    level.checkTasks();
+    EXPECT_EQ(level.state, kLevelRunning);
+    hut->setRuined(false);
+    level.checkTasks();
+    EXPECT_EQ(level.state, kLevelCompletionImage);
 }
 
 #endif
