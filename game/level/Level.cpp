@@ -26,7 +26,9 @@
 #include "game/objects/LevelProductionBuildings.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRoadBlockers.h"
+#include "game/objects/LevelRock.h"
 #include "game/objects/LevelSoldier.h"
+#include "game/objects/LevelStockade.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "game/ui/DialogBubble.h"
@@ -341,7 +343,12 @@ unsigned Level::countSickWorkers() const
 
 unsigned Level::countRuinedBuildings() const
 {
-    return countOnMap<LevelBuilding>(objects, [](const LevelBuilding& building) { return building.ruined; });
+    // Broken rocks and stockades are ruins that no one repairs: they are
+    // the obstacles' end, not buildings still to restore.
+    return countOnMap<LevelBuilding>(objects, [](const LevelBuilding& building) {
+        return building.ruined && dynamic_cast<const LevelRock*>(&building) == nullptr &&
+               dynamic_cast<const LevelStockade*>(&building) == nullptr;
+    });
 }
 
 unsigned Level::countPlacesUnderConstruction() const

@@ -163,6 +163,7 @@ public:
 
     unsigned countFreeWorkers() const;
     unsigned countSickWorkers() const;
+    // Ruined buildings still to repair; broken rocks and stockades are none.
     unsigned countRuinedBuildings() const;
     unsigned countPlacesUnderConstruction() const;
     unsigned countTrees() const;

@@ -13,6 +13,7 @@
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGhost.h"
+#include "game/objects/LevelStockade.h"
 #include "game/objects/LevelWorker.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/ContextButton.h"
@@ -293,6 +294,10 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
     // 7. A ghost takes the click before anything behind it.
     if (!ghosts.empty() && (mode & kInputObjects) != 0 && hitGhost(point))
         return;
+    // A fence takes its orders as one: a click on any of its segments is a
+    // click on the segment that holds its order.
+    if (auto* segment = dynamic_cast<LevelStockade*>(object))
+        object = segment->orderedSegment();
     // 8. Nothing the workers can be sent to.
     if (object == nullptr || workers.empty() || object->decoration || object->hideContextButton)
         return;
