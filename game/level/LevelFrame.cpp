@@ -193,6 +193,13 @@ void Level::update(float seconds, const LevelPoint* cursor)
             forEachObjectNotify();
         }
     }
+    // The buttons the objects show follow the pointer after the input has
+    // used the click: their hover is what the next click on them picks, and
+    // their icons take the look of their state.
+    for (LevelObject* object : objects) {
+        if (object->contextButton != nullptr)
+            object->contextButton->update(seconds, velmara::video::Point{this->cursor.x, this->cursor.y});
+    }
     // 11. The scenario comes last, so it sees what this update posted.
     scenario.step(g_scenarioEvents);
     // 12.
@@ -261,12 +268,6 @@ void Level::updateObjects(float seconds)
 {
     for (size_t i = 0; i < objects.size(); ++i)
         objects[i]->update(seconds);
-    // The buttons the objects show follow the pointer: their hover is what
-    // a click on them picks, and their icons take the look of their state.
-    for (LevelObject* object : objects) {
-        if (object->contextButton != nullptr)
-            object->contextButton->update(seconds, velmara::video::Point{cursor.x, cursor.y});
-    }
 }
 
 void Level::updateDrops(float seconds)
@@ -428,7 +429,12 @@ void Level::applyDropEffect(const DropContent& content)
         if (task.code == kDropTaskBase + content.kind)
             task.setProgress(task.progress + 1);
     }
-    // 2.
+    // 2. A special item's drop may carry amounts too (a broken rock's stone
+    // leaves with its tablet piece, a bandit's reward with his item): they
+    // reach the stock as a plain drop's do, and are not lost.
+    if (content.kind != kEffectResources &&
+        std::any_of(std::begin(content.amounts), std::end(content.amounts), [](uint32_t a) { return a != 0; }))
+        addResources(content.amounts);
     if (content.kind == kEffectResources) {
         addResources(content.amounts);
         return;

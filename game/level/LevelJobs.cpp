@@ -150,11 +150,23 @@ uint32_t Level::queueJobs(LevelObject* object, uint32_t action, uint32_t count)
     uint32_t largest = 0;
     for (const WorkCell& cell : cells)
         largest = std::max(largest, cell.priority);
+    // A work cell on open ground that no worker can reach (the far shore of
+    // a fallen bridge) would hold its job for ever while a reachable cell
+    // waits unused: where some cells can be reached, only those take jobs.
+    std::vector<uint32_t> starts;
+    for (const LevelWorker* worker : workers)
+        starts.push_back(worker->cellIndex);
+    std::vector<bool> reached(cells.size(), false);
+    std::vector<uint32_t> route;
+    for (size_t i = 0; i < cells.size(); ++i)
+        reached[i] = findRoute(std::vector<WorkCell>{cells[i]}, starts, 0, route) < starts.size();
+    const bool anyReached = std::find(reached.begin(), reached.end(), true) != reached.end();
     uint32_t queued = 0;
     for (uint32_t s = 1; queued < count && s + queued <= largest;) {
         const uint32_t priority = s + queued;
         const auto usable = std::find_if(cells.begin(), cells.end(), [&](const WorkCell& cell) {
-            return cell.priority == priority && cell.gridIndex < kCellCount && unitsGrid[cell.gridIndex].cost != 0;
+            return cell.priority == priority && cell.gridIndex < kCellCount && unitsGrid[cell.gridIndex].cost != 0 &&
+                   (!anyReached || reached[size_t(&cell - cells.data())]);
         });
         if (usable == cells.end()) {
             ++s;

@@ -25,12 +25,14 @@
 #include "game/objects/LevelArable.h"
 #include "game/objects/LevelBandit.h"
 #include "game/objects/LevelBridge.h"
+#include "game/objects/LevelChest.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGrove.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRock.h"
+#include "game/objects/LevelStockade.h"
 #include "game/objects/LevelWorker.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/ContextButton.h"
@@ -101,9 +103,11 @@ struct PlayResult {
     uint32_t quarryGrade = 0;
     uint32_t groveGrade = 0;
     uint32_t fieldGrade = 0;
-    // Ruined buildings, standing rocks and bandits left on the map, and
-    // bridges standing mended.
+    // Ruined buildings, standing stockade segments and rocks, bandits and
+    // closed chests left on the map, and bridges standing mended.
     unsigned ruined = 0;
+    unsigned fences = 0;
+    unsigned closedChests = 0;
     unsigned rocks = 0;
     unsigned bandits = 0;
     unsigned bridges = 0;
@@ -433,6 +437,9 @@ protected:
             const auto* building = dynamic_cast<const LevelBuilding*>(object);
             const bool standing = building != nullptr && !building->ruined;
             result.rocks += standing && dynamic_cast<const LevelRock*>(object) != nullptr;
+            result.fences += standing && dynamic_cast<const LevelStockade*>(object) != nullptr;
+            const auto* chest = dynamic_cast<const LevelChest*>(object);
+            result.closedChests += chest != nullptr && !chest->opened;
             result.bridges += standing && dynamic_cast<const LevelBridge*>(object) != nullptr;
             result.bandits += dynamic_cast<const LevelBandit*>(object) != nullptr;
         }
@@ -570,14 +577,16 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
         if (file == "levels/lvl06.xml") {
             // The bridge was mended, which leaves no ruin that can be
             // repaired however many broken fences and rocks lie about;
-            // the rock that held the tablet piece was broken and the
-            // bandit paid off and gone. What the player ordered on the far
-            // shore was reached over the bridge.
+            // over it the fence fell, the rock that held the tablet piece
+            // broke, the chest was opened and the palms were felled, whose
+            // wood and stone paid the bandit off.
             EXPECT_EQ(result.ruined, 0u);
             EXPECT_EQ(result.bridges, 1u);
+            EXPECT_EQ(result.fences, 0u);
             EXPECT_EQ(result.rocks, 0u);
+            EXPECT_EQ(result.closedChests, 0u);
+            EXPECT_LE(result.trees, 1u);
             EXPECT_EQ(result.bandits, 0u);
-            EXPECT_LT(result.trees, 6u);
             EXPECT_GT(m_sounds.count("sound/bandit_talk.ogg"), 0);
         }
     }

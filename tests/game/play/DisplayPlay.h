@@ -23,6 +23,7 @@
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelDrop.h"
+#include "game/objects/LevelExchangeCharacter.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/ContextButton.h"
@@ -363,6 +364,8 @@ protected:
     // centred on it across: the base of what stands on the map is read off
     // the drawn frame.
     static constexpr int32_t kBaseAboveFrameBottom = 38;
+    // A figure's feet stand just above the point his picture starts from.
+    static constexpr int32_t kFeetAboveOrigin = 3;
     // The target pixel on the middle of an object's drawn base, when it lies
     // on the target and no window covers it.
     static bool aimAtBase(const ruvo::LevelObject& object, velmara::ui::Point* cursor)
@@ -375,6 +378,9 @@ protected:
         *cursor = velmara::ui::Point{
             sprite->x + frame->offsetX + (frame->right - frame->left) / 2 - camera.x,
             sprite->y + frame->offsetY + (frame->bottom - frame->top) - kBaseAboveFrameBottom - camera.y};
+        // A figure's picture starts between his feet, on his cell's middle.
+        if (dynamic_cast<const ruvo::LevelExchangeCharacter*>(&object) != nullptr)
+            *cursor = velmara::ui::Point{sprite->x - camera.x, sprite->y - kFeetAboveOrigin - camera.y};
         return cursor->x >= 0 && cursor->x < ruvo::g_renderTargetWidth && cursor->y >= 0 &&
                cursor->y < ruvo::g_renderTargetHeight && !ruvo::g_mainBar->containsPoint(*cursor);
     }

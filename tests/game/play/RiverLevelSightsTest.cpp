@@ -17,12 +17,14 @@
 #include "game/ui/ContextButton.h"
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
+#include "game/ui/ExchangePanel.h"
 #include "game/ui/ObjectHint.h"
 #include "tests/game/play/DisplayPlay.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <vector>
 
 using namespace ruvo;
@@ -34,6 +36,7 @@ namespace {
 constexpr uint32_t kRiverLevel = 5;
 // The river runs along these columns of the map; the far shore lies past it.
 constexpr int32_t kFarShore = 14;
+constexpr uint32_t kBanditsPiece = 7;
 constexpr uint32_t kPieceItem = 6;
 
 class RiverLevelSights : public testsupport::DisplayPlay {
@@ -69,6 +72,44 @@ protected:
                                  [kind](const LevelDrop* drop) { return drop->content.kind == kind; }));
     }
     int counter(uint32_t resource) const { return std::atoi(g_mainBar->counterText(resource).c_str()); }
+
+    // The red and the green text pixels of the price the bandit's cloud
+    // shows.
+    struct Ink {
+        int red = 0;
+        int green = 0;
+    };
+    static Ink priceInk(const LevelBandit& bandit)
+    {
+        const ExchangePanel& panel = bandit.panel;
+        const LevelPoint camera = g_level->cameraOffset();
+        const int32_t left = panel.text.costLabel.x() - camera.x;
+        const int32_t top = panel.cloud.y - panel.contentHeight / 2 - camera.y;
+        const Point from = windowPixelOf(Point{left, top});
+        // The price alone: the reward stands right of it.
+        const int32_t right = panel.text.hasYields ? panel.text.yieldLabel.x() - camera.x : left + panel.contentWidth;
+        const Point to = windowPixelOf(Point{right, top + panel.contentHeight});
+        const Pixels shot = screen();
+        Ink ink;
+        for (int32_t y = std::max(from.y, 0); y < std::min(to.y, int32_t(shot.height)); ++y) {
+            for (int32_t x = std::max(from.x, 0); x < std::min(to.x, int32_t(shot.width)); ++x) {
+                const uint32_t c = shot.at(unsigned(x), unsigned(y));
+                const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+                ink.red += r > 170 && g < 90 && b < 70;
+                ink.green += g > 100 && r < 90 && b < 90;
+            }
+        }
+        return ink;
+    }
+    // The pointer over the bandit until his cloud is fully shown.
+    bool pointAtTheBandit(const LevelBandit& bandit)
+    {
+        Point at{};
+        if (!aimAtBase(bandit, &at))
+            return false;
+        moveTo(at);
+        return framesUntil([&bandit] { return bandit.panel.alpha >= 1.0f; }, 300);
+    }
 };
 
 TEST_F(RiverLevelSights, TheBridgeIsMendedAndCrossedTheFenceFallsTheRockBreaksTheBanditIsPaidAndTheLevelIsWon)
@@ -91,6 +132,19 @@ TEST_F(RiverLevelSights, TheBridgeIsMendedAndCrossedTheFenceFallsTheRockBreaksTh
     frames(30);
     shoot("river_start.png");
 
+    // The bandit on this shore wants more wood and rocks than the stock
+    // holds: pointed at, his cloud shows the price in red.
+    LevelBandit* bandit = firstOf<LevelBandit>();
+    ASSERT_NE(bandit, nullptr);
+    ASSERT_TRUE(pointAtTheBandit(*bandit));
+    frames(5);
+    const Ink unpaid = priceInk(*bandit);
+    shoot("river_bandit_price_short.png");
+    EXPECT_GT(unpaid.red, 20) << "the price the stock cannot pay is red";
+    EXPECT_LT(unpaid.green, unpaid.red / 10);
+    moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 40});
+    frames(5);
+
     // The hint points at the fallen bridge; its repair button is clicked
     // and a worker mends it. The mended bridge takes its place.
     LevelBridge* ruin = firstOf<LevelBridge>();
@@ -112,6 +166,10 @@ TEST_F(RiverLevelSights, TheBridgeIsMendedAndCrossedTheFenceFallsTheRockBreaksTh
     frames(20);
     EXPECT_GT(differing(fallen, screen(), bridgeArea), 300) << "the mended bridge looks whole";
     shoot("river_bridge_mended.png");
+    LevelChest* chest = firstOf<LevelChest>();
+    ASSERT_NE(chest, nullptr);
+    const Area chestArea = drawnBounds(*chest->mainSprite);
+    const Pixels closed = screen();
 
     // The whole fence is ordered at one click on one of its segments; all
     // of it falls at once and leaves its broken stakes.
@@ -149,6 +207,57 @@ TEST_F(RiverLevelSights, TheBridgeIsMendedAndCrossedTheFenceFallsTheRockBreaksTh
     frames(20);
     shoot("river_rock_piece.png");
     ASSERT_TRUE(playUntil([] { return g_level->tasks[1].progress >= 1; }, 1200)) << "the tablet piece was taken";
+
+    // The chest over the river opens and stays open.
+    ASSERT_TRUE(playUntil([chest] { return chest->opened; }, 9000));
+    frames(20);
+    EXPECT_GT(differing(closed, screen(), chestArea), 100) << "the chest shows open";
+    EXPECT_EQ(chest->getActionMask(), 0u);
+    shoot("river_chest_open.png");
+
+    // Once the far shore's wood and the rock's stone cover his price, his
+    // cloud shows it in green; the player sends a worker, the bandit talks
+    // and fades away, and his cup of fertility drops once.
+    const auto covered = [bandit] {
+        for (uint32_t i = 0; i < kResourceCount; ++i) {
+            if (g_level->stock[i] < bandit->action.cost[i])
+                return false;
+        }
+        return true;
+    };
+    ASSERT_TRUE(playUntil(covered, 9000))
+        << "wood " << counter(kResourceWood) << ", rocks " << counter(kResourceRock);
+    ASSERT_TRUE(pointAtTheBandit(*bandit));
+    frames(5);
+    const Ink paid = priceInk(*bandit);
+    shoot("river_bandit_price_covered.png");
+    EXPECT_GT(paid.green, 20) << "the price the stock covers is green";
+    EXPECT_LT(paid.red, paid.green / 10);
+    ASSERT_TRUE(playUntil([bandit] { return bandit->talking; }, 1200));
+    frames(10);
+    shoot("river_bandit_talking.png");
+    // He leaves his tablet piece behind, once; taken, it wins the level.
+    std::set<const LevelDrop*> pieces;
+    for (int i = 0; i < 1800 && g_level->state < kLevelCompletionImage; ++i) {
+        playUntil([] { return false; }, 1);
+        for (const LevelDrop* drop : g_level->drops) {
+            if (drop->content.kind == kBanditsPiece)
+                pieces.insert(drop);
+        }
+        if (i == 30)
+            shoot("river_bandit_gone.png");
+    }
+    EXPECT_EQ(firstOf<LevelBandit>(), nullptr) << "the bandit left";
+    EXPECT_EQ(pieces.size(), 1u) << "his reward dropped once";
+
+
+    // On to the win.
+    ASSERT_TRUE(playUntil([] { return g_level->state >= kLevelCompletionImage; }, 12000))
+        << "tasks " << g_level->tasks[0].progress << "/" << g_level->tasks[0].count << " "
+        << g_level->tasks[1].progress << "/" << g_level->tasks[1].count << " " << g_level->tasks[2].progress << "/"
+        << g_level->tasks[2].count;
+    frames(30);
+    shoot("river_level_won.png");
 
     stopGame();
 }
