@@ -97,9 +97,19 @@ bool ContextButton::update(float dt, velmara::video::Point cursor)
 
 void ContextButton::draw()
 {
-    velmara::ui::drawSprite(base, nullptr);
-    button->draw();
+    // The flat-coloured disc under the command's picture (whose backing is
+    // see-through so that the disc shows), the rim over both: the order the
+    // problem sign draws its button in. The picture stands on the disc's
+    // point: the button widget's own place is where the cursor finds it,
+    // in screen pixels and at its frame's corner, while a level object's
+    // button is drawn on the scrolled map.
     velmara::ui::drawSprite(icon, nullptr);
+    if (button->isVisible()) {
+        button->body.x = icon.x;
+        button->body.y = icon.y;
+        velmara::ui::drawSprite(button->body, nullptr);
+    }
+    velmara::ui::drawSprite(base, nullptr);
 }
 
 } // namespace ruvo

@@ -295,6 +295,28 @@ TEST_F(ObjectBase, TheContextButtonShowsOnlyWhileTheObjectCanBeOrdered)
     }
 }
 
+TEST_F(ObjectBase, TheContextButtonsPictureLiesOnItsDiscUnderItsRimWhereverTheMapIsScrolled)
+{
+    velmara::test::RecordingRender2D render;
+    Level level;
+    Stone* stone = new Stone;
+    level.addObject(stone);
+    stone->contextButton = new ContextButton;
+    stone->moveToCell(50);
+    level.camera.position = 0.5f;
+    stone->update(0.0f);
+    ASSERT_NE(level.cameraOffset().x, 0);
+    stone->draw(16);
+    const ContextButton& button = *stone->contextButton;
+    std::vector<const velmara::video::Sprite*> order;
+    for (const auto& drawn : render.drawn)
+        order.push_back(drawn.sprite);
+    EXPECT_EQ(order, (std::vector<const velmara::video::Sprite*>{&button.icon, &button.button->body, &button.base}));
+    // On the map as the disc is, not at the widget's place in screen pixels.
+    EXPECT_EQ(render.drawn[1].x, render.drawn[0].x);
+    EXPECT_EQ(render.drawn[1].y, render.drawn[0].y);
+}
+
 TEST_F(ObjectBase, TheCenterIsTheAnchorWhenOneIsSet)
 {
     Stone stone;
