@@ -124,6 +124,15 @@ void updateButton(LevelBuilding& building, const ActionDesc& repair)
         building.contextButton->button->setEnabled(enabled);
 }
 
+ContextButton* makeRepairButton(const LevelBuilding& building)
+{
+    auto* button = new ContextButton();
+    ContextButton::init(*button, kButtonFrame, kButtonDisabledFrame, kButtonColour, kButtonDisabledColour, kRepair);
+    const LevelPoint center = building.getCenter();
+    ContextButton::setPosition(*button, velmara::video::Point{center.x, center.y});
+    return button;
+}
+
 void refresh(LevelBuilding& building, uint32_t first)
 {
     const StageLook look = lookOfStage(shownStage(building), first);
@@ -135,11 +144,7 @@ void refresh(LevelBuilding& building, uint32_t first)
     // A decoration offers nothing, so it shows no button either.
     const bool wanted = building.ruined && !building.decoration;
     if (wanted && building.contextButton == nullptr) {
-        building.contextButton = new ContextButton();
-        ContextButton::init(*building.contextButton, kButtonFrame, kButtonDisabledFrame, kButtonColour,
-                            kButtonDisabledColour, kRepair);
-        const LevelPoint center = building.getCenter();
-        ContextButton::setPosition(*building.contextButton, velmara::video::Point{center.x, center.y});
+        building.contextButton = makeRepairButton(building);
     } else if (!wanted && building.contextButton != nullptr) {
         delete building.contextButton;
         building.contextButton = nullptr;

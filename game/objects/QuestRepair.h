@@ -58,6 +58,9 @@ void complete(LevelBuilding& building);
 // The repair button is enabled while the level's stock pays the record and
 // enough workers are free.
 void updateButton(LevelBuilding& building, const ActionDesc& repair);
+// A new repair button (the temple's look, id 64) at the building's centre;
+// the caller owns it.
+ContextButton* makeRepairButton(const LevelBuilding& building);
 // The three sprites to the shown stage's frames from `first`, then the
 // repair button: made while ruined, deleted once intact.
 void refresh(LevelBuilding& building, uint32_t first);

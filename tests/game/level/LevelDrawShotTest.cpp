@@ -15,6 +15,8 @@
 #include "game/level/LevelBuildingProblemVisualFixer.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
+#include "game/objects/LevelAltar.h"
+#include "game/objects/LevelWorker.h"
 #include "platform/d3dgl/Testing.h"
 #include "tests/support/GameShotFixture.h"
 #include "tests/support/ShotFile.h"
@@ -359,6 +361,91 @@ TEST_F(LevelDrawShot, AProblemsSignStandsOverItsBuildingAndTheRainCloudRisesAbov
     const video::Sprite& cloud = problem.fixer->main;
     EXPECT_LT(cloud.y, center.y);
     EXPECT_GT(changedIn(plain, fixing, cloud.x - camera.x - 20, cloud.y - camera.y - 10, 40, 20), 40 * 20 / 2);
+}
+
+TEST_F(LevelDrawShot, AnAltarShowsItsFiresItsCureSignAndTheCureSparklesOverThePrayingWorker)
+{
+    // The altar's cells and cure come from the data set's balance.
+    struct Restore {
+        BalanceData saved = g_balance;
+        ~Restore() { g_balance = saved; }
+    } restore;
+    ASSERT_TRUE(Settings::load());
+    ASSERT_TRUE(m_level.load(velmara::String("levels/lvl01.xml")));
+    ASSERT_FALSE(m_level.workers.empty());
+    // A free spot on screen for the altar and its cure cells.
+    const LevelPoint camera = m_level.cameraOffset();
+    const auto freeCell = [&](int32_t column, int32_t row) {
+        return LevelGrid::isValidCell(column, row) &&
+               m_level.objectAtCell(LevelGrid::cellIndex(column, row)) == nullptr;
+    };
+    uint32_t spot = LevelGrid::kCellCount;
+    for (uint32_t cell = 0; cell < LevelGrid::kCellCount && spot == LevelGrid::kCellCount; ++cell) {
+        const GridCell at = LevelGrid::cellFromIndex(cell);
+        const GridPoint point = LevelGrid::cellToScreen(cell);
+        const bool onScreen = point.x - camera.x > 200 && point.x - camera.x < kWidth - 200 && point.y > 300 &&
+                              point.y < kHeight - 100;
+        bool open = onScreen;
+        for (int32_t dy = -1; dy <= 1 && open; ++dy)
+            for (int32_t dx = -1; dx <= 1 && open; ++dx)
+                open = freeCell(at.column + dx, at.row + dy);
+        if (open)
+            spot = cell;
+    }
+    ASSERT_LT(spot, LevelGrid::kCellCount);
+    auto* altar = new LevelAltar(spot);
+    m_level.addObject(altar);
+    m_level.sortForDrawing();
+    ASSERT_GT(altar->fire[0].liveCount, 0u) << "the fires burn from the start";
+
+    // A sick worker kneels on the first cure cell.
+    LevelWorker* worker = m_level.workers[0];
+    const uint32_t cureCell = altar->cureCells[0].gridIndex;
+    const GridCell kneel = LevelGrid::cellFromIndex(cureCell);
+    worker->cellIndex = cureCell;
+    worker->x = float(kneel.column) + 0.5f;
+    worker->y = float(kneel.row) + 0.5f;
+    worker->askHelp(true);
+    altar->update(0.0f);
+    ASSERT_TRUE(altar->showsCureSign());
+    const testing_gl::Pixels signed_ = drawFrame();
+    velmara::test::writeShot(signed_, RUVO_DATA_DIR "/altar_cure_sign_shot.png");
+
+    // The cure runs: the sign goes, the sparkles rise over the worker.
+    worker->state = kWorkerWorking;
+    worker->job.assign(LevelJob{altar, LevelAltar::kCure, 1});
+    worker->chooseAnimation();
+    worker->updateSprites(0.0f);
+    altar->startAction(LevelAltar::kCure);
+    const float rate = altar->getActionDesc(LevelAltar::kCure)->rate;
+    altar->actionProgress = 1.0f - LevelAltar::kEffectLead * rate - 0.001f;
+    const testing_gl::Pixels before = drawFrame();
+    altar->progressAction(LevelAltar::kCure, 0.01f);
+    ASSERT_EQ(altar->cureEffect.active, 1u);
+    for (int step = 0; step < 10; ++step)
+        altar->update(0.1f);
+    ASSERT_GT(altar->cureEffect.liveCount, 0u);
+    const testing_gl::Pixels curing = drawFrame();
+    velmara::test::writeShot(curing, RUVO_DATA_DIR "/altar_cure_shot.png");
+
+    const LevelPoint sign = altar->getCenter();
+    EXPECT_GT(changedIn(signed_, before, sign.x - camera.x - 20, sign.y - camera.y - 20, 40, 40), 40 * 40 / 3);
+    const LevelPoint sparkles = altar->cureEffectPoint;
+    EXPECT_GT(changedIn(before, curing, sparkles.x - camera.x - 30, sparkles.y - camera.y - 30, 60, 60), 30);
+    // Each bowl burns: bright warm pixels over its rim.
+    for (const auto& fire : altar->fire) {
+        int warm = 0;
+        const int32_t fx = int32_t(fire.position.x) - camera.x;
+        const int32_t fy = int32_t(fire.position.y) - camera.y;
+        for (int32_t y = fy - 30; y < fy; ++y)
+            for (int32_t x = fx - 10; x < fx + 10; ++x) {
+                const uint32_t argb = curing.at(unsigned(x), unsigned(y));
+                const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
+                warm += r > 200 && g > 90 && r > b + 60;
+            }
+        EXPECT_GT(warm, 10);
+    }
+    worker->setIdle();
 }
 
 #endif
