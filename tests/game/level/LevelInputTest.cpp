@@ -18,6 +18,7 @@
 #include "game/ui/ContextButton.h"
 #include "game/ui/DropLabels.h"
 #include "game/ui/ObjectHint.h"
+#include "game/level/LevelBuildingShopping.h"
 #include "game/ui/TradePanel.h"
 #include "tests/support/LevelPlacing.h"
 #include "tests/support/SoundRecorder.h"
@@ -59,15 +60,20 @@ public:
     ActionDesc descs[11];
 };
 
-// A building that offers only trading.
-class Shop : public LevelBuilding {
+// A building that offers only trading, one prayer at its price.
+class Shop : public LevelBuildingShopping {
 public:
-    explicit Shop(uint32_t index) : LevelBuilding(index, Footprint{1, 1}, 1, false) {}
+    explicit Shop(uint32_t index) : LevelBuildingShopping(Footprint{1, 1}) { cellIndex = index; }
     const ActionDesc* getActionDesc(uint32_t bit) const override
     {
         return bit == 512 ? &trade : defaultActionDesc();
     }
     uint32_t getActionMask() const override { return 512; }
+    uint32_t getShopActions() const override { return 0x40; }
+    const ActionDesc* getShopActionDesc(uint32_t bit) const override
+    {
+        return bit == 0x40 ? &trade : defaultActionDesc();
+    }
     ActionDesc trade;
 };
 
