@@ -202,12 +202,13 @@ void Level::setHoverObject(LevelObject* object)
     if (object == nullptr || object->decoration || object->disabled || object->replaced || object->actionRunning)
         return;
     const uint32_t offered = object->getCurrentAction();
-    bool orderable = !isObjectEngaged(object) && getAvailableActions(object, offered) != 0;
+    bool orderable = getAvailableActions(object, offered) != 0;
     // A shop whose click opens the trade panel promises an order only when
     // the panel would show an offer the stock can pay.
     const auto* shop = dynamic_cast<const LevelBuildingShopping*>(object);
     if (shop != nullptr && offered == LevelBuildingShopping::kTradeBit)
-        orderable = orderable && (shop->getAffordableShopActions() & TradePanel::offerMask(*shop)) != 0;
+        orderable = countFreeWorkers() > 0 && (shop->getAffordableShopActions() & TradePanel::offerMask(*shop)) != 0;
+    orderable = orderable && !isObjectEngaged(object);
     hoverColor = orderable ? kHoverActive : kHoverInactive;
 }
 
@@ -337,9 +338,11 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
         if (placeOrder(object, 1))
             setHoverObject(nullptr);
     } else if (offered == 512) {
-        auto* building = dynamic_cast<LevelBuildingShopping*>(object);
-        if ((available & 512) != 0 && building != nullptr && g_tradePanel != nullptr)
-            g_tradePanel->open(building);
+        // Each offer has its own price, which the panel weighs; the trade
+        // itself needs only a free worker.
+        auto* shop = dynamic_cast<LevelBuildingShopping*>(object);
+        if (shop != nullptr && countFreeWorkers() > 0 && g_tradePanel != nullptr)
+            g_tradePanel->open(shop);
         setHoverObject(object);
     } else {
         if (g_actionMenu != nullptr)

@@ -243,16 +243,15 @@ TEST_F(Input, SeveralOrdersOpenTheMenuAndTradingAloneOpensThePanel)
     EXPECT_TRUE(level.jobs.empty());
     EXPECT_EQ(mouse::g_buttonEvents.count, 0u);
 
+    // A shop opens its offers even when it cannot pay one: the panel shows
+    // their prices.
     Shop* shop = place<Shop>(cell(14, 12));
     shop->trade.cost[kResourceFood] = 2;
     click(cursorOnCell(shop->entranceCell()));
-    EXPECT_FALSE(panel.isOpen());  // the trade is not affordable
     EXPECT_FALSE(menu.isOpen() && menu.object == shop);
-    level.stock[kResourceFood] = 2;
-    click(cursorOnCell(shop->entranceCell()));
     EXPECT_EQ(panel.building, shop);
     EXPECT_EQ(level.hoverObject, shop);
-    EXPECT_EQ(level.stock[kResourceFood], 2u);  // the panel's choice pays later
+    EXPECT_EQ(level.stock[kResourceFood], 0u);  // the panel's choice pays later
 }
 
 TEST_F(Input, AContextButtonPlacesItsOrderWhenTheStockCoversIt)
