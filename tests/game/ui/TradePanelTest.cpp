@@ -1,7 +1,6 @@
-// The trade panel: opening on a shop with its offers biggest first and only
-// those the level's fields allow, the box of the hovered offer in plain or
-// red, the click that chooses, is refused or closes, and the road of a
-// trade from the click on the shop to the paid job through the level's frame.
+// The trade panel: the offers a shop opens with, the box of the hovered one,
+// the click that chooses, is refused or closes, and a trade's road from the
+// click on the shop to the paid job through the level's frame.
 #include "engine/core/CsvTable.h"
 #include "engine/input/Mouse.h"
 #include "game/app/RenderTargetGlobals.h"
@@ -24,6 +23,8 @@
 #include <string>
 
 using namespace ruvo;
+using velmara::test::cell;
+using velmara::test::pixelOf;
 namespace mouse = velmara::input::mouse;
 
 namespace {
@@ -86,20 +87,6 @@ WorkCell workCell(int32_t dx, int32_t dy, uint32_t priority)
     return work;
 }
 
-// A map pixel whose cell is the given one.
-LevelPoint pixelOf(uint32_t index)
-{
-    const GridPoint p = LevelGrid::cellToScreen(index);
-    for (int32_t dy = -60; dy < 60; ++dy) {
-        for (int32_t dx = -80; dx < 80; ++dx) {
-            if (LevelGrid::screenToCell(p.x + dx, p.y + dy) == index)
-                return LevelPoint{p.x + dx, p.y + dy};
-        }
-    }
-    ADD_FAILURE() << "no pixel for cell " << index;
-    return LevelPoint{p.x, p.y};
-}
-
 std::u16string textOf(const velmara::video::TextLabel& label)
 {
     return label.text() != nullptr ? std::u16string(label.text()) : std::u16string();
@@ -127,7 +114,7 @@ protected:
         level.tasks[0].code = 257;  // a rock goal that is never met
         level.tasks[0].count = 1000000;
         level.maximumGrade[1] = level.maximumGrade[2] = level.maximumGrade[3] = 1;
-        auto* worker = new LevelWorker(velmara::test::cell(8, 12));
+        auto* worker = new LevelWorker(cell(8, 12));
         worker->level = &level;
         worker->state = kWorkerIdle;
         level.workers.push_back(worker);
@@ -159,7 +146,7 @@ protected:
     Stall* shop(uint32_t onSale, int32_t x = 600, int32_t y = 400, uint32_t index = 0)
     {
         auto* made = new Stall();
-        made->cellIndex = index != 0 ? index : velmara::test::cell(10, 12);
+        made->cellIndex = index != 0 ? index : cell(10, 12);
         const WorkCell cells[] = {workCell(1, 0, 1), workCell(0, 1, 2), workCell(-1, 0, 3), workCell(0, -1, 4)};
         made->insertShopCells(cells, 4);
         made->onSale = onSale;
@@ -212,7 +199,7 @@ TEST_F(Trade, OpensWithTheBiggestOfferFirstAndOnlyTheGoodsTheLevelCanMake)
     // the two rock offers.
     level.maximumGrade[2] = level.maximumGrade[3] = 0;
     panel->close();
-    Stall* market = shop(0x3F, 600, 400, velmara::test::cell(14, 12));
+    Stall* market = shop(0x3F, 600, 400, cell(14, 12));
     panel->open(market);
     const uint32_t rocks[6] = {0x10, 0x2, 0, 0, 0, 0};
     for (uint32_t slot = 0; slot < 6; ++slot)
@@ -282,7 +269,7 @@ TEST_F(Trade, AClickOnTheShopOpensTheRingAndTheChosenOfferIsPaidOnceAndSentAsIts
 {
     // The single offer's disc covers the shop's own cell: a click there that
     // the panel left in the queue would reach the shop too.
-    const LevelPoint onShop = pixelOf(velmara::test::cell(10, 12));
+    const LevelPoint onShop = pixelOf(cell(10, 12));
     Stall* temple = shop(0x40 | 0x80, onShop.x + 31, onShop.y + 117);
     temple->offer(0x80).cost[kResourceSandal] = 2;
     temple->offer(0x40).cost[kResourceSandal] = 9;
@@ -323,7 +310,7 @@ TEST_F(Trade, AClickOnTheShopOpensTheRingAndTheChosenOfferIsPaidOnceAndSentAsIts
 
 TEST_F(Trade, AShopThatCannotPayOrSellsNothingGlowsRedAndAnEmptyOneOpensNothing)
 {
-    const LevelPoint onShop = pixelOf(velmara::test::cell(10, 12));
+    const LevelPoint onShop = pixelOf(cell(10, 12));
     Stall* market = shop(0x1 | 0x8);
     market->offer(0x1).cost[kResourceFood] = 4;
     market->offer(0x8).cost[kResourceFood] = 8;
@@ -342,13 +329,9 @@ TEST_F(Trade, AShopThatCannotPayOrSellsNothingGlowsRedAndAnEmptyOneOpensNothing)
     EXPECT_FALSE(panel->isOpen());
     EXPECT_EQ(sounds.count(kOpen), 0);
     // The map still takes clicks: another object opens its menu.
-    auto* site = new Site(velmara::test::cell(14, 12));
-    site->cellIndex = velmara::test::cell(14, 12);
-    const WorkCell cells[] = {workCell(1, 0, 1), workCell(0, 1, 2)};
-    site->insertCells(cells, 2);
-    level.addObject(site);
+    Site* site = velmara::test::place<Site>(level, cell(14, 12), {workCell(1, 0, 1), workCell(0, 1, 2)});
     level.rebuildOccupancy();
-    const LevelPoint onSite = pixelOf(velmara::test::cell(14, 12));
+    const LevelPoint onSite = pixelOf(cell(14, 12));
     pointAt(onSite.x, onSite.y);
     press();
     frame();
