@@ -303,8 +303,10 @@ public:
     void updateDrops(float seconds);
     void updateClouds(float seconds);
     // Starts the order chosen in the action menu, or closes a menu whose
-    // building's problem can be fixed now.
+    // building's problem can be fixed now; else the trade panel's.
     void takePanelOrders();
+    // Starts the trade of the offer chosen in the trade panel and closes it.
+    void takeTradeOrder();
     // Updates every exchanger once with 0 seconds while it stands as the
     // hovered object; the hovered object is kept.
     void forEachObjectNotify();

@@ -1,5 +1,6 @@
 // The building base.
 #include "game/level/LevelBuilding.h"
+#include "game/level/LevelBuildingShopping.h"
 
 #include "engine/core/Random.h"
 #include "engine/core/String.h"
@@ -255,7 +256,7 @@ bool LevelBuilding::destroy(uint32_t damage)
                 cancelAction();
             if (g_actionMenu != nullptr && g_actionMenu->object == this)
                 g_actionMenu->close();
-            if (g_tradePanel != nullptr && g_tradePanel->building == this)
+            if (g_tradePanel != nullptr && static_cast<LevelBuilding*>(g_tradePanel->building) == this)
                 g_tradePanel->close();
             actionProgress = 0.0f;
             setRuined(true);

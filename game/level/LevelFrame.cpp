@@ -10,6 +10,7 @@
 #include "game/level/BuildingProblem.h"
 #include "game/level/FireworksShow.h"
 #include "game/level/LevelBuilding.h"
+#include "game/level/LevelBuildingShopping.h"
 #include "game/level/LevelFog.h"
 #include "game/level/LevelObject.h"
 #include "game/level/ScenarioEvent.h"
@@ -304,8 +305,10 @@ void Level::updateClouds(float seconds)
 
 void Level::takePanelOrders()
 {
-    if (g_actionMenu == nullptr || !g_actionMenu->isOpen())
+    if (g_actionMenu == nullptr || !g_actionMenu->isOpen()) {
+        takeTradeOrder();
         return;
+    }
     LevelObject* object = g_actionMenu->object;
     if (problemIsDue(object)) {
         g_actionMenu->close();
@@ -321,6 +324,23 @@ void Level::takePanelOrders()
         placeOrder(object, action);
     g_actionMenu->chosenAction = 0;
     g_actionMenu->close();
+}
+
+void Level::takeTradeOrder()
+{
+    if (g_tradePanel == nullptr || !g_tradePanel->isOpen() || g_tradePanel->chosenOffer == 0)
+        return;
+    LevelBuildingShopping* shop = g_tradePanel->building;
+    if (!shop->hideContextButton) {
+        // The trade carries out the chosen offer; an order that could not
+        // be placed leaves the building's choice as it was.
+        const uint32_t before = shop->selectedTrade;
+        shop->selectedTrade = g_tradePanel->chosenOffer;
+        if (!placeOrder(shop, LevelBuildingShopping::kTradeBit))
+            shop->selectedTrade = before;
+    }
+    g_tradePanel->chosenOffer = 0;
+    g_tradePanel->close();
 }
 
 void Level::forEachObjectNotify()

@@ -9,6 +9,7 @@
 #include "game/app/Settings.h"
 #include "game/level/BuildingProblem.h"
 #include "game/level/LevelBuilding.h"
+#include "game/level/LevelBuildingShopping.h"
 #include "game/level/LevelObject.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelDrop.h"
@@ -200,7 +201,14 @@ void Level::setHoverObject(LevelObject* object)
     hoverColor = 0;
     if (object == nullptr || object->decoration || object->disabled || object->replaced || object->actionRunning)
         return;
-    const bool orderable = !isObjectEngaged(object) && getAvailableActions(object, object->getCurrentAction()) != 0;
+    const uint32_t offered = object->getCurrentAction();
+    bool orderable = getAvailableActions(object, offered) != 0;
+    // A shop whose click opens the trade panel promises an order only when
+    // the panel would show an offer the stock can pay.
+    const auto* shop = dynamic_cast<const LevelBuildingShopping*>(object);
+    if (shop != nullptr && offered == LevelBuildingShopping::kTradeBit)
+        orderable = countFreeWorkers() > 0 && (shop->getAffordableShopActions() & TradePanel::offerMask(*shop)) != 0;
+    orderable = orderable && !isObjectEngaged(object);
     hoverColor = orderable ? kHoverActive : kHoverInactive;
 }
 
@@ -330,9 +338,11 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
         if (placeOrder(object, 1))
             setHoverObject(nullptr);
     } else if (offered == 512) {
-        auto* building = dynamic_cast<LevelBuilding*>(object);
-        if ((available & 512) != 0 && building != nullptr && g_tradePanel != nullptr)
-            g_tradePanel->open(building);
+        // Each offer has its own price, which the panel weighs; the trade
+        // itself needs only a free worker.
+        auto* shop = dynamic_cast<LevelBuildingShopping*>(object);
+        if (shop != nullptr && countFreeWorkers() > 0 && g_tradePanel != nullptr)
+            g_tradePanel->open(shop);
         setHoverObject(object);
     } else {
         if (g_actionMenu != nullptr)

@@ -86,6 +86,26 @@ ActionMenu::~ActionMenu()
     delete m_atlas;
 }
 
+float ActionMenu::fanStart(uint32_t count, int32_t centreX)
+{
+    float angle = kPi + (1.0f - static_cast<float>(count)) * kStep / 2.0f;
+    if (centreX - kEdgeDistance <= 0)
+        angle += kPi / 2.0f;
+    else if (centreX + kEdgeDistance >= kCanvasWidth)
+        angle -= kPi / 2.0f;
+    return angle;
+}
+
+velmara::video::Point ActionMenu::onRing(int32_t centreX, int32_t centreY, int32_t radius, float angle)
+{
+    return velmara::video::Point{centreX - along(radius, std::sin(angle)), centreY + along(radius, std::cos(angle))};
+}
+
+bool ActionMenu::isWithin(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t distance)
+{
+    return squaredDistance(ax, ay, bx, by) <= static_cast<double>(distance) * distance;
+}
+
 uint32_t ActionMenu::iconFrame(uint32_t bit, bool enabled)
 {
     for (uint32_t i = 0; i < std::size(g_menuActionBits); ++i) {
@@ -148,14 +168,10 @@ void ActionMenu::update(float dt)
     const bool click = mouse::hasButtonEvent(kClick);
     const velmara::ui::Point cursor = GameApp::cursorTargetPoint();
     // 4. The fan is centred above the object, turned away from a near edge.
-    int32_t shown = 0;
+    uint32_t shown = 0;
     for (const ActionButton& button : buttons)
         shown += button.action != 0 ? 1 : 0;
-    float angle = kPi + static_cast<float>(1 - shown) * kStep / 2.0f;
-    if (x - kEdgeDistance <= 0)
-        angle += kPi / 2.0f;
-    else if (x + kEdgeDistance >= kCanvasWidth)
-        angle -= kPi / 2.0f;
+    float angle = fanStart(shown, x);
     // 5.
     hoveredAction = 0;
     bool taken = false;
@@ -171,17 +187,16 @@ void ActionMenu::update(float dt)
         button.setAngle(angle);
         const ActionDesc* desc = object->getActionDesc(bit);
         const bool enabled = desc != nullptr && affordable(*desc);
-        const float sine = std::sin(angle);
-        const float cosine = std::cos(angle);
-        button.background.x = button.centreX - along(kButtonRadius, sine);
-        button.background.y = button.centreY + along(kButtonRadius, cosine);
-        button.icon.x = button.centreX - along(kIconRadius, sine);
-        button.icon.y = button.centreY + along(kIconRadius, cosine);
+        const velmara::video::Point rim = onRing(button.centreX, button.centreY, kButtonRadius, angle);
+        const velmara::video::Point middle = onRing(button.centreX, button.centreY, kIconRadius, angle);
+        button.background.x = rim.x;
+        button.background.y = rim.y;
+        button.icon.x = middle.x;
+        button.icon.y = middle.y;
         button.icon.setFrame(iconFrame(bit, enabled));
         const velmara::video::AtlasFrame* frame = button.icon.currentFrame();
         const int32_t half = frame != nullptr ? frame->width / 2 : 0;
-        const bool hovered = squaredDistance(button.icon.x, button.icon.y, cursor.x, cursor.y) <=
-                             static_cast<double>(half) * half;
+        const bool hovered = isWithin(button.icon.x, button.icon.y, cursor.x, cursor.y, half);
         const uint32_t tint = enabled && !hovered ? kRestTint : 0xFFFFFFFFu;
         button.background.color = tint;
         button.icon.color = tint;
@@ -198,8 +213,7 @@ void ActionMenu::update(float dt)
     }
     // 6.
     if (click && !taken) {
-        constexpr double kLimit = static_cast<double>(kCloseRadius) * kCloseRadius;
-        if (squaredDistance(x, y, cursor.x, cursor.y) > kLimit)
+        if (!isWithin(x, y, cursor.x, cursor.y, kCloseRadius))
             close();
     }
     // 7. The level must not act on it as well.

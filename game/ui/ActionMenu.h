@@ -1,6 +1,7 @@
 // The ring of action buttons that opens over a clicked level object.
 #pragma once
 
+#include "engine/video/Point.h"
 #include "engine/video/Sprite.h"
 
 #include <cstdint>
@@ -76,6 +77,15 @@ public:
 
     // The icon frame of a bit, enabled or not; 0 for a bit without a button.
     static uint32_t iconFrame(uint32_t bit, bool enabled);
+    // The angle of the first of count buttons: the fan is centred above
+    // the centre and turned away from a near canvas edge. The trade panel
+    // fans its offers the same way.
+    static float fanStart(uint32_t count, int32_t centreX);
+    // The point radius pixels from the centre at the angle, truncated to
+    // whole pixels.
+    static velmara::video::Point onRing(int32_t centreX, int32_t centreY, int32_t radius, float angle);
+    // The two points are at most distance apart.
+    static bool isWithin(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t distance);
 
     ActionButton buttons[kButtonCount];
     // The object the menu is open on, not owned; null while closed.

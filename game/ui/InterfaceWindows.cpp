@@ -1,35 +1,11 @@
 // The small behaviours of the game's windows that the game step relies on.
 #include "engine/filesystem/File.h"
 #include "engine/filesystem/Providers.h"
-#include "engine/sound/Sound.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/ObjectHint.h"
-#include "game/ui/TradePanel.h"
 
 namespace ruvo {
-
-namespace {
-
-void playCloseSound()
-{
-    velmara::sound::playSound(velmara::String("sound/dialog_close.ogg"), 1.0f, 0.0f, 0.0f);
-}
-
-} // namespace
-
-void TradePanel::open(LevelBuilding* target)
-{
-    building = target;
-}
-
-void TradePanel::close()
-{
-    if (building == nullptr)
-        return;
-    playCloseSound();
-    building = nullptr;
-}
 
 void setScreenRects()
 {

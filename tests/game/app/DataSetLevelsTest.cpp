@@ -7,6 +7,7 @@
 #include "engine/filesystem/Providers.h"
 #include "engine/video/DDSImageReader.h"
 #include "engine/video/DriverStub.h"
+#include "engine/video/FontCache.h"
 #include "engine/video/JPGImageReader.h"
 #include "engine/video/PNGImageReader.h"
 #include "engine/video/Sprite.h"
@@ -56,6 +57,9 @@ protected:
         level.reset();
         deleteScenarioEvents();
         releaseObjectAtlases();
+        // The fonts the bandits' clouds cached draw from the package that
+        // goes now.
+        video::FontCache::clear();
         video::g_driver = nullptr;
         video::texturesmanager::unregisterImageReader(&png);
         video::texturesmanager::unregisterImageReader(&jpg);

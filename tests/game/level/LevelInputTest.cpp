@@ -18,6 +18,7 @@
 #include "game/ui/ContextButton.h"
 #include "game/ui/DropLabels.h"
 #include "game/ui/ObjectHint.h"
+#include "game/level/LevelBuildingShopping.h"
 #include "game/ui/TradePanel.h"
 #include "tests/support/LevelPlacing.h"
 #include "tests/support/SoundRecorder.h"
@@ -59,15 +60,20 @@ public:
     ActionDesc descs[11];
 };
 
-// A building that offers only trading.
-class Shop : public LevelBuilding {
+// A building that offers only trading, one prayer at its price.
+class Shop : public LevelBuildingShopping {
 public:
-    explicit Shop(uint32_t index) : LevelBuilding(index, Footprint{1, 1}, 1, false) {}
+    explicit Shop(uint32_t index) : LevelBuildingShopping(Footprint{1, 1}) { cellIndex = index; }
     const ActionDesc* getActionDesc(uint32_t bit) const override
     {
         return bit == 512 ? &trade : defaultActionDesc();
     }
     uint32_t getActionMask() const override { return 512; }
+    uint32_t getShopActions() const override { return 0x40; }
+    const ActionDesc* getShopActionDesc(uint32_t bit) const override
+    {
+        return bit == 0x40 ? &trade : defaultActionDesc();
+    }
     ActionDesc trade;
 };
 
@@ -237,16 +243,15 @@ TEST_F(Input, SeveralOrdersOpenTheMenuAndTradingAloneOpensThePanel)
     EXPECT_TRUE(level.jobs.empty());
     EXPECT_EQ(mouse::g_buttonEvents.count, 0u);
 
+    // A shop opens its offers even when it cannot pay one: the panel shows
+    // their prices.
     Shop* shop = place<Shop>(cell(14, 12));
     shop->trade.cost[kResourceFood] = 2;
     click(cursorOnCell(shop->entranceCell()));
-    EXPECT_FALSE(panel.isOpen());  // the trade is not affordable
     EXPECT_FALSE(menu.isOpen() && menu.object == shop);
-    level.stock[kResourceFood] = 2;
-    click(cursorOnCell(shop->entranceCell()));
     EXPECT_EQ(panel.building, shop);
     EXPECT_EQ(level.hoverObject, shop);
-    EXPECT_EQ(level.stock[kResourceFood], 2u);  // the panel's choice pays later
+    EXPECT_EQ(level.stock[kResourceFood], 0u);  // the panel's choice pays later
 }
 
 TEST_F(Input, AContextButtonPlacesItsOrderWhenTheStockCoversIt)

@@ -9,6 +9,7 @@
 #include "engine/filesystem/Providers.h"
 #include "engine/input/Input.h"
 #include "engine/input/Mouse.h"
+#include "engine/video/FontCache.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/app/FileList.h"
 #include "game/app/GameApp.h"
@@ -151,7 +152,8 @@ protected:
         // the interface's atlas.
         m_menu = std::make_unique<ActionMenu>();
         g_actionMenu = m_menu.get();
-        g_tradePanel = &m_panel;
+        m_panel = std::make_unique<TradePanel>();
+        g_tradePanel = m_panel.get();
         g_objectHint = &m_hint;
         g_dropLabels = &m_labels;
         g_cursorState = &m_cursor;
@@ -167,6 +169,7 @@ protected:
         g_actionMenu = nullptr;
         m_menu.reset();
         g_tradePanel = nullptr;
+        m_panel.reset();
         g_objectHint = nullptr;
         g_dropLabels = nullptr;
         g_cursorState = nullptr;
@@ -175,6 +178,8 @@ protected:
         g_renderTargetHeight = m_savedHeight;
         g_balance = m_savedBalance;
         releaseObjectAtlases();
+        // The cached fonts draw from the packages that go now.
+        velmara::video::FontCache::clear();
         filesystem::removeProvider(&m_fallback);
         m_packages.reset();
     }
@@ -471,7 +476,7 @@ protected:
     int32_t m_savedWidth = 0;
     int32_t m_savedHeight = 0;
     std::unique_ptr<ActionMenu> m_menu;
-    TradePanel m_panel;
+    std::unique_ptr<TradePanel> m_panel;
     ObjectHint m_hint;
     DropLabels m_labels;
 };

@@ -40,7 +40,7 @@ TEST(ObjectPanels, ClosingForgetsTheTargetAndAClosedPanelStaysClosed)
     menu.close();
     EXPECT_FALSE(menu.isOpen());
     TradePanel panel;
-    panel.building = reinterpret_cast<LevelBuilding*>(&panel);
+    panel.building = reinterpret_cast<LevelBuildingShopping*>(&panel);
     EXPECT_TRUE(panel.isOpen());
     panel.close();
     EXPECT_FALSE(panel.isOpen());
