@@ -101,6 +101,10 @@ cmake --build build-release -j "$jobs"
 # back at once, so an object made where another was is seen as the player's
 # build sees it.
 run_ctest build-release
+# The game as the README builds it, in the default configuration (its own
+# optimiser warnings differ from Release's).
+cmake -S . -B build-default -G Ninja -DVELMARA_TESTS=OFF
+cmake --build build-default -j "$jobs" --target ruvo
 
 # The sound layer and drivers share data with SDL's mixing callback and the
 # sound thread: those tests run under ThreadSanitizer too.

@@ -434,7 +434,7 @@ void CeremonialAreaScreen::updateTooltip(velmara::ui::Point cursor)
         g_tooltip->hide();
         return;
     }
-    char key[16];
+    char key[32];
     std::snprintf(key, sizeof(key), "statue%d", hovered);
     velmara::String text = localize(key);
     const int32_t progress = hovered < int32_t(kGroups) ? shownStage(uint32_t(hovered)) : int32_t(completeShown());
