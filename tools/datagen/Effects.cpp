@@ -530,6 +530,58 @@ Sound praying(uint32_t rate)
     return s;
 }
 
+// The shaman's prayer, 2 s: a low chanted "o-u-m" over two soft beats of a
+// hide drum and a seed rattle shaken between them.
+Sound shamanPray(uint32_t rate)
+{
+    Sound s(rate, 2.0);
+    voice(s, 0.05, 0.7, 131, 147, kVowelA, 0.2, {0.16, 0.06});
+    voice(s, 0.7, 0.55, 147, 139, kVowelU, 0.18, {0.16, 0.04});
+    voice(s, 1.2, 0.75, 139, 123, kVowelM, 0.4, {0.18, 0.04});
+    for (double at : {0.0, 1.0}) {
+        partial(s, at, 0.4, 110, 70, {0.45, 0.002, 0.12});
+        noise(s, at, 0.06, Filter::Low, 600, 300, 0.8, {0.25, 0.001, 0.02}, uint32_t(701 + at * 10));
+    }
+    for (int i = 0; i < 4; ++i)
+        noise(s, 0.45 + 0.1 * i, 0.08, Filter::High, 5000, 5000, 0.8, {0.08, 0.002, 0.025, 0.2}, 710 + i);
+    return s;
+}
+
+// The market trader's call "hey!": a breath, then an open "e" rising, bright
+// and loud.
+Sound traderHey1(uint32_t rate)
+{
+    Sound s(rate, 0.55);
+    noise(s, 0.0, 0.07, Filter::Band, 1600, 1400, 1.0, {0.3, 0.01, 0.03}, 721);
+    voice(s, 0.05, 0.42, 230, 330, kVowelE, 0.12, {0.2, 0.02});
+    return s;
+}
+
+// The other call, "hey-ho!": a short "e", then an "a" falling, 0.75 s.
+Sound traderHey2(uint32_t rate)
+{
+    Sound s(rate, 0.75);
+    noise(s, 0.0, 0.06, Filter::Band, 1600, 1400, 1.0, {0.26, 0.01, 0.025}, 731);
+    voice(s, 0.04, 0.2, 280, 320, kVowelE, 0.06, {0.18, 0.015});
+    noise(s, 0.27, 0.05, Filter::Band, 1400, 1200, 1.0, {0.2, 0.01, 0.02}, 732);
+    voice(s, 0.3, 0.42, 330, 240, kVowelA, 0.15, {0.2, 0.02});
+    return s;
+}
+
+// A trade struck: a coin counted onto the counter three times, a wooden
+// knock of goods set down, and a pleased "hm-hm".
+Sound traderTrade(uint32_t rate)
+{
+    Sound s(rate, 1.0);
+    const double coins[3][2] = {{0.0, 2960}, {0.12, 3320}, {0.22, 2790}};
+    for (const auto& c : coins)
+        bell(s, c[0], 0.3, c[1], 1.41, 1.2, {0.14, 0.001, 0.08, 0.2});
+    knock(s, 0.42, 180, 0.35, -0.2, 741);
+    voice(s, 0.55, 0.14, 170, 190, kVowelM, 0.04, {0.16, 0.02});
+    voice(s, 0.72, 0.22, 190, 150, kVowelM, 0.08, {0.16, 0.02});
+    return s;
+}
+
 // A crash: the crack, a rumble and debris knocking down.
 Sound buildingDestroy(uint32_t rate)
 {
@@ -733,6 +785,10 @@ const std::vector<Effect>& effects()
         {"quarry_crane", false, quarryCrane},
         {"arable_donkey", false, arableDonkey},
         {"praying", false, praying},
+        {"shaman_pray", false, shamanPray},
+        {"trader_hey1", false, traderHey1},
+        {"trader_hey2", false, traderHey2},
+        {"trader_trade", false, traderTrade},
         {"building_destroy", false, buildingDestroy},
         {"drop", false, drop},
         {"drop_take", false, dropTake},
