@@ -11,7 +11,9 @@ namespace ruvo {
 
 // Offers have their own nine bits 1 .. 256, apart from the action bits;
 // each is described by an action record whose cost is the price and whose
-// yield is what the player receives. Trading itself is action 512.
+// yield is what the player receives. Trading itself is action 512; the
+// offer the player chose is kept in targetGrade while its trade is ordered
+// and carried out.
 class LevelBuildingShopping : public LevelBuilding {
 public:
     static constexpr uint32_t kTradeBit = 512;
@@ -35,8 +37,6 @@ public:
     // The offers on sale now whose price the level's stock covers.
     uint32_t getAffordableShopActions() const;
 
-    // The offer the player chose; the trade that runs carries it out.
-    uint32_t selectedTrade = 0;
     // Where a worker stands while he trades.
     std::vector<WorkCell> tradeCells;
 };

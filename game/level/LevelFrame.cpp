@@ -334,10 +334,10 @@ void Level::takeTradeOrder()
     if (!shop->hideContextButton) {
         // The trade carries out the chosen offer; an order that could not
         // be placed leaves the building's choice as it was.
-        const uint32_t before = shop->selectedTrade;
-        shop->selectedTrade = g_tradePanel->chosenOffer;
+        const uint32_t before = shop->targetGrade;
+        shop->targetGrade = g_tradePanel->chosenOffer;
         if (!placeOrder(shop, LevelBuildingShopping::kTradeBit))
-            shop->selectedTrade = before;
+            shop->targetGrade = before;
     }
     g_tradePanel->chosenOffer = 0;
     g_tradePanel->close();

@@ -7,7 +7,9 @@
 #include "game/app/Settings.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/SpriteDrawing.h"
+#include "game/objects/GlowPulse.h"
 #include "game/objects/LevelWorker.h"
+#include "game/objects/ObjectEmitters.h"
 #include "game/objects/QuestRepair.h"
 
 #include <algorithm>
@@ -17,46 +19,8 @@ namespace ruvo {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
-constexpr float kTurn = 2.0f * kPi;
-// The glow's phase runs at this many radians a second.
-constexpr float kGlowSpeed = 2.0f;
-// The fires are run this many steps at construction, over two lifetimes of
-// their flames, so that they burn steadily from the first frame.
-constexpr uint32_t kRunAheadSteps = 256;
 // The glow is added to the altar under it.
 constexpr uint32_t kAdditiveBlend = 2;
-
-void runAhead(velmara::particlesystem::Emitter& emitter)
-{
-    const float step = 2.0f * emitter.maxLifetime / float(kRunAheadSteps);
-    if (!(step > 0.0f))
-        return;
-    for (uint32_t i = 0; i < kRunAheadSteps; ++i)
-        emitter.update(step);
-}
-
-// The emitter and the particles it has let out go to the point together,
-// so a fire run ahead before its altar was placed burns in its bowl.
-void moveEmitter(velmara::particlesystem::Emitter& emitter, const velmara::Vector2& to)
-{
-    const float dx = to.x - emitter.position.x;
-    const float dy = to.y - emitter.position.y;
-    for (uint32_t i = 0; i < emitter.liveCount; ++i) {
-        velmara::particlesystem::Particle& particle = *emitter.live[i];
-        particle.position = velmara::Vector2{particle.position.x + dx, particle.position.y + dy};
-        particle.spawnPosition = velmara::Vector2{particle.spawnPosition.x + dx, particle.spawnPosition.y + dy};
-    }
-    emitter.position = to;
-    // A step of no time writes the vertices where the particles are now.
-    emitter.update(0.0f);
-}
-
-void drawEmitter(const velmara::particlesystem::Emitter& emitter)
-{
-    if (emitter.liveCount != 0 && velmara::video::g_render2D != nullptr)
-        velmara::video::g_render2D->drawEmitter(emitter);
-}
 
 } // namespace
 
@@ -74,7 +38,7 @@ LevelAltar::LevelAltar(uint32_t cell) : LevelBuilding(cell, Footprint{2, 2}, 1, 
     for (velmara::particlesystem::Emitter& flame : fire) {
         flame.load(velmara::String("particles/temple_fire.emt"));
         flame.active = 1;
-        runAhead(flame);
+        emitters::runAhead(flame);
     }
     cureEffect.load(velmara::String("particles/cure.emt"));
     ContextButton::init(cureSign, kCureSignFrame, kCureSignDisabledFrame, kCureSignColour, kCureSignDisabledColour,
@@ -135,18 +99,10 @@ void LevelAltar::update(float seconds)
 {
     refreshButton();
     refreshButtonState();
-    if (!ruined) {
-        const float before = glowPhase;
-        glowPhase += kGlowSpeed * seconds;
-        while (glowPhase >= kTurn)
-            glowPhase -= kTurn;
-        // While a cure runs the glow stays at its brightest once it gets
-        // there.
-        if (actionRunning && actionBit == kCure && before <= kPi / 2.0f && glowPhase > kPi / 2.0f)
-            glowPhase = kPi / 2.0f;
-    }
-    const float strength = std::sin(glowPhase) * 0.25f + 0.75f;
-    glow.alpha = uint8_t(std::clamp(int32_t(strength * 255.0f), 0, 255));
+    // While a cure runs the glow stays at its brightest once it gets there.
+    if (!ruined)
+        glowPhase = pulse::advance(glowPhase, seconds, actionRunning && actionBit == kCure);
+    glow.alpha = pulse::alpha(glowPhase);
     glow.update(seconds);
     for (velmara::particlesystem::Emitter& flame : fire)
         flame.update(seconds);
@@ -157,7 +113,7 @@ void LevelAltar::update(float seconds)
 void LevelAltar::draw(uint32_t layer)
 {
     if (layer == kLayerPostEffect)
-        drawEmitter(cureEffect);
+        emitters::draw(cureEffect);
     if (replaced)
         return;
     LevelBuilding::draw(layer);
@@ -165,7 +121,7 @@ void LevelAltar::draw(uint32_t layer)
         return;
     drawSprite(glow);
     for (const velmara::particlesystem::Emitter& flame : fire)
-        drawEmitter(flame);
+        emitters::draw(flame);
 }
 
 const ActionDesc* LevelAltar::getActionDesc(uint32_t bit) const
@@ -240,7 +196,7 @@ void LevelAltar::setPosition(const LevelPoint& point)
     glow.x = point.x;
     glow.y = point.y;
     for (uint32_t i = 0; i < 2; ++i)
-        moveEmitter(fire[i], velmara::Vector2{float(point.x + kFireX[i]), float(point.y + kFireY[i])});
+        emitters::moveTo(fire[i], velmara::Vector2{float(point.x + kFireX[i]), float(point.y + kFireY[i])});
     LevelBuilding::setPosition(point);
 }
 
@@ -288,9 +244,7 @@ void LevelAltar::startCureEffect()
     const LevelPoint at = worker->tileToScreen();
     cureEffectPoint = LevelPoint{at.x, at.y - kEffectRise};
     cureEffect.position = velmara::Vector2{float(cureEffectPoint.x), float(cureEffectPoint.y)};
-    cureEffect.spawnAccumulator = 0.0f;
-    cureEffect.age = 0.0f;
-    cureEffect.active = 1;
+    emitters::restart(cureEffect);
 }
 
 } // namespace ruvo

@@ -39,7 +39,7 @@ public:
     Stall() : LevelBuildingShopping(Footprint{1, 1}) {}
     const ActionDesc* getActionDesc(uint32_t bit) const override
     {
-        return bit == kTradeBit ? getShopActionDesc(selectedTrade) : defaultActionDesc();
+        return bit == kTradeBit ? getShopActionDesc(targetGrade) : defaultActionDesc();
     }
     uint32_t getActionMask() const override { return kTradeBit; }
     uint32_t getShopActions() const override { return onSale; }
@@ -299,7 +299,7 @@ TEST_F(Trade, AClickOnTheShopOpensTheRingAndTheChosenOfferIsPaidOnceAndSentAsIts
     ASSERT_EQ(level.jobs.size(), 1u);
     EXPECT_EQ(level.jobs[0].target, temple);
     EXPECT_EQ(level.jobs[0].actionBit, 512u);
-    EXPECT_EQ(temple->selectedTrade, 0x80u);
+    EXPECT_EQ(temple->targetGrade, 0x80u);
     EXPECT_TRUE(temple->actionRunning);
     EXPECT_FALSE(panel->isOpen());
     EXPECT_EQ(panel->chosenOffer, 0u);
