@@ -16,6 +16,7 @@
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelAltar.h"
+#include "game/objects/LevelTemple.h"
 #include "game/objects/LevelWorker.h"
 #include "platform/d3dgl/Testing.h"
 #include "tests/support/GameShotFixture.h"
@@ -106,6 +107,30 @@ protected:
 
     // Both calls of a level frame, with the origin at the camera, read
     // back from the game's target.
+    // A cell on screen, away from its edges, whose square of cells
+    // reaching `reach` cells round it holds nothing; kCellCount for none.
+    uint32_t freeSpot(int32_t reach) const
+    {
+        const LevelPoint camera = m_level.cameraOffset();
+        const auto freeCell = [&](int32_t column, int32_t row) {
+            return LevelGrid::isValidCell(column, row) &&
+                   m_level.objectAtCell(LevelGrid::cellIndex(column, row)) == nullptr;
+        };
+        uint32_t spot = LevelGrid::kCellCount;
+        for (uint32_t cell = 0; cell < LevelGrid::kCellCount && spot == LevelGrid::kCellCount; ++cell) {
+            const GridCell at = LevelGrid::cellFromIndex(cell);
+            const GridPoint point = LevelGrid::cellToScreen(cell);
+            const bool onScreen = point.x - camera.x > 200 && point.x - camera.x < kWidth - 200 && point.y > 300 &&
+                                  point.y < kHeight - 100;
+            bool open = onScreen;
+            for (int32_t dy = -reach - 1; dy <= reach && open; ++dy)
+                for (int32_t dx = -reach - 1; dx <= reach && open; ++dx)
+                    open = freeCell(at.column + dx, at.row + dy);
+            if (open)
+                spot = cell;
+        }
+        return spot;
+    }
     testing_gl::Pixels drawFrame()
     {
         return shoot(0xFF000000, [&] {
@@ -374,25 +399,9 @@ TEST_F(LevelDrawShot, AnAltarShowsItsFiresItsCureSignAndTheCureSparklesOverThePr
     ASSERT_TRUE(m_level.load(velmara::String("levels/lvl01.xml")));
     ASSERT_FALSE(m_level.workers.empty());
     // A free spot on screen for the altar and its cure cells.
-    const LevelPoint camera = m_level.cameraOffset();
-    const auto freeCell = [&](int32_t column, int32_t row) {
-        return LevelGrid::isValidCell(column, row) &&
-               m_level.objectAtCell(LevelGrid::cellIndex(column, row)) == nullptr;
-    };
-    uint32_t spot = LevelGrid::kCellCount;
-    for (uint32_t cell = 0; cell < LevelGrid::kCellCount && spot == LevelGrid::kCellCount; ++cell) {
-        const GridCell at = LevelGrid::cellFromIndex(cell);
-        const GridPoint point = LevelGrid::cellToScreen(cell);
-        const bool onScreen = point.x - camera.x > 200 && point.x - camera.x < kWidth - 200 && point.y > 300 &&
-                              point.y < kHeight - 100;
-        bool open = onScreen;
-        for (int32_t dy = -1; dy <= 1 && open; ++dy)
-            for (int32_t dx = -1; dx <= 1 && open; ++dx)
-                open = freeCell(at.column + dx, at.row + dy);
-        if (open)
-            spot = cell;
-    }
+    const uint32_t spot = freeSpot(1);
     ASSERT_LT(spot, LevelGrid::kCellCount);
+    const LevelPoint camera = m_level.cameraOffset();
     auto* altar = new LevelAltar(spot);
     m_level.addObject(altar);
     m_level.sortForDrawing();
@@ -446,6 +455,60 @@ TEST_F(LevelDrawShot, AnAltarShowsItsFiresItsCureSignAndTheCureSparklesOverThePr
         EXPECT_GT(warm, 10);
     }
     worker->setIdle();
+}
+
+TEST_F(LevelDrawShot, AnIntactTempleBurnsAndItsShamanStandsOnItOrBesideItsRuin)
+{
+    struct Restore {
+        BalanceData saved = g_balance;
+        ~Restore() { g_balance = saved; }
+    } restore;
+    ASSERT_TRUE(Settings::load());
+    ASSERT_TRUE(m_level.load(velmara::String("levels/lvl01.xml")));
+    const uint32_t spot = freeSpot(2);
+    ASSERT_LT(spot, LevelGrid::kCellCount);
+    const LevelPoint camera = m_level.cameraOffset();
+    auto* temple = new LevelTemple(spot);
+    m_level.addObject(temple);
+    m_level.sortForDrawing();
+    temple->update(0.0f);
+    // The shaman is part of the picture: without him his spot shows the
+    // temple alone.
+    const auto shamanPixels = [&](const testing_gl::Pixels& with) {
+        const uint8_t alpha = temple->shaman->bodySprite.alpha;
+        temple->shaman->bodySprite.alpha = 0;
+        temple->shaman->shadowSprite.alpha = 0;
+        const testing_gl::Pixels without = drawFrame();
+        temple->shaman->bodySprite.alpha = alpha;
+        temple->shaman->shadowSprite.alpha = alpha;
+        const LevelPoint at = temple->shaman->tileToScreen();
+        return changedIn(with, without, at.x - camera.x - 30, at.y - camera.y - 100, 60, 100);
+    };
+    const auto warmAt = [&](const testing_gl::Pixels& shot, const velmara::particlesystem::Emitter& fire) {
+        int warm = 0;
+        const int32_t fx = int32_t(fire.position.x) - camera.x;
+        const int32_t fy = int32_t(fire.position.y) - camera.y;
+        for (int32_t y = fy - 30; y < fy; ++y)
+            for (int32_t x = fx - 10; x < fx + 10; ++x) {
+                const uint32_t argb = shot.at(unsigned(x), unsigned(y));
+                const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
+                warm += r > 200 && g > 90 && r > b + 60;
+            }
+        return warm;
+    };
+    const testing_gl::Pixels intact = drawFrame();
+    velmara::test::writeShot(intact, RUVO_DATA_DIR "/temple_shot.png");
+    EXPECT_GT(shamanPixels(intact), 200) << "the shaman on the terrace";
+    for (const auto& fire : temple->fire)
+        EXPECT_GT(warmAt(intact, fire), 10) << "the braziers burn";
+
+    temple->ruined = true;
+    temple->refreshSprites();
+    temple->update(0.0f);
+    ASSERT_EQ(temple->shaman->state, kShamanCalling);
+    const testing_gl::Pixels ruin = drawFrame();
+    velmara::test::writeShot(ruin, RUVO_DATA_DIR "/temple_ruin_shot.png");
+    EXPECT_GT(shamanPixels(ruin), 200) << "the shaman beside the ruin";
 }
 
 #endif

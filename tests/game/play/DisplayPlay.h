@@ -440,8 +440,8 @@ protected:
         return aimAtSprite(drop.sprite, cursor);
     }
 
-    // Something on the screen that offers its one order, or the repair its
-    // button shows, shows none running, and whose order the stock covers;
+    // Something on the screen that offers its one order, or the repair or
+    // cure its button shows, shows none running, and whose order the stock covers;
     // the pixel to click it: its base, or its button's icon.
     static ruvo::LevelObject* nextToOrder(velmara::ui::Point* cursor)
     {
@@ -453,8 +453,10 @@ protected:
             const uint32_t mask = object->getActionMask();
             if (mask == 1 && ruvo::g_level->getAvailableActions(object, 1) == 1 && aimAtBase(*object, cursor))
                 return object;
-            if (mask == 64 && object->contextButton != nullptr &&
-                ruvo::g_level->getAvailableActions(object, 64) == 64 && aimAtSprite(object->contextButton->icon, cursor))
+            // The one order its drawn button shows: a repair, a cure.
+            if (object->contextButton != nullptr && mask != 0 && object->contextButton->id == mask &&
+                ruvo::g_level->getAvailableActions(object, mask) == mask &&
+                aimAtSprite(object->contextButton->icon, cursor))
                 return object;
         }
         return nullptr;
@@ -518,6 +520,28 @@ protected:
         const int32_t x = sprite.x + sprite.offsetX - camera.x + frame->offsetX - sprite.pivotX;
         const int32_t y = sprite.y + sprite.offsetY - camera.y + frame->offsetY - sprite.pivotY;
         return Area{x, y, x + (frame->right - frame->left), y + (frame->bottom - frame->top)};
+    }
+    // The strong red and the strong green pixels of a target area of a
+    // shot: a price the stock cannot pay is written in red, one it pays in
+    // green.
+    struct Ink {
+        int red = 0;
+        int green = 0;
+    };
+    static Ink inkIn(const platform::d3dgl::testing::Pixels& shot, const Area& area)
+    {
+        const velmara::ui::Point from = windowPixelOf(velmara::ui::Point{area.left, area.top});
+        const velmara::ui::Point to = windowPixelOf(velmara::ui::Point{area.right, area.bottom});
+        Ink ink;
+        for (int32_t y = std::max(from.y, 0); y < std::min(to.y, int32_t(shot.height)); ++y) {
+            for (int32_t x = std::max(from.x, 0); x < std::min(to.x, int32_t(shot.width)); ++x) {
+                const uint32_t c = shot.at(unsigned(x), unsigned(y));
+                const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+                ink.red += r > 170 && g < 90 && b < 70;
+                ink.green += g > 100 && r < 90 && b < 90;
+            }
+        }
+        return ink;
     }
     // How many window pixels of a target area differ between two shots.
     static int differing(const platform::d3dgl::testing::Pixels& a, const platform::d3dgl::testing::Pixels& b,

@@ -75,31 +75,15 @@ protected:
 
     // The red and the green text pixels of the price the bandit's cloud
     // shows.
-    struct Ink {
-        int red = 0;
-        int green = 0;
-    };
     static Ink priceInk(const LevelBandit& bandit)
     {
         const ExchangePanel& panel = bandit.panel;
         const LevelPoint camera = g_level->cameraOffset();
         const int32_t left = panel.text.costLabel.x() - camera.x;
         const int32_t top = panel.cloud.y - panel.contentHeight / 2 - camera.y;
-        const Point from = windowPixelOf(Point{left, top});
         // The price alone: the reward stands right of it.
         const int32_t right = panel.text.hasYields ? panel.text.yieldLabel.x() - camera.x : left + panel.contentWidth;
-        const Point to = windowPixelOf(Point{right, top + panel.contentHeight});
-        const Pixels shot = screen();
-        Ink ink;
-        for (int32_t y = std::max(from.y, 0); y < std::min(to.y, int32_t(shot.height)); ++y) {
-            for (int32_t x = std::max(from.x, 0); x < std::min(to.x, int32_t(shot.width)); ++x) {
-                const uint32_t c = shot.at(unsigned(x), unsigned(y));
-                const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-                ink.red += r > 170 && g < 90 && b < 70;
-                ink.green += g > 100 && r < 90 && b < 90;
-            }
-        }
-        return ink;
+        return inkIn(screen(), Area{left, top, right, top + panel.contentHeight});
     }
     // The pointer over the bandit until his cloud is fully shown.
     bool pointAtTheBandit(const LevelBandit& bandit)
