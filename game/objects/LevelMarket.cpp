@@ -3,9 +3,9 @@
 
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
-#include "game/level/SpriteDrawing.h"
 #include "game/objects/LevelMarketTrader.h"
 #include "game/objects/QuestRepair.h"
+#include "game/ui/ContextButton.h"
 
 #include <pugixml.hpp>
 
@@ -173,6 +173,10 @@ void LevelMarket::setGrade(uint32_t newGrade)
 
 void LevelMarket::startAction(uint32_t bit)
 {
+    if (bit == kRepair) {
+        delete contextButton;
+        contextButton = nullptr;
+    }
     quest::start(*this, bit);
 }
 
@@ -214,12 +218,23 @@ void LevelMarket::setPosition(const LevelPoint& point)
 
 void LevelMarket::refreshSprites()
 {
-    const uint32_t first = floating != 0 ? kFloatFront : kLandFront;
-    const quest::StageLook front = quest::lookOfStage(quest::shownStage(*this), first);
+    const float stage = quest::shownStage(*this);
+    const quest::StageLook back = quest::lookOfStage(stage, floating != 0 ? kFloatBack : kLandBack);
+    mainFrames = extraFrames = shadowFrames = back.frames;
+    frameFade = back.fade;
+    const quest::StageLook front = quest::lookOfStage(stage, floating != 0 ? kFloatFront : kLandFront);
     stallFrame = front.frames.previous;
     stallNextFrame = front.frames.current;
     stall.setFrame(stallNextFrame);
-    quest::refresh(*this, floating != 0 ? kFloatBack : kLandBack);
+    LevelBuilding::refreshSprites();
+    // The repair button goes while its repair runs; a decoration shows none.
+    const bool wanted = ruined && !decoration && !actionRunning;
+    if (wanted && contextButton == nullptr) {
+        contextButton = quest::makeRepairButton(*this);
+    } else if (!wanted && contextButton != nullptr) {
+        delete contextButton;
+        contextButton = nullptr;
+    }
 }
 
 } // namespace ruvo

@@ -64,6 +64,7 @@ public:
     const ActionDesc* getShopActionDesc(uint32_t bit) const override;
     // The lives and their regrowth of the market's single grade record.
     void setGrade(uint32_t newGrade) override;
+    // A repair starts from grade 0, without its button.
     void startAction(uint32_t bit) override;
     // The repair at its record's rate, the trade at the chosen offer's;
     // the trader trades while a trade runs.
@@ -73,7 +74,7 @@ public:
     void completeAction() override;
     void setPosition(const LevelPoint& point) override;
     // The back, its shadow and the stall by the shown stage; the repair
-    // button while ruined.
+    // button while ruined and not under repair.
     void refreshSprites() override;
 
     // The six offers anew from the balance, the yields times the scales'

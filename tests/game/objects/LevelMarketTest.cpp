@@ -141,12 +141,15 @@ TEST_F(Market, ARuinedLandMarketOffersOnlyItsRepairAndTradesOnceRepairedAndThank
     ASSERT_TRUE(market->actionRunning);
     EXPECT_EQ(level.stock[kResourceWood], 90u);
     std::vector<uint32_t> stalls{market->stallNextFrame};
+    bool buttonWhileRepaired = false;
     ASSERT_TRUE(runUntil([&] {
         if (market->stallNextFrame != stalls.back())
             stalls.push_back(market->stallNextFrame);
+        buttonWhileRepaired = buttonWhileRepaired || market->contextButton != nullptr;
         return !market->ruined;
     }));
     EXPECT_EQ(stalls, (std::vector<uint32_t>{8, 9, 10, 11}));
+    EXPECT_FALSE(buttonWhileRepaired);
     EXPECT_EQ(market->trader->state, uint32_t(kTraderThanking));
     EXPECT_EQ(market->contextButton, nullptr);
     ASSERT_TRUE(runUntil([&] { return market->trader->state == kTraderResting; }));
