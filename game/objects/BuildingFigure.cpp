@@ -27,15 +27,17 @@ constexpr float kPaceFactor = 4.0f;
 } // namespace
 
 BuildingFigure::BuildingFigure(uint32_t cell, LevelBuilding* owner, KindAtlases& set, uint32_t bodyAtlases,
-                               const char* idleName)
+                               const char* idleName, uint32_t shadowAtlases)
     : LevelUnit(cell), m_share(set), bodySprite(nullptr), shadowSprite(nullptr), building(owner), homeCell(cell),
       m_idleName(idleName)
 {
-    std::vector<velmara::video::TextureAtlas*> list(bodyAtlases * 2);
-    for (uint32_t i = 0; i < bodyAtlases * 2; ++i)
+    if (shadowAtlases == 0)
+        shadowAtlases = bodyAtlases;
+    std::vector<velmara::video::TextureAtlas*> list(bodyAtlases + shadowAtlases);
+    for (uint32_t i = 0; i < bodyAtlases + shadowAtlases; ++i)
         list[i] = set.get(i);
     bodySprite.assign(bodyAtlases, list.data());
-    shadowSprite.assign(bodyAtlases, list.data() + bodyAtlases);
+    shadowSprite.assign(shadowAtlases, list.data() + bodyAtlases);
     shadowSprite.mode = velmara::video::Sprite::kModeShadow;
 }
 

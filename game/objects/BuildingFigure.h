@@ -38,10 +38,10 @@ protected:
 
 public:
     // The body over the first bodyAtlases atlases of the set, the shadow
-    // over as many after them. idleName is the figure's plain standing
-    // animation.
+    // over the shadowAtlases after them (0: as many as the body's). idleName
+    // is the figure's plain standing animation.
     BuildingFigure(uint32_t cell, LevelBuilding* building, KindAtlases& set, uint32_t bodyAtlases,
-                   const char* idleName);
+                   const char* idleName, uint32_t shadowAtlases = 0);
     ~BuildingFigure() override;
 
     // The name of the standing animation that follows in one of the states
