@@ -32,14 +32,17 @@
 #include "game/objects/LevelTemple.h"
 #include "game/objects/LevelTreeOfLove.h"
 #include "game/ui/Comics.h"
+#include "game/ui/DialogBubble.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "game/ui/WorldMap.h"
 #include "tests/support/DataSetPackages.h"
 
 #include <gtest/gtest.h>
+#include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <set>
 #include <string>
@@ -175,15 +178,53 @@ TEST_F(DataSet, LevelAndComicsListsFindTheirFiles)
 {
     loadLevelList();
     loadComicsList();
-    ASSERT_EQ(g_levelList.count, 6u);
+    ASSERT_EQ(g_levelList.count, 7u);
     EXPECT_STREQ(g_levelList.entries[0].c_str(), "levels/lvl01.xml");
-    EXPECT_STREQ(g_levelList.entries[5].c_str(), "levels/lvl06.xml");
+    EXPECT_STREQ(g_levelList.entries[6].c_str(), "levels/lvl07.xml");
     // The intro, then the comics after the first and the second level.
     ASSERT_EQ(g_comicsList.count, 3u);
     EXPECT_STREQ(g_comicsList.entries[0].c_str(), "comics/lvl00.xml");
     EXPECT_STREQ(g_comicsList.entries[2].c_str(), "comics/lvl02.xml");
     clearPathList(g_levelList);
     clearPathList(g_comicsList);
+}
+
+// Every level of the list has its name, the text of each of its tasks and
+// at least one line of the dialog it opens with in the string table: a
+// player reads them on the world map, the task panel and the dialog.
+TEST_F(DataSet, EveryLevelsNameTasksAndOpeningDialogAreInTheStringTable)
+{
+    ASSERT_TRUE(loadLocalizationStrings());
+    loadLevelList();
+    ASSERT_GT(g_levelList.count, 0u);
+    for (uint32_t i = 0; i < g_levelList.count; ++i) {
+        SCOPED_TRACE(g_levelList.entries[i].c_str());
+        filesystem::File* file = filesystem::findFile(g_levelList.entries[i]);
+        ASSERT_NE(file, nullptr);
+        ASSERT_TRUE(file->open());
+        std::string bytes(file->size(), '\0');
+        ASSERT_TRUE(file->read(bytes.data(), uint32_t(bytes.size())));
+        file->close();
+        pugi::xml_document document;
+        ASSERT_TRUE(document.load_buffer(bytes.data(), bytes.size()));
+        const pugi::xml_node level = document.child("level");
+        const std::string name = level.attribute("name").value();
+        EXPECT_NE(g_strings->table.find((name + "_name").c_str()), nullptr);
+        unsigned number = 0;
+        for (pugi::xml_node task = level.child("tasks").first_child(); task; task = task.next_sibling()) {
+            char key[64];
+            std::snprintf(key, sizeof(key), "%s_task%02u", name.c_str(), ++number);
+            EXPECT_NE(g_strings->table.find(key), nullptr) << key;
+        }
+        EXPECT_GT(number, 0u);
+        const char* dialog = level.child("dialogs").child("startup").attribute("id").value();
+        if (*dialog != '\0') {
+            const velmara::String first = DialogBubble::lineKey(dialog, 1, DialogBubble::findSpeakerKey(dialog, 1));
+            EXPECT_NE(g_strings->table.find(first.c_str()), nullptr) << dialog;
+        }
+    }
+    clearPathList(g_levelList);
+    deleteStrings();
 }
 
 // Every picture of every comic has its subtitle and its voice-over, a

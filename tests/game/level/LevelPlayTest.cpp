@@ -19,6 +19,7 @@
 #include "game/level/CursorState.h"
 #include "game/level/Level.h"
 #include "game/level/LevelBuilding.h"
+#include "game/level/LevelBuildingShopping.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "game/level/ObjectAtlases.h"
@@ -100,6 +101,9 @@ struct PlayResult {
     // Buttons clicked on the ring, and problem signs clicked.
     int menuClicks = 0;
     int signClicks = 0;
+    // Offers clicked on a shop's ring, and workers cured.
+    int tradeClicks = 0;
+    uint32_t cured = 0;
     // The highest grade any quarry reached.
     uint32_t quarryGrade = 0;
     uint32_t groveGrade = 0;
@@ -236,9 +240,69 @@ protected:
             if (object->decoration || object->replaced || object->actionRunning || object->hideContextButton)
                 continue;
             const uint32_t mask = object->getActionMask();
-            const uint32_t bit = mask == 1 ? 1 : mask == 64 && object->contextButton != nullptr ? 64 : 0;
+            // A palm's one order, or the one order a drawn button shows
+            // (a repair, a cure).
+            const uint32_t bit = mask == 1                                                            ? 1
+                                 : object->contextButton != nullptr && object->contextButton->id == mask ? mask
+                                                                                                        : 0;
             if (bit != 0 && level.getAvailableActions(object, bit) == bit)
                 return object;
+        }
+        return nullptr;
+    }
+
+    // Whether the player runs short of the resource: mana while a task
+    // asks for more, wood while a ruin's repair costs more than the stock.
+    static bool isShort(const Level& level, uint32_t resource)
+    {
+        if (resource == kResourceMana) {
+            return std::any_of(std::begin(level.tasks), std::end(level.tasks), [](const LevelTask& task) {
+                return task.code == 0x100u + kResourceMana + 1 && task.progress < task.count;
+            });
+        }
+        if (resource != kResourceWood)
+            return false;
+        return std::any_of(level.objects.begin(), level.objects.end(), [&](const LevelObject* object) {
+            const auto* building = dynamic_cast<const LevelBuilding*>(object);
+            return building != nullptr && building->ruined && !building->decoration &&
+                   (building->getActionMask() & 64) != 0 &&
+                   building->getActionDesc(64)->cost[kResourceWood] > level.stock[kResourceWood];
+        });
+    }
+
+    // The biggest offer of the shop the stock pays that brings what the
+    // player runs short of, never paid in sandals unless for mana; 0 for
+    // none.
+    static uint32_t wantedOffer(const Level& level, const LevelBuildingShopping& shop)
+    {
+        const uint32_t affordable = shop.getAffordableShopActions();
+        for (uint32_t bit = 256; bit != 0; bit >>= 1) {
+            if ((affordable & bit) == 0)
+                continue;
+            const ActionDesc* offer = shop.getShopActionDesc(bit);
+            const bool forMana = offer->yield[kResourceMana] != 0;
+            if (!forMana && offer->cost[kResourceSandal] != 0)
+                continue;
+            for (uint32_t r = 0; r < kResourceCount; ++r) {
+                if (offer->yield[r] != 0 && isShort(level, r))
+                    return bit;
+            }
+        }
+        return 0;
+    }
+
+    // An idle shop with an offer the player wants, while a worker is free
+    // to trade (the ring opens only then).
+    static LevelBuildingShopping* nextToTrade(const Level& level, uint32_t* offer)
+    {
+        for (LevelObject* object : level.objects) {
+            auto* shop = dynamic_cast<LevelBuildingShopping*>(object);
+            if (shop == nullptr || shop->decoration || shop->actionRunning || shop->hideContextButton ||
+                shop->getActionMask() != LevelBuildingShopping::kTradeBit || level.countFreeWorkers() == 0)
+                continue;
+            *offer = wantedOffer(level, *shop);
+            if (*offer != 0)
+                return shop;
         }
         return nullptr;
     }
@@ -317,6 +381,19 @@ protected:
     // sight, else, now and then, a click on the next thing to order.
     bool movePlayer(const Level& level, int frame, LevelPoint* cursor)
     {
+        if (m_panel->isOpen()) {
+            if (m_panel->openDelay > 0.0f || frame % kOrderPause != 0)
+                return false;
+            for (const TradePanel::TradeOffer& offer : m_panel->offers) {
+                if (offer.bit == m_wantedOffer && m_wantedOffer != 0) {
+                    *cursor = LevelPoint{offer.disc.x, offer.disc.y};
+                    ++m_tradeClicks;
+                    return true;
+                }
+            }
+            *cursor = LevelPoint{8, g_renderTargetHeight - 8};
+            return true;
+        }
         if (m_menu->isOpen()) {
             if (m_menu->openDelay > 0.0f || frame % kOrderPause != 0)
                 return false;
@@ -350,6 +427,9 @@ protected:
             m_wanted = m_hint.actionMask;
             return aimAtCell(level, hinted->entranceCell(), cursor);
         }
+        // A trade for what runs short comes before anything else.
+        if (const LevelBuildingShopping* shop = nextToTrade(level, &m_wantedOffer))
+            return aimAtCell(level, shop->entranceCell(), cursor);
         if (LevelObject* object = nextToOrder(level))
             return aimAtCell(level, object->entranceCell(), cursor);
         for (LevelObject* object : level.objects) {
@@ -364,7 +444,7 @@ protected:
     {
         PlayResult result;
         velmara::math::setRandomSeed(seed);
-        m_menuClicks = m_signClicks = 0;
+        m_menuClicks = m_signClicks = m_tradeClicks = 0;
         m_wanted = 0;
         Level level;
         if (!level.load(velmara::String(file))) {
@@ -400,6 +480,7 @@ protected:
             // queue emptied, simulate while the level runs, and the input
             // update that ends the frame.
             m_menu->update(kFrameTime);
+            m_panel->update(kFrameTime);
             m_hint.update(kFrameTime);
             m_labels.update(kFrameTime);
             level.update(kFrameTime, &cursor);
@@ -450,6 +531,8 @@ protected:
         }
         result.ruined = level.countRuinedBuildings();
         result.signClicks = m_signClicks;
+        result.tradeClicks = m_tradeClicks;
+        result.cured = level.statistics[9];
         result.menuClicks = m_menuClicks;
         result.tasksMet = std::all_of(std::begin(level.tasks), std::end(level.tasks),
                                       [](const LevelTask& task) { return task.progress >= task.count; });
@@ -468,8 +551,11 @@ protected:
     uint32_t m_wanted = 0;
     // Whether the player does what the hint's arrow shows.
     bool m_followsHint = false;
+    // The offer the player opened a shop's ring for; 0 for none.
+    uint32_t m_wantedOffer = 0;
     int m_menuClicks = 0;
     int m_signClicks = 0;
+    int m_tradeClicks = 0;
     std::unique_ptr<velmara::test::DataSetPackages> m_packages;
     velmara::test::MemoryProvider m_fallback;
     BalanceData m_savedBalance;
@@ -538,7 +624,7 @@ TEST_F(LevelPlay, TheFirstLevelIsWonByClickingItsPalmsAndBlockersAndPassingOverT
 TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
 {
     loadLevelList();
-    ASSERT_GE(g_levelList.count, 6u);
+    ASSERT_GE(g_levelList.count, 7u);
     m_followsHint = true;
     for (uint32_t i = 0; i < g_levelList.count; ++i) {
         const std::string file = g_levelList.entries[i].c_str();
@@ -551,7 +637,8 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             << result.menuClicks << ", on signs " << result.signClicks << "; quarry grade " << result.quarryGrade
             << "; grove " << result.groveGrade << ", field " << result.fieldGrade << "; rocks "
             << result.stock[kResourceRock] << ", wood " << result.stock[kResourceWood] << ", food "
-            << result.stock[kResourceFood];
+            << result.stock[kResourceFood] << ", mana " << result.stock[kResourceMana] << "; ruins left "
+            << result.ruined << ", offers bought " << result.tradeClicks << ", workers cured " << result.cured;
         EXPECT_TRUE(result.tasksMet);
         EXPECT_GT(result.timeLeft, 0.0f);
         EXPECT_EQ(m_sounds.count("sound/level_final.ogg"), 1);
@@ -593,6 +680,18 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             EXPECT_LE(result.trees, 1u);
             EXPECT_EQ(result.bandits, 0u);
             EXPECT_GT(m_sounds.count("sound/bandit_talk.ogg"), 0);
+        }
+        if (file == "levels/lvl07.xml") {
+            // The market, the temple and the altar were mended; food was
+            // traded for wood at the market, sandals for mana at the temple
+            // with its shaman praying, and a worker who fell sick was cured
+            // at the altar.
+            EXPECT_EQ(result.ruined, 0u);
+            EXPECT_GE(result.tradeClicks, 2);
+            EXPECT_GT(m_sounds.count("sound/trader_trade.ogg"), 0);
+            EXPECT_GT(m_sounds.count("sound/shaman_pray.ogg"), 0);
+            EXPECT_GE(result.stock[kResourceMana], 30u);
+            EXPECT_GE(result.cured, 1u);
         }
     }
     clearPathList(g_levelList);

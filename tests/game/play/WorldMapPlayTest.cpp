@@ -17,6 +17,8 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 #include <string>
 #include <thread>
@@ -48,6 +50,30 @@ protected:
         press(XK_Return);
         ASSERT_TRUE(framesUntil([] { return !Widget::isShownWithParents(g_mainMenu->newUser); }, 60));
         ASSERT_EQ(g_profiles.size(), 1u);
+    }
+
+    // A target pixel on the button's place that no open level's button
+    // covers (the buttons of one island stand close together), as near its
+    // middle as there is one.
+    static Point clearOfOpenButtons(const WorldMapLevelButton& button)
+    {
+        const Point middle = onTarget(button);
+        const velmara::ui::Point offset = g_worldMap->cameraOffset();
+        for (int32_t reach = 0; reach < 40; ++reach) {
+            for (int32_t dy = -reach; dy <= reach; ++dy) {
+                for (int32_t dx = -reach; dx <= reach; ++dx) {
+                    const Point at{middle.x + dx, middle.y + dy};
+                    const velmara::video::Point map{at.x - offset.x, at.y - offset.y};
+                    const bool covered = std::any_of(g_worldMap->buttons.begin(), g_worldMap->buttons.end(),
+                                                     [&map](const WorldMapLevelButton& other) {
+                                                         return other.isOpen() && other.base.hitTest(map);
+                                                     });
+                    if (!covered)
+                        return at;
+                }
+            }
+        }
+        return middle;
     }
 
     // A press and its release sent together, as a quick finger clicks:
@@ -97,10 +123,11 @@ TEST_F(WorldMapPlay, AfterTheLastLevelIsWonTheMapOffersNoLevelPastItAndOneQuickC
     // The button past the last level, where it stands (on the reached
     // road, or on the next island's, hidden), offers nothing to play.
     const WorldMapLevelButton& past = g_worldMap->buttons[levels];
-    pointAt(onTarget(past));
+    const Point onPast = clearOfOpenButtons(past);
+    pointAt(onPast);
     frames(10);
     EXPECT_FALSE(g_tooltip->isShown());
-    quickClick(onTarget(past));
+    quickClick(onPast);
     frames(10);
     EXPECT_EQ(g_nextGameState, 3);
 

@@ -1,0 +1,277 @@
+// The seventh level played on the X display through the mouse alone
+// (DisplayPlay.h) and read back from the screen: a returning player opens
+// the temple shore on the world map, mends the market the hint shows,
+// trades food for wood on its ring, mends the temple and sees its dearer
+// offerings priced in red, offers sandals while the shaman prays, cures a
+// worker who fell sick at the mended altar and wins the level. The screens
+// on the way are kept beside the build.
+#include "game/app/FileList.h"
+#include "game/objects/LevelAltar.h"
+#include "game/objects/LevelMarket.h"
+#include "game/objects/LevelMarketTrader.h"
+#include "game/objects/LevelTemple.h"
+#include "game/objects/LevelWorker.h"
+#include "game/ui/ContextButton.h"
+#include "game/ui/MainBar.h"
+#include "game/ui/MainMenu.h"
+#include "game/ui/ObjectHint.h"
+#include "game/ui/TradePanel.h"
+#include "tests/game/play/DisplayPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace ruvo;
+using velmara::ui::Point;
+using Pixels = platform::d3dgl::testing::Pixels;
+
+namespace {
+
+constexpr uint32_t kTempleLevel = 6;
+constexpr uint32_t kTrade = LevelBuildingShopping::kTradeBit;
+constexpr uint32_t kTrading = 4;
+
+class TempleLevelSights : public testsupport::DisplayPlay {
+protected:
+    TempleLevelSights() : DisplayPlay("ruvo_temple_sights_test") {}
+
+    void SetUp() override
+    {
+        DisplayPlay::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        writeReturningPlayer(kTempleLevel);
+    }
+
+    int counter(uint32_t resource) const { return std::atoi(g_mainBar->counterText(resource).c_str()); }
+
+    // A click on the shop as drawn opens its ring of offers.
+    bool openRing(const LevelBuildingShopping& shop)
+    {
+        Point on{};
+        if (!aimAtBase(shop, &on))
+            return false;
+        click(on);
+        return framesUntil([] { return g_tradePanel->isOpen() && g_tradePanel->openDelay <= 0.0f; }, 60);
+    }
+    // The middle of an offer's disc as drawn on the open ring.
+    static bool offerDisc(uint32_t bit, Point* cursor)
+    {
+        for (const TradePanel::TradeOffer& offer : g_tradePanel->offers) {
+            if (offer.bit != bit)
+                continue;
+            const Area at = drawnBounds(offer.disc, false);
+            *cursor = Point{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+            return at.right > at.left;
+        }
+        return false;
+    }
+    // The shop's ring opened and the offer clicked; true once its trade
+    // runs.
+    bool trade(LevelBuildingShopping& shop, uint32_t bit, const char* shot = nullptr)
+    {
+        if (!openRing(shop))
+            return false;
+        frames(5);
+        if (shot != nullptr)
+            shoot(shot);
+        Point disc{};
+        if (!offerDisc(bit, &disc))
+            return false;
+        click(disc);
+        return framesUntil([&shop] { return shop.actionRunning && shop.actionBit == kTrade; }, 30);
+    }
+    // What the level's sickness has shown so far: the first worker who
+    // fell sick, the cure sign over the altar, the cure running on him,
+    // his cure, and his going back to work. Looked at every frame of the
+    // player's play, whichever order the play brings them in.
+    struct Sickness {
+        LevelWorker* worker = nullptr;
+        bool signShown = false;
+        bool cureRan = false;
+        bool cured = false;
+        bool backAtWork = false;
+    };
+    void watchSickness(const LevelAltar& altar)
+    {
+        Sickness& s = m_sickness;
+        if (s.worker == nullptr) {
+            for (LevelWorker* worker : g_level->workers) {
+                if (worker->sick)
+                    s.worker = worker;
+            }
+            if (s.worker == nullptr)
+                return;
+        }
+        if (!s.signShown && altar.showsCureSign() && !altar.ruined) {
+            s.signShown = true;
+            shoot("temple_cure_sign.png");
+        }
+        if (!s.cureRan && altar.actionRunning && altar.actionBit == LevelAltar::kCure &&
+            altar.curedWorker() == s.worker) {
+            s.cureRan = true;
+            shoot("temple_cure.png");
+        }
+        if (s.cureRan && !s.cured && !s.worker->sick)
+            s.cured = true;
+        // Cured, he is one of the workers that can be sent again.
+        if (s.cured && !s.worker->sick && s.worker->job.target != &altar &&
+            (s.worker->state <= kWorkerIdleSitting || s.worker->state == kWorkerWalkingToJob ||
+             s.worker->state == kWorkerWorking))
+            s.backAtWork = true;
+    }
+    // The player's play until done, with the sickness looked at each frame.
+    template <class Done>
+    bool playWatching(const LevelAltar& altar, Done done, int limit)
+    {
+        return playUntil(
+            [&] {
+                watchSickness(altar);
+                return done();
+            },
+            limit);
+    }
+
+    Sickness m_sickness;
+
+    // The biggest offering the stock pays now; 0 for none.
+    static uint32_t dearestAffordable(const LevelTemple& temple)
+    {
+        const uint32_t affordable = temple.getAffordableShopActions();
+        for (uint32_t bit = 256; bit >= 64; bit >>= 1) {
+            if ((affordable & bit) != 0)
+                return bit;
+        }
+        return 0;
+    }
+};
+
+TEST_F(TempleLevelSights, TheRuinsAreMendedFoodAndSandalsAreTradedASickWorkerIsCuredAndTheLevelIsWon)
+{
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    ASSERT_NE(g_mainMenu, nullptr);
+    ASSERT_GE(g_levelList.count, kTempleLevel + 1);
+    frames(20);
+    clickWidget(g_mainMenu->rightPart->buttons[0]);
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 3 && screenClear(); }, 300));
+    ASSERT_TRUE(framesUntil([] { return !g_worldMap->ways.running() && !g_worldMap->flag.isHopping(); }, 600));
+    frames(10);
+    click(onTarget(g_worldMap->buttons[kTempleLevel]));
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 9 && g_level != nullptr && screenClear(); }, 400));
+    EXPECT_STREQ(g_level->name.c_str(), "lvl07");
+    ASSERT_TRUE(clickThroughDialog());
+    frames(30);
+    shoot("temple_start.png");
+
+    LevelMarket* market = firstOf<LevelMarket>();
+    LevelTemple* temple = firstOf<LevelTemple>();
+    LevelAltar* altar = firstOf<LevelAltar>();
+    ASSERT_NE(market, nullptr);
+    ASSERT_NE(temple, nullptr);
+    ASSERT_NE(altar, nullptr);
+    ASSERT_TRUE(market->ruined && temple->ruined && altar->ruined);
+    EXPECT_EQ(g_objectHint->targetObject, market);
+
+    // The market's drawn repair button is clicked and a worker mends it.
+    ASSERT_NE(market->contextButton, nullptr);
+    Point button{};
+    ASSERT_TRUE(aimAtSprite(market->contextButton->icon, &button));
+    click(button);
+    ASSERT_TRUE(framesUntil([market] { return market->actionRunning; }, 600));
+    ASSERT_TRUE(framesUntil([market] { return !market->ruined; }, 1800));
+    frames(20);
+    shoot("temple_market_mended.png");
+
+    // Food for wood on the market's ring: paid, the trader trades with the
+    // worker who came, and the wood reaches the stock.
+    const int food = counter(kResourceFood);
+    const int wood = counter(kResourceWood);
+    ASSERT_TRUE(trade(*market, 8, "temple_market_ring.png"));
+    frames(3);
+    EXPECT_LT(counter(kResourceFood), food) << "the food was paid";
+    ASSERT_TRUE(framesUntil([market] { return market->trader->state == kTrading; }, 900)) << "the trader trades";
+    frames(10);
+    shoot("temple_market_trading.png");
+    ASSERT_TRUE(playWatching(*altar, [market] { return !market->actionRunning; }, 1800));
+    ASSERT_TRUE(playWatching(*altar, [this, wood] { return counter(kResourceWood) > wood; }, 900)) << "the wood came";
+
+    // The player goes on: the temple and the altar are mended through
+    // their buttons with that wood and the palms'.
+    ASSERT_TRUE(playWatching(*altar, [temple, altar] { return !temple->ruined && !altar->ruined; }, 9000))
+        << "wood " << counter(kResourceWood);
+    frames(20);
+    shoot("temple_mended.png");
+
+    // The large offering costs more sandals than the grove has brought
+    // (the player offers it first when it has): pointed at on the ring,
+    // its price shows in red.
+    constexpr uint32_t kAll = 64 | 128 | 256;
+    for (int round = 0; round < 6; ++round) {
+        ASSERT_TRUE(playWatching(*altar, [temple] { return temple->getAffordableShopActions() != 0 && !temple->actionRunning &&
+                                                g_level->countFreeWorkers() > 0; },
+                              6000));
+        if (temple->getAffordableShopActions() != kAll)
+            break;
+        ASSERT_TRUE(trade(*temple, 256));
+        ASSERT_TRUE(playWatching(*altar, [temple] { return !temple->actionRunning; }, 1800));
+    }
+    ASSERT_NE(temple->getAffordableShopActions(), kAll);
+    const uint32_t sandals = g_level->stock[kResourceSandal];
+    ASSERT_TRUE(openRing(*temple));
+    frames(5);
+    Point dear{};
+    ASSERT_TRUE(offerDisc(256, &dear));
+    pointAt(dear);
+    frames(5);
+    ASSERT_NE(g_tradePanel->hoveredOffer, nullptr);
+    const DisplayPlay::Ink refused = inkIn(screen(), drawnBounds(g_tradePanel->box, false));
+    shoot("temple_ring_dear_offer.png");
+    EXPECT_GT(refused.red, 20) << "the price the stock cannot pay is red";
+    Point cheap{};
+    ASSERT_TRUE(offerDisc(64, &cheap));
+    pointAt(cheap);
+    frames(5);
+    const DisplayPlay::Ink paid = inkIn(screen(), drawnBounds(g_tradePanel->box, false));
+    EXPECT_LT(paid.red, refused.red / 4) << "the one it pays is not";
+    click(cheap);
+    ASSERT_TRUE(framesUntil([temple] { return temple->actionRunning && temple->actionBit == kTrade; }, 30));
+    EXPECT_EQ(g_level->stock[kResourceSandal], sandals - 1) << "one sandal offered";
+    ASSERT_TRUE(framesUntil([temple] { return temple->shaman->state == kShamanPraying; }, 900));
+    frames(15);
+    shoot("temple_shaman_praying.png");
+
+    // Sickness goes round; the sick worker is cured at the altar through
+    // its sign, which the player clicks as any other order it shows, and
+    // is free to work again.
+    ASSERT_TRUE(playWatching(*altar, [this] { return m_sickness.backAtWork; }, 6000))
+        << "sick " << (m_sickness.worker != nullptr) << ", sign " << m_sickness.signShown << ", cure "
+        << m_sickness.cureRan << ", cured " << m_sickness.cured;
+    EXPECT_GE(g_level->statistics[9], 1u) << "counted as cured";
+
+    // More sandals from the grove go to the temple until the mana is in.
+    for (int round = 0; round < 12 && g_level->state < kLevelCompletionImage; ++round) {
+        ASSERT_TRUE(playWatching(*altar, 
+            [temple] {
+                return g_level->state >= kLevelCompletionImage ||
+                       (!temple->actionRunning && dearestAffordable(*temple) != 0 && g_level->countFreeWorkers() > 0);
+            },
+            6000));
+        if (g_level->state >= kLevelCompletionImage)
+            break;
+        ASSERT_TRUE(trade(*temple, dearestAffordable(*temple)));
+        ASSERT_TRUE(playWatching(*altar, [temple] { return !temple->actionRunning; }, 1800));
+    }
+    ASSERT_TRUE(playWatching(*altar, [] { return g_level->state >= kLevelCompletionImage; }, 6000))
+        << "tasks " << g_level->tasks[0].progress << "/" << g_level->tasks[0].count << " "
+        << g_level->tasks[1].progress << "/" << g_level->tasks[1].count << " " << g_level->tasks[2].progress << "/"
+        << g_level->tasks[2].count;
+    frames(30);
+    shoot("temple_level_won.png");
+
+    stopGame();
+}
+
+} // namespace
