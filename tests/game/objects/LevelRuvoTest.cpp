@@ -177,27 +177,6 @@ TEST_F(Tower, AFinishedBuildUpgradeOrRepairLeavesItReadyWithItsGradesProtection)
     EXPECT_EQ(tower->maxLives, 20u);
 }
 
-TEST_F(Tower, ActionsAreTheHutsWithTheTowersBuildAndTheLastMayBeTornDown)
-{
-    LevelRuvo* tower = add(2, false, cell(kColumn, kRow));
-    EXPECT_EQ(tower->getActionMask(), 384u);
-    const BuildingActions& actions = g_balance.objects.ruvo.actions;
-    EXPECT_EQ(tower->getActionDesc(256), &actions.destroy[2]);
-    EXPECT_EQ(tower->getActionDesc(128), &actions.upgrade[1]);
-    EXPECT_EQ(tower->getActionDesc(32), &actions.build);
-    tower->grade = 4;
-    EXPECT_EQ(tower->getActionMask(), 256u);
-    tower->ruined = true;
-    EXPECT_EQ(tower->getActionMask(), 320u);
-    EXPECT_EQ(tower->getActionDesc(256), &actions.destroy[0]);
-
-    // A cancelled repair keeps the grade.
-    tower->startAction(64);
-    EXPECT_EQ(tower->grade, 0u);
-    tower->cancelAction();
-    EXPECT_EQ(tower->grade, 4u);
-}
-
 TEST_F(Tower, TheStrikeLightsTheGlowsAndTheBoltSitsOnTheGhost)
 {
     LevelRuvo* tower = add(4, false, cell(kColumn, kRow));

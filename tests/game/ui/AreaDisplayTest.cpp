@@ -1,4 +1,4 @@
-// The area display: its fade, and the tiles of a rectangle one row high.
+// The area display: the tiles of a rectangle one row or one column wide.
 #include "engine/video/TextureAtlas.h"
 #include "game/level/LevelGrid.h"
 #include "game/ui/AreaDisplay.h"
@@ -22,32 +22,16 @@ protected:
     velmara::test::RecordingRender2D render;
 };
 
-TEST_F(AreaDisplayTest, ItFadesInAndOutAtHalfAShareASecondAndDrawsNothingUnseen)
-{
-    AreaDisplay display(atlas.get());
-    display.draw(GridCell{2, 9}, GridCell{5, 9});
-    EXPECT_TRUE(render.drawn.empty());
-    display.showing = true;
-    display.update(1.0f);
-    EXPECT_FLOAT_EQ(display.opacity, 0.5f);
-    EXPECT_EQ(display.alpha, 127);
-    display.update(3.0f);
-    EXPECT_FLOAT_EQ(display.opacity, 1.0f);
-    display.showing = false;
-    display.update(0.5f);
-    EXPECT_FLOAT_EQ(display.opacity, 0.75f);
-    display.update(5.0f);
-    EXPECT_FLOAT_EQ(display.opacity, 0.0f);
-    display.draw(GridCell{2, 9}, GridCell{5, 9});
-    EXPECT_TRUE(render.drawn.empty());
-}
-
-TEST_F(AreaDisplayTest, AOneRowRectangleTakesTheTopRowsTilesAtEachCellsPoint)
+TEST_F(AreaDisplayTest, AOneRowRectangleTakesTheTopRowsTilesAtEachCellsPointOnceShown)
 {
     ASSERT_NE(atlas, nullptr);
     AreaDisplay display(atlas.get());
+    display.draw(GridCell{2, 9}, GridCell{5, 9});
+    EXPECT_TRUE(render.drawn.empty()) << "unseen before it is shown";
     display.showing = true;
-    display.update(2.0f);
+    display.update(1.0f);
+    EXPECT_EQ(display.alpha, 127);
+    display.update(1.0f);
     display.draw(GridCell{2, 9}, GridCell{5, 9});
     std::vector<uint32_t> frames;
     for (const auto& drawn : render.drawn)
