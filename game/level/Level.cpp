@@ -304,7 +304,7 @@ void Level::addSoldier(LevelSoldier* soldier)
     if (soldier == nullptr)
         return;
     soldier->level = this;
-    soldier->updateFade(0.0f);
+    soldier->updateSprites(0.0f);
     insertSorted(soldiers, soldier);
 }
 

@@ -145,12 +145,8 @@ void Level::update(float seconds, const LevelPoint* cursor)
             factor = workFactor;
         worker->animate(seconds * factor);
     }
-    for (LevelSoldier* soldier : soldiers) {
-        if (soldier->bodySprite != nullptr)
-            soldier->bodySprite->update(seconds);
-        if (soldier->shadowSprite != nullptr)
-            soldier->shadowSprite->update(seconds);
-    }
+    for (LevelSoldier* soldier : soldiers)
+        soldier->updateSprites(seconds);
     for (LevelGhost* ghost : ghosts) {
         if (ghost->sprite == nullptr)
             continue;
@@ -358,12 +354,8 @@ void Level::forEachObjectNotify()
 
 void Level::stepSoldiers(float seconds)
 {
-    for (LevelSoldier* soldier : soldiers) {
-        if (soldier->state == 1)
-            soldier->move(seconds);
-        else if (soldier->state == 0 && soldier->fading)
-            soldier->fade -= seconds;
-    }
+    for (LevelSoldier* soldier : soldiers)
+        soldier->update(seconds);
     const auto gone = std::find_if(soldiers.begin(), soldiers.end(),
                                    [](const LevelSoldier* soldier) { return soldier->fading && soldier->fade <= 0.0f; });
     if (gone != soldiers.end()) {

@@ -17,7 +17,7 @@ uint32_t GradeFlags::shown(uint32_t grade, bool actionRunning, bool ruined)
     return grade >= 4 ? 3 : grade == 3 ? 2 : grade == 2 ? 1 : 0;
 }
 
-void GradeFlags::refresh(uint32_t grade, bool ruined)
+void GradeFlags::refresh(uint32_t grade, bool ruined, bool keepTopSet)
 {
     if (!ruined) {
         static const char* const kNames[][kCount] = {
@@ -25,7 +25,7 @@ void GradeFlags::refresh(uint32_t grade, bool ruined)
             {"flags2_1", "flags2_2", nullptr},
             {"flags3_1", "flags3_2", "flags3_3"},
         };
-        const int set = grade <= 2 ? 0 : grade == 3 ? 1 : grade == 4 ? 2 : -1;
+        const int set = grade <= 2 ? 0 : grade == 3 ? 1 : grade == 4 || keepTopSet ? 2 : -1;
         for (uint32_t i = 0; set >= 0 && i < kCount; ++i) {
             if (kNames[set][i] != nullptr)
                 sprites[i].playAnimation(kNames[set][i], 1.0f, true);

@@ -1,11 +1,10 @@
 #include "game/objects/LevelHut.h"
 
 #include "engine/core/Random.h"
-#include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
-#include "engine/video/Video.h"
 #include "game/app/Settings.h"
 #include "game/level/LevelGrid.h"
+#include "game/objects/GradeBands.h"
 #include "game/objects/LevelWorker.h"
 
 #include <pugixml.hpp>
@@ -16,20 +15,10 @@ namespace ruvo {
 
 namespace {
 
-// Frames of "spring/hut.tai" (and of its shadow).
-constexpr uint32_t kPlotFrame = 0;
-constexpr uint32_t kPostsFrame = 1;
-constexpr uint32_t kGrade1Frame = 2;
-constexpr uint32_t kGrade2Frame = 3;
-constexpr uint32_t kRuinFrame = 4;
-
-// The upper edges of the stage bands and the frame each band shows.
-constexpr float kBandEdges[] = {0.33f, 0.66f, 1.0f, 1.5f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f};
-constexpr uint32_t kBandFrames[] = {kPostsFrame,  kPostsFrame,  kGrade1Frame, kGrade1Frame, kGrade2Frame,
-                                    kGrade2Frame, kGrade2Frame, kGrade2Frame, kGrade2Frame};
-constexpr float kEmptyPlotBelow = 0.18f;
-// How far below each edge the next band's frame starts to fade in.
-constexpr float kBandFade = 0.15f;
+// The frames of "spring/hut.tai" (and of its shadow) by stage: the plot,
+// the ruin, then the posts, the hut of grade 1 and the hut of grade 2 and
+// up.
+constexpr GradeBands kBands{0, 4, {1, 1, 2, 2, 3, 3, 3, 3, 3}};
 
 constexpr uint32_t kBuild = 2;
 constexpr uint32_t kRepair = 64;
@@ -38,12 +27,6 @@ constexpr uint32_t kTearDown = 256;
 constexpr uint32_t kAllActions = 0x7ff;
 // Huts of grade 1 or more.
 constexpr uint32_t kGoalHuts = 529;
-
-constexpr const char* kFlagAnimations[][LevelHut::kFlagCount] = {
-    {"flags1", nullptr, nullptr},
-    {"flags2_1", "flags2_2", nullptr},
-    {"flags3_1", "flags3_2", "flags3_3"},
-};
 
 } // namespace
 
@@ -61,8 +44,7 @@ LevelHut::LevelHut(uint32_t cell) : LevelBuilding(cell, Footprint{2, 2}, 0, fals
     extraSprite->alpha = 0;
     shadowSprite = new velmara::video::Sprite(m_share.get(1));
     shadowSprite->mode = velmara::video::Sprite::kModeShadow;
-    for (velmara::video::Sprite*& flag : flags)
-        flag = new velmara::video::Sprite(m_share.get(0));
+    flags.init(m_share.get(0));
     refreshSprites();
     refreshFlags();
     moveToCell(cell);
@@ -73,12 +55,6 @@ LevelHut::LevelHut(uint32_t cell) : LevelBuilding(cell, Footprint{2, 2}, 0, fals
     takeUi(kind.ui);
 }
 
-LevelHut::~LevelHut()
-{
-    for (velmara::video::Sprite* flag : flags)
-        delete flag;
-}
-
 bool LevelHut::save(pugi::xml_node& node) const
 {
     if (node.type() == pugi::node_element)
@@ -86,19 +62,10 @@ bool LevelHut::save(pugi::xml_node& node) const
     return LevelBuilding::save(node);
 }
 
-uint32_t LevelHut::shownFlags() const
-{
-    if (actionRunning || ruined)
-        return 0;
-    return grade >= 4 ? 3 : grade == 3 ? 2 : grade == 2 ? 1 : 0;
-}
-
 void LevelHut::update(float seconds)
 {
-    if (!actionRunning) {
-        for (uint32_t i = 0; i < shownFlags(); ++i)
-            flags[i]->update(seconds);
-    }
+    if (!actionRunning)
+        flags.update(seconds, GradeFlags::shown(grade, actionRunning, ruined));
     LevelBuilding::update(seconds);
 }
 
@@ -107,11 +74,8 @@ void LevelHut::draw(uint32_t layer)
     if (replaced)
         return;
     LevelBuilding::draw(layer);
-    if (layer != kLayerBody)
-        return;
-    for (uint32_t i = 0; i < shownFlags(); ++i)
-        if (velmara::video::g_render2D != nullptr)
-            velmara::video::g_render2D->drawSprite(*flags[i], nullptr);
+    if (layer == kLayerBody)
+        flags.draw(GradeFlags::shown(grade, actionRunning, ruined));
 }
 
 const ActionDesc* LevelHut::upgradeDesc() const
@@ -142,34 +106,12 @@ const ActionDesc* LevelHut::getActionDesc(uint32_t bit) const
 
 uint32_t LevelHut::getActionMask() const
 {
-    const int32_t maximum = level != nullptr ? level->maximumGrade[0] : 0;
-    if (ruined)
-        return maximum != 0 ? kRepair | kTearDown : kRepair;
-    if (int32_t(grade) >= maximum)
-        return maximum != 0 ? kTearDown : 0;
-    return kUpgrade | kTearDown;
+    return GradeBands::actionMask(ruined, grade, level != nullptr ? level->maximumGrade[0] : 0);
 }
 
 void LevelHut::startAction(uint32_t bit)
 {
-    switch (bit) {
-    case kBuild:
-        grade = 0;
-        targetGrade = 1;
-        break;
-    case kRepair:
-        targetGrade = grade;
-        grade = 0;
-        break;
-    case kUpgrade:
-        targetGrade = grade + 1;
-        break;
-    case kTearDown:
-        targetGrade = 0;
-        break;
-    default:
-        break;
-    }
+    GradeBands::startAction(*this, bit, kBuild);
     LevelBuilding::startAction(bit);
 }
 
@@ -264,23 +206,12 @@ void LevelHut::spawnWorker()
 
 void LevelHut::refreshFlags()
 {
-    if (ruined)
-        return;
-    const uint32_t row = grade < 3 ? 0 : grade == 3 ? 1 : 2;
-    for (uint32_t i = 0; i < kFlagCount; ++i) {
-        if (kFlagAnimations[row][i] != nullptr)
-            flags[i]->playAnimation(kFlagAnimations[row][i], 1.0f, true);
-    }
+    flags.refresh(grade, ruined, true);
 }
 
 void LevelHut::setPosition(const LevelPoint& point)
 {
-    for (velmara::video::Sprite* flag : flags) {
-        if (flag != nullptr) {
-            flag->x = point.x;
-            flag->y = point.y;
-        }
-    }
+    flags.setPosition(point.x, point.y);
     LevelBuilding::setPosition(point);
 }
 
@@ -294,54 +225,17 @@ void LevelHut::updateCellIndices()
 
 float LevelHut::shownStage() const
 {
-    if (ruined && !actionRunning)
-        return 0.0f;
-    // A build goes up from the plot (grade 0) the same way: its posts,
-    // then the hut, rather than the bare plot until it stands whole.
-    if (actionRunning && (actionBit == kBuild || actionBit == kRepair || actionBit == kUpgrade || actionBit == kTearDown)) {
-        if (actionProgress <= 1.1920929e-7f)
-            return float(grade);
-        if (actionProgress >= 1.0f)
-            return float(targetGrade);
-        return float(grade) + (float(targetGrade) - float(grade)) * actionProgress;
-    }
-    return ruined ? 0.0f : float(grade);
+    return GradeBands::shownStage(*this, kBuild);
 }
 
 uint32_t LevelHut::frameOfStage(float stage, bool ruined_)
 {
-    if (stage < kEmptyPlotBelow)
-        return ruined_ ? kRuinFrame : kPlotFrame;
-    for (uint32_t band = 0; band < sizeof(kBandEdges) / sizeof(kBandEdges[0]); ++band) {
-        if (stage <= kBandEdges[band])
-            return kBandFrames[band];
-    }
-    return kGrade2Frame;
+    return kBands.frameOfStage(stage, ruined_);
 }
 
 void LevelHut::refreshSprites()
 {
-    const float stage = shownStage();
-    FramePair frames;
-    frames.current = frameOfStage(stage, ruined);
-    frames.previous = frames.current;
-    frameFade = 0.0f;
-    // Over the last stretch below a band's edge the next band's frame
-    // fades in over the band's own; at the edge it shows alone.
-    constexpr uint32_t kBands = sizeof(kBandEdges) / sizeof(kBandEdges[0]);
-    for (uint32_t band = 0; stage >= kEmptyPlotBelow && band + 1 < kBands; ++band) {
-        if (stage > kBandEdges[band])
-            continue;
-        const float own = (kBandEdges[band] - stage) / kBandFade;
-        const uint32_t next = kBandFrames[band + 1];
-        if (own <= 0.0f) {
-            frames = FramePair{next, next};
-        } else if (own < 1.0f && next != frames.current) {
-            frames = FramePair{next, frames.current};
-            frameFade = 1.0f - own;
-        }
-        break;
-    }
+    const FramePair frames = kBands.framesOfStage(shownStage(), ruined, frameFade);
     mainFrames = frames;
     extraFrames = frames;
     shadowFrames = frames;

@@ -7,6 +7,7 @@
 #include "engine/video/Sprite.h"
 #include "game/level/KindAtlases.h"
 #include "game/level/LevelBuilding.h"
+#include "game/objects/GradeFlags.h"
 
 #include <vector>
 
@@ -14,10 +15,7 @@ namespace ruvo {
 
 class LevelHut : public LevelBuilding {
 public:
-    static constexpr uint32_t kFlagCount = 3;
-
     explicit LevelHut(uint32_t cell = 0);
-    ~LevelHut() override;
 
     bool save(pugi::xml_node& node) const override;
     void update(float seconds) override;
@@ -56,7 +54,7 @@ public:
     // The atlases of every hut: the hut with its flags, then its shadow.
     static KindAtlases& atlases();
 
-    velmara::video::Sprite* flags[kFlagCount] = {};
+    GradeFlags flags;
     // Where new workers appear.
     std::vector<WorkCell> unloadingCells;
 
@@ -65,8 +63,6 @@ private:
     const ActionDesc* upgradeDesc() const;
     // One of the level's workers starts to leave, idle ones first.
     void sendWorkerAway();
-    // The flags shown at the grade.
-    uint32_t shownFlags() const;
 
     KindAtlases::Share m_share;
 };

@@ -46,4 +46,18 @@ void LevelUnit::moveAlongPath(float distance)
     direction = IntPoint{current.stepX, current.stepY};
 }
 
+std::string LevelUnit::faced(const char* base) const
+{
+    const char* suffix = "_down";
+    if (direction.y < 0)
+        suffix = "_up";
+    else if (direction.x > 0)
+        suffix = "_right";
+    else if (direction.y > 0)
+        suffix = "_down";
+    else if (direction.x < 0)
+        suffix = "_left";
+    return std::string(base) + suffix;
+}
+
 } // namespace ruvo

@@ -9,6 +9,7 @@
 #include "game/level/UnitPath.h"
 
 #include <cstdint>
+#include <string>
 
 namespace ruvo {
 
@@ -26,6 +27,9 @@ public:
     // Walks the path by a distance in cell units; the unit then stands on
     // the current waypoint, in its cell, with its facing.
     void moveAlongPath(float distance);
+    // The animation name of the base for the unit's facing: "_up",
+    // "_right", "_down" or "_left" appended; down without a facing.
+    std::string faced(const char* base) const;
 
     uint32_t cellIndex;
     float x;

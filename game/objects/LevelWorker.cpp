@@ -425,20 +425,6 @@ void LevelWorker::startWork()
     postScenarioEvent(ScenarioEvent(kEventWorkerStartWork, job.target->cellIndex));
 }
 
-std::string LevelWorker::faced(const char* base) const
-{
-    const char* suffix = "_down";
-    if (direction.y < 0)
-        suffix = "_up";
-    else if (direction.x > 0)
-        suffix = "_right";
-    else if (direction.y > 0)
-        suffix = "_down";
-    else if (direction.x < 0)
-        suffix = "_left";
-    return std::string(base) + suffix;
-}
-
 void LevelWorker::play(const std::string& name, float speed, bool keep, bool loop)
 {
     if (keep && animation == name)

@@ -124,8 +124,6 @@ private:
     // Both sprites play the animation, unless they play it already when
     // keep is set; looping, or once.
     void play(const std::string& name, float speed = 1.0f, bool keep = false, bool loop = true);
-    // The name of the base for the worker's facing.
-    std::string faced(const char* base) const;
     // The animation of the work at the job's target.
     void chooseWorkAnimation(bool arriving);
     // The animation of a worker waiting to be rescued.

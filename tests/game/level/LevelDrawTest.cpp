@@ -160,6 +160,8 @@ protected:
     LevelSoldier* soldier(const std::string& name, uint32_t cell)
     {
         auto* made = new LevelSoldier(cell);
+        delete made->bodySprite;
+        delete made->shadowSprite;
         made->bodySprite = sprite(name);
         made->shadowSprite = sprite(name + " shadow");
         level.soldiers.push_back(made);
