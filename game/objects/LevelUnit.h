@@ -9,8 +9,11 @@
 #include "game/level/UnitPath.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace ruvo {
+
+struct WorkCell;
 
 class LevelUnit {
 public:
@@ -26,6 +29,14 @@ public:
     // Walks the path by a distance in cell units; the unit then stands on
     // the current waypoint, in its cell, with its facing.
     void moveAlongPath(float distance);
+    // Plans a route from the unit's cell to the work cells (priority 0:
+    // any) over the units' grid, or the second grid when the flag is
+    // false, and makes it the path: true when there is one.
+    bool goTo(const std::vector<WorkCell>& cells, uint32_t priority, bool unitsGrid);
+    // Puts the point the unit stands on last on a new path, as its current
+    // point: a route leaves out the cell it starts from, and the walk
+    // starts where the unit is. A path that already ends there is kept.
+    void startWhereStanding();
 
     uint32_t cellIndex;
     float x;
