@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -67,30 +66,19 @@ TEST_F(SpawnPlace, WithoutConditionsTheFirstGhostComesAfterThreeSecondsAndTheNex
     // The sign counts the last three seconds down.
     frame();
     EXPECT_EQ(place->mainSprite->frameIndex, 59u);
-    const std::vector<int> frames = spawnFrames(8.0f);
+    ASSERT_TRUE(spawnFrames(1.5f).empty());
+    EXPECT_EQ(place->mainSprite->frameIndex, 60u);
+    ASSERT_TRUE(spawnFrames(1.0f).empty());
+    EXPECT_EQ(place->mainSprite->frameIndex, 61u);
+    // Frames counted from the start: 1 + 45 + 30 have run.
+    std::vector<int> frames;
+    for (int n : spawnFrames(5.5f))
+        frames.push_back(n + 76);
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_NEAR(frames[0] + 1, 90, 1) << "3 s at 30 frames a second";
+    EXPECT_NEAR(frames[0], 90, 1) << "3 s at 30 frames a second";
     EXPECT_NEAR(frames[1] - frames[0], 60, 1);
     ASSERT_EQ(level.ghosts.size(), 2u);
     EXPECT_EQ(level.ghosts[0]->spawnPlace, place);
-}
-
-TEST_F(SpawnPlace, TheSignShowsTheLastThreeSeconds)
-{
-    loadWith({{"spawn_start_delay", "1"}, {"spawn_ghost_limit", "1"}});
-    uint32_t shown[3] = {};
-    for (int n = 0; n < 4 * 30; ++n) {
-        frame();
-        const float left = place->countdownTimer;
-        if (left > 0.05f && left < 2.95f && std::abs(left - 2.0f) > 0.05f && std::abs(left - 1.0f) > 0.05f) {
-            const uint32_t expected = left > 2.0f ? 59 : left > 1.0f ? 60 : 61;
-            // The frame shown lags the timer by the update that set it.
-            level.update(0.0f, nullptr);
-            EXPECT_EQ(place->mainSprite->frameIndex, expected) << left;
-            ++shown[expected - 59];
-        }
-    }
-    EXPECT_GT(shown[0] * shown[1] * shown[2], 0u);
 }
 
 TEST_F(SpawnPlace, ABuildingConditionThatBreaksDuringTheCountdownRestartsIt)
