@@ -183,16 +183,18 @@ bool Settings::readProblem(const xml_node& element, ProblemRecord& record)
     return true;
 }
 
-bool Settings::readGhostKind(const xml_node& element, GhostKindRecord& record)
+bool Settings::readGhostKind(const xml_node& element, GhostSettings& record)
 {
     if (!element)
         return false;
-    record.fly_speed = readFloat(element, "fly_speed", 0.0f);
-    record.lives = readUint(element, "lives", 0);
-    record.mana = readUint(element, "mana", 0);
-    record.power = readUint(element, "power", 0);
-    record.bound_radius = readFloat(element, "bound_radius", 0.0f);
-    record.scaling = readFloat(element, "scaling", 0.0f);
+    // What the element leaves out keeps the kind's defaults.
+    const GhostSettings defaults;
+    record.fly_speed = readFloat(element, "fly_speed", defaults.fly_speed);
+    record.lives = readUint(element, "lives", defaults.lives);
+    record.mana = readUint(element, "mana", defaults.mana);
+    record.power = readUint(element, "power", defaults.power);
+    record.bound_radius = readFloat(element, "bound_radius", defaults.bound_radius);
+    record.scaling = readFloat(element, "scaling", defaults.scaling);
     return true;
 }
 

@@ -24,13 +24,16 @@ struct ProblemRecord {
     uint32_t max_rounds = 0;
 };
 
-struct GhostKindRecord {
-    float fly_speed = 0.0f;
-    uint32_t lives = 0;
+// One kind of ghost: its speed in cells per second, its lives, the mana of
+// the drop it leaves when the player kills it, the damage of each of its
+// strikes, its hit-test radius in pixels and its sprite's scale.
+struct GhostSettings {
+    float fly_speed = 1.0f;
+    uint32_t lives = 1;
     uint32_t mana = 0;
     uint32_t power = 0;
-    float bound_radius = 0.0f;
-    float scaling = 0.0f;
+    float bound_radius = 1.0f;
+    float scaling = 1.0f;
 };
 
 struct GradeRecord {
@@ -252,7 +255,7 @@ struct BalanceData {
 
     struct {
         uint32_t user_kick_power = 0;
-        GhostKindRecord normal, purple, red;
+        GhostSettings normal, purple, red;
     } ghosts;
 
     ExchangerKind<3> bandit, chest, indus;
@@ -311,7 +314,7 @@ public:
     static bool readResources(const pugi::xml_node& element, uint32_t (&amounts)[kResourceCount]);
     // These leave the record as it was when the element is absent.
     static bool readProblem(const pugi::xml_node& element, ProblemRecord& record);
-    static bool readGhostKind(const pugi::xml_node& element, GhostKindRecord& record);
+    static bool readGhostKind(const pugi::xml_node& element, GhostSettings& record);
     static bool readGrade(const pugi::xml_node& element, GradeRecord& record);
     static bool readProtection(const pugi::xml_node& element, ProtectionRecord& record);
     // Appends the element's "point" children while the list has room.

@@ -299,6 +299,14 @@ void Level::addWorker(LevelWorker* worker)
     checkWorkersReachHut();
 }
 
+void Level::addGhost(LevelGhost* ghost)
+{
+    if (ghost == nullptr)
+        return;
+    ghost->level = this;
+    ghosts.push_back(ghost);
+}
+
 void Level::addSoldier(LevelSoldier* soldier)
 {
     if (soldier == nullptr)

@@ -155,6 +155,9 @@ public:
     // when a hut is in reach.
     void addWorker(LevelWorker* worker);
     void addSoldier(LevelSoldier* soldier);
+    // Takes over a ghost that has come onto the map; the ghost step puts
+    // the list back in drawing order.
+    void addGhost(LevelGhost* ghost);
     // The object whose own cell or footprint covers the cell; the later
     // one in the list when two do; null when none.
     LevelObject* objectAtCell(uint32_t cell) const;

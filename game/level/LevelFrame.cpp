@@ -55,11 +55,6 @@ enum EffectKind : uint32_t {
     kEffectShield = 5,
 };
 
-enum GhostState : uint32_t {
-    kGhostDying = 3,
-    kGhostFading = 4,
-};
-
 void play(const char* path, float volume)
 {
     velmara::sound::playSound(velmara::String(path), volume, 0.0f, 0.0f);
@@ -147,12 +142,8 @@ void Level::update(float seconds, const LevelPoint* cursor)
     }
     for (LevelSoldier* soldier : soldiers)
         soldier->updateSprites(seconds);
-    for (LevelGhost* ghost : ghosts) {
-        if (ghost->sprite == nullptr)
-            continue;
-        ghost->sprite->alpha = uint8_t(std::clamp(int32_t(ghost->opacity * 0.88f * 255.0f), 0, 255));
-        ghost->sprite->update(seconds * ghost->appearFactor);
-    }
+    for (LevelGhost* ghost : ghosts)
+        ghost->animate(seconds);
     // 4-7.
     updateObjects(seconds);
     updateDrops(seconds);

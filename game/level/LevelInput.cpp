@@ -393,7 +393,7 @@ bool Level::hitGhost(const LevelPoint& point)
     if (ghost->lives == 0) {
         statistics[kGhostsDestroyed] += 1;
         DropContent content;
-        content.amounts[kResourceMana] = g_balance.ghosts.normal.mana;
+        content.amounts[kResourceMana] = ghost->getMana();
         spawnDrop(new LevelDrop(ghost->cellIndex, nullptr, 0.0f, content));
     }
     return true;

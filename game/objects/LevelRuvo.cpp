@@ -37,9 +37,6 @@ constexpr uint32_t kTearDown = 256;
 // The tower's slot in the level's maximum grades.
 constexpr uint32_t kGradeSlot = 4;
 
-constexpr uint32_t kGhostFlying = 1;
-constexpr uint32_t kGhostAttacking = 2;
-
 // The glows rise over the first quarter of the strike and the first two
 // fall over the last quarter; the third falls over the second.
 float outerGlow(float p)

@@ -1,5 +1,6 @@
 #include "game/objects/LevelUnit.h"
 
+#include "game/app/WorkCell.h"
 #include "game/level/LevelGrid.h"
 
 #include <cmath>
@@ -58,6 +59,41 @@ std::string LevelUnit::faced(const char* base) const
     else if (direction.x < 0)
         suffix = "_left";
     return std::string(base) + suffix;
+}
+
+bool LevelUnit::goTo(const std::vector<WorkCell>& cells, uint32_t priority, bool unitsGrid)
+{
+    if (level == nullptr)
+        return false;
+    std::vector<uint32_t> route;
+    if (!level->findRouteFrom(cells, cellIndex, priority, route, unitsGrid))
+        return false;
+    path.clear();
+    // The work point of the cell the route ends on, then the cells back
+    // towards the unit, then the unit's own point as the current one.
+    for (const WorkCell& cell : cells) {
+        if (cell.gridIndex == route.front() && (priority == 0 || cell.priority == priority)) {
+            UnitPathPoint point;
+            point.fromWorkCell(cell);
+            path.push(point);
+            break;
+        }
+    }
+    path.append(route);
+    path.shortcut();
+    startWhereStanding();
+    return true;
+}
+
+void LevelUnit::startWhereStanding()
+{
+    if (!path.empty() && path.last().x == x && path.last().y == y)
+        return;
+    UnitPathPoint point;
+    point.cell = cellIndex;
+    point.x = x;
+    point.y = y;
+    path.push(point);
 }
 
 } // namespace ruvo

@@ -10,8 +10,11 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace ruvo {
+
+struct WorkCell;
 
 class LevelUnit {
 public:
@@ -30,6 +33,14 @@ public:
     // The animation name of the base for the unit's facing: "_up",
     // "_right", "_down" or "_left" appended; down without a facing.
     std::string faced(const char* base) const;
+    // Plans a route from the unit's cell to the work cells (priority 0:
+    // any) over the units' grid, or the second grid when the flag is
+    // false, and makes it the path: true when there is one.
+    bool goTo(const std::vector<WorkCell>& cells, uint32_t priority, bool unitsGrid);
+    // Puts the point the unit stands on last on a new path, as its current
+    // point: a route leaves out the cell it starts from, and the walk
+    // starts where the unit is. A path that already ends there is kept.
+    void startWhereStanding();
 
     uint32_t cellIndex;
     float x;

@@ -66,20 +66,6 @@ const LevelAltar* findAltar(const Level& level)
     return nullptr;
 }
 
-// Puts the point the unit stands on last on a new path, as its current
-// point: the route leaves out the cell it starts from, and the walk starts
-// where the unit is. A path that already ends there is left as it is.
-void startWhereStanding(UnitPath& path, const LevelUnit& unit)
-{
-    if (!path.empty() && path.last().x == unit.x && path.last().y == unit.y)
-        return;
-    UnitPathPoint point;
-    point.cell = unit.cellIndex;
-    point.x = unit.x;
-    point.y = unit.y;
-    path.push(point);
-}
-
 bool carriesAnything(const uint32_t (&carried)[5])
 {
     return std::any_of(std::begin(carried), std::end(carried), [](uint32_t n) { return n != 0; });
@@ -181,30 +167,6 @@ void LevelWorker::assign(const LevelJob& assigned)
         state = kWorkerWalkingToJob;
         chooseAnimation();
     }
-}
-
-bool LevelWorker::goTo(const std::vector<WorkCell>& cells, uint32_t priority, bool unitsGrid)
-{
-    if (level == nullptr)
-        return false;
-    std::vector<uint32_t> route;
-    if (!level->findRouteFrom(cells, cellIndex, priority, route, unitsGrid))
-        return false;
-    path.clear();
-    // The work point of the cell the route ends on, then the cells back
-    // towards the worker, then the worker's own point as the current one.
-    for (const WorkCell& cell : cells) {
-        if (cell.gridIndex == route.front() && (priority == 0 || cell.priority == priority)) {
-            UnitPathPoint point;
-            point.fromWorkCell(cell);
-            path.push(point);
-            break;
-        }
-    }
-    path.append(route);
-    path.shortcut();
-    startWhereStanding(path, *this);
-    return true;
 }
 
 void LevelWorker::drawStayTimer()
@@ -325,7 +287,7 @@ void LevelWorker::startIdleWalk()
         path.clear();
         path.append(route);
         path.shortcut();
-        startWhereStanding(path, *this);
+        startWhereStanding();
         state = kWorkerIdleWalking;
         chooseAnimation();
         return;

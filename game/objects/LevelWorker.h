@@ -60,10 +60,6 @@ public:
     // Takes a copy of the job and plans its route to the target's work
     // cells of the job's priority; runs to them when there is one.
     void assign(const LevelJob& assigned);
-    // Plans a route from the worker's cell to the work cells (priority 0:
-    // any) over the units' grid, or the second grid when the flag is
-    // false, and makes it the path: true when there is one.
-    bool goTo(const std::vector<WorkCell>& cells, uint32_t priority, bool unitsGrid);
     // Stands idle with no job and no path, for a random while.
     void setIdle();
     // The same, resting only the short while after a run.

@@ -170,6 +170,7 @@ protected:
     LevelGhost* ghost(const std::string& name, uint32_t cell)
     {
         auto* made = new LevelGhost(cell);
+        delete made->sprite;
         made->sprite = sprite(name);
         level.ghosts.push_back(made);
         return made;

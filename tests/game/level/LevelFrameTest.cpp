@@ -265,7 +265,7 @@ TEST_F(Frame, TheShieldDestroysOnlyGhostsLongEnoughOnTheMapAndFullyThere)
     apply(5);
     level.updateDropEffects(0.1f);
     EXPECT_EQ(old->lives, 0u);
-    EXPECT_EQ(old->state, 3u);
+    EXPECT_GE(old->state, 3u) << "dying, or fading without a death animation";
     EXPECT_EQ(young->lives, 3u);
     EXPECT_EQ(faint->lives, 3u);
 }

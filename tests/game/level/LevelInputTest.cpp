@@ -193,6 +193,9 @@ protected:
         auto* ghost = new LevelGhost(index);
         ghost->level = &level;
         ghost->lives = health;
+        // Flying and fully there: a kick reaches it.
+        ghost->state = kGhostFlying;
+        ghost->opacity = 1.0f;
         level.ghosts.push_back(ghost);
         return ghost;
     }
