@@ -5,6 +5,7 @@
 #include "engine/video/Sprite.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ObjectAtlases.h"
+#include "game/level/SpriteDrawing.h"
 #include "game/objects/LevelGhost.h"
 
 #include <pugixml.hpp>
@@ -195,6 +196,12 @@ void GhostSpawnPlace::update(float seconds)
     else if (countdownTimer > 0.0f)
         mainSprite->setFrame(kSignFrameOne);
     LevelObject::update(seconds);
+}
+
+void GhostSpawnPlace::draw(uint32_t layer)
+{
+    if (layer == kLayerPostEffect && mainSprite != nullptr && countdownTimer > 0.0f && countdownTimer <= kCountdown)
+        drawSprite(*mainSprite);
 }
 
 void GhostSpawnPlace::simulate(float seconds)

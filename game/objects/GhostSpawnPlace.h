@@ -31,7 +31,10 @@ public:
     // The spawning step.
     void simulate(float seconds) override;
     // The place shows nothing.
-    void draw(uint32_t) override {}
+    // Over the map (layer 16), during the last three seconds before the
+    // first ghost: the countdown's digit, so that the player sees them
+    // coming.
+    void draw(uint32_t layer) override;
     const ActionDesc* getActionDesc(uint32_t) const override { return defaultActionDesc(); }
     uint32_t getActionMask() const override { return 0; }
     // The sign stands at the cell moved by the sign offset.

@@ -21,6 +21,7 @@
 #include "game/ui/WorldMapParts.h"
 
 #include <algorithm>
+#include <climits>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -460,11 +461,22 @@ velmara::ui::Point WorldMap::cameraOffset()
 
 int32_t WorldMap::openButtonAt(velmara::ui::Point mapPoint) const
 {
+    // The buttons of an island overlap: of those under the pointer, the
+    // one whose middle is nearest takes it.
+    int32_t found = -1;
+    int64_t nearest = INT64_MAX;
     for (uint32_t k = 0; k < kLevels; ++k) {
-        if (buttons[k].isOpen() && buttons[k].base.hitTest(velmara::video::Point{mapPoint.x, mapPoint.y}))
-            return int32_t(k);
+        if (!buttons[k].isOpen() || !buttons[k].base.hitTest(velmara::video::Point{mapPoint.x, mapPoint.y}))
+            continue;
+        const velmara::ui::Point middle = levelPoint(int32_t(k));
+        const int64_t dx = middle.x - mapPoint.x;
+        const int64_t dy = middle.y - mapPoint.y;
+        if (dx * dx + dy * dy < nearest) {
+            nearest = dx * dx + dy * dy;
+            found = int32_t(k);
+        }
     }
-    return -1;
+    return found;
 }
 
 void WorldMap::enter()

@@ -31,6 +31,9 @@
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGrove.h"
 #include "game/objects/LevelHut.h"
+#include "game/objects/LevelSoldier.h"
+#include "game/objects/LevelRuvo.h"
+#include "game/objects/LevelGhost.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRock.h"
@@ -104,6 +107,10 @@ struct PlayResult {
     // Offers clicked on a shop's ring, and workers cured.
     int tradeClicks = 0;
     uint32_t cured = 0;
+    // Clicks on ghosts, ghosts driven off, soldiers cheering at the end.
+    int ghostClicks = 0;
+    uint32_t ghostsKilled = 0;
+    uint32_t cheering = 0;
     // The highest grade any quarry reached.
     uint32_t quarryGrade = 0;
     uint32_t groveGrade = 0;
@@ -219,6 +226,23 @@ protected:
         return false;
     }
 
+    // The middle of a ghost's picture on the target while a kick can
+    // reach it.
+    static bool aimAtGhost(const Level& level, const LevelGhost& ghost, LevelPoint* cursor)
+    {
+        const video::AtlasFrame* frame = ghost.sprite != nullptr ? ghost.sprite->currentFrame() : nullptr;
+        if (frame == nullptr || !ghost.isHittable() || ghost.lives == 0)
+            return false;
+        const LevelPoint map{
+            ghost.sprite->x + ghost.sprite->offsetX + int32_t(float(frame->offsetX + frame->width / 2) * ghost.sprite->scaleX),
+            ghost.sprite->y + ghost.sprite->offsetY + int32_t(float(frame->offsetY + frame->height / 2) * ghost.sprite->scaleY)};
+        if (!ghost.hitTest(map))
+            return false;
+        *cursor = cursorAt(level, map);
+        return cursor->x >= 0 && cursor->x < g_renderTargetWidth && cursor->y >= 0 &&
+               cursor->y < g_renderTargetHeight;
+    }
+
     // The middle of a drop's picture on the target, once it has landed.
     static bool aimAtDrop(const Level& level, const LevelDrop& drop, LevelPoint* cursor)
     {
@@ -311,8 +335,8 @@ protected:
     // panel reads, asks of the object, when the stock covers it; 0 for none.
     static uint32_t wantedConstruction(const Level& level, const LevelObject& object)
     {
-        // The task's kind of building (hut 0, quarry 3, field 4, grove 5)
-        // and its build bit.
+        // The task's kind of building (hut 0, quarry 3, field 4, grove 5,
+        // statue 6) and its build bit.
         struct Kind {
             uint32_t index;
             uint32_t buildBit;
@@ -323,6 +347,7 @@ protected:
             {3, 4, [](const LevelObject& o) { return dynamic_cast<const LevelQuarry*>(&o) != nullptr; }},
             {4, 8, [](const LevelObject& o) { return dynamic_cast<const LevelArable*>(&o) != nullptr; }},
             {5, 16, [](const LevelObject& o) { return dynamic_cast<const LevelGrove*>(&o) != nullptr; }},
+            {6, 32, [](const LevelObject& o) { return dynamic_cast<const LevelRuvo*>(&o) != nullptr; }},
         };
         if (object.decoration || object.replaced || object.actionRunning || object.hideContextButton)
             return 0;
@@ -338,7 +363,13 @@ protected:
                 if ((task.code & 0xF) != kind.index + 1)
                     continue;
                 uint32_t bit = 0;
-                if (dynamic_cast<const LevelPlaceUnderConstruction*>(&object) != nullptr)
+                // A site already building the kind counts towards the task.
+                const auto rising = std::count_if(level.objects.begin(), level.objects.end(), [&](const LevelObject* o) {
+                    return dynamic_cast<const LevelPlaceUnderConstruction*>(o) != nullptr && o->actionRunning &&
+                           o->actionBit == kind.buildBit;
+                });
+                if (dynamic_cast<const LevelPlaceUnderConstruction*>(&object) != nullptr &&
+                    task.progress + uint32_t(rising) < task.count)
                     bit = kind.buildBit;
                 else if (kind.is(object) && static_cast<const LevelBuilding&>(object).grade < grade)
                     bit = 128;
@@ -415,6 +446,15 @@ protected:
                 return true;
             }
         }
+        // A ghost in reach is kicked at once, a click a few frames.
+        if (frame % 4 == 0) {
+            for (const LevelGhost* ghost : level.ghosts) {
+                if (aimAtGhost(level, *ghost, cursor)) {
+                    ++m_ghostClicks;
+                    return true;
+                }
+            }
+        }
         for (auto it = level.drops.rbegin(); it != level.drops.rend(); ++it) {
             if (aimAtDrop(level, **it, cursor))
                 return false;
@@ -444,7 +484,7 @@ protected:
     {
         PlayResult result;
         velmara::math::setRandomSeed(seed);
-        m_menuClicks = m_signClicks = m_tradeClicks = 0;
+        m_menuClicks = m_signClicks = m_tradeClicks = m_ghostClicks = 0;
         m_wanted = 0;
         Level level;
         if (!level.load(velmara::String(file))) {
@@ -492,6 +532,9 @@ protected:
             velmara::input::update(kFrameTime);
             result.frames = frame + 1;
         }
+        // The soldiers' step of the frame after the last: the win shows.
+        for (LevelSoldier* soldier : level.soldiers)
+            soldier->update(kFrameTime);
         result.state = level.state;
         std::copy(std::begin(level.startingStock), std::end(level.startingStock), result.startingStock);
         std::copy(std::begin(level.stock), std::end(level.stock), result.stock);
@@ -533,6 +576,10 @@ protected:
         result.signClicks = m_signClicks;
         result.tradeClicks = m_tradeClicks;
         result.cured = level.statistics[9];
+        result.ghostClicks = m_ghostClicks;
+        result.ghostsKilled = level.ghostsKilled;
+        result.cheering = uint32_t(std::count_if(level.soldiers.begin(), level.soldiers.end(),
+                                                 [](const LevelSoldier* soldier) { return soldier->state > 1; }));
         result.menuClicks = m_menuClicks;
         result.tasksMet = std::all_of(std::begin(level.tasks), std::end(level.tasks),
                                       [](const LevelTask& task) { return task.progress >= task.count; });
@@ -556,6 +603,7 @@ protected:
     int m_menuClicks = 0;
     int m_signClicks = 0;
     int m_tradeClicks = 0;
+    int m_ghostClicks = 0;
     std::unique_ptr<velmara::test::DataSetPackages> m_packages;
     velmara::test::MemoryProvider m_fallback;
     BalanceData m_savedBalance;
@@ -624,7 +672,7 @@ TEST_F(LevelPlay, TheFirstLevelIsWonByClickingItsPalmsAndBlockersAndPassingOverT
 TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
 {
     loadLevelList();
-    ASSERT_GE(g_levelList.count, 7u);
+    ASSERT_GE(g_levelList.count, 8u);
     m_followsHint = true;
     for (uint32_t i = 0; i < g_levelList.count; ++i) {
         const std::string file = g_levelList.entries[i].c_str();
@@ -638,7 +686,8 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             << "; grove " << result.groveGrade << ", field " << result.fieldGrade << "; rocks "
             << result.stock[kResourceRock] << ", wood " << result.stock[kResourceWood] << ", food "
             << result.stock[kResourceFood] << ", mana " << result.stock[kResourceMana] << "; ruins left "
-            << result.ruined << ", offers bought " << result.tradeClicks << ", workers cured " << result.cured;
+            << result.ruined << ", offers bought " << result.tradeClicks << ", workers cured " << result.cured
+            << "; ghosts kicked " << result.ghostClicks << ", driven off " << result.ghostsKilled;
         EXPECT_TRUE(result.tasksMet);
         EXPECT_GT(result.timeLeft, 0.0f);
         EXPECT_EQ(m_sounds.count("sound/level_final.ogg"), 1);
@@ -692,6 +741,16 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             EXPECT_GT(m_sounds.count("sound/shaman_pray.ogg"), 0);
             EXPECT_GE(result.stock[kResourceMana], 30u);
             EXPECT_GE(result.cured, 1u);
+        }
+        if (file == "levels/lvl08.xml") {
+            // The statue rose on the site the hint showed and the second
+            // grove on the other, which woke the ghosts: three were driven
+            // off, by kicks and the statue's lightning, and the warriors
+            // cheer the win.
+            EXPECT_GE(result.ghostsKilled, 3u);
+            EXPECT_GT(result.ghostClicks, 0);
+            EXPECT_GT(m_sounds.count("sound/ghost_damage.ogg"), 0);
+            EXPECT_EQ(result.cheering, 3u);
         }
     }
     clearPathList(g_levelList);

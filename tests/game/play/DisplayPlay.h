@@ -347,6 +347,32 @@ protected:
         return velmara::ui::Point{at.x + offset.x, at.y + offset.y};
     }
 
+    // A target pixel of a level's button on the world map that no other
+    // open level's button covers (the buttons of one island stand close
+    // together), as near its middle as there is one: on the button itself
+    // when it is open.
+    static velmara::ui::Point onlyOn(const ruvo::WorldMapLevelButton& button)
+    {
+        const velmara::ui::Point middle = onTarget(button);
+        const velmara::ui::Point offset = ruvo::g_worldMap->cameraOffset();
+        for (int32_t reach = 0; reach < 40; ++reach) {
+            for (int32_t dy = -reach; dy <= reach; ++dy) {
+                for (int32_t dx = -reach; dx <= reach; ++dx) {
+                    const velmara::ui::Point at{middle.x + dx, middle.y + dy};
+                    const velmara::video::Point map{at.x - offset.x, at.y - offset.y};
+                    const bool others = std::any_of(
+                        ruvo::g_worldMap->buttons.begin(), ruvo::g_worldMap->buttons.end(),
+                        [&](const ruvo::WorldMapLevelButton& other) {
+                            return &other != &button && other.isOpen() && other.base.hitTest(map);
+                        });
+                    if (!others && (!button.isOpen() || button.base.hitTest(map)))
+                        return at;
+                }
+            }
+        }
+        return middle;
+    }
+
     // The target pixel in the middle of a level sprite's drawn frame, when
     // it lies on the target and no window covers it.
     static bool aimAtSprite(const velmara::video::Sprite& sprite, velmara::ui::Point* cursor)

@@ -52,30 +52,6 @@ protected:
         ASSERT_EQ(g_profiles.size(), 1u);
     }
 
-    // A target pixel on the button's place that no open level's button
-    // covers (the buttons of one island stand close together), as near its
-    // middle as there is one.
-    static Point clearOfOpenButtons(const WorldMapLevelButton& button)
-    {
-        const Point middle = onTarget(button);
-        const velmara::ui::Point offset = g_worldMap->cameraOffset();
-        for (int32_t reach = 0; reach < 40; ++reach) {
-            for (int32_t dy = -reach; dy <= reach; ++dy) {
-                for (int32_t dx = -reach; dx <= reach; ++dx) {
-                    const Point at{middle.x + dx, middle.y + dy};
-                    const velmara::video::Point map{at.x - offset.x, at.y - offset.y};
-                    const bool covered = std::any_of(g_worldMap->buttons.begin(), g_worldMap->buttons.end(),
-                                                     [&map](const WorldMapLevelButton& other) {
-                                                         return other.isOpen() && other.base.hitTest(map);
-                                                     });
-                    if (!covered)
-                        return at;
-                }
-            }
-        }
-        return middle;
-    }
-
     // A press and its release sent together, as a quick finger clicks:
     // the game reads both in its next frame.
     void quickClick(Point target)
@@ -123,7 +99,7 @@ TEST_F(WorldMapPlay, AfterTheLastLevelIsWonTheMapOffersNoLevelPastItAndOneQuickC
     // The button past the last level, where it stands (on the reached
     // road, or on the next island's, hidden), offers nothing to play.
     const WorldMapLevelButton& past = g_worldMap->buttons[levels];
-    const Point onPast = clearOfOpenButtons(past);
+    const Point onPast = onlyOn(past);
     pointAt(onPast);
     frames(10);
     EXPECT_FALSE(g_tooltip->isShown());
@@ -136,10 +112,11 @@ TEST_F(WorldMapPlay, AfterTheLastLevelIsWonTheMapOffersNoLevelPastItAndOneQuickC
     // display makes no double click of the two.
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const WorldMapLevelButton& last = g_worldMap->buttons[levels - 1];
-    pointAt(onTarget(last));
+    const Point onLast = onlyOn(last);
+    pointAt(onLast);
     frames(10);
     EXPECT_TRUE(g_tooltip->isShown()) << "the pointer stands on the drawn button";
-    quickClick(onTarget(last));
+    quickClick(onLast);
     EXPECT_EQ(g_nextGameState, 8) << "the first click starts the level";
     ASSERT_TRUE(framesUntil([] { return g_gameState == 8; }, 60));
     ASSERT_NE(g_selectedLevel, nullptr);

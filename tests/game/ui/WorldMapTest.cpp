@@ -244,6 +244,22 @@ TEST_F(WorldMapScreen, TheOpenedLevelsDialogSpeaksOnBothSidesAndHoldsTheMapsMous
     g_dialogBubble = saved;
 }
 
+TEST_F(WorldMapScreen, OfTwoOverlappingOpenButtonsTheOneWhoseMiddleIsNearestTakesThePointer)
+{
+    // The last levels of the second island stand close together.
+    g_levelList.count = 8;
+    setValues({3, 3, 3, 3, 3, 3, 3, 1});
+    player->lastLevel = 6;
+    map->enter();
+    run(1.2f);
+    ASSERT_TRUE(map->buttons[6].isOpen() && map->buttons[7].isOpen());
+    for (int32_t level : {6, 7}) {
+        const velmara::ui::Point middle = WorldMap::levelPoint(level);
+        EXPECT_EQ(map->openButtonAt(middle), level);
+        EXPECT_EQ(map->openButtonAt(velmara::ui::Point{middle.x + 2, middle.y + 2}), level);
+    }
+}
+
 TEST_F(WorldMapScreen, AfterTheLastLevelOfTheGameIsWonNoLevelPastItOpens)
 {
     // The game has three levels: lvl03 won and played last.
