@@ -107,6 +107,22 @@ protected:
 
     // Both calls of a level frame, with the origin at the camera, read
     // back from the game's target.
+    // The bright warm pixels of a flame over an emitter's point: a fire
+    // that burns.
+    int warmOver(const testing_gl::Pixels& shot, const velmara::particlesystem::Emitter& fire) const
+    {
+        const LevelPoint camera = m_level.cameraOffset();
+        const int32_t fx = int32_t(fire.position.x) - camera.x;
+        const int32_t fy = int32_t(fire.position.y) - camera.y;
+        int warm = 0;
+        for (int32_t y = fy - 30; y < fy; ++y)
+            for (int32_t x = fx - 10; x < fx + 10; ++x) {
+                const uint32_t argb = shot.at(unsigned(x), unsigned(y));
+                const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
+                warm += r > 200 && g > 90 && r > b + 60;
+            }
+        return warm;
+    }
     // A cell on screen, away from its edges, whose square of cells
     // reaching `reach` cells round it holds nothing; kCellCount for none.
     uint32_t freeSpot(int32_t reach) const
@@ -442,18 +458,8 @@ TEST_F(LevelDrawShot, AnAltarShowsItsFiresItsCureSignAndTheCureSparklesOverThePr
     const LevelPoint sparkles = altar->cureEffectPoint;
     EXPECT_GT(changedIn(before, curing, sparkles.x - camera.x - 30, sparkles.y - camera.y - 30, 60, 60), 30);
     // Each bowl burns: bright warm pixels over its rim.
-    for (const auto& fire : altar->fire) {
-        int warm = 0;
-        const int32_t fx = int32_t(fire.position.x) - camera.x;
-        const int32_t fy = int32_t(fire.position.y) - camera.y;
-        for (int32_t y = fy - 30; y < fy; ++y)
-            for (int32_t x = fx - 10; x < fx + 10; ++x) {
-                const uint32_t argb = curing.at(unsigned(x), unsigned(y));
-                const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
-                warm += r > 200 && g > 90 && r > b + 60;
-            }
-        EXPECT_GT(warm, 10);
-    }
+    for (const auto& fire : altar->fire)
+        EXPECT_GT(warmOver(curing, fire), 10);
     worker->setIdle();
 }
 
@@ -484,23 +490,11 @@ TEST_F(LevelDrawShot, AnIntactTempleBurnsAndItsShamanStandsOnItOrBesideItsRuin)
         const LevelPoint at = temple->shaman->tileToScreen();
         return changedIn(with, without, at.x - camera.x - 30, at.y - camera.y - 100, 60, 100);
     };
-    const auto warmAt = [&](const testing_gl::Pixels& shot, const velmara::particlesystem::Emitter& fire) {
-        int warm = 0;
-        const int32_t fx = int32_t(fire.position.x) - camera.x;
-        const int32_t fy = int32_t(fire.position.y) - camera.y;
-        for (int32_t y = fy - 30; y < fy; ++y)
-            for (int32_t x = fx - 10; x < fx + 10; ++x) {
-                const uint32_t argb = shot.at(unsigned(x), unsigned(y));
-                const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
-                warm += r > 200 && g > 90 && r > b + 60;
-            }
-        return warm;
-    };
     const testing_gl::Pixels intact = drawFrame();
     velmara::test::writeShot(intact, RUVO_DATA_DIR "/temple_shot.png");
     EXPECT_GT(shamanPixels(intact), 200) << "the shaman on the terrace";
     for (const auto& fire : temple->fire)
-        EXPECT_GT(warmAt(intact, fire), 10) << "the braziers burn";
+        EXPECT_GT(warmOver(intact, fire), 10) << "the braziers burn";
 
     temple->ruined = true;
     temple->refreshSprites();
