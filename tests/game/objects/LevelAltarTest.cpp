@@ -11,7 +11,7 @@
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "game/ui/ContextButton.h"
-#include "tests/game/objects/ProductionFixture.h"
+#include "tests/game/objects/LevelFileFixture.h"
 #include "tests/support/LevelPlacing.h"
 #include "tests/support/LevelWriter.h"
 #include "tests/support/MemoryProvider.h"
@@ -37,22 +37,8 @@ constexpr uint32_t kCure = 1024;
 constexpr uint32_t kRepair = 64;
 constexpr unsigned kWorkersCured = 9;
 
-class Altar : public testsupport::ProductionFixture<LevelAltar> {
+class Altar : public testsupport::LevelFileFixture<LevelAltar> {
 protected:
-    Altar() : ProductionFixture(0, 0) {}
-    void SetUp() override
-    {
-        ProductionFixture::SetUp();
-        velmara::filesystem::addProvider(&levels);
-        mouse::resetState();
-    }
-    void TearDown() override
-    {
-        mouse::resetState();
-        velmara::filesystem::removeProvider(&levels);
-        ProductionFixture::TearDown();
-    }
-
     // A hut, an altar (ruined or not), a palm, two workers and a task
     // that keeps the level running.
     void load(bool ruined)
@@ -67,9 +53,8 @@ protected:
         file.object("tree", cell(18, 8)).set("type", "palm01");
         file.worker(cell(10, 11));
         file.worker(cell(11, 12));
-        levels.add("levels/lvl_altar.xml", file.bytes());
-        ASSERT_TRUE(level.load(velmara::String("levels/lvl_altar.xml")));
-        level.start();
+        LevelFileFixture::load(file, "levels/lvl_altar.xml");
+        ASSERT_FALSE(HasFatalFailure());
         altar = first<LevelAltar>();
         ASSERT_NE(altar, nullptr);
         ASSERT_EQ(level.workers.size(), 2u);
@@ -78,39 +63,8 @@ protected:
         for (LevelWorker* worker : level.workers)
             ASSERT_NE(worker->state, kWorkerNew);
     }
-    void frame()
-    {
-        level.update(kFrame, nullptr);
-        level.simulate(kFrame);
-    }
-    template <typename T>
-    T* first() const
-    {
-        for (LevelObject* object : level.objects)
-            if (auto* found = dynamic_cast<T*>(object))
-                return found;
-        return nullptr;
-    }
-    // A click on the altar's cell through the level's input.
-    void click(const LevelObject& object)
-    {
-        mouse::addButtonEvent(mouse::BUTTON_LEFT, mouse::EVENT_PRESS);
-        const LevelPoint map = velmara::test::pixelOf(object.entranceCell());
-        level.handleInput(0.0f, LevelPoint{map.x - level.cameraOffset().x, map.y},
-                          Level::kInputDrops | Level::kInputObjects);
-    }
-    static std::string saved(const LevelObject& object)
-    {
-        pugi::xml_document document;
-        pugi::xml_node node = document.append_child("x");
-        EXPECT_TRUE(object.save(node));
-        std::ostringstream text;
-        document.print(text, "", pugi::format_raw | pugi::format_no_declaration);
-        return text.str();
-    }
     bool heapButton() const { return altar->contextButton != nullptr && !altar->showsCureSign(); }
 
-    velmara::test::MemoryProvider levels;
     LevelAltar* altar = nullptr;
 };
 

@@ -16,7 +16,7 @@
 #include "game/objects/LevelWaterPump.h"
 #include "game/objects/LevelWorker.h"
 #include "game/ui/ContextButton.h"
-#include "tests/game/objects/ProductionFixture.h"
+#include "tests/game/objects/LevelFileFixture.h"
 #include "tests/support/LevelPlacing.h"
 #include "tests/support/LevelWriter.h"
 #include "tests/support/MemoryProvider.h"
@@ -37,22 +37,8 @@ namespace {
 
 #ifdef RUVO_DATA_DIR
 
-class QuestBuildings : public testsupport::ProductionFixture<LevelStatue> {
+class QuestBuildings : public testsupport::LevelFileFixture<LevelStatue> {
 protected:
-    QuestBuildings() : ProductionFixture(0, 0) {}
-    void SetUp() override
-    {
-        ProductionFixture::SetUp();
-        velmara::filesystem::addProvider(&levels);
-        mouse::resetState();
-    }
-    void TearDown() override
-    {
-        mouse::resetState();
-        velmara::filesystem::removeProvider(&levels);
-        ProductionFixture::TearDown();
-    }
-
     // A level with plenty of wood and rock and a task that keeps it running.
     static LevelWriter writer()
     {
@@ -61,41 +47,11 @@ protected:
         file.task("resource", "wood", 1000);
         return file;
     }
-    void load(const LevelWriter& file)
-    {
-        levels.add("levels/lvl_quest.xml", file.bytes());
-        ASSERT_TRUE(level.load(velmara::String("levels/lvl_quest.xml")));
-        level.start();
-    }
-    void frame()
-    {
-        level.update(kFrame, nullptr);
-        level.simulate(kFrame);
-    }
-    template <typename T>
-    T* first() const
-    {
-        for (LevelObject* object : level.objects)
-            if (auto* found = dynamic_cast<T*>(object))
-                return found;
-        return nullptr;
-    }
     static void tick(LevelBuilding& building)
     {
         building.update(kFrame);
         building.simulate(kFrame);
     }
-    static std::string saved(const LevelObject& object)
-    {
-        pugi::xml_document document;
-        pugi::xml_node node = document.append_child("x");
-        EXPECT_TRUE(object.save(node));
-        std::ostringstream text;
-        document.print(text, "", pugi::format_raw | pugi::format_no_declaration);
-        return text.str();
-    }
-
-    velmara::test::MemoryProvider levels;
 };
 
 TEST_F(QuestBuildings, ARuinedStatueIsRepairedThroughItsButtonsOrderByAWorker)
