@@ -341,10 +341,17 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
                                at.y >= y - 38);
         }
     };
+    // Pale puffs of dust rise over the plot while it is built. The puffs
+    // rise together and leave gaps between them, so every third frame is
+    // looked at: shots a fixed stride apart can fall in the gaps each time.
+    int dusty = 0;
+    auto isDust = [](uint32_t c) { return near(c, 0xF3ECDC, 14); };
     for (int shot = 2; shot <= 12; ++shot) {
         for (int i = 0; i < 15; ++i) {
             frame();
             countPanelOverHead();
+            if (i % 3 == 0 && site->building != nullptr && !site->replaced)
+                dusty = std::max(dusty, counted(screen(), plot, isDust));
         }
         if (site->building == nullptr || site->replaced)
             break;
@@ -359,10 +366,6 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
         changes += differing(rising[i - 1], rising[i], plot) > 150 ? 1 : 0;
     EXPECT_GE(changes, int(rising.size()) / 2) << "the picture on the plot changes as the build goes on";
     EXPECT_GT(differing(rising.front(), rising.back(), plot), 1500) << "the hut has risen";
-    // Pale puffs of dust rise over the plot while it is built.
-    int dusty = 0;
-    for (const Pixels& shot : rising)
-        dusty = std::max(dusty, counted(shot, plot, [](uint32_t c) { return near(c, 0xF3ECDC, 14); }));
     EXPECT_GT(dusty, 40) << "dust over the building site";
     // The finished hut takes the site's place, and the site goes.
     ASSERT_TRUE(framesUntil([site] {
