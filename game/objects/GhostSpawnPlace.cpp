@@ -3,6 +3,7 @@
 #include "game/objects/GhostSpawnPlace.h"
 
 #include "engine/video/Sprite.h"
+#include "game/level/FloatAttribute.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ObjectAtlases.h"
 #include "game/level/SpriteDrawing.h"
@@ -83,9 +84,7 @@ void setUint(pugi::xml_node& node, const char* name, uint32_t value)
 
 void setFloat(pugi::xml_node& node, const char* name, float value)
 {
-    char text[32];
-    std::snprintf(text, sizeof(text), "%g", double(value));
-    node.append_attribute(name).set_value(text);
+    appendFloatAttribute(node, name, value);
 }
 
 void saveBuildings(pugi::xml_node& node, const char* prefix, uint32_t code, uint32_t count)

@@ -3,13 +3,13 @@
 
 #include "engine/video/Sprite.h"
 #include "game/app/Settings.h"
+#include "game/level/FloatAttribute.h"
 #include "game/objects/QuestRepair.h"
 
 #include <pugixml.hpp>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace ruvo {
@@ -93,9 +93,7 @@ bool LevelBridge::save(pugi::xml_node& node) const
     if (node.type() == pugi::node_element) {
         node.append_attribute("type").set_value("bridge");
         node.append_attribute("orientation").set_value(horizontal != 0 ? "horizontal" : "vertical");
-        char text[32];
-        std::snprintf(text, sizeof(text), "%g", double(shift));
-        node.append_attribute("shift").set_value(text);
+        appendFloatAttribute(node, "shift", shift);
         bool costs = false;
         for (uint32_t amount : repairRecord.cost)
             costs = costs || amount != 0;

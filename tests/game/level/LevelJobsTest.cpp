@@ -275,7 +275,8 @@ TEST_F(Jobs, FinishedJobsCountTheFishCaughtTheChestsOpenedAndWhatASiteRaised)
 {
     const BalanceData saved = g_balance;
     g_balance.objects.lake.yield[kResourceFood] = 3;
-    // A second of one worker's work raises each building.
+    // A second of one worker's work makes a catch and raises each building.
+    g_balance.objects.lake.action.rate = 1.0f;
     for (FieldKind* kind : {&g_balance.objects.arable, &g_balance.objects.quarry, &g_balance.objects.grove})
         kind->actions.build.rate = 1.0f;
     Lake* lake = place<Lake>(level, cell(6, 12), {workCell(1, 0, 1)});

@@ -1,0 +1,19 @@
+// Fractions in saved level files.
+#include "game/level/FloatAttribute.h"
+
+#include <pugixml.hpp>
+
+#include <charconv>
+
+namespace ruvo {
+
+void appendFloatAttribute(pugi::xml_node& node, const char* name, float value)
+{
+    // to_chars never consults the locale.
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof(text) - 1, double(value), std::chars_format::general, 6);
+    *result.ptr = '\0';
+    node.append_attribute(name).set_value(text);
+}
+
+} // namespace ruvo

@@ -1,0 +1,16 @@
+// Fractions in the saved level files, written with a point whatever the
+// locale the program runs in: a save made under a locale with a decimal
+// comma must read back the same everywhere.
+#pragma once
+
+namespace pugi {
+class xml_node;
+}
+
+namespace ruvo {
+
+// Appends the attribute with the value as "%g" writes it in the "C" locale
+// (six significant digits: "0.5", "1", "1e-05").
+void appendFloatAttribute(pugi::xml_node& node, const char* name, float value);
+
+} // namespace ruvo
