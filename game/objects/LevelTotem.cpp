@@ -22,11 +22,14 @@ namespace {
 
 constexpr uint32_t kBody = 0;
 constexpr uint32_t kShadow = 1;
-// The pictures in the totem's atlas: the standing totem, its carvings that
-// move, and the glow over them.
+// The pictures in the totem's atlas: the cold totem, the burning one and
+// the glow over it.
 constexpr uint32_t kBodyFrame = 0;
-constexpr uint32_t kTotemAnimation = 0;
-constexpr uint32_t kGlowAnimation = 1;
+constexpr uint32_t kBurningFrame = 1;
+constexpr uint32_t kGlowFrame = 2;
+// The fire bowl's rim on the totem's head, from the totem's point.
+constexpr int32_t kRimX = -16;
+constexpr int32_t kRimY = -146;
 // The sign over a totem that waits to be lit, as over the buildings.
 constexpr uint32_t kMarkerFrame = 57;
 constexpr float kTurn = 6.28318530718f;
@@ -50,15 +53,15 @@ LevelTotem::LevelTotem(uint32_t cell, bool active_, uint32_t radius_)
       active(active_), m_share(atlases())
 {
     totem.init(m_share.get(kBody));
-    playAnimationNumber(totem, kTotemAnimation);
+    totem.setFrame(active_ ? kBurningFrame : kBodyFrame);
     glow.init(m_share.get(kBody));
-    playAnimationNumber(glow, kGlowAnimation);
+    glow.setFrame(kGlowFrame);
     marker.init(objectAtlas("interface/ingame.tai"));
     marker.setFrame(kMarkerFrame);
     mainSprite = new velmara::video::Sprite(m_share.get(kBody));
     mainSprite->setFrame(kBodyFrame);
     extraSprite = new velmara::video::Sprite(m_share.get(kShadow));
-    extraSprite->setFrame(kBodyFrame);
+    extraSprite->setFrame(active_ ? kBurningFrame : kBodyFrame);
     extraSprite->mode = velmara::video::Sprite::kModeShadow;
     const auto& kind = g_balance.objects.totem;
     insertCells(kind.points.points, kind.points.count);
@@ -93,6 +96,8 @@ void LevelTotem::completeAction()
     LevelObject::completeAction();
     active = true;
     lit = true;
+    totem.setFrame(kBurningFrame);
+    extraSprite->setFrame(kBurningFrame);
     startFire();
     glowPhase = 0.0f;
     velmara::sound::playSound(velmara::String("sound/totem_activated.ogg"), 1.0f, 0.0f, 0.0f);
@@ -144,7 +149,7 @@ void LevelTotem::setPosition(const LevelPoint& point)
         sprite->x = point.x;
         sprite->y = point.y;
     }
-    emitters::moveTo(fire, velmara::Vector2{float(point.x), float(point.y)});
+    emitters::moveTo(fire, velmara::Vector2{float(point.x + kRimX), float(point.y + kRimY)});
     LevelObject::setPosition(point);
 }
 

@@ -1,10 +1,9 @@
-// The lake over the data set's balance and a stand-in picture of it: what a
+// The lake over the data set's balance and pictures: what a
 // level file makes of it, the fish it gives until none are left, and the
 // rings and leaping fish on its water.
 #include "engine/video/TextureAtlas.h"
 #include "game/objects/Lake.h"
 #include "tests/game/objects/ProductionFixture.h"
-#include "tests/support/InterfaceArt.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -34,27 +33,6 @@ std::string savedForm(const LevelObject& object)
 class LakeTest : public testsupport::ProductionFixture<Lake> {
 protected:
     LakeTest() : ProductionFixture(0, 0) {}
-    void SetUp() override
-    {
-        ProductionFixture::SetUp();
-        art = std::make_unique<velmara::test::InterfaceArt>();
-        // The water and body by number, then the rings (a second, longer
-        // than any fish waits), splashes and fish (half a second) by name.
-        std::string animations;
-        for (const char* name : {"water0", "water1", "water2", "body0", "body1", "body2"})
-            animations += animation(name, 2);
-        for (const char* name : {"rings1", "rings2", "rings3"})
-            animations += animation(name, 1);
-        for (const char* name : {"splash1", "splash2", "splash3", "fish11", "fish12", "fish13", "fish21", "fish22",
-                                 "fish31", "fish32", "fish33"})
-            animations += animation(name, 2);
-        art->addAtlas("spring/lake", velmara::test::InterfaceArt::atlasText(1, {{0, {200, 100}}}, animations));
-    }
-    static std::string animation(const char* name, int fps)
-    {
-        return std::string("<animation name=\"") + name + "\" fps=\"" + std::to_string(fps) +
-               "\" frames_count=\"1\" frames=\"0\"/>";
-    }
     static Lake* read(const char* text)
     {
         pugi::xml_document document;
@@ -71,19 +49,17 @@ protected:
         lake.completeAction();
     }
 
-    void TearDown() override
-    {
-        ProductionFixture::TearDown();
-        art.reset();
-    }
-
-    std::unique_ptr<velmara::test::InterfaceArt> art;
 };
 
 // The same without the lake's pictures.
 class LakeWithoutArt : public testsupport::ProductionFixture<Lake> {
 protected:
     LakeWithoutArt() : ProductionFixture(0, 0) {}
+    void SetUp() override
+    {
+        ProductionFixture::SetUp();
+        packages.reset();
+    }
 };
 
 TEST_F(LakeTest, ALakeWithoutAttributesIsSmallAndEmptyAndATooLargeTypeIsTheLargest)
@@ -97,8 +73,9 @@ TEST_F(LakeTest, ALakeWithoutAttributesIsSmallAndEmptyAndATooLargeTypeIsTheLarge
     ASSERT_NE(large, nullptr);
     EXPECT_EQ(large->type, 2u);
     EXPECT_EQ(large->getActionMask(), 1u);
-    EXPECT_STREQ(large->shadowSprite->animation->name, "water2");
-    EXPECT_STREQ(large->mainSprite->animation->name, "body2");
+    // The water and the shore of the largest size, by number.
+    EXPECT_STREQ(large->shadowSprite->animation->name, "2");
+    EXPECT_STREQ(large->mainSprite->animation->name, "5");
     delete plain;
     delete large;
 }
@@ -157,8 +134,10 @@ TEST_F(LakeTest, AnEmptyLakeShowsRingAfterRingWithShortPauses)
     Lake* lake = new Lake(200, Lake::kSmall, 0);
     level.addObject(lake);
     const LevelPoint water{lake->shadowSprite->x, lake->shadowSprite->y};
-    EXPECT_EQ(lake->centre.x, water.x + 100);
-    EXPECT_EQ(lake->centre.y, water.y + 50);
+    const velmara::video::AtlasFrame* frame = lake->shadowSprite->currentFrame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(lake->centre.x, water.x + frame->offsetX + frame->width / 2);
+    EXPECT_EQ(lake->centre.y, water.y + frame->offsetY + frame->height / 2);
     int rings = 0;
     float hiddenFor = 0.0f;
     float longestPause = 0.0f;
@@ -180,8 +159,8 @@ TEST_F(LakeTest, AnEmptyLakeShowsRingAfterRingWithShortPauses)
         shown = now;
         EXPECT_EQ(lake->fish.alpha, 0);
     }
-    // A ring lasts a second and the pause is below half a second.
-    EXPECT_GE(rings, 13);
+    // A ring lasts at most 1.6 s and the pause is below half a second.
+    EXPECT_GE(rings, 9);
     EXPECT_LT(longestPause, Lake::kMaxPause + kFrame);
     EXPECT_EQ(sounds.count("sound/lake_fish.ogg"), 0);
 }
