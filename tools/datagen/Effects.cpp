@@ -758,6 +758,84 @@ Sound ambientBirds(uint32_t rate)
     return s;
 }
 
+// A ghost's blow on a building: the swish of its swing and a soft bonk on
+// the wall, a hollow knock over a low thump. The second is a little higher,
+// the wall rattling after it.
+Sound ghostKick(uint32_t rate, bool second)
+{
+    Sound s(rate, 0.32);
+    noise(s, 0.0, 0.09, Filter::Band, 700, 2000, 1.2, {0.35, 0.05, 0.02}, second ? 761 : 762);
+    const double at = 0.07, pitch = second ? 260 : 210;
+    knock(s, at, pitch, 0.6, 0.0, second ? 763 : 766);
+    partial(s, at, 0.2, pitch * 0.75, pitch * 0.4, {0.5, 0.002, 0.05});
+    if (second)
+        knock(s, at + 0.09, pitch * 1.3, 0.25, 0.2, 769);
+    return s;
+}
+
+// A ghost undone, 0.7 s: a puff of air and a soft "wooo" sinking away,
+// with two bright little notes as it vanishes.
+Sound ghostDamage(uint32_t rate)
+{
+    Sound s(rate, 0.7);
+    noise(s, 0.0, 0.3, Filter::Band, 2400, 700, 0.9, {0.6, 0.004, 0.08}, 771);
+    partial(s, 0.0, 0.55, 880, 330, {0.3, 0.03, 0.25});
+    partial(s, 0.0, 0.55, 1760, 660, {0.06, 0.03, 0.2});
+    bell(s, 0.4, 0.29, 2093, 2.0, 0.6, {0.12, 0.001, 0.07, -0.2});
+    bell(s, 0.47, 0.22, 2637, 2.0, 0.6, {0.1, 0.001, 0.06, 0.2});
+    return s;
+}
+
+// The guardian's bolt, 1 s: a bright crack falling into a zing, a soft
+// low boom of thunder rolling off, and a sparkle where it struck.
+Sound ruvoFlash(uint32_t rate)
+{
+    Sound s(rate, 1.0);
+    noise(s, 0.0, 0.05, Filter::High, 3000, 3000, 0.7, {0.9, 0.0003, 0.008}, 781);
+    partial(s, 0.0, 0.3, 2400, 500, {0.3, 0.002, 0.08});
+    Noise crackle(782);
+    for (int i = 0; i < 8; ++i)
+        noise(s, crackle.between(0.0, 0.15), 0.01, Filter::High, 4000, 4000, 0.7,
+              {0.35, 0.0002, 0.002, crackle.between(-0.4, 0.4)}, 783 + uint32_t(i));
+    noise(s, 0.02, 0.95, Filter::Low, 500, 120, 0.8, {1.1, 0.03, 0.25}, 791);
+    partial(s, 0.02, 0.7, 95, 50, {0.5, 0.01, 0.2});
+    bell(s, 0.06, 0.5, 1568, 3.0, 1.0, {0.15, 0.002, 0.14, 0.25});
+    return s;
+}
+
+// A totem's fire caught, 1.3 s: a whoosh of flame swelling up, its crackle,
+// a hide drum's low beat and a warm chime over it.
+Sound totemActivated(uint32_t rate)
+{
+    Sound s(rate, 1.3);
+    noise(s, 0.0, 1.25, Filter::Band, 300, 1600, 0.8, {0.7, 0.22, 0.3}, 801);
+    noise(s, 0.1, 1.15, Filter::Low, 900, 400, 0.7, {0.4, 0.2, 0.4}, 802);
+    Noise crackle(803);
+    for (int i = 0; i < 14; ++i) {
+        const double at = crackle.between(0.15, 1.1);
+        noise(s, at, 0.012, Filter::Band, 3500, 3500, 2.0, {0.3 * (1.25 - at), 0.0003, 0.002, crackle.between(-0.5, 0.5)},
+              804 + uint32_t(i));
+    }
+    partial(s, 0.2, 0.5, 110, 70, {0.6, 0.002, 0.14});
+    noise(s, 0.2, 0.06, Filter::Low, 600, 300, 0.8, {0.3, 0.001, 0.02}, 821);
+    bell(s, 0.24, 1.05, 587, 2.0, 1.0, {0.18, 0.003, 0.35, -0.2});
+    bell(s, 0.3, 0.99, 880, 2.0, 0.8, {0.14, 0.003, 0.3, 0.2});
+    return s;
+}
+
+// A fish leaping, 0.5 s: a little plop as it jumps, a small splash and a
+// smaller plop as it falls back in, a drip.
+Sound lakeFish(uint32_t rate)
+{
+    Sound s(rate, 0.5);
+    partial(s, 0.0, 0.08, 450, 1200, {0.6, 0.002, 0.03});
+    noise(s, 0.0, 0.15, Filter::Band, 2200, 1400, 1.0, {0.25, 0.003, 0.035}, 831);
+    partial(s, 0.24, 0.08, 550, 1500, {0.45, 0.002, 0.025});
+    noise(s, 0.24, 0.22, Filter::Band, 2600, 1200, 1.0, {0.3, 0.003, 0.05}, 832);
+    partial(s, 0.38, 0.07, 900, 2000, {0.15, 0.002, 0.02, 0.2});
+    return s;
+}
+
 } // namespace
 
 const std::vector<Effect>& effects()
@@ -798,6 +876,12 @@ const std::vector<Effect>& effects()
         {"time_is_up_start", false, timeIsUpStart},
         {"time_is_up_end", false, timeIsUpEnd},
         {"firework_1", false, firework},
+        {"ghost_kick", false, [](uint32_t rate) { return ghostKick(rate, false); }},
+        {"ghost_kick2", false, [](uint32_t rate) { return ghostKick(rate, true); }},
+        {"ghost_damage", false, ghostDamage},
+        {"ruvo_flash", false, ruvoFlash},
+        {"totem_activated", false, totemActivated},
+        {"lake_fish", false, lakeFish},
         {"ambient_sea", true, ambientSea},
         {"ambient_birds", true, ambientBirds},
     };
