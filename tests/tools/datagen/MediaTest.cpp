@@ -219,6 +219,29 @@ TEST(Effects, AChopAndAStrikeOnStoneAreNoTones)
     EXPECT_GT(high(strike), low(strike));
 }
 
+// A one-shot effect is heard and has died away by its end: one that rings
+// past its length would be cut off with a click.
+TEST(Effects, TheOneShotsSoundAndDieAwayBeforeTheirEnd)
+{
+    const uint32_t rate = 22050;
+    for (const Effect& effect : effects()) {
+        if (effect.loop)
+            continue;
+        const Sound sound = effect.make(rate);
+        const size_t n = sound.frames(), tail = 3;
+        ASSERT_GT(n, tail) << effect.name;
+        float peak = 0.0f, end = 0.0f;
+        for (size_t i = 0; i < n; ++i) {
+            const float level = std::max(std::abs(sound.left[i]), std::abs(sound.right[i]));
+            peak = std::max(peak, level);
+            if (i >= n - tail)
+                end = std::max(end, level);
+        }
+        EXPECT_GT(peak, 0.05f) << effect.name;
+        EXPECT_LT(end, peak * 0.02f) << effect.name;
+    }
+}
+
 TEST(Effects, TheLoopingOnesComeRoundWithoutABreak)
 {
     for (const Effect& effect : effects()) {
