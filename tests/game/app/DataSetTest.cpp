@@ -61,8 +61,9 @@ namespace {
 // the worker's thanks and opened chest.
 const char* const kSounds[] = {
     "music/menu_loop.ogg", "music/island_loop.ogg", "music/lagoon_loop.ogg", "music/grove_loop.ogg",
-    "music/cove_loop.ogg", "music/fields_loop.ogg", "music/river_loop.ogg", "sound/bandit_talk.ogg",
-    "sound/indus_talk.ogg",
+    "music/cove_loop.ogg", "music/fields_loop.ogg", "music/river_loop.ogg", "music/mist_loop.ogg",
+    "sound/bandit_talk.ogg", "sound/indus_talk.ogg", "sound/ghost_kick.ogg", "sound/ghost_kick2.ogg",
+    "sound/ghost_damage.ogg", "sound/ruvo_flash.ogg", "sound/totem_activated.ogg", "sound/lake_fish.ogg",
     "sound/ambient_sea.ogg", "sound/ambient_birds.ogg",
     "sound/button_push.ogg", "sound/window_appear.ogg", "sound/window_disappear.ogg", "sound/dialog_open.ogg",
     "sound/dialog_close.ogg", "sound/construct_finish.ogg", "sound/construct_repair_loop.ogg",
