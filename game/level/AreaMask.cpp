@@ -74,6 +74,10 @@ void AreaMask::draw() const
 {
     if (m_texture == nullptr || m_vertices == nullptr || m_indices == nullptr || video::g_render2D == nullptr)
         return;
+    // The renderer binds a mesh's texture as it is; the driver must hold it.
+    video::Texture* picture = m_texture->texture();
+    if (picture != nullptr && !video::isTextureRegistered(picture))
+        video::registerTexture(picture);
     // The picture repeats across the lattice.
     const auto wrap = static_cast<uint32_t>(video::TextureAddress::Wrap);
     video::setSamplerState(0, video::SamplerState::AddressU, wrap);
