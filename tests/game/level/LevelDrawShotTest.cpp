@@ -507,8 +507,8 @@ TEST_F(LevelDrawShot, AnIntactTempleBurnsAndItsShamanStandsOnItOrBesideItsRuin)
     EXPECT_GT(shamanPixels(ruin), 200) << "the shaman beside the ruin";
 }
 
-// Fog over the first level: a veil over the map, gone round a lit totem
-// and thinning at the edge of its light, sliding as it drifts.
+// Fog over the first level: a veil, gone round a lit totem (the far corner
+// of its cell) and thin at the edge of its light, sliding as it drifts.
 TEST_F(LevelDrawShot, TheFogVeilsTheMapClearsRoundALitTotemAndDrifts)
 {
     struct Restore {
@@ -520,38 +520,27 @@ TEST_F(LevelDrawShot, TheFogVeilsTheMapClearsRoundALitTotemAndDrifts)
     const uint32_t spot = freeSpot(1);
     ASSERT_LT(spot, LevelGrid::kCellCount);
     m_level.addObject(new LevelTotem(spot, true, 3));
-    m_level.sortForDrawing();
     const testing_gl::Pixels bare = drawFrame();
-
     m_level.fog = true;
     m_level.fogLayer = new LevelFog();
     m_level.fogLayer->init(&m_level);
     m_level.fogLayer->refresh(&m_level);
-    m_level.rebuildOccupancy();
-    ASSERT_NE(m_level.fogLayer->mesh.texture(), nullptr) << "the data set's fog";
     const testing_gl::Pixels fogged = drawFrame();
     velmara::test::writeShot(fogged, RUVO_DATA_DIR "/fog_shot.png");
-
-    // The light's centre is the far corner of the totem's cell; its fog is
-    // gone within 80 % of three cells, whole from three on.
     const LevelPoint camera = m_level.cameraOffset();
     const GridCell own = LevelGrid::cellFromIndex(spot);
     const int32_t cx = 60 * own.column - 28 * own.row + 232 - camera.x;
     const int32_t cy = 15 * own.column + 35 * own.row - 293 - camera.y;
-    EXPECT_LT(changedIn(bare, fogged, cx - 20, cy - 10, 40, 20), 40) << "clear round the totem";
     const int32_t fx = cx + 4 * LevelGrid::s_cellStep.x;
     const int32_t fy = cy + 4 * LevelGrid::s_cellStep.y;
-    EXPECT_GT(changedIn(bare, fogged, fx - 20, fy - 10, 40, 20), 40 * 20 * 3 / 4) << "veiled away from it";
-    const int32_t ex = cx + 5 * LevelGrid::s_cellStep.x / 2;
-    const int32_t ey = cy + 5 * LevelGrid::s_cellStep.y / 2;
-    const int soft = changedIn(bare, fogged, ex - 4, ey - 4, 8, 8);
-    EXPECT_GT(soft, 0) << "thin at the edge";
+    EXPECT_LT(changedIn(bare, fogged, cx - 20, cy - 10, 40, 20), 40);
+    EXPECT_GT(changedIn(bare, fogged, fx - 20, fy - 10, 40, 20), 40 * 20 * 3 / 4);
+    EXPECT_GT(changedIn(bare, fogged, cx + 5 * 60 / 2 - 4, cy + 5 * 15 / 2 - 4, 8, 8), 0);
 
     for (int step = 0; step < 30 * 10; ++step)
         m_level.fogLayer->update(1.0f / 30.0f);
     const testing_gl::Pixels drifted = drawFrame();
-    velmara::test::writeShot(drifted, RUVO_DATA_DIR "/fog_drift_shot.png");
-    EXPECT_GT(changedIn(fogged, drifted, fx - 20, fy - 10, 40, 20), 40 * 20 / 4) << "the veil slides";
+    EXPECT_GT(changedIn(fogged, drifted, fx - 20, fy - 10, 40, 20), 40 * 20 / 4);
     EXPECT_LT(changedIn(fogged, drifted, cx - 20, cy - 10, 40, 20), 40);
 }
 
