@@ -210,6 +210,8 @@ public:
     void updateReachability();
     // Disables the objects the fog covers.
     void updateFogDisabled();
+    // The level has fog and no lit totem has cleared the cell.
+    bool isCellFogged(uint32_t cell) const;
     // Gives at most one queued job to an idle healthy worker, or one cure
     // to an idle sick worker.
     void assignWorkers();

@@ -238,7 +238,7 @@ void Level::rebuildOccupancy()
         unitsGrid[i].cost = blocked[i] == 0 ? kOpenCost : 0;
         if (roads[i] != 0)
             unitsGrid[i].cost = kRoadCost;
-        if (fogLayer != nullptr && fogLayer->isCellCovered(i))
+        if (isCellFogged(i))
             unitsGrid[i].cost = 0;
     }
     // 2. The second grid: open everywhere.
@@ -327,10 +327,15 @@ void Level::updateFogDisabled()
             object->disabled = false;
             continue;
         }
-        const auto covered = [&](uint32_t cell) { return isOnMap(cell) && fogLayer->isCellCovered(cell); };
+        const auto covered = [&](uint32_t cell) { return isOnMap(cell) && isCellFogged(cell); };
         object->disabled = covered(object->cellIndex) ||
                            anyWorkCell(*object, [&](const WorkCell& cell) { return covered(cell.gridIndex); });
     }
+}
+
+bool Level::isCellFogged(uint32_t cell) const
+{
+    return fog && fogLayer != nullptr && fogLayer->isCellCovered(cell);
 }
 
 void Level::checkWorkersReachHut()

@@ -156,12 +156,17 @@ void LevelTotem::setPosition(const LevelPoint& point)
 bool LevelTotem::coversCell(int32_t column, int32_t row) const
 {
     const GridCell own = LevelGrid::cellFromIndex(cellIndex);
-    // The reach stays within the map whatever the strength.
-    const float scaled = std::trunc(float(radius) * strength);
-    const int64_t reach = scaled > 0.0f ? int64_t(std::min(scaled, float(kMaxRadius))) : 0;
+    const int64_t cells = reach();
     const int64_t dx = column - own.column;
     const int64_t dy = row - own.row;
-    return dx * dx + dy * dy - 1 <= reach * reach;
+    return dx * dx + dy * dy - 1 <= cells * cells;
+}
+
+int32_t LevelTotem::reach() const
+{
+    // The reach stays within the map whatever the strength.
+    const float scaled = std::trunc(float(radius) * strength);
+    return scaled > 0.0f ? int32_t(std::min(scaled, float(kMaxRadius))) : 0;
 }
 
 bool LevelTotem::save(pugi::xml_node& node) const

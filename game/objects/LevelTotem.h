@@ -49,6 +49,8 @@ public:
     // radius times the strength, counted from the totem's own cell.
     bool coversCell(int32_t column, int32_t row) const;
     using LevelObject::coversCell;
+    // The radius times the strength in whole cells, 0 .. kMaxRadius.
+    int32_t reach() const;
 
     // The atlases of every totem: body, then shadow.
     static KindAtlases& atlases();

@@ -13,10 +13,12 @@
 #include "game/level/BuildingProblem.h"
 #include "game/level/LevelBuilding.h"
 #include "game/level/LevelBuildingProblemVisualFixer.h"
+#include "game/level/LevelFog.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelAltar.h"
 #include "game/objects/LevelTemple.h"
+#include "game/objects/LevelTotem.h"
 #include "game/objects/LevelWorker.h"
 #include "platform/d3dgl/Testing.h"
 #include "tests/support/GameShotFixture.h"
@@ -503,6 +505,43 @@ TEST_F(LevelDrawShot, AnIntactTempleBurnsAndItsShamanStandsOnItOrBesideItsRuin)
     const testing_gl::Pixels ruin = drawFrame();
     velmara::test::writeShot(ruin, RUVO_DATA_DIR "/temple_ruin_shot.png");
     EXPECT_GT(shamanPixels(ruin), 200) << "the shaman beside the ruin";
+}
+
+// Fog over the first level: a veil, gone round a lit totem (the far corner
+// of its cell) and thin at the edge of its light, sliding as it drifts.
+TEST_F(LevelDrawShot, TheFogVeilsTheMapClearsRoundALitTotemAndDrifts)
+{
+    struct Restore {
+        BalanceData saved = g_balance;
+        ~Restore() { g_balance = saved; }
+    } restore;
+    ASSERT_TRUE(Settings::load());
+    ASSERT_TRUE(m_level.load(velmara::String("levels/lvl01.xml")));
+    const uint32_t spot = freeSpot(1);
+    ASSERT_LT(spot, LevelGrid::kCellCount);
+    m_level.addObject(new LevelTotem(spot, true, 3));
+    const testing_gl::Pixels bare = drawFrame();
+    m_level.fog = true;
+    m_level.fogLayer = new LevelFog();
+    m_level.fogLayer->init(&m_level);
+    m_level.fogLayer->refresh(&m_level);
+    const testing_gl::Pixels fogged = drawFrame();
+    velmara::test::writeShot(fogged, RUVO_DATA_DIR "/fog_shot.png");
+    const LevelPoint camera = m_level.cameraOffset();
+    const GridCell own = LevelGrid::cellFromIndex(spot);
+    const int32_t cx = 60 * own.column - 28 * own.row + 232 - camera.x;
+    const int32_t cy = 15 * own.column + 35 * own.row - 293 - camera.y;
+    const int32_t fx = cx + 4 * LevelGrid::s_cellStep.x;
+    const int32_t fy = cy + 4 * LevelGrid::s_cellStep.y;
+    EXPECT_LT(changedIn(bare, fogged, cx - 20, cy - 10, 40, 20), 40);
+    EXPECT_GT(changedIn(bare, fogged, fx - 20, fy - 10, 40, 20), 40 * 20 * 3 / 4);
+    EXPECT_GT(changedIn(bare, fogged, cx + 5 * 60 / 2 - 4, cy + 5 * 15 / 2 - 4, 8, 8), 0);
+
+    for (int step = 0; step < 30 * 10; ++step)
+        m_level.fogLayer->update(1.0f / 30.0f);
+    const testing_gl::Pixels drifted = drawFrame();
+    EXPECT_GT(changedIn(fogged, drifted, fx - 20, fy - 10, 40, 20), 40 * 20 / 4);
+    EXPECT_LT(changedIn(fogged, drifted, cx - 20, cy - 10, 40, 20), 40);
 }
 
 #endif
