@@ -152,7 +152,7 @@ TEST_F(DataSetLevels, EveryObjectAndWorkerStandsOnThePartOfTheMapTheNarrowestScr
     g_renderTargetHeight = 768;
     for (const char* file :
          {"levels/lvl01.xml", "levels/lvl02.xml", "levels/lvl03.xml", "levels/lvl04.xml", "levels/lvl05.xml",
-          "levels/lvl06.xml", "levels/lvl07.xml", "levels/lvl08.xml"}) {
+          "levels/lvl06.xml", "levels/lvl07.xml", "levels/lvl08.xml", "levels/lvl09.xml"}) {
         SCOPED_TRACE(file);
         ASSERT_EQ(load(file), 11);
         level->start();

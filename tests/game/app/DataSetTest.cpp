@@ -179,9 +179,9 @@ TEST_F(DataSet, LevelAndComicsListsFindTheirFiles)
 {
     loadLevelList();
     loadComicsList();
-    ASSERT_EQ(g_levelList.count, 8u);
+    ASSERT_EQ(g_levelList.count, 9u);
     EXPECT_STREQ(g_levelList.entries[0].c_str(), "levels/lvl01.xml");
-    EXPECT_STREQ(g_levelList.entries[7].c_str(), "levels/lvl08.xml");
+    EXPECT_STREQ(g_levelList.entries[8].c_str(), "levels/lvl09.xml");
     // The intro, then the comics after the first and the second level.
     ASSERT_EQ(g_comicsList.count, 3u);
     EXPECT_STREQ(g_comicsList.entries[0].c_str(), "comics/lvl00.xml");

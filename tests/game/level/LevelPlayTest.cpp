@@ -34,6 +34,8 @@
 #include "game/objects/LevelSoldier.h"
 #include "game/objects/LevelRuvo.h"
 #include "game/objects/LevelGhost.h"
+#include "game/objects/Lake.h"
+#include "game/objects/LevelTotem.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelQuarry.h"
 #include "game/objects/LevelRock.h"
@@ -115,6 +117,11 @@ struct PlayResult {
     uint32_t quarryGrade = 0;
     uint32_t groveGrade = 0;
     uint32_t fieldGrade = 0;
+    // Totems burning, the fish left in the lakes, and the workers that
+    // ever stood on a cell the fog covered.
+    unsigned totemsLit = 0;
+    uint32_t fishesLeft = 0;
+    unsigned inTheFog = 0;
     // Ruined buildings, standing stockade segments and rocks, bandits and
     // closed chests left on the map, and bridges standing mended.
     unsigned ruined = 0;
@@ -261,7 +268,9 @@ protected:
     static LevelObject* nextToOrder(const Level& level)
     {
         for (LevelObject* object : level.objects) {
-            if (object->decoration || object->replaced || object->actionRunning || object->hideContextButton)
+            // What the fog hides waits for a totem's light.
+            if (object->decoration || object->replaced || object->actionRunning || object->hideContextButton ||
+                object->disabled)
                 continue;
             const uint32_t mask = object->getActionMask();
             // A palm's one order, or the one order a drawn button shows
@@ -275,15 +284,15 @@ protected:
         return nullptr;
     }
 
-    // Whether the player runs short of the resource: mana while a task
-    // asks for more, wood while a ruin's repair costs more than the stock.
+    // Whether the player runs short of the resource: any while a task
+    // asks for more of it, wood also while a ruin's repair costs more than
+    // the stock.
     static bool isShort(const Level& level, uint32_t resource)
     {
-        if (resource == kResourceMana) {
-            return std::any_of(std::begin(level.tasks), std::end(level.tasks), [](const LevelTask& task) {
-                return task.code == 0x100u + kResourceMana + 1 && task.progress < task.count;
-            });
-        }
+        if (std::any_of(std::begin(level.tasks), std::end(level.tasks), [resource](const LevelTask& task) {
+                return task.code == 0x100u + resource + 1 && task.progress < task.count;
+            }))
+            return true;
         if (resource != kResourceWood)
             return false;
         return std::any_of(level.objects.begin(), level.objects.end(), [&](const LevelObject* object) {
@@ -530,6 +539,8 @@ protected:
                 level.simulate(kFrameTime);
             }
             velmara::input::update(kFrameTime);
+            for (const LevelWorker* worker : level.workers)
+                result.inTheFog += level.isCellFogged(worker->cellIndex);
             result.frames = frame + 1;
         }
         // The soldiers' step of the frame after the last: the win shows.
@@ -571,6 +582,10 @@ protected:
             result.closedChests += chest != nullptr && !chest->opened;
             result.bridges += standing && dynamic_cast<const LevelBridge*>(object) != nullptr;
             result.bandits += dynamic_cast<const LevelBandit*>(object) != nullptr;
+            const auto* totem = dynamic_cast<const LevelTotem*>(object);
+            result.totemsLit += totem != nullptr && totem->lit;
+            if (const auto* lake = dynamic_cast<const Lake*>(object))
+                result.fishesLeft += lake->fishes;
         }
         result.ruined = level.countRuinedBuildings();
         result.signClicks = m_signClicks;
@@ -672,7 +687,7 @@ TEST_F(LevelPlay, TheFirstLevelIsWonByClickingItsPalmsAndBlockersAndPassingOverT
 TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
 {
     loadLevelList();
-    ASSERT_GE(g_levelList.count, 8u);
+    ASSERT_GE(g_levelList.count, 9u);
     m_followsHint = true;
     for (uint32_t i = 0; i < g_levelList.count; ++i) {
         const std::string file = g_levelList.entries[i].c_str();
@@ -751,6 +766,19 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             EXPECT_GT(result.ghostClicks, 0);
             EXPECT_GT(m_sounds.count("sound/ghost_damage.ogg"), 0);
             EXPECT_EQ(result.cheering, 3u);
+        }
+        if (file == "levels/lvl09.xml") {
+            // Both unlit totems at the edge of the first one's light were
+            // lit with the mana; no worker ever stood in the fog. The
+            // lake was fished and its food paid for wood at the floating
+            // market, on top of the palms' wood.
+            EXPECT_EQ(result.totemsLit, 3u);
+            EXPECT_EQ(result.stock[kResourceMana], 0u);
+            EXPECT_EQ(result.inTheFog, 0u);
+            EXPECT_LT(result.fishesLeft, 24u);
+            EXPECT_GE(result.tradeClicks, 1);
+            EXPECT_GE(m_sounds.count("sound/totem_activated.ogg"), 2);
+            EXPECT_GT(m_sounds.count("sound/trader_trade.ogg"), 0);
         }
     }
     clearPathList(g_levelList);

@@ -20,8 +20,10 @@
 #include "game/app/ScreenState.h"
 #include "game/app/SplashShower.h"
 #include "game/level/Level.h"
+#include "game/level/LevelBuildingShopping.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
+#include "game/objects/Lake.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelExchangeCharacter.h"
 #include "game/ui/ActionMenu.h"
@@ -30,6 +32,7 @@
 #include "game/ui/Comics.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/MainBar.h"
+#include "game/ui/TradePanel.h"
 #include "game/ui/WorldMap.h"
 #include "platform/d3dgl/Testing.h"
 #include "platform/window/MessageBox.h"
@@ -407,6 +410,9 @@ protected:
         // A figure's picture starts between his feet, on his cell's middle.
         if (dynamic_cast<const ruvo::LevelExchangeCharacter*>(&object) != nullptr)
             *cursor = velmara::ui::Point{sprite->x - camera.x, sprite->y - kFeetAboveOrigin - camera.y};
+        // A lake's water lies round its cell's middle: it is clicked there.
+        if (dynamic_cast<const ruvo::Lake*>(&object) != nullptr && object.shadowSprite != nullptr)
+            return aimAtSprite(*object.shadowSprite, cursor);
         return cursor->x >= 0 && cursor->x < ruvo::g_renderTargetWidth && cursor->y >= 0 &&
                cursor->y < ruvo::g_renderTargetHeight && !ruvo::g_mainBar->containsPoint(*cursor);
     }
@@ -472,7 +478,9 @@ protected:
     static ruvo::LevelObject* nextToOrder(velmara::ui::Point* cursor)
     {
         for (ruvo::LevelObject* object : ruvo::g_level->objects) {
-            if (object->decoration || object->replaced || object->actionRunning || object->hideContextButton)
+            // What the fog hides waits for a totem's light.
+            if (object->decoration || object->replaced || object->actionRunning || object->hideContextButton ||
+                object->disabled)
                 continue;
             if (ruvo::g_level->isObjectEngaged(object))
                 continue;
@@ -593,6 +601,44 @@ protected:
             return at.right > at.left;
         }
         return false;
+    }
+    // A click on the shop as drawn opens its ring of offers.
+    bool openRing(const ruvo::LevelBuildingShopping& shop)
+    {
+        velmara::ui::Point on{};
+        if (!aimAtBase(shop, &on))
+            return false;
+        click(on);
+        return framesUntil([] { return ruvo::g_tradePanel->isOpen() && ruvo::g_tradePanel->openDelay <= 0.0f; },
+                           60);
+    }
+    // The middle of an offer's disc as drawn on the open ring.
+    static bool offerDisc(uint32_t bit, velmara::ui::Point* cursor)
+    {
+        for (const ruvo::TradePanel::TradeOffer& offer : ruvo::g_tradePanel->offers) {
+            if (offer.bit != bit)
+                continue;
+            const Area at = drawnBounds(offer.disc, false);
+            *cursor = velmara::ui::Point{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
+            return at.right > at.left;
+        }
+        return false;
+    }
+    // The shop's ring opened and the offer clicked; true once its trade
+    // runs.
+    bool trade(ruvo::LevelBuildingShopping& shop, uint32_t bit, const char* shot = nullptr)
+    {
+        if (!openRing(shop))
+            return false;
+        frames(5);
+        if (shot != nullptr)
+            shoot(shot);
+        velmara::ui::Point disc{};
+        if (!offerDisc(bit, &disc))
+            return false;
+        click(disc);
+        return framesUntil(
+            [&shop] { return shop.actionRunning && shop.actionBit == ruvo::LevelBuildingShopping::kTradeBit; }, 30);
     }
     // A click on the object as drawn, then on the ring's button of the
     // order; false when the ring or the button does not show.

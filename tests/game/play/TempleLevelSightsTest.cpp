@@ -46,42 +46,6 @@ protected:
 
     int counter(uint32_t resource) const { return std::atoi(g_mainBar->counterText(resource).c_str()); }
 
-    // A click on the shop as drawn opens its ring of offers.
-    bool openRing(const LevelBuildingShopping& shop)
-    {
-        Point on{};
-        if (!aimAtBase(shop, &on))
-            return false;
-        click(on);
-        return framesUntil([] { return g_tradePanel->isOpen() && g_tradePanel->openDelay <= 0.0f; }, 60);
-    }
-    // The middle of an offer's disc as drawn on the open ring.
-    static bool offerDisc(uint32_t bit, Point* cursor)
-    {
-        for (const TradePanel::TradeOffer& offer : g_tradePanel->offers) {
-            if (offer.bit != bit)
-                continue;
-            const Area at = drawnBounds(offer.disc, false);
-            *cursor = Point{(at.left + at.right) / 2, (at.top + at.bottom) / 2};
-            return at.right > at.left;
-        }
-        return false;
-    }
-    // The shop's ring opened and the offer clicked; true once its trade
-    // runs.
-    bool trade(LevelBuildingShopping& shop, uint32_t bit, const char* shot = nullptr)
-    {
-        if (!openRing(shop))
-            return false;
-        frames(5);
-        if (shot != nullptr)
-            shoot(shot);
-        Point disc{};
-        if (!offerDisc(bit, &disc))
-            return false;
-        click(disc);
-        return framesUntil([&shop] { return shop.actionRunning && shop.actionBit == kTrade; }, 30);
-    }
     // What the level's sickness has shown so far: the first worker who
     // fell sick, the cure sign over the altar, the cure running on him,
     // his cure, and his going back to work. Looked at every frame of the
