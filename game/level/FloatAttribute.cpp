@@ -16,4 +16,15 @@ void appendFloatAttribute(pugi::xml_node& node, const char* name, float value)
     node.append_attribute(name).set_value(text);
 }
 
+void appendFloatPairAttribute(pugi::xml_node& node, const char* name, float x, float y)
+{
+    char text[96];
+    char* const end = text + sizeof(text) - 1;
+    auto result = std::to_chars(text, end, double(x), std::chars_format::fixed, 6);
+    *result.ptr = ' ';
+    result = std::to_chars(result.ptr + 1, end, double(y), std::chars_format::fixed, 6);
+    *result.ptr = '\0';
+    node.append_attribute(name).set_value(text);
+}
+
 } // namespace ruvo

@@ -12,5 +12,8 @@ namespace ruvo {
 // Appends the attribute with the value as "%g" writes it in the "C" locale
 // (six significant digits: "0.5", "1", "1e-05").
 void appendFloatAttribute(pugi::xml_node& node, const char* name, float value);
+// Appends the attribute with the two values as "%f %f" writes them in the
+// "C" locale (six decimals: "0.250000 1.000000").
+void appendFloatPairAttribute(pugi::xml_node& node, const char* name, float x, float y);
 
 } // namespace ruvo
