@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <cstring>
 
 namespace ruvo {
 
@@ -25,6 +26,21 @@ void appendFloatPairAttribute(pugi::xml_node& node, const char* name, float x, f
     result = std::to_chars(result.ptr + 1, end, double(y), std::chars_format::fixed, 6);
     *result.ptr = '\0';
     node.append_attribute(name).set_value(text);
+}
+
+float readFloat(const char*& text, float fallback)
+{
+    const char* start = text;
+    while (*start == ' ' || *start == '\t' || *start == '\n' || *start == '\r')
+        ++start;
+    if (*start == '+')
+        ++start;
+    float value = 0.0f;
+    const auto result = std::from_chars(start, start + std::strlen(start), value);
+    if (result.ec != std::errc())
+        return fallback;
+    text = result.ptr;
+    return value;
 }
 
 } // namespace ruvo

@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace ruvo {
@@ -33,6 +32,12 @@ constexpr float kNoShift = 1.1920929e-7f;
 bool is(const char* type, const char* key)
 {
     return std::strcmp(type, key) == 0;
+}
+
+float rotationOf(const pugi::xml_node& element)
+{
+    const char* text = element.attribute("rotation").value();
+    return readFloat(text, 0.0f);
 }
 
 LevelDecoration* makeKind(const pugi::xml_node& element, const char* type, bool horizontal)
@@ -56,7 +61,7 @@ LevelDecoration* makeKind(const pugi::xml_node& element, const char* type, bool 
         return new LevelNymphaea(element.attribute("sub_type").as_uint(0));
     if (is(type, "particles"))
         return new LevelParticles(element.attribute("filename").value(), element.attribute("pass").as_int(8),
-                                  element.attribute("rotation").as_float(0.0f));
+                                  rotationOf(element));
     return nullptr;
 }
 
@@ -87,9 +92,9 @@ LevelDecoration* LevelDecoration::create(const pugi::xml_node& element)
         return nullptr;
     const pugi::xml_attribute shift = element.attribute("shift");
     if (shift) {
-        char* end = nullptr;
-        const float x = std::strtof(shift.value(), &end);
-        const float y = std::strtof(end, nullptr);
+        const char* text = shift.value();
+        const float x = readFloat(text, 0.0f);
+        const float y = readFloat(text, 0.0f);
         decoration->shift.x = std::clamp(x, 0.0f, 1.0f);
         decoration->shift.y = std::clamp(y, 0.0f, 1.0f);
         decoration->moveToCell(decoration->cellIndex);

@@ -51,6 +51,10 @@ TEST(FloatAttribute, KeepsThePointUnderADecimalCommaLocale)
     EXPECT_EQ(written(0.5f), "0.5");
     EXPECT_EQ(written(12.75f), "12.75");
     EXPECT_EQ(writtenPair(0.5f, 0.125f), "0.500000 0.125000");
+    const char* text = " 0.25 1.5e1";
+    EXPECT_EQ(ruvo::readFloat(text, -1.0f), 0.25f);
+    EXPECT_EQ(ruvo::readFloat(text, -1.0f), 15.0f);
+    EXPECT_EQ(ruvo::readFloat(text, -1.0f), -1.0f);
 }
 
 } // namespace
