@@ -34,12 +34,6 @@ constexpr int32_t kRimY = -146;
 constexpr uint32_t kMarkerFrame = 57;
 constexpr float kTurn = 6.28318530718f;
 
-bool isFlagText(const char* text)
-{
-    const char first = text[0];
-    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
-}
-
 } // namespace
 
 KindAtlases& LevelTotem::atlases()
@@ -77,7 +71,7 @@ LevelTotem::LevelTotem(uint32_t cell, bool active_, uint32_t radius_)
 
 LevelTotem* LevelTotem::create(const pugi::xml_node& element)
 {
-    auto* totem = new LevelTotem(0, isFlagText(element.attribute("active").value()),
+    auto* totem = new LevelTotem(0, element.attribute("active").as_bool(false),
                                  element.attribute("radius").as_uint(1));
     readResourceAmounts(element.child("needed"), totem->action.cost);
     return totem;
@@ -105,9 +99,7 @@ void LevelTotem::completeAction()
 
 void LevelTotem::startFire()
 {
-    emitters::restart(fire);
-    if ((fire.flags & velmara::particlesystem::Emitter::kPrewarm) != 0)
-        fire.prewarm();
+    emitters::start(fire);
 }
 
 void LevelTotem::update(float seconds)

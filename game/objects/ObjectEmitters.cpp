@@ -48,4 +48,11 @@ void restart(velmara::particlesystem::Emitter& emitter)
     emitter.active = 1;
 }
 
+void start(velmara::particlesystem::Emitter& emitter)
+{
+    restart(emitter);
+    if ((emitter.flags & velmara::particlesystem::Emitter::kPrewarm) != 0)
+        emitter.prewarm();
+}
+
 } // namespace ruvo::emitters

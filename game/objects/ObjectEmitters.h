@@ -18,5 +18,7 @@ void moveTo(velmara::particlesystem::Emitter& emitter, const velmara::Vector2& t
 void draw(const velmara::particlesystem::Emitter& emitter);
 // Starts the emitter from nothing: no age, nothing waiting to come out.
 void restart(velmara::particlesystem::Emitter& emitter);
+// Restarts the emitter and, when its file asks for it, prewarms it.
+void start(velmara::particlesystem::Emitter& emitter);
 
 } // namespace ruvo::emitters

@@ -88,7 +88,7 @@ public:
 
 class Decoration : public LevelDecoration {
 public:
-    explicit Decoration(uint32_t cell) : LevelDecoration(cell, Footprint{1, 1}) {}
+    explicit Decoration(uint32_t cell) { cellIndex = cell; }
 };
 
 class LevelDraw : public ::testing::Test {
