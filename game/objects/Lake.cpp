@@ -244,6 +244,12 @@ void Lake::refreshSprites()
     playAnimationNumber(*mainSprite, kBodyAnimations + type);
     playAnimationNumber(*extraSprite, kBodyAnimations + type);
     caustic = std::make_unique<Caustic>();
+    // The light stays on the open water of the lake's size, a soft
+    // shimmer added over it.
+    char mask[32];
+    std::snprintf(mask, sizeof(mask), "spring/lake_mask%u", type);
+    caustic->setMask(velmara::video::loadAtlas(mask));
+    caustic->setColor(kCausticColour);
     refreshCaustic();
 }
 

@@ -23,6 +23,8 @@ public:
     static constexpr uint32_t kSmall = 0;
     static constexpr uint32_t kLargest = 2;
     static constexpr float kFishVolume = 0.125f;
+    // The caustic light's colour, added over the water.
+    static constexpr uint32_t kCausticColour = 0xFF8F8F8F;
     // The longest pause between one ring and the next jump.
     static constexpr float kMaxPause = 0.5f;
 
