@@ -4,6 +4,7 @@
 #include "engine/video/TextureAtlas.h"
 #include "game/objects/Lake.h"
 #include "tests/game/objects/ProductionFixture.h"
+#include "tests/game/objects/SavedForm.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -20,15 +21,7 @@ namespace {
 
 #ifdef RUVO_DATA_DIR
 
-std::string savedForm(const LevelObject& object)
-{
-    pugi::xml_document document;
-    pugi::xml_node node = document.append_child("x");
-    EXPECT_TRUE(object.save(node));
-    std::ostringstream text;
-    document.print(text, "", pugi::format_raw | pugi::format_no_declaration);
-    return text.str();
-}
+using testsupport::savedForm;
 
 class LakeTest : public testsupport::ProductionFixture<Lake> {
 protected:

@@ -17,6 +17,7 @@
 #include "game/objects/LevelChest.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelWorker.h"
+#include "tests/game/objects/SavedForm.h"
 #include "tests/support/DataSetPackages.h"
 #include "tests/support/LevelPlacing.h"
 #include "tests/support/LevelWriter.h"
@@ -81,15 +82,7 @@ protected:
             object->release();
         return exchanger;
     }
-    static std::string savedText(const LevelObject& object)
-    {
-        pugi::xml_document document;
-        pugi::xml_node node = document.append_child("x");
-        EXPECT_TRUE(object.save(node));
-        std::ostringstream text;
-        document.print(text, "", pugi::format_raw | pugi::format_no_declaration);
-        return text.str();
-    }
+    static std::string savedText(const LevelObject& object) { return testsupport::savedForm(object); }
     // A hut and its worker beside the exchanger element the test adds.
     void load(LevelWriter& file)
     {

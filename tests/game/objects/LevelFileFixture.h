@@ -6,6 +6,7 @@
 
 #include "engine/filesystem/Providers.h"
 #include "engine/input/Mouse.h"
+#include "tests/game/objects/SavedForm.h"
 #include "tests/game/objects/ProductionFixture.h"
 #include "tests/support/LevelPlacing.h"
 #include "tests/support/LevelWriter.h"
@@ -67,15 +68,7 @@ protected:
         this->level.handleInput(0.0f, ruvo::LevelPoint{map.x - this->level.cameraOffset().x, map.y},
                                 ruvo::Level::kInputDrops | ruvo::Level::kInputObjects);
     }
-    static std::string saved(const ruvo::LevelObject& object)
-    {
-        pugi::xml_document document;
-        pugi::xml_node node = document.append_child("x");
-        EXPECT_TRUE(object.save(node));
-        std::ostringstream text;
-        document.print(text, "", pugi::format_raw | pugi::format_no_declaration);
-        return text.str();
-    }
+    static std::string saved(const ruvo::LevelObject& object) { return savedForm(object); }
 
     velmara::test::MemoryProvider levels;
 };

@@ -3,6 +3,7 @@
 // drop of its stone and its tablet piece when it breaks.
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelRock.h"
+#include "tests/game/objects/SavedForm.h"
 #include "tests/game/objects/ProductionFixture.h"
 
 #include <gtest/gtest.h>
@@ -83,12 +84,7 @@ TEST_F(Rock, ABrokenRockSavesAndReadsBackBroken)
     ASSERT_NE(rock, nullptr);
     EXPECT_TRUE(rock->ruined);
     EXPECT_EQ(rock->getActionMask(), 0u);
-    pugi::xml_document saved;
-    pugi::xml_node node = saved.append_child("x");
-    EXPECT_TRUE(rock->save(node));
-    std::ostringstream text;
-    saved.print(text, "", pugi::format_raw | pugi::format_no_declaration);
-    EXPECT_EQ(text.str(), "<building type=\"rock\" destroyed=\"true\" position=\"45\"/>");
+    EXPECT_EQ(testsupport::savedForm(*rock), "<building type=\"rock\" destroyed=\"true\" position=\"45\"/>");
     object->release();
 }
 

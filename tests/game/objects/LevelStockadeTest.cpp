@@ -8,6 +8,7 @@
 #include "game/objects/LevelRock.h"
 #include "game/objects/LevelStockade.h"
 #include "game/objects/LevelWorker.h"
+#include "tests/game/objects/SavedForm.h"
 #include "tests/game/objects/ProductionFixture.h"
 #include "tests/support/LevelPlacing.h"
 
@@ -128,12 +129,7 @@ TEST_F(Stockade, BreakingOneSegmentBreaksItsWholeRowButNotAcrossTheRowsEnd)
     EXPECT_EQ(row[0]->output[kResourceWood] + row[1]->output[kResourceWood] + row[2]->output[kResourceWood], 15u);
     EXPECT_FALSE(next->ruined);
 
-    pugi::xml_document saved;
-    pugi::xml_node node = saved.append_child("x");
-    EXPECT_TRUE(row[0]->replacement->save(node));
-    std::ostringstream text;
-    saved.print(text, "", pugi::format_raw | pugi::format_no_declaration);
-    EXPECT_EQ(text.str(), "<building type=\"stockade\" destroyed=\"true\" position=\"" +
+    EXPECT_EQ(testsupport::savedForm(*row[0]->replacement), "<building type=\"stockade\" destroyed=\"true\" position=\"" +
                               std::to_string(row[0]->cellIndex) + "\"/>");
 }
 

@@ -2,6 +2,7 @@
 // the cells its light reaches, lighting it once, and its saved form.
 #include "engine/filesystem/Providers.h"
 #include "game/objects/LevelTotem.h"
+#include "tests/game/objects/SavedForm.h"
 #include "tests/game/objects/ProductionFixture.h"
 #include "tests/support/MemoryProvider.h"
 
@@ -44,15 +45,7 @@ protected:
             level.addObject(totem);
         return totem;
     }
-    static std::string savedForm(const LevelObject& object)
-    {
-        pugi::xml_document document;
-        pugi::xml_node node = document.append_child("x");
-        EXPECT_TRUE(object.save(node));
-        std::ostringstream text;
-        document.print(text, "", pugi::format_raw | pugi::format_no_declaration);
-        return text.str();
-    }
+    static std::string savedForm(const LevelObject& object) { return testsupport::savedForm(object); }
     // The cells of the 7 x 7 square round the totem its light reaches, row
     // by row, "#" lit and "." not.
     static std::string lightAround(const LevelTotem& totem)
