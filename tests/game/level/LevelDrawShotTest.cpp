@@ -17,6 +17,7 @@
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelObject.h"
 #include "game/objects/LevelAltar.h"
+#include "game/objects/LevelDecoration.h"
 #include "game/objects/LevelTemple.h"
 #include "game/objects/LevelTotem.h"
 #include "game/objects/LevelWorker.h"
@@ -127,8 +128,17 @@ protected:
     }
     // A cell on screen, away from its edges, whose square of cells
     // reaching `reach` cells round it holds nothing; kCellCount for none.
-    uint32_t freeSpot(int32_t reach) const
+    // A spot on the screen with the reach free round it; the level's
+    // dressing is taken off first, so that the object alone shows there.
+    uint32_t freeSpot(int32_t reach)
     {
+        std::erase_if(m_level.objects, [](LevelObject* object) {
+            if (dynamic_cast<LevelDecoration*>(object) == nullptr)
+                return false;
+            object->release();
+            return true;
+        });
+        m_level.rebuildOccupancy();
         const LevelPoint camera = m_level.cameraOffset();
         const auto freeCell = [&](int32_t column, int32_t row) {
             return LevelGrid::isValidCell(column, row) &&
