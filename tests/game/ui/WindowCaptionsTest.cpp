@@ -18,9 +18,6 @@
 #include "engine/ui/Window.h"
 #include "engine/video/Font.h"
 #include "engine/video/FontCache.h"
-#include "engine/video/ImageInfo.h"
-#include "engine/video/LockedLevels.h"
-#include "engine/video/PNGImageReader.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/TextLabel.h"
 #include "engine/video/Video.h"
@@ -44,6 +41,7 @@
 #include "game/ui/WorldMap.h"
 #include "game/ui/WorldMapParts.h"
 #include "tests/game/ui/ScreenWindowsFixture.h"
+#include "tests/game/ui/TextFit.h"
 
 #include <algorithm>
 #include <map>
@@ -57,176 +55,12 @@ using velmara::ui::Point;
 using velmara::ui::Size;
 using velmara::ui::Widget;
 using velmara::video::TextLabel;
+using test::numbers;
 
 namespace {
 
 constexpr float kFrame = 0.04f;
 constexpr int32_t kTargetWidths[] = {kRenderTargetMinWidth, kRenderTargetMaxWidth};
-
-// The rows of each glyph frame of the shipped fonts that hold ink: a line
-// is as tall as its font, with room above for the accents of capitals and
-// below for descenders, and only a cut through ink shows.
-class FontInk {
-public:
-    struct Band {
-        int32_t top = INT32_MAX;
-        int32_t bottom = INT32_MIN;  // exclusive
-    };
-
-    // Every font the windows use, read from its picture in the packages.
-    void load()
-    {
-        m_bands.clear();
-        for (const char* name : {"plain32bold", "plain38_context", "plain40_tooltip", "plain55_tooltip",
-                                 "plain55_mainbar", "plain40b_ui", "plain55b_ui", "plain56b_menu", "title20_ui",
-                                 "title64_ui", "title75_ui"}) {
-            const std::string path = std::string("fonts/") + name;
-            velmara::video::Font* font = velmara::video::FontCache::get(path.c_str());
-            ASSERT_NE(font, nullptr) << path;
-            readBands(font, velmara::String((path + ".png").c_str()));
-        }
-    }
-
-    // The ink of the characters of the label, from the top of its line.
-    Band inkOf(const TextLabel& label) const
-    {
-        Band band;
-        const auto found = m_bands.find(label.font());
-        if (found == m_bands.end()) {
-            // A font not read: its whole line counts.
-            return Band{0, label.font()->lineHeight()};
-        }
-        for (uint32_t i = 0; i < label.length(); ++i) {
-            const uint16_t glyph = label.font()->glyph(label.text()[i]);
-            if (glyph >= found->second.size())
-                continue;
-            band.top = std::min(band.top, found->second[glyph].top);
-            band.bottom = std::max(band.bottom, found->second[glyph].bottom);
-        }
-        return band;
-    }
-
-private:
-    void readBands(velmara::video::Font* font, const velmara::String& path)
-    {
-        const velmara::video::TextureAtlas* atlas = font->atlas();
-        ASSERT_NE(atlas, nullptr) << path.c_str();
-        velmara::filesystem::File* file = velmara::filesystem::findFile(path);
-        ASSERT_NE(file, nullptr) << path.c_str();
-        ASSERT_TRUE(file->isOpen() || file->open());
-        velmara::video::ImageInfo info;
-        ASSERT_TRUE(m_png.open(file, info)) << path.c_str();
-        ASSERT_EQ(info.format, velmara::video::Format::A8R8G8B8) << path.c_str();
-        std::vector<uint8_t> pixels(size_t(info.width) * size_t(info.height) * 4);
-        const velmara::video::LockedLevels::Entry level{pixels.data(), uint32_t(info.width) * 4, 0};
-        m_png.read(file, info, &level, 1);
-        file->close();
-        std::vector<Band>& bands = m_bands[font];
-        bands.resize(atlas->frameCount());
-        for (uint32_t f = 0; f < atlas->frameCount(); ++f) {
-            const velmara::video::AtlasFrame& frame = atlas->frames()[f];
-            for (int32_t y = frame.top; y < frame.bottom; ++y) {
-                for (int32_t x = frame.left; x < frame.right; ++x) {
-                    // Faint edge pixels of the antialiasing are no ink.
-                    if (pixels[(size_t(y) * size_t(info.width) + size_t(x)) * 4 + 3] > 48) {
-                        bands[f].top = std::min(bands[f].top, y - frame.top);
-                        bands[f].bottom = std::max(bands[f].bottom, y - frame.top + 1);
-                    }
-                }
-            }
-        }
-    }
-
-    velmara::video::PNGImageReader m_png;
-    std::map<const velmara::video::Font*, std::vector<Band>> m_bands;
-};
-
-// Read again by each test: the font cache starts empty each time.
-FontInk g_ink;
-
-// Where the laid-out text lies in its box, before any cut.
-struct Extent {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
-std::string numbers(int32_t a, int32_t b)
-{
-    return std::to_string(a) + ".." + std::to_string(b);
-}
-
-// Lays the label out line by line as TextLabel::rebuild places it and adds
-// a fault for every line or word the box cuts.
-Extent checkLabel(const TextLabel& label, const std::string& where, std::set<std::string>& faults)
-{
-    Extent extent;
-    const char16_t* text = label.text();
-    if (text == nullptr || label.length() == 0 || label.font() == nullptr)
-        return extent;
-    const std::string named = where + " \"" + test::labelText(label) + "\"";
-    const int32_t width = label.boxWidth();
-    const int32_t height = label.boxHeight();
-    const bool boundedX = width < TextLabel::kUnboundedBox;
-    const bool boundedY = height < TextLabel::kUnboundedBox;
-
-    // A word wider than the box is broken inside it, a letter or two a line.
-    if (label.wordWrap() && boundedX) {
-        for (uint32_t i = 0; i < label.length(); ++i) {
-            if (text[i] <= u' ' || (i > 0 && text[i - 1] > u' '))
-                continue;
-            const int32_t word = label.measureWord(i, nullptr);
-            if (word > width)
-                faults.insert(named + ": a word " + std::to_string(word) + " wide breaks in a box " +
-                              std::to_string(width) + " wide");
-        }
-    }
-
-    std::vector<int32_t> lines;
-    for (uint32_t start = 0; start < label.length() && text[start] != 0;) {
-        uint32_t next = start;
-        lines.push_back(label.layoutLine(start, &next));
-        if (next <= start)
-            break;
-        start = next;
-    }
-    const int32_t lineHeight = label.font()->lineHeight();
-    const int32_t textHeight = (int32_t(lines.size()) - 1) * label.lineStep() + lineHeight;
-    int32_t top = label.textOffsetY();
-    const uint32_t alignment = label.alignment();
-    if (boundedY && (alignment & TextLabel::kAlignBottom))
-        top += height - textHeight;
-    else if (boundedY && (alignment & TextLabel::kAlignMiddle))
-        top += (height - textHeight) / 2;
-    // From the ink of the first line to that of the last.
-    const FontInk::Band ink = g_ink.inkOf(label);
-    if (ink.top > ink.bottom)
-        return extent;  // blanks only
-    extent.top = top + ink.top;
-    extent.bottom = top + textHeight - lineHeight + ink.bottom;
-    if (boundedY && (extent.top < 0 || extent.bottom > height))
-        faults.insert(named + ": " + std::to_string(lines.size()) + " lines of ink span " +
-                      numbers(extent.top, extent.bottom) + " in a box " + std::to_string(height) + " high");
-
-    extent.left = INT32_MAX;
-    extent.right = INT32_MIN;
-    for (size_t k = 0; k < lines.size(); ++k) {
-        int32_t x = label.textOffsetX();
-        if (alignment & TextLabel::kAlignLeft)
-            x = 0;
-        else if (boundedX && (alignment & TextLabel::kAlignRight))
-            x = width - lines[k];
-        else if (boundedX && (alignment & TextLabel::kAlignCenter))
-            x = (width - lines[k]) / 2;
-        extent.left = std::min(extent.left, x);
-        extent.right = std::max(extent.right, x + lines[k]);
-        if (boundedX && (x < 0 || x + lines[k] > width))
-            faults.insert(named + ": line " + std::to_string(k + 1) + " spans " + numbers(x, x + lines[k]) +
-                          " in a box " + std::to_string(width) + " wide");
-    }
-    return extent;
-}
 
 std::string partName(const Widget& widget)
 {
@@ -237,7 +71,8 @@ std::string partName(const Widget& widget)
 
 // Every shown text and button caption under widget, against its own box,
 // its parent's box and the target.
-void checkTree(const Widget& widget, const std::string& path, Size target, std::set<std::string>& faults)
+void checkTree(const Widget& widget, const test::FontInk& ink, const std::string& path, Size target,
+               std::set<std::string>& faults)
 {
     if (!widget.isVisible())
         return;
@@ -248,7 +83,7 @@ void checkTree(const Widget& widget, const std::string& path, Size target, std::
     else if (const auto* button = dynamic_cast<const velmara::ui::Button*>(&widget))
         label = button->caption;
     if (label != nullptr && label->length() > 0) {
-        const Extent extent = checkLabel(*label, here, faults);
+        const test::Extent extent = test::checkLabel(*label, ink, here, faults);
         // The text, wherever its box lies, stays on its parent: a caption
         // beside its window's picture shows on the scene behind.
         const Widget* parent = widget.parent();
@@ -267,7 +102,7 @@ void checkTree(const Widget& widget, const std::string& path, Size target, std::
                           std::to_string(target.width) + " x " + std::to_string(target.height));
     }
     for (const Widget* child : widget.children())
-        checkTree(*child, here, target, faults);
+        checkTree(*child, ink, here, target, faults);
 }
 
 class WindowCaptions : public menutest::MenuScreen {
@@ -281,7 +116,7 @@ protected:
         g_messageBox->fade(false, 0.0f);
         g_settingsMenu = new SettingsMenu();
         g_settingsMenu->fade(false, 0.0f);
-        g_ink.load();
+        ink.load();
     }
     void TearDown() override
     {
@@ -311,10 +146,10 @@ protected:
         const std::string prefix = std::to_string(target.width) + " wide, " + what;
         for (const Widget* window : windows) {
             if (window != nullptr)
-                checkTree(*window, prefix, target, faults);
+                checkTree(*window, ink, prefix, target, faults);
         }
         for (const auto& drawn : render.texts)
-            checkLabel(*drawn.label, prefix + " drawn", faults);
+            test::checkLabel(*drawn.label, ink, prefix + " drawn", faults);
     }
 
     // Press and release over the widget, a frame each, through update.
@@ -368,6 +203,7 @@ protected:
         faults.clear();
     }
 
+    test::FontInk ink;
     Size target{0, 0};
     std::set<std::string> faults;
     int32_t savedBackBuffer[2] = {0, 0};
@@ -583,7 +419,7 @@ TEST_F(WindowCaptions, EveryTooltipTextLiesInItsFrame)
                 tooltip.draw();
                 ASSERT_FALSE(render.texts.empty()) << what;
                 for (const auto& drawn : render.texts) {
-                    const Extent extent = checkLabel(*drawn.label, what, faults);
+                    const test::Extent extent = test::checkLabel(*drawn.label, ink, what, faults);
                     if (drawn.x + extent.left < tooltip.x() || drawn.y + extent.top < tooltip.y() ||
                         drawn.x + extent.right > tooltip.x() + tooltip.width() ||
                         drawn.y + extent.bottom > tooltip.y() + tooltip.height())
