@@ -89,8 +89,10 @@ velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::Text
     }
     button->position = at;
     button->updateAppearance();
-    if (button->caption != nullptr)
+    if (button->caption != nullptr) {
+        button->caption->setSpacing(looks.captionLetterSpacing, 0);
         button->caption->setText(localize(name));
+    }
     return adopt(parent, button);
 }
 

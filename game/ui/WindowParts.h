@@ -29,14 +29,24 @@ namespace ruvo {
 struct ButtonLooks {
     uint32_t frames[4];
     uint32_t captionColors[4];
+    // Added after each letter of the caption.
+    int32_t captionLetterSpacing = 0;
 };
 
 // The menus' buttons: gold captions, lighter under the cursor, dark brown
-// when disabled, over these four frames.
+// when disabled, over these four frames. The captions' letters stand a
+// pixel closer than the font sets them, so that the longer words keep clear
+// of the plate's rim.
 constexpr ButtonLooks menuButtonLooks(uint32_t normal, uint32_t hover, uint32_t pressed, uint32_t disabled)
 {
-    return ButtonLooks{{normal, hover, pressed, disabled}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}};
+    return ButtonLooks{{normal, hover, pressed, disabled}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}, -1};
 }
+
+// The titles of the windows drawn on the common window picture stand in
+// its dark band along the top (y 14 to 84): a title box whose top is the
+// window's centres the capitals there and keeps the descenders above the
+// divider under the band.
+constexpr int32_t kWindowTitleTop = 0;
 
 // A text in the font of that name ("fonts/..."; a missing font draws
 // nothing) showing the localised key (null: empty until set), in colour
