@@ -21,6 +21,7 @@
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/TextLabel.h"
 #include "engine/video/Video.h"
+#include "game/app/ActionDesc.h"
 #include "game/app/GameApp.h"
 #include "game/app/ReadWholeFile.h"
 #include "game/level/Level.h"
@@ -35,7 +36,9 @@
 #include "game/ui/ModalWindow.h"
 #include "game/ui/PauseBanner.h"
 #include "game/ui/SettingsMenu.h"
+#include "game/ui/NewUser.h"
 #include "game/ui/TaskPanel.h"
+#include "game/ui/UsersList.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/WindowFade.h"
 #include "game/ui/WorldMap.h"
@@ -44,6 +47,7 @@
 #include "tests/game/ui/TextFit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -69,8 +73,60 @@ std::string partName(const Widget& widget)
     return typeid(widget).name();
 }
 
+// Where a caption keeps a margin: the captions of the windows' buttons on
+// their plate (data/art/data/interface/common/button.svg: a face 4 pixels
+// in from the sides, the descenders free to reach over the rim below, but
+// never onto the dark outline), and the titles of the windows on the common
+// window picture in its dark band (window.svg: from y 14 to 84 between
+// sides 14 pixels in, over the divider).
+constexpr int32_t kPlateRim = 4;
+constexpr int32_t kPlateOutline = 2;
+constexpr int32_t kBandTop = 14;
+constexpr int32_t kBandBottom = 84;
+constexpr int32_t kBandSide = 14;
+constexpr int32_t kCaptionMargin = 4;
+constexpr int32_t kPlateMargin = 6;
+
+bool onWindowPicture(const Widget* window)
+{
+    return dynamic_cast<const InGameMenu*>(window) != nullptr || dynamic_cast<const SettingsMenu*>(window) != nullptr ||
+           dynamic_cast<const MessageBoxA*>(window) != nullptr ||
+           dynamic_cast<const LevelStatisticsWindow*>(window) != nullptr;
+}
+
+bool onPlates(const Widget* window)
+{
+    return onWindowPicture(window) || dynamic_cast<const UsersList*>(window) != nullptr ||
+           dynamic_cast<const NewUser*>(window) != nullptr;
+}
+
+// The frame the caption of widget keeps its margin in, in the widget's own
+// pixels, the margins already taken off; false for a caption without one.
+bool captionFrame(const Widget& widget, test::Extent& frame)
+{
+    const Widget* window = widget.parent();
+    if (window == nullptr)
+        return false;
+    if (dynamic_cast<const velmara::ui::Button*>(&widget) != nullptr) {
+        if (!onPlates(window))
+            return false;
+        frame = test::Extent{kPlateRim + kPlateMargin, kPlateOutline, widget.size.width - kPlateRim - kPlateMargin,
+                             widget.size.height - kPlateOutline};
+        return true;
+    }
+    const auto* text = dynamic_cast<const velmara::ui::Text*>(&widget);
+    if (text == nullptr || !onWindowPicture(window) ||
+        text->label.font() != velmara::video::FontCache::get("fonts/title75_ui"))
+        return false;
+    frame = test::Extent{kBandSide + kCaptionMargin - widget.position.x, kBandTop + kCaptionMargin - widget.position.y,
+                         window->size.width - kBandSide - kCaptionMargin - widget.position.x,
+                         kBandBottom - kCaptionMargin - widget.position.y};
+    return true;
+}
+
 // Every shown text and button caption under widget, against its own box,
-// its parent's box and the target.
+// its parent's box and the target; a caption with a frame of its own keeps
+// a margin inside it.
 void checkTree(const Widget& widget, const test::FontInk& ink, const std::string& path, Size target,
                std::set<std::string>& faults)
 {
@@ -94,6 +150,12 @@ void checkTree(const Widget& widget, const test::FontInk& ink, const std::string
             faults.insert(here + ": the text lies at " + numbers(in.x, out.x) + " x " + numbers(in.y, out.y) +
                           " off its parent's " + std::to_string(parent->size.width) + " x " +
                           std::to_string(parent->size.height));
+        test::Extent frame;
+        if (captionFrame(widget, frame) && (extent.left < frame.left || extent.right > frame.right ||
+                                            extent.top < frame.top || extent.bottom > frame.bottom))
+            faults.insert(here + ": the text lies at " + numbers(extent.left, extent.right) + " x " +
+                          numbers(extent.top, extent.bottom) + ", off " + numbers(frame.left, frame.right) + " x " +
+                          numbers(frame.top, frame.bottom) + " where it keeps clear of its frame");
         const Point at = widget.getAbsolutePosition();
         if (at.x + extent.left < 0 || at.x + extent.right > target.width || at.y + extent.top < 0 ||
             at.y + extent.bottom > target.height)
@@ -389,41 +451,90 @@ TEST_F(WindowCaptions, TheLevelsWindowsMenusAndQuestionsFitTheirBoxes)
     expectNoFaults();
 }
 
+// The tooltip's frame (data/art/data/interface/common/tooltip.svg): a gold
+// line runs 2 to 4 pixels inside its edge; the texts keep clear of it.
+constexpr int32_t kTooltipLine = 4;
+constexpr int32_t kTooltipClearance = 5;
+
+// A tooltip text as the game shows it: its markers filled with wide
+// numbers.
+velmara::String shownText(const std::string& key)
+{
+    velmara::String text = localize(key.c_str());
+    for (int at = text.find("%"); at >= 0; at = text.find("%")) {
+        int end = text.find("%", unsigned(at) + 1);
+        // "%1" and the like end at their digit; "%NAME%" at its second mark.
+        const bool named = end > at + 1 && std::isupper(static_cast<unsigned char>(text.c_str()[at + 1]));
+        end = named ? end + 1 : at + 2;
+        text.replace(unsigned(at), unsigned(end - at), "88");
+    }
+    return text;
+}
+
 // The tooltips size their frames to their texts: every tooltip text of the
-// strings, as a title over the longest note and as the note under a title,
-// lies whole in its labels' boxes and in the frame drawn round them.
+// strings (the level's, the main bar's, the world map's and the statues'),
+// alone, as a title over the longest note, as the note under a title,
+// under a level's title on the world map and over an order's prices, lies whole in its labels' boxes
+// and clear of the line drawn round them.
 TEST_F(WindowCaptions, EveryTooltipTextLiesInItsFrame)
 {
     std::vector<char> csv;
     ASSERT_TRUE(readWhole(velmara::filesystem::findFile(velmara::String("localized/strings.csv")), csv));
     std::vector<std::string> keys;
     const std::string text(csv.begin(), csv.end());
-    for (size_t at = 0; (at = text.find("tooltip_", at)) != std::string::npos; ++at) {
-        if (at == 0 || text[at - 1] == '\n')
-            keys.push_back(text.substr(at, text.find(';', at) - at));
+    for (const char* prefix : {"tooltip_", "lvl_tooltip", "status_tooltip", "nextstatus_", "statue"}) {
+        for (size_t at = 0; (at = text.find(prefix, at)) != std::string::npos; ++at) {
+            if (at == 0 || text[at - 1] == '\n')
+                keys.push_back(text.substr(at, text.find(';', at) - at));
+        }
     }
-    ASSERT_GT(keys.size(), 20u);
+    ASSERT_GT(keys.size(), 30u);
+    enum Form { kAlone, kAsTitle, kAsNote, kOnTheMap, kOverPrices, kFormCount };
+    const char* const forms[kFormCount] = {" alone", " as the title", " as the note", " on the map",
+                                           " over prices"};
+    // An order's costs and yields, four digits each.
+    ActionDesc order = *defaultActionDesc();
+    order.workers = 2;
+    for (uint32_t i = 0; i < kResourceCount; ++i) {
+        order.cost[i] = 8888;
+        order.yield[i] = i % 2 == 0 ? 8888 : 0;
+    }
     for (int32_t width : kTargetWidths) {
         useTarget(width);
         Tooltip tooltip;
         for (const std::string& key : keys) {
-            for (bool asTitle : {true, false}) {
-                const std::string what = key + (asTitle ? " as the title" : " as the note");
-                if (asTitle)
-                    tooltip.setTitleAndText(localize(key.c_str()), localize("tooltip_noplaces"));
+            for (int form = kAlone; form < kFormCount; ++form) {
+                const std::string what = key + forms[form];
+                if (form == kAlone)
+                    tooltip.setText(shownText(key));
+                else if (form == kAsTitle)
+                    tooltip.setTitleAndText(shownText(key), localize("tooltip_noplaces"));
+                else if (form == kAsNote)
+                    tooltip.setTitleAndText(localize("tooltip_build"), shownText(key));
+                else if (form == kOnTheMap)
+                    tooltip.show(shownText("lvl_tooltip"), velmara::String("kkm"), shownText(key));
                 else
-                    tooltip.setTitleAndText(localize("tooltip_build"), localize(key.c_str()));
+                    tooltip.setRichText(shownText(key), order, nullptr);
                 tooltip.setPosition(velmara::video::Point{10, 10});
                 tooltip.update(kFrame);
                 test::ScreenRecorder render;
                 tooltip.draw();
                 ASSERT_FALSE(render.texts.empty()) << what;
+                const int32_t inset = kTooltipLine + kTooltipClearance;
                 for (const auto& drawn : render.texts) {
                     const test::Extent extent = test::checkLabel(*drawn.label, ink, what, faults);
-                    if (drawn.x + extent.left < tooltip.x() || drawn.y + extent.top < tooltip.y() ||
-                        drawn.x + extent.right > tooltip.x() + tooltip.width() ||
-                        drawn.y + extent.bottom > tooltip.y() + tooltip.height())
-                        faults.insert(what + ": \"" + test::labelText(*drawn.label) + "\" leaves the frame");
+                    if (drawn.x + extent.left < tooltip.x() + inset || drawn.y + extent.top < tooltip.y() + inset ||
+                        drawn.x + extent.right > tooltip.x() + tooltip.width() - inset ||
+                        drawn.y + extent.bottom > tooltip.y() + tooltip.height() - inset)
+                        faults.insert(what + ": \"" + test::labelText(*drawn.label) + "\" at " +
+                                      numbers(drawn.x + extent.left - tooltip.x(),
+                                              drawn.x + extent.right - tooltip.x()) +
+                                      " x " +
+                                      numbers(drawn.y + extent.top - tooltip.y(),
+                                              drawn.y + extent.bottom - tooltip.y()) +
+                                      " comes within " + std::to_string(kTooltipClearance) +
+                                      " pixels of the line round the frame " + std::to_string(tooltip.width()) +
+                                      " x " + std::to_string(tooltip.height()));
                 }
             }
         }
