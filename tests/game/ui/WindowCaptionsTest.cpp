@@ -115,6 +115,15 @@ bool captionFrame(const Widget& widget, test::Extent& frame)
         return true;
     }
     const auto* text = dynamic_cast<const velmara::ui::Text*>(&widget);
+    // The names in the players' windows: one line, clear of their field's
+    // sides.
+    const auto* list = dynamic_cast<const UsersList*>(window);
+    const auto* naming = dynamic_cast<const NewUser*>(window);
+    if (text != nullptr && ((list != nullptr && std::count(std::begin(list->rows), std::end(list->rows), text) > 0) ||
+                            (naming != nullptr && naming->nameText == text))) {
+        frame = test::Extent{kCaptionMargin, 0, widget.size.width - kCaptionMargin, widget.size.height};
+        return true;
+    }
     if (text == nullptr || !onWindowPicture(window) ||
         text->label.font() != velmara::video::FontCache::get("fonts/title75_ui"))
         return false;
@@ -273,7 +282,9 @@ protected:
 
 TEST_F(WindowCaptions, TheMenuScreensListAndQuestionsFitTheirBoxes)
 {
-    // A long name of eleven letters greets the player and heads the list.
+    // The widest name of eleven letters greets the player, heads the list
+    // and fills the name window; a long one of narrower letters follows.
+    addNamed("WWWWWWWWWWW");
     addNamed("Maximiliana");
     addNamed("Anna");
     for (int32_t width : kTargetWidths) {
