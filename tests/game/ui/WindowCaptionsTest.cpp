@@ -351,6 +351,14 @@ TEST_F(WindowCaptions, TheMenuScreensListAndQuestionsFitTheirBoxes)
         do {
             check("credits page " + std::to_string(credits->page), {credits, credits->panel},
                   [&] { credits->draw(); });
+            // A page's only column stands on the middle of the board
+            // (data/art/data/interface/credits_background.jpg.svg, 28 to
+            // 1338 across), under the title.
+            EXPECT_NEAR(credits->title->position.x + credits->title->size.width / 2, (28 + 1338) / 2, 1);
+            if (credits->singleColumn) {
+                for (const velmara::ui::Text* column : {credits->headers[0], credits->names[0]})
+                    EXPECT_NEAR(column->position.x + column->size.width / 2, (28 + 1338) / 2, 1);
+            }
             CreditsUILeftPart::fillTexts(*credits);
         } while (credits->page != 1 && ++pages < 100);
         EXPECT_GT(pages, 1);
