@@ -27,7 +27,7 @@ public:
     // the gold line drawn 4 pixels inside the frame's edge: a line of text
     // has room for accents above its capitals but hardly any below its
     // descenders, so the margin below is the wider one.
-    static constexpr int32_t kMarginX = 10;
+    static constexpr int32_t kMarginX = 12;
     static constexpr int32_t kMarginTop = 3;
     static constexpr int32_t kMarginBottom = 8;
     // Between the costs, the arrow and the yields of the row.
