@@ -223,10 +223,14 @@ void MainMenuCenterDown::update(float dt, velmara::ui::Point cursor)
         const Profile* profile = currentProfile();
         if (profile != nullptr && profile->name[0] != 0) {
             // The greeting stays on its ribbon: a name too long for the
-            // room the rest leaves is cut at its end.
+            // room the rest leaves is cut at its end. Laid out again only
+            // for another name.
             velmara::video::TextLabel* caption = greetingButton->caption;
-            greetingText = insertName(localize("menu_player_congrat"), "%USER_NAME%", profile->name, caption,
-                                      greetingButton->size.width - 2 * kGreetingMargin, true);
+            if (greetedName != profile->name || greetingText.empty()) {
+                greetedName = profile->name;
+                greetingText = insertName(localize("menu_player_congrat"), "%USER_NAME%", profile->name, caption,
+                                          greetingButton->size.width - 2 * kGreetingMargin, true);
+            }
             if (caption != nullptr)
                 caption->setText(greetingText);
             showAtOnce(greetingButton, true);
