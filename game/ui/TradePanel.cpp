@@ -47,6 +47,10 @@ constexpr const char* kFont = "fonts/plain38_context";
 constexpr uint32_t kAmountColour = 0xFF422002u;
 constexpr uint32_t kTitleOnLight = 0xFF422002u;
 constexpr uint32_t kTitleOnDark = 0xFFFBF1D4u;
+// The letters' ink sits above the middle of their line, which keeps room
+// for accents over the capitals: the title stands this much lower, so that
+// its letters sit in the middle of the piece.
+constexpr int32_t kTitleDrop = 2;
 // The frame at the centre, the disc and icon a little farther out.
 constexpr int32_t kFrameRadius = 120;
 constexpr int32_t kDiscRadius = 122;
@@ -353,7 +357,7 @@ void TradePanel::layoutBox()
     const int32_t pieceTop = piece != nullptr ? y + piece->offsetY : y;
     const int32_t titleHeight = std::max(pieceHeight, title.lineStep());
     title.setBoxSize(pieceWidth, titleHeight);
-    title.setPosition(pieceLeft, pieceTop + (pieceHeight - titleHeight) / 2);
+    title.setPosition(pieceLeft, pieceTop + (pieceHeight - titleHeight) / 2 + kTitleDrop);
     for (TextLabel* label : {&title, &paidLabel, &receivedLabel})
         label->rebuild();
 }
