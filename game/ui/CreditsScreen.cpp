@@ -32,8 +32,10 @@ constexpr Point kMenuButtonAt{58, 128};
 constexpr Point kTitleAt{503, 28};
 constexpr Size kTitleSize{360, 100};
 // A column stands on its bottom middle point; headers and names share its
-// box, their lines interleaved.
-constexpr int32_t kSingleColumnX = 706;
+// box, their lines interleaved. A page's only column stands in the middle of
+// the canvas, under the title and on the middle of the background's board,
+// two columns at the same distance either side of it.
+constexpr int32_t kSingleColumnX = CreditsScreen::kCanvasWidth / 2;
 constexpr int32_t kFirstColumnX = 353;
 constexpr int32_t kSecondColumnX = CreditsScreen::kCanvasWidth - kFirstColumnX;
 constexpr int32_t kColumnBottom = 580;

@@ -53,8 +53,8 @@ LevelStatisticsWindow::LevelStatisticsWindow()
     // The layout sets the title's baseline 20 pixels above its line's foot;
     // centred in its box our glyphs sit right without that lift, which would
     // cut their tops off at the box.
-    addText(this, "fonts/title75_ui", "wnd_statistics_hndl", 0x44, Point{(size.width - kTitleSize.width) / 2, 0},
-            kTitleSize, Point{-4, 0}, 0xFFFFFFFF);
+    addText(this, "fonts/title75_ui", "wnd_statistics_hndl", 0x44,
+            Point{(size.width - kTitleSize.width) / 2, kWindowTitleTop}, kTitleSize, Point{-4, 0}, 0xFFFFFFFF);
     // The caption heads the three figures.
     addText(this, kPlainFont, "stat_points", 0x44, Point{82, 240}, kLineSize, Point{0, 0}, kFigureColour);
 

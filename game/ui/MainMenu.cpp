@@ -3,7 +3,6 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Random.h"
-#include "engine/core/Text.h"
 #include "engine/sound/Instance.h"
 #include "engine/sound/Sound.h"
 #include "engine/ui/Button.h"
@@ -41,6 +40,8 @@ constexpr int32_t kRowStep = 68;
 // above its letters for the accents of capitals: centred, the descenders
 // would fall off the button's foot, so the captions sit that much higher.
 constexpr int32_t kCommandCaptionLift = -3;
+// The greeting keeps this far from the ends of its ribbon.
+constexpr int32_t kGreetingMargin = 16;
 
 struct CommandRow {
     const char* name;
@@ -221,14 +222,17 @@ void MainMenuCenterDown::update(float dt, velmara::ui::Point cursor)
     if (enabled) {
         const Profile* profile = currentProfile();
         if (profile != nullptr && profile->name[0] != 0) {
-            char utf8[64];
-            velmara::wideToUtf8(utf8, sizeof(utf8), profile->name);
-            greetingText = localize("menu_player_congrat");
-            const int at = greetingText.find("%USER_NAME%");
-            if (at >= 0)
-                greetingText.replace(static_cast<unsigned>(at), 11, utf8);
-            if (greetingButton->caption != nullptr)
-                greetingButton->caption->setText(greetingText);
+            // The greeting stays on its ribbon: a name too long for the
+            // room the rest leaves is cut at its end. Laid out again only
+            // for another name.
+            velmara::video::TextLabel* caption = greetingButton->caption;
+            if (greetedName != profile->name || greetingText.empty()) {
+                greetedName = profile->name;
+                greetingText = insertName(localize("menu_player_congrat"), "%USER_NAME%", profile->name, caption,
+                                          greetingButton->size.width - 2 * kGreetingMargin, true);
+            }
+            if (caption != nullptr)
+                caption->setText(greetingText);
             showAtOnce(greetingButton, true);
         } else {
             showAtOnce(greetingButton, false);

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace velmara::sound {
 class Instance;
@@ -68,6 +69,8 @@ public:
     bool openListRequest = false;
     velmara::ui::Button* greetingButton = nullptr;
     velmara::String greetingText;
+    // The name greetingText greets.
+    std::u16string greetedName;
 };
 
 // The logo at the top.

@@ -28,7 +28,7 @@ MessageBoxA::MessageBoxA()
     constexpr velmara::ui::Size kTitleSize{343, 87};
     constexpr velmara::ui::Size kTextSize{351, 83};
     title = addText(this, "fonts/title75_ui", nullptr, kTextAlignment,
-                    velmara::ui::Point{(size.width - kTitleSize.width) / 2, 22}, kTitleSize);
+                    velmara::ui::Point{(size.width - kTitleSize.width) / 2, kWindowTitleTop}, kTitleSize);
     title->name = "title";
     velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
     text = addText(this, "fonts/plain40b_ui", nullptr, kTextAlignment,

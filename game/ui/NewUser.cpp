@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
+#include "engine/video/Font.h"
 #include "engine/video/FontCache.h"
 #include "engine/video/TextLabel.h"
 #include "game/app/Profiles.h"
@@ -25,6 +26,8 @@ namespace {
 
 constexpr char16_t kBackspace = 8;
 constexpr int32_t kFieldWidth = 305;
+// The name keeps this far from the sides of its field.
+constexpr int32_t kFieldMargin = 8;
 
 constexpr ButtonLooks kWindowButtons = menuButtonLooks(2, 3, 4, 5);
 
@@ -107,9 +110,11 @@ bool NewUser::isNameValid() const
 
 void NewUser::refresh()
 {
-    char utf8[64];
-    velmara::wideToUtf8(utf8, sizeof(utf8), name);
-    nameText->label.setText(utf8);
+    // A one-line field: a name too long for it shows its end, where the
+    // caret follows it, centred with room for the caret on either side.
+    const velmara::video::Font* caretFont = caret->label.font();
+    const int32_t caretWidth = caretFont != nullptr ? caretFont->advance(u'|') : 0;
+    nameText->label.setText(fittingName(nameText->label, name, kFieldWidth - 2 * (kFieldMargin + caretWidth), true));
     okButton->setEnabled(isNameValid());
     cancelButton->setEnabled(!isNew || g_profiles.size() > 1);
 }

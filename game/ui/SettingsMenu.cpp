@@ -81,7 +81,7 @@ SettingsMenu::SettingsMenu()
     addBackground(this, m_atlas, kBackgroundFrame);
     constexpr velmara::ui::Size kTitleSize{336, 87};
     addText(this, "fonts/title75_ui", "wnd_settings_hndl", kTitleAlignment,
-            Point{(size.width - kTitleSize.width) / 2, 50}, kTitleSize);
+            Point{(size.width - kTitleSize.width) / 2, kWindowTitleTop}, kTitleSize);
     constexpr const char* kCaptionFont = "fonts/plain40b_ui";
     velmara::video::Font* font = velmara::video::FontCache::get(kCaptionFont);
     addText(this, kCaptionFont, "sld_music", kSliderCaptionAlignment, Point{kSliderCaptionX, 153}, kSliderCaptionSize);

@@ -277,7 +277,7 @@ void Tooltip::finish(int32_t contentWidth, int32_t contentHeight)
 {
     m_contentWidth = contentWidth;
     frameWidth = contentWidth + 2 * kMarginX;
-    frameHeight = contentHeight + 2 * kMarginY;
+    frameHeight = contentHeight + kMarginTop + kMarginBottom;
     layout();
     update(0.0f);
 }
@@ -346,7 +346,7 @@ void Tooltip::placePieces()
     const int32_t offsetX = frame != nullptr ? frame->offsetX : 0;
     const int32_t offsetY = frame != nullptr ? frame->offsetY : 0;
     rule.x = left - static_cast<int32_t>(static_cast<float>(offsetX) * rule.scaleX);
-    rule.y = top + kMarginY + m_title.height - offsetY;
+    rule.y = top + kMarginTop + m_title.height - offsetY;
 }
 
 void Tooltip::layout()
@@ -354,13 +354,15 @@ void Tooltip::layout()
     ++m_layouts;
     placePieces();
     if (m_bodyOnly) {
+        // Centred across; down from the top margin, as the frame's height
+        // already holds the wider margin below.
         body.setBoxSize(m_body.width + 1, kUnbounded);
-        body.setPosition(frameX + (frameWidth - m_body.width) / 2, frameY + (frameHeight - m_body.height) / 2);
+        body.setPosition(frameX + (frameWidth - m_body.width) / 2, frameY + kMarginTop);
         return;
     }
     // Title and body are centred in boxes of the content's width (one more
     // pixel keeps the widest line from wrapping at the box's edge).
-    int32_t top = frameY + kMarginY;
+    int32_t top = frameY + kMarginTop;
     if (shownWithTitle) {
         title.setBoxSize(m_contentWidth + 1, kUnbounded);
         title.setPosition(frameX + kMarginX, top);

@@ -23,9 +23,13 @@ class Level;
 
 class Tooltip {
 public:
-    // The frame is the content plus these on each side.
-    static constexpr int32_t kMarginX = 8;
-    static constexpr int32_t kMarginY = 3;
+    // The frame is the content plus these margins. The texts keep clear of
+    // the gold line drawn 4 pixels inside the frame's edge: a line of text
+    // has room for accents above its capitals but hardly any below its
+    // descenders, so the margin below is the wider one.
+    static constexpr int32_t kMarginX = 12;
+    static constexpr int32_t kMarginTop = 3;
+    static constexpr int32_t kMarginBottom = 8;
     // Between the costs, the arrow and the yields of the row.
     static constexpr int32_t kArrowGap = 4;
     static constexpr uint32_t kFirstPieceFrame = 26;

@@ -40,6 +40,17 @@ constexpr uint32_t kManaFrame = 54;
 constexpr uint32_t kDiscBlend = 32;
 constexpr uint8_t kRestShade = 175;
 constexpr const char* kFont = "fonts/plain38_context";
+// The amounts in the dark brown of the parchment texts, not the labels'
+// white, which hardly shows on the cream card. The title reads dark on the
+// light tint of an offer the stock pays and light on the dark brown of one
+// it does not.
+constexpr uint32_t kAmountColour = 0xFF422002u;
+constexpr uint32_t kTitleOnLight = 0xFF422002u;
+constexpr uint32_t kTitleOnDark = 0xFFFBF1D4u;
+// The letters' ink sits above the middle of their line, which keeps room
+// for accents over the capitals: the title stands this much lower, so that
+// its letters sit in the middle of the piece.
+constexpr int32_t kTitleDrop = 2;
 // The frame at the centre, the disc and icon a little farther out.
 constexpr int32_t kFrameRadius = 120;
 constexpr int32_t kDiscRadius = 122;
@@ -156,6 +167,8 @@ TradePanel::TradePanel()
     receivedIcon.setFrame(kWoodFrame);
     for (TextLabel* label : {&title, &paidLabel, &receivedLabel})
         label->setAlignment(TextLabel::kAlignCenter | TextLabel::kAlignMiddle);
+    paidLabel.setColor(kAmountColour);
+    receivedLabel.setColor(kAmountColour);
     for (TradeOffer& offer : offers)
         offer.init(m_atlas);
 }
@@ -306,7 +319,9 @@ void TradePanel::describe(bool enabled)
     const uint32_t bit = hoveredOffer != nullptr ? hoveredOffer->bit : 0;
     const ActionDesc& desc = descOf(building, bit);
     const OfferLook& look = lookOf(bit);
-    title.setText(localize(affordable(desc) ? "market_trade" : "market_nores"));
+    const bool covered = affordable(desc);
+    title.setText(localize(covered ? "market_trade" : "market_nores"));
+    title.setColor(covered ? kTitleOnLight : kTitleOnDark);
     velmara::String paid(enabled ? "^I%1" : "^I^900%1");
     paid.arg(formatNumber(desc.cost[look.paid]));
     paidLabel.setText(paid);
@@ -333,14 +348,16 @@ void TradePanel::layoutBox()
     arrow.x = x;
     paidIcon.y = receivedIcon.y = arrow.y = iconY;
     // The title sits on the box's top piece, which its frame places above
-    // the box.
+    // the box. Its box is a whole line high, centred on the piece: a box of
+    // the piece's height would cut the tops of the letters off.
     const velmara::video::AtlasFrame* piece = boxTop.currentFrame();
     const int32_t pieceWidth = piece != nullptr ? piece->width : 0;
     const int32_t pieceHeight = piece != nullptr ? piece->height : 0;
     const int32_t pieceLeft = piece != nullptr ? x + piece->offsetX : x;
     const int32_t pieceTop = piece != nullptr ? y + piece->offsetY : y;
-    title.setBoxSize(pieceWidth, pieceHeight);
-    title.setPosition(pieceLeft, pieceTop);
+    const int32_t titleHeight = std::max(pieceHeight, title.lineStep());
+    title.setBoxSize(pieceWidth, titleHeight);
+    title.setPosition(pieceLeft, pieceTop + (pieceHeight - titleHeight) / 2 + kTitleDrop);
     for (TextLabel* label : {&title, &paidLabel, &receivedLabel})
         label->rebuild();
 }

@@ -12,7 +12,6 @@
 #include "game/ui/NewUser.h"
 #include "game/ui/ScreenWidgets.h"
 
-#include "engine/core/Text.h"
 
 #include <cstring>
 
@@ -24,6 +23,8 @@ constexpr uint32_t kGreyName = 0xFF767371;
 constexpr int32_t kRowX = 220;
 constexpr int32_t kFirstRowY = 155;
 constexpr int32_t kRowStep = 39;
+// A name keeps this far from the sides of its row, on one line.
+constexpr int32_t kRowMargin = 8;
 
 constexpr ButtonLooks kListButtons = menuButtonLooks(2, 3, 4, 5);
 
@@ -76,15 +77,14 @@ void UsersList::refresh()
     const uint32_t count = profileCount();
     newButton->setEnabled(count < kProfileCapacity);
     deleteButton->setEnabled(count > 1);
-    char utf8[64];
     for (uint32_t k = 0; k < kRows; ++k) {
         velmara::ui::Text* row = rows[k];
         const bool shown = k < count;
         showAtOnce(row, shown);
         if (!shown)
             continue;
-        velmara::wideToUtf8(utf8, sizeof(utf8), g_profiles[k].name);
-        row->label.setText(utf8);
+        // A name too long for its row is cut at its end.
+        row->label.setText(fittingName(row->label, g_profiles[k].name, row->size.width - 2 * kRowMargin, false));
         row->setEnabled(k == selected);
         row->update(0.0f, velmara::ui::NO_CURSOR);
     }
@@ -151,12 +151,12 @@ void UsersList::onEvent(uint32_t code, velmara::ui::Widget* sender)
         }
     } else if (sender == deleteButton) {
         if (selected < profileCount()) {
-            char utf8[64];
-            velmara::wideToUtf8(utf8, sizeof(utf8), g_profiles[selected].name);
-            velmara::String text = localize("wnd_dltuser_text");
-            const int at = text.find("%USER_NAME%");
-            if (at >= 0)
-                text.replace(static_cast<unsigned>(at), 11, utf8);
+            // The question breaks no word of a name too long for its line.
+            velmara::ui::Text* line = g_messageBox != nullptr ? g_messageBox->text : nullptr;
+            const velmara::String text =
+                insertName(localize("wnd_dltuser_text"), "%USER_NAME%", g_profiles[selected].name,
+                           line != nullptr ? &line->label : nullptr,
+                           line != nullptr ? line->size.width - 2 * kRowMargin : 0, false);
             askQuestion(localize("wnd_dltuser_hndl"), text, sender);
         }
     } else if (sender == closeButton) {

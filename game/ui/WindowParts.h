@@ -14,8 +14,13 @@ class Widget;
 class Window;
 }
 
+namespace velmara {
+class String;
+}
+
 namespace velmara::video {
 class Font;
+class TextLabel;
 class TextureAtlas;
 }
 
@@ -29,14 +34,24 @@ namespace ruvo {
 struct ButtonLooks {
     uint32_t frames[4];
     uint32_t captionColors[4];
+    // Added after each letter of the caption.
+    int32_t captionLetterSpacing = 0;
 };
 
 // The menus' buttons: gold captions, lighter under the cursor, dark brown
-// when disabled, over these four frames.
+// when disabled, over these four frames. The captions' letters stand a
+// pixel closer than the font sets them, so that the longer words keep clear
+// of the plate's rim.
 constexpr ButtonLooks menuButtonLooks(uint32_t normal, uint32_t hover, uint32_t pressed, uint32_t disabled)
 {
-    return ButtonLooks{{normal, hover, pressed, disabled}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}};
+    return ButtonLooks{{normal, hover, pressed, disabled}, {0xFFF8B500, 0xFFF8E400, 0xFFF8B500, 0xFF523C00}, -1};
 }
+
+// The titles of the windows drawn on the common window picture stand in
+// its dark band along the top (y 14 to 84): a title box whose top is the
+// window's centres the capitals there and keeps the descenders above the
+// divider under the band.
+constexpr int32_t kWindowTitleTop = 0;
 
 // A text in the font of that name ("fonts/..."; a missing font draws
 // nothing) showing the localised key (null: empty until set), in colour
@@ -60,6 +75,22 @@ velmara::ui::Image* addImage(velmara::ui::Widget* parent, velmara::video::Textur
 void addBackground(velmara::ui::Window* window, velmara::video::TextureAtlas* atlas, uint32_t frame);
 // A button named name, its caption (none without a font) the localised
 // text of that key, its size that of its normal frame.
+// The part of a name (zero-terminated UTF-16) that a label shows on one line
+// at most width pixels wide in its font and letter spacing, as UTF-8: the
+// whole name when it fits; else its first characters (a list or a greeting
+// cuts a long name at its end) or, with keepEnd, its last ones (the field a
+// name is typed into shows its end, where the caret is). Never wrapped.
+velmara::String fittingName(const velmara::video::TextLabel& label, const char16_t* name, int32_t width,
+                            bool keepEnd);
+
+// text with its first marker replaced by the name, cut at its end as far as
+// needed for the marker's word (with wholeLine: the whole text) to lie on
+// one line at most width pixels wide in the label's font, so that a long
+// name breaks no word of a question and keeps a one-line caption in its
+// place. The label is laid out anew; without a label the name stays whole.
+velmara::String insertName(const velmara::String& text, const char* marker, const char16_t* name,
+                           velmara::video::TextLabel* label, int32_t width, bool wholeLine);
+
 velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas,
                                velmara::video::Font* font, const ButtonLooks& looks, const char* name,
                                velmara::ui::Point at);

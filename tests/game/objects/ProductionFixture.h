@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/Random.h"
+#include "engine/video/FontCache.h"
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
 #include "game/level/ObjectAtlases.h"
@@ -43,6 +44,8 @@ protected:
         ruvo::releaseObjectAtlases();
         ruvo::deleteScenarioEvents();
         ruvo::g_balance = saved;
+        // The panels' fonts were read from the packages that go now.
+        velmara::video::FontCache::clear();
         packages.reset();
     }
 

@@ -555,12 +555,13 @@ protected:
         const int32_t y = sprite.y + sprite.offsetY - camera.y + frame->offsetY - sprite.pivotY;
         return Area{x, y, x + (frame->right - frame->left), y + (frame->bottom - frame->top)};
     }
-    // The strong red and the strong green pixels of a target area of a
-    // shot: a price the stock cannot pay is written in red, one it pays in
-    // green.
+    // The strong red, the strong green and the dark brown pixels of a target
+    // area of a shot: a price the stock cannot pay is written in red, one it
+    // pays in green, the texts on parchment in brown.
     struct Ink {
         int red = 0;
         int green = 0;
+        int dark = 0;  // the dark brown of the texts on parchment
     };
     static Ink inkIn(const platform::d3dgl::testing::Pixels& shot, const Area& area)
     {
@@ -573,6 +574,7 @@ protected:
                 const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
                 ink.red += r > 170 && g < 90 && b < 70;
                 ink.green += g > 100 && r < 90 && b < 90;
+                ink.dark += r < 110 && g < 80 && b < 60;
             }
         }
         return ink;

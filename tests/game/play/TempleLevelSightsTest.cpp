@@ -200,6 +200,12 @@ TEST_F(TempleLevelSights, TheRuinsAreMendedFoodAndSandalsAreTradedASickWorkerIsC
     frames(5);
     const DisplayPlay::Ink paid = inkIn(screen(), drawnBounds(g_tradePanel->box, false));
     EXPECT_LT(paid.red, refused.red / 4) << "the one it pays is not";
+    // What the offering gives reads dark on the cream card (the icons stand
+    // below the upper half of the amount's line).
+    const velmara::video::TextLabel& gives = g_tradePanel->receivedLabel;
+    const Area figure{gives.x(), gives.y(), gives.x() + gives.boxWidth(), gives.y() + gives.boxHeight() / 2};
+    EXPECT_GT(inkIn(screen(), figure).dark, 20) << "the amount it gives reads on the card";
+    shoot("temple_ring_offer.png");
     click(cheap);
     ASSERT_TRUE(framesUntil([temple] { return temple->actionRunning && temple->actionBit == kTrade; }, 30));
     EXPECT_EQ(g_level->stock[kResourceSandal], sandals - 1) << "one sandal offered";

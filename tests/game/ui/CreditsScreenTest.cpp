@@ -87,7 +87,7 @@ TEST_F(Credits, PagesFadeInStandAndFadeOutOnAnEightSecondCycleAndWrapToTheFirst)
     EXPECT_TRUE(screen->singleColumn);
     EXPECT_EQ(labelText(screen->names[0]->label), "DejaVu");
     EXPECT_EQ(labelText(screen->headers[1]->label), "");
-    EXPECT_GT(screen->headers[0]->position.x + screen->headers[0]->size.width / 2, 683);
+    EXPECT_EQ(screen->headers[0]->position.x + screen->headers[0]->size.width / 2, 683);
     EXPECT_NEAR(runPage(), 8.0f, 0.05f);
     EXPECT_EQ(screen->page, 3);
     runPage();

@@ -193,6 +193,48 @@ TEST_F(MainMenuScreen, ANameHasElevenLettersOrDigitsOfAnyScriptAndNoOtherUnits)
     EXPECT_EQ(utf8Name(g_profiles[0]), "\u0416\u00e9\u4e2d12345678");
 }
 
+// The name field is one line: a name too wide for it shows its end, the
+// letters just typed, with the caret behind them inside the field; the
+// profile keeps the whole name, and the list cuts it at its end instead.
+TEST_F(MainMenuScreen, ANameTooWideForTheFieldShowsItsEndOnOneLineAndIsKeptWhole)
+{
+    addNamed("a");
+    build();
+    menu->newUser->setTarget(0, false);
+    openModal(menu->newUser);
+    typeUnit(8);
+    step();
+    const std::u16string typed = u"WWWWWWWWWAB";
+    type(typed.c_str());
+    const velmara::ui::Text* field = menu->newUser->nameText;
+    const std::u16string shown = field->label.text();
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_LT(shown.size(), typed.size());
+    EXPECT_EQ(typed.substr(typed.size() - shown.size()), shown);
+    uint32_t next = 0;
+    EXPECT_LE(field->label.layoutLine(0, &next), field->size.width);
+    EXPECT_EQ(next, field->label.length());
+    menu->draw();
+    EXPECT_LE(menu->newUser->caret->position.x + menu->newUser->caret->label.layoutLine(0, nullptr),
+              field->position.x + field->size.width);
+    // Two letters fewer: the field shows the end of what is left.
+    typeUnit(8);
+    step();
+    typeUnit(8);
+    step();
+    const std::u16string shorter = field->label.text();
+    EXPECT_EQ(typed.substr(0, 9).substr(9 - shorter.size()), shorter);
+    type(u"AB");
+    enter();
+    EXPECT_EQ(utf8Name(g_profiles[0]), "WWWWWWWWWAB");
+    openModal(menu->usersList);
+    settle();
+    const std::u16string row = menu->usersList->rows[0]->label.text();
+    ASSERT_FALSE(row.empty());
+    EXPECT_LT(row.size(), typed.size());
+    EXPECT_EQ(typed.substr(0, row.size()), row);
+}
+
 TEST_F(MainMenuScreen, ANameOfAnotherProfileInAnyCaseOfAToZIsRefusedButTheTargetsOwnIsNot)
 {
     addNamed("Tala");

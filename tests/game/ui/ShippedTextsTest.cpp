@@ -1,43 +1,58 @@
-// What the data set gives the tooltip and the dialog bubble: every key the
-// level's tooltip choice asks for, the first level's dialog line by line,
-// the symbol glyphs of the tooltip's amounts font, and the level start
-// banner's caption on every target the game makes, the main bar's
-// counters whole in their wells up to four digits, every task line of the
-// campaign inside the task panel at its longest, and the achievement
-// notice's header and every title inside their boxes.
+// What the data set gives the tooltip, the dialog bubble and the level's
+// panels: every key the level's tooltip choice asks for, every dialog the
+// game opens line by line and whole in the bubble, the symbol glyphs of the
+// tooltip's amounts font, and the level start banner's caption on every
+// target the game makes, the main bar's counters whole in their wells up to
+// four digits, every task line of every level on the task panel's
+// parchment at every progress, every trade card's texts on its card, and
+// the achievement notice's header and every title inside their boxes.
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/input/Mouse.h"
+#include "engine/ui/Text.h"
 #include "engine/video/DriverStub.h"
 #include "engine/video/Font.h"
 #include "engine/video/FontCache.h"
 #include "engine/video/PNGImageReader.h"
+#include "engine/video/TextLabel.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/TexturesManager.h"
 #include "engine/video/Video.h"
-#include "engine/ui/Text.h"
-#include "engine/video/TextLabel.h"
-#include "tests/support/RecordingRender2D.h"
-#include "game/app/RenderTargetGlobals.h"
+#include "game/app/FileList.h"
+#include "game/app/GameSettings.h"
 #include "game/app/Profile.h"
+#include "game/app/ReadWholeFile.h"
+#include "game/app/RenderTargetGlobals.h"
+#include "game/app/Settings.h"
 #include "game/app/StringTable.h"
+#include "game/level/CursorState.h"
 #include "game/level/Level.h"
+#include "game/level/LevelBuildingShopping.h"
+#include "game/level/LevelTask.h"
+#include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
+#include "game/ui/AchievementNotices.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/LevelStartBanner.h"
 #include "game/ui/MainBar.h"
-#include "game/ui/AchievementNotices.h"
 #include "game/ui/TaskPanel.h"
+#include "game/ui/TradePanel.h"
 #include "game/ui/WindowFade.h"
-#include "game/app/ReadWholeFile.h"
-#include "game/level/LevelTask.h"
+#include "game/ui/WorldMap.h"
+#include "tests/game/ui/ScreenWindowsFixture.h"
+#include "tests/game/ui/TextFit.h"
+#include "tests/support/RecordingRender2D.h"
 
 #include <pugixml.hpp>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +63,16 @@ namespace video = velmara::video;
 namespace {
 
 #ifdef RUVO_DATA_DIR
+
+// A level file of the data set, parsed.
+pugi::xml_document levelFile(const char* path)
+{
+    pugi::xml_document document;
+    std::vector<char> text;
+    EXPECT_TRUE(readWhole(filesystem::findFile(velmara::String(path)), text)) << path;
+    EXPECT_TRUE(document.load_buffer(text.data(), text.size())) << path;
+    return document;
+}
 
 class ShippedTexts : public ::testing::Test {
 protected:
@@ -63,9 +88,12 @@ protected:
         deleteStrings();
         g_strings = new StringTable("not found");
         ASSERT_TRUE(loadLocalizationStrings());
+        loadLevelList();
+        ink.load();
     }
     void TearDown() override
     {
+        g_levelList.count = 0;
         deleteStrings();
         video::FontCache::clear();
         video::g_driver = nullptr;
@@ -73,10 +101,19 @@ protected:
         filesystem::removeAllProviders();
     }
 
+    void expectNoFaults()
+    {
+        for (const std::string& fault : faults)
+            ADD_FAILURE() << fault;
+        faults.clear();
+    }
+
     std::unique_ptr<filesystem::PackageProvider> data;
     std::unique_ptr<filesystem::PackageProvider> localization;
     video::PNGImageReader png;
     video::DriverStub driver;
+    test::FontInk ink;
+    std::set<std::string> faults;
 };
 
 TEST_F(ShippedTexts, EveryTooltipKeyOfTheLevelIsLocalised)
@@ -93,46 +130,93 @@ TEST_F(ShippedTexts, EveryTooltipKeyOfTheLevelIsLocalised)
     EXPECT_GE(localize("tooltip_hut").find("%1"), 0);
 }
 
-TEST_F(ShippedTexts, TheFirstLevelsDialogRunsLineByLineAndEnds)
+// The dialogs the game opens: each listed level's opening and those of its
+// scripts, the world map's as each level opens and the valley's.
+struct OpenedDialog {
+    std::string key;
+    bool twoSided;
+};
+std::vector<OpenedDialog> openedDialogs()
+{
+    std::vector<OpenedDialog> dialogs;
+    for (uint32_t i = 0; i < g_levelList.count; ++i) {
+        const pugi::xml_document document = levelFile(g_levelList.entries[i].c_str());
+        const pugi::xml_node level = document.child("level");
+        if (const char* id = level.child("dialogs").child("startup").attribute("id").value(); *id != 0)
+            dialogs.push_back({id, false});
+        for (pugi::xpath_node action : level.select_nodes("scripts//action[@type='start_dialog']"))
+            dialogs.push_back({action.node().attribute("params").value(), false});
+    }
+    for (uint32_t n = 1; n <= WorldMap::kLevels; ++n) {
+        char key[24];
+        std::snprintf(key, sizeof(key), "map%02u_dlg01", n);
+        if (DialogBubble::findSpeakerKey(key, 1) != DialogBubble::kSpeakerCount)
+            dialogs.push_back({key, true});
+    }
+    dialogs.push_back({"dolina01_dlg01", true});
+    dialogs.push_back({"dolina01_dlg02", true});
+    return dialogs;
+}
+
+// Every key of the strings that is a dialog's line: "<dialog>_NN_<speaker>".
+std::set<std::string> dialogLineKeys()
+{
+    std::set<std::string> keys;
+    for (unsigned bucket = 0; bucket < velmara::NameTable::kBucketCount; ++bucket) {
+        for (const velmara::NameTable::Node* node = g_strings->table.head(bucket); node != nullptr;
+             node = node->next) {
+            const std::string key = node->key;
+            for (const char* speaker : DialogBubble::kSpeakers) {
+                const std::string tail = std::string("_") + speaker;
+                const size_t at = key.size() - std::min(key.size(), tail.size());
+                if (key.size() > tail.size() + 4 && key.compare(at, tail.size(), tail) == 0 &&
+                    key[at - 3] == '_' && std::isdigit(static_cast<unsigned char>(key[at - 2])) &&
+                    std::isdigit(static_cast<unsigned char>(key[at - 1])))
+                    keys.insert(key);
+            }
+        }
+    }
+    return keys;
+}
+
+// Each dialog opens, goes on line by line at each click and ends; every
+// line shown lies whole in the bubble's text box in its font, and no line
+// of the strings is left that no dialog reaches.
+TEST_F(ShippedTexts, EveryDialogOfTheGameRunsLineByLineAndEachLineLiesWholeInTheBubble)
 {
     createScenarioEvents();
     velmara::input::mouse::resetState();
+    std::set<std::string> unread = dialogLineKeys();
+    ASSERT_GT(unread.size(), g_levelList.count);
+    const std::vector<OpenedDialog> dialogs = openedDialogs();
+    ASSERT_GT(dialogs.size(), g_levelList.count / 2);
     {
         DialogBubble bubble;
-        bubble.show(velmara::String("lvl01_dlg01"), false);
-        ASSERT_TRUE(bubble.isOpen());
-        const int32_t speakers[] = {0, 1, 0, 1};
-        for (int32_t line = 1; line <= 4; ++line) {
-            SCOPED_TRACE(line);
+        for (const OpenedDialog& dialog : dialogs) {
+            SCOPED_TRACE(dialog.key);
+            bubble.show(velmara::String(dialog.key.c_str()), dialog.twoSided);
             ASSERT_TRUE(bubble.isOpen());
-            EXPECT_EQ(bubble.line, line);
-            EXPECT_EQ(bubble.speaker, speakers[line - 1]);
-            EXPECT_GT(bubble.text.length(), 10u);
-            // The line fits the bubble's text box whole.
-            int32_t height = 0;
-            for (uint32_t start = 0; start < bubble.text.length() && height <= DialogBubble::kTextHeight;) {
-                uint32_t next = start;
-                EXPECT_LE(bubble.text.layoutLine(start, &next), DialogBubble::kTextWidth);
-                height += bubble.text.lineStep();
-                if (next <= start)
-                    break;
-                start = next;
+            for (int32_t line = 1; bubble.isOpen() && line <= 99; ++line) {
+                ASSERT_EQ(bubble.line, line);
+                const std::string key =
+                    DialogBubble::lineKey(dialog.key.c_str(), line, uint32_t(bubble.speaker)).c_str();
+                unread.erase(key);
+                EXPECT_GT(bubble.text.length(), 0u) << key;
+                EXPECT_EQ(bubble.text.boxWidth(), DialogBubble::kTextWidth);
+                EXPECT_EQ(bubble.text.boxHeight(), DialogBubble::kTextHeight);
+                test::checkLabel(bubble.text, ink, key, faults);
+                velmara::input::mouse::addButtonEvent(velmara::input::mouse::BUTTON_LEFT,
+                                                      velmara::input::mouse::EVENT_PRESS);
+                bubble.update(0.04f);
             }
-            EXPECT_LE(height, DialogBubble::kTextHeight);
-            velmara::input::mouse::addButtonEvent(velmara::input::mouse::BUTTON_LEFT,
-                                                  velmara::input::mouse::EVENT_PRESS);
-            bubble.update(0.04f);
+            EXPECT_FALSE(bubble.isOpen());
+            ASSERT_FALSE(g_scenarioEvents->empty());
+            EXPECT_STREQ(g_scenarioEvents->back().parameter.c_str(), dialog.key.c_str());
         }
-        EXPECT_FALSE(bubble.isOpen());
-        ASSERT_EQ(g_scenarioEvents->size(), 1u);
-        EXPECT_STREQ((*g_scenarioEvents)[0].parameter.c_str(), "lvl01_dlg01");
-        // The valley's dialogs have their first lines too.
-        bubble.show(velmara::String("dolina01_dlg01"), true);
-        EXPECT_TRUE(bubble.isOpen());
-        bubble.close();
-        bubble.show(velmara::String("dolina01_dlg02"), true);
-        EXPECT_TRUE(bubble.isOpen());
     }
+    for (const std::string& key : unread)
+        ADD_FAILURE() << key << ": a line no dialog reaches";
+    expectNoFaults();
     velmara::input::mouse::resetState();
     deleteScenarioEvents();
 }
@@ -256,46 +340,183 @@ TEST_F(ShippedTexts, TheMainBarsCountersShowFourDigitsWholeInTheirWells)
     g_level = nullptr;
 }
 
-TEST_F(ShippedTexts, EveryTaskLineOfTheCampaignFitsThePanelAtItsLongest)
+// The parchment of the task panel's picture
+// (data/art/data/interface/ingame/taskpanel.svg) ends at x 404 inside its
+// dark edge; a line keeps a margin from it.
+constexpr int32_t kParchmentRight = 404;
+constexpr int32_t kTextMargin = 8;
+
+// Every task of every level of the game's list, at every value on the way
+// to its goal (the half-done suffix, the widest count left), lies on the
+// parchment with a margin to spare.
+TEST_F(ShippedTexts, EveryTaskLineOfEveryLevelLiesOnThePanelAtEveryProgress)
 {
     velmara::test::RecordingRender2D render;
     auto* panel = new TaskPanel();
     panel->alignment = 0;
     panel->setPosition({0, 0});
-    const int32_t right = panel->size.width - 16;
     Level level;
     g_level = &level;
-    for (unsigned number = 1; number <= 3; ++number) {
-        char name[8], path[32];
-        std::snprintf(name, sizeof(name), "lvl%02u", number);
-        std::snprintf(path, sizeof(path), "levels/%s.xml", name);
-        std::vector<char> text;
-        ASSERT_TRUE(readWhole(filesystem::findFile(velmara::String(path)), text)) << path;
-        pugi::xml_document document;
-        ASSERT_TRUE(document.load_buffer(text.data(), text.size()));
-        level.name.assign(name);
+    ASSERT_GT(g_levelList.count, 0u);
+    for (uint32_t number = 0; number < g_levelList.count; ++number) {
+        const pugi::xml_document document = levelFile(g_levelList.entries[number].c_str());
+        level.name.assign(document.child("level").attribute("name").value());
+        ASSERT_FALSE(level.name.empty()) << g_levelList.entries[number].c_str();
         unsigned line = 0;
         for (pugi::xml_node task : document.child("level").child("tasks").children())
             level.tasks[line++].load(task);
-        ASSERT_EQ(line, 3u) << name;
-        // Every value on the way to the goal: the half-done suffix and the
-        // widest count left.
+        ASSERT_GT(line, 0u) << level.name.c_str();
         for (unsigned i = 0; i < line; ++i) {
             LevelTask& task = level.tasks[i];
+            const std::string where = std::string(level.name.c_str()) + " task " + std::to_string(i + 1);
+            int32_t widest = INT32_MIN;
+            std::string longest;
             for (uint32_t progress = 0; progress <= task.count; ++progress) {
                 task.progress = progress;
                 task.changed = true;
                 panel->update(0.0f);
                 panel->draw();
-                const TaskLine& shown = *panel->lines[i];
-                ASSERT_GT(shown.text.glyphCount(), 0u) << name << " task " << i + 1;
-                EXPECT_LE(shown.text.x() + shown.text.minX() + shown.text.layoutLine(0, nullptr), right)
-                    << name << " task " << i + 1 << " at " << progress << " of " << task.count;
+                const velmara::video::TextLabel& text = panel->lines[i]->text;
+                ASSERT_GT(text.glyphCount(), 0u) << where << " at " << progress;
+                EXPECT_EQ(std::u16string(text.text()).find(u'%'), std::u16string::npos) << where;
+                if (text.x() + text.maxX() > widest) {
+                    widest = text.x() + text.maxX();
+                    longest = test::labelText(text);
+                }
             }
+            EXPECT_LE(widest, kParchmentRight - kTextMargin) << where << " \"" << longest << "\"";
         }
+        for (LevelTask& task : level.tasks)
+            task = LevelTask();
     }
     g_level = nullptr;
     panel->release();
+}
+
+// The contrast of two colours as the eye reads them: the ratio of their
+// relative luminances, each lightened by 0.05 (1 for the same colour, 21 for
+// black on white); a text of 4.5 or more reads at a glance.
+double contrast(uint32_t a, uint32_t b)
+{
+    auto luminance = [](uint32_t argb) {
+        double sum = 0.0;
+        const double weights[] = {0.0722, 0.7152, 0.2126};  // blue, green, red
+        for (int channel = 0; channel < 3; ++channel) {
+            const double c = double((argb >> (8 * channel)) & 0xFF) / 255.0;
+            sum += weights[channel] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// Where a sprite's frame lies on the screen.
+struct Rect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+};
+Rect drawnFrame(const video::Sprite& sprite)
+{
+    const video::AtlasFrame* frame = sprite.currentFrame();
+    if (frame == nullptr)
+        return Rect{0, 0, 0, 0};
+    const int32_t left = int32_t(sprite.x) + frame->offsetX;
+    const int32_t top = int32_t(sprite.y) + frame->offsetY;
+    return Rect{left, top, left + frame->width, top + frame->height};
+}
+
+// The trade card's picture (data/art/data/interface/ingame/box.svg): the
+// cream field inside its wood, split down the middle by a dashed line; and
+// its title piece (boxtop.svg), light grey under the offer's tint.
+constexpr int32_t kCardWood = 6;
+constexpr uint32_t kCardCream = 0xFFF1E2B8u;
+constexpr int32_t kPieceEdge = 2;
+constexpr uint32_t kPieceGrey = 0xF4;
+constexpr int32_t kCardMargin = 4;
+constexpr int32_t kPieceMargin = 2;
+
+// Every card of every shop the listed levels place, for each offer on its
+// ring, with a stock short of every price and with one that covers them:
+// the title lies whole on its piece and reads on its tint, each amount
+// lies whole on its half of the cream field and reads on it.
+TEST_F(ShippedTexts, EveryTradeCardOfTheLevelsShowsItsTextsWholeAndReadable)
+{
+    const auto savedBalance = g_balance;
+    ASSERT_TRUE(Settings::load());
+    velmara::test::RecordingRender2D render;
+    CursorState cursor;
+    g_cursorState = &cursor;
+    auto panel = std::make_unique<TradePanel>();
+    uint32_t cards = 0;
+    for (uint32_t number = 0; number < g_levelList.count; ++number) {
+        Level level;
+        ASSERT_TRUE(level.load(g_levelList.entries[number])) << g_levelList.entries[number].c_str();
+        g_level = &level;
+        for (LevelObject* object : level.objects) {
+            auto* shop = dynamic_cast<LevelBuildingShopping*>(object);
+            if (shop == nullptr)
+                continue;
+            for (uint32_t stock : {0u, 100000u}) {
+                std::fill(std::begin(level.stock), std::end(level.stock), stock);
+                panel->close();
+                panel->open(shop);
+                panel->update(TradePanel::kOpenDelay);
+                for (TradePanel::TradeOffer& offer : panel->offers) {
+                    if (offer.bit == 0)
+                        continue;
+                    cursor.x = int32_t(offer.disc.x);
+                    cursor.y = int32_t(offer.disc.y);
+                    panel->update(0.0f);
+                    ASSERT_EQ(panel->hoveredOffer, &offer);
+                    ++cards;
+                    const std::string where = std::string(level.name.c_str()) + " offer " +
+                                              std::to_string(offer.bit) + " at stock " + std::to_string(stock);
+                    const Rect piece = drawnFrame(panel->boxTop);
+                    const Rect card = drawnFrame(panel->box);
+                    const int32_t middle = (card.left + card.right) / 2;
+                    struct Part {
+                        const video::TextLabel& label;
+                        Rect on;
+                        int32_t margin;
+                        uint32_t ground;
+                    } parts[] = {
+                        {panel->title,
+                         {piece.left + kPieceEdge, piece.top + kPieceEdge, piece.right - kPieceEdge, piece.bottom},
+                         kPieceMargin, 0},
+                        {panel->paidLabel,
+                         {card.left + kCardWood, card.top + kCardWood, middle, card.bottom - kCardWood}, kCardMargin,
+                         kCardCream},
+                        {panel->receivedLabel,
+                         {middle, card.top + kCardWood, card.right - kCardWood, card.bottom - kCardWood}, kCardMargin,
+                         kCardCream},
+                    };
+                    uint32_t tint = panel->boxTop.color;
+                    video::modulateColor(tint, kPieceGrey);
+                    parts[0].ground = tint;
+                    for (const Part& part : parts) {
+                        const test::Extent ink = test::checkLabel(part.label, this->ink, where, faults);
+                        const std::string text = where + " \"" + test::labelText(part.label) + "\"";
+                        EXPECT_GE(part.label.x() + ink.left, part.on.left + part.margin) << text;
+                        EXPECT_LE(part.label.x() + ink.right, part.on.right - part.margin) << text;
+                        EXPECT_GE(part.label.y() + ink.top, part.on.top + part.margin) << text;
+                        EXPECT_LE(part.label.y() + ink.bottom, part.on.bottom - part.margin) << text;
+                        EXPECT_GE(contrast(part.label.color(), part.ground), 4.5) << text;
+                    }
+                }
+            }
+        }
+        panel->close();
+        g_level = nullptr;
+    }
+    EXPECT_GT(cards, 0u);
+    expectNoFaults();
+    panel.reset();
+    g_cursorState = nullptr;
+    releaseObjectAtlases();
+    g_balance = savedBalance;
 }
 
 TEST_F(ShippedTexts, TheAchievementNoticeShowsItsHeaderAndEveryTitleWhole)

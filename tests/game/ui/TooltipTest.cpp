@@ -18,6 +18,12 @@ using velmara::test::lineWidth;
 
 namespace {
 
+// What the frame adds round its content.
+constexpr int kAddedWidth = 2 * Tooltip::kMarginX;
+constexpr int kAddedHeight = Tooltip::kMarginTop + Tooltip::kMarginBottom;
+constexpr int kLeft = Tooltip::kMarginX;
+constexpr int kTop = Tooltip::kMarginTop;
+
 // Title and body: letters 2 pixels closer, lines 30 apart.
 int textWidth(int glyphs)
 {
@@ -71,16 +77,16 @@ TEST_F(TooltipLayout, ABodyAloneIsItsNaturalSizePlusTheMarginsAndCentred)
     EXPECT_TRUE(t.isShown());
     EXPECT_TRUE(t.shownWithBody);
     EXPECT_FALSE(t.shownWithTitle);
-    EXPECT_EQ(t.width(), textWidth(5) + 16);
-    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + 6);
+    EXPECT_EQ(t.width(), textWidth(5) + kAddedWidth);
+    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + kAddedHeight);
     t.setPosition(velmara::video::Point{100, 200});
-    EXPECT_EQ(t.body.x(), 100 + 8);
-    EXPECT_EQ(t.body.y(), 200 + 3);
+    EXPECT_EQ(t.body.x(), 100 + kLeft);
+    EXPECT_EQ(t.body.y(), 200 + kTop);
     // Lines of the body stand 30 pixels apart.
     t.setText(String("ab\ncdef"));
-    EXPECT_EQ(t.width(), textWidth(4) + 16);
-    EXPECT_EQ(t.height(), kTextStep + InterfaceSizes::kTextLine + 6);
-    EXPECT_EQ(t.body.x(), 100 + 8);
+    EXPECT_EQ(t.width(), textWidth(4) + kAddedWidth);
+    EXPECT_EQ(t.height(), kTextStep + InterfaceSizes::kTextLine + kAddedHeight);
+    EXPECT_EQ(t.body.x(), 100 + kLeft);
     EXPECT_EQ(t.body.lineStep(), kTextStep);
     EXPECT_EQ(t.body.letterSpacing(), -2);
 }
@@ -91,16 +97,16 @@ TEST_F(TooltipLayout, ALongBodyWrapsAtOneAndAHalfTitlesAShortOneKeepsItsWidth)
     // Title 26 wide: bodies wider than 39 wrap there, one word a line.
     t.setTitleAndText(String("Tip"), String("aaaa bbbb cccc"));
     EXPECT_TRUE(t.shownWithTitle && t.shownWithBody);
-    EXPECT_EQ(t.width(), textWidth(4) + 16);
-    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + (2 * kTextStep + InterfaceSizes::kTextLine) + 6);
+    EXPECT_EQ(t.width(), textWidth(4) + kAddedWidth);
+    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + (2 * kTextStep + InterfaceSizes::kTextLine) + kAddedHeight);
     EXPECT_LE(t.body.boxWidth(), 3 * textWidth(3) / 2);
     t.setTitleAndText(String("Tip"), String("ab"));
-    EXPECT_EQ(t.width(), textWidth(3) + 16);
-    EXPECT_EQ(t.height(), 2 * InterfaceSizes::kTextLine + 6);
+    EXPECT_EQ(t.width(), textWidth(3) + kAddedWidth);
+    EXPECT_EQ(t.height(), 2 * InterfaceSizes::kTextLine + kAddedHeight);
     // A body just at the limit stays on one line.
     t.setTitleAndText(String("Tips"), String("abcd"));  // 34, limit 51
-    EXPECT_EQ(t.height(), 2 * InterfaceSizes::kTextLine + 6);
-    EXPECT_EQ(t.width(), textWidth(4) + 16);
+    EXPECT_EQ(t.height(), 2 * InterfaceSizes::kTextLine + kAddedHeight);
+    EXPECT_EQ(t.width(), textWidth(4) + kAddedWidth);
 }
 
 TEST_F(TooltipLayout, AnEmptyFirstTextHidesTheTooltipInEverySetter)
@@ -152,11 +158,11 @@ TEST_F(TooltipLayout, CostsWithYieldsTakeALineEachWithTheArrowBetween)
     // Row: costs 24, 4, arrow 16, 4, yields 24; the costs two lines high.
     const int rowWidth = 2 * kSymbol + 4 + InterfaceSizes::kArrowWidth + 4 + 2 * kSymbol;
     const int rowHeight = 2 * InterfaceSizes::kSymbolLine;
-    EXPECT_EQ(t.width(), rowWidth + 16);
-    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + rowHeight + 6);
+    EXPECT_EQ(t.width(), rowWidth + kAddedWidth);
+    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + rowHeight + kAddedHeight);
     t.setPosition(velmara::video::Point{10, 20});
     const int rowLeft = 10 + (t.width() - rowWidth) / 2;
-    const int rowTop = 20 + 3 + InterfaceSizes::kTextLine;
+    const int rowTop = 20 + kTop + InterfaceSizes::kTextLine;
     EXPECT_EQ(t.text.costLabel.x(), rowLeft);
     EXPECT_EQ(t.text.costLabel.y(), rowTop);
     const velmara::video::Point arrow = corner(t.text.arrow);
@@ -164,8 +170,8 @@ TEST_F(TooltipLayout, CostsWithYieldsTakeALineEachWithTheArrowBetween)
     EXPECT_EQ(arrow.y, rowTop + (rowHeight - InterfaceSizes::kArrowHeight) / 2);
     EXPECT_EQ(t.text.yieldLabel.x(), arrow.x + InterfaceSizes::kArrowWidth + 4);
     EXPECT_EQ(t.text.yieldLabel.y(), rowTop + (rowHeight - InterfaceSizes::kSymbolLine) / 2);
-    EXPECT_EQ(t.title.x(), 10 + 8);
-    EXPECT_EQ(t.title.y(), 20 + 3);
+    EXPECT_EQ(t.title.x(), 10 + kLeft);
+    EXPECT_EQ(t.title.y(), 20 + kTop);
 
     velmara::test::DrawLog log;
     t.draw();
@@ -185,8 +191,8 @@ TEST_F(TooltipLayout, OnlyCostsStandOnOneLineWithoutAnArrow)
     EXPECT_FALSE(t.text.hasYields);
     const int space = tooltip->text.costLabel.font()->advance(u' ');
     const int costs = 6 * kSymbol + 2 * space;
-    EXPECT_EQ(t.width(), std::max(costs, textWidth(6)) + 16);
-    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + InterfaceSizes::kSymbolLine + 6);
+    EXPECT_EQ(t.width(), std::max(costs, textWidth(6)) + kAddedWidth);
+    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + InterfaceSizes::kSymbolLine + kAddedHeight);
     velmara::test::DrawLog log;
     t.draw();
     EXPECT_EQ(log.countOf(&t.text.arrow), 0u);
@@ -196,8 +202,8 @@ TEST_F(TooltipLayout, OnlyCostsStandOnOneLineWithoutAnArrow)
     t.setRichText(String("Repair"), free, nullptr);
     EXPECT_FALSE(t.text.hasCosts);
     EXPECT_FALSE(t.text.hasYields);
-    EXPECT_EQ(t.width(), textWidth(6) + 16);
-    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + 6);
+    EXPECT_EQ(t.width(), textWidth(6) + kAddedWidth);
+    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + kAddedHeight);
     // Only yields: on one line.
     free.yield[kResourceWood] = 1;
     free.yield[kResourceMana] = 1;
@@ -225,14 +231,14 @@ TEST_F(TooltipLayout, TheYieldLinesOfFoodRocksAndSandalFollowTheirFlags)
     EXPECT_TRUE(t.text.hasYields);
     EXPECT_FALSE(t.text.hasCosts);
     EXPECT_EQ(textOf(t.text.yieldLabel), u"F^9605^C\nR^9603^C");
-    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + 2 * InterfaceSizes::kSymbolLine + 6);
+    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + 2 * InterfaceSizes::kSymbolLine + kAddedHeight);
     t.setCostText(String("Produces"), amounts, false, false, true);
     EXPECT_EQ(textOf(t.text.yieldLabel), u"S^9607^C");
     // No line at all: the title alone.
     t.setCostText(String("Produces"), amounts, false, false, false);
     EXPECT_TRUE(t.isShown());
     EXPECT_FALSE(t.text.hasYields);
-    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + 6);
+    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + kAddedHeight);
 }
 
 TEST_F(TooltipLayout, ASubtitleStandsUnderTheTitleAndWidensTheBodysWrap)
@@ -244,9 +250,9 @@ TEST_F(TooltipLayout, ASubtitleStandsUnderTheTitleAndWidensTheBodysWrap)
     EXPECT_TRUE(t.text.hasYields);
     EXPECT_EQ(textOf(t.text.yieldLabel), u"kkkkk");
     EXPECT_EQ(t.body.boxWidth(), 5 * kSymbol);
-    EXPECT_EQ(t.width(), 5 * kSymbol + 16);
+    EXPECT_EQ(t.width(), 5 * kSymbol + kAddedWidth);
     const int body = 2 * kTextStep + InterfaceSizes::kTextLine;
-    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + InterfaceSizes::kSymbolLine + body + 6);
+    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + InterfaceSizes::kSymbolLine + body + kAddedHeight);
     t.setPosition(velmara::video::Point{0, 0});
     EXPECT_EQ(t.text.yieldLabel.x(), (t.width() - 5 * kSymbol) / 2);
     EXPECT_EQ(t.text.yieldLabel.y(), 3 + InterfaceSizes::kTextLine);
@@ -254,8 +260,8 @@ TEST_F(TooltipLayout, ASubtitleStandsUnderTheTitleAndWidensTheBodysWrap)
     // Without a subtitle the wrap is one and a half titles.
     t.show(String("Lvl"), String(), String("aaaa bbbb"));
     EXPECT_FALSE(t.text.hasYields);
-    EXPECT_EQ(t.width(), textWidth(4) + 16);
-    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + kTextStep + InterfaceSizes::kTextLine + 6);
+    EXPECT_EQ(t.width(), textWidth(4) + kAddedWidth);
+    EXPECT_EQ(t.height(), InterfaceSizes::kTextLine + kTextStep + InterfaceSizes::kTextLine + kAddedHeight);
 }
 
 TEST_F(TooltipLayout, TheNinePiecesFrameTheContentAndTheEdgesStretch)
@@ -304,7 +310,7 @@ TEST_F(TooltipLayout, TheTitleRuleSpansTheFrameUnderTheTitle)
     EXPECT_FLOAT_EQ(rule.scaleX, float(t.width()) / float(InterfaceSizes::kRuleWidth));
     EXPECT_FLOAT_EQ(rule.scaleY, 1.0f);
     EXPECT_EQ(rule.x, 40);
-    EXPECT_EQ(rule.y, 50 + 3 + InterfaceSizes::kTextLine);
+    EXPECT_EQ(rule.y, 50 + kTop + InterfaceSizes::kTextLine);
     velmara::test::DrawLog log;
     t.draw();
     EXPECT_EQ(log.countOf(&rule), 1u);
@@ -335,7 +341,7 @@ TEST_F(TooltipLayout, AMoveLaysOutAgainOnlyWhenThePlaceChanged)
     // A new content keeps the place.
     t.setText(String("Hi"));
     EXPECT_EQ(t.x(), 5);
-    EXPECT_EQ(t.body.x(), 5 + 8);
+    EXPECT_EQ(t.body.x(), 5 + kLeft);
     // Hidden, then shown again by the next setter.
     t.hide();
     EXPECT_FALSE(t.isShown());
@@ -359,7 +365,7 @@ TEST_F(TooltipLayout, BrokenMarkupAndControlCharactersLayOutWithoutHarm)
     }
     // Markup takes no width.
     t.setText(String("^151ab^C"));
-    EXPECT_EQ(t.width(), textWidth(2) + 16);
+    EXPECT_EQ(t.width(), textWidth(2) + kAddedWidth);
 }
 
 class TooltipWithoutFiles : public ::testing::Test {};
@@ -369,8 +375,8 @@ TEST_F(TooltipWithoutFiles, MissingFontsAndAtlasGiveAnEmptyFrameAndDrawNoPieces)
     Tooltip t;
     t.setTitleAndText(String("Title"), String("A body"));
     EXPECT_TRUE(t.isShown());
-    EXPECT_EQ(t.width(), 16);
-    EXPECT_EQ(t.height(), 6);
+    EXPECT_EQ(t.width(), kAddedWidth);
+    EXPECT_EQ(t.height(), kAddedHeight);
     t.setPosition(velmara::video::Point{1, 1});
     velmara::test::DrawLog log;
     t.draw();

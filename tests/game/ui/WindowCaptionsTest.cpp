@@ -18,12 +18,10 @@
 #include "engine/ui/Window.h"
 #include "engine/video/Font.h"
 #include "engine/video/FontCache.h"
-#include "engine/video/ImageInfo.h"
-#include "engine/video/LockedLevels.h"
-#include "engine/video/PNGImageReader.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/TextLabel.h"
 #include "engine/video/Video.h"
+#include "game/app/ActionDesc.h"
 #include "game/app/GameApp.h"
 #include "game/app/ReadWholeFile.h"
 #include "game/level/Level.h"
@@ -38,14 +36,18 @@
 #include "game/ui/ModalWindow.h"
 #include "game/ui/PauseBanner.h"
 #include "game/ui/SettingsMenu.h"
+#include "game/ui/NewUser.h"
 #include "game/ui/TaskPanel.h"
+#include "game/ui/UsersList.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/WindowFade.h"
 #include "game/ui/WorldMap.h"
 #include "game/ui/WorldMapParts.h"
 #include "tests/game/ui/ScreenWindowsFixture.h"
+#include "tests/game/ui/TextFit.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <set>
 #include <string>
@@ -57,176 +59,12 @@ using velmara::ui::Point;
 using velmara::ui::Size;
 using velmara::ui::Widget;
 using velmara::video::TextLabel;
+using test::numbers;
 
 namespace {
 
 constexpr float kFrame = 0.04f;
 constexpr int32_t kTargetWidths[] = {kRenderTargetMinWidth, kRenderTargetMaxWidth};
-
-// The rows of each glyph frame of the shipped fonts that hold ink: a line
-// is as tall as its font, with room above for the accents of capitals and
-// below for descenders, and only a cut through ink shows.
-class FontInk {
-public:
-    struct Band {
-        int32_t top = INT32_MAX;
-        int32_t bottom = INT32_MIN;  // exclusive
-    };
-
-    // Every font the windows use, read from its picture in the packages.
-    void load()
-    {
-        m_bands.clear();
-        for (const char* name : {"plain32bold", "plain38_context", "plain40_tooltip", "plain55_tooltip",
-                                 "plain55_mainbar", "plain40b_ui", "plain55b_ui", "plain56b_menu", "title20_ui",
-                                 "title64_ui", "title75_ui"}) {
-            const std::string path = std::string("fonts/") + name;
-            velmara::video::Font* font = velmara::video::FontCache::get(path.c_str());
-            ASSERT_NE(font, nullptr) << path;
-            readBands(font, velmara::String((path + ".png").c_str()));
-        }
-    }
-
-    // The ink of the characters of the label, from the top of its line.
-    Band inkOf(const TextLabel& label) const
-    {
-        Band band;
-        const auto found = m_bands.find(label.font());
-        if (found == m_bands.end()) {
-            // A font not read: its whole line counts.
-            return Band{0, label.font()->lineHeight()};
-        }
-        for (uint32_t i = 0; i < label.length(); ++i) {
-            const uint16_t glyph = label.font()->glyph(label.text()[i]);
-            if (glyph >= found->second.size())
-                continue;
-            band.top = std::min(band.top, found->second[glyph].top);
-            band.bottom = std::max(band.bottom, found->second[glyph].bottom);
-        }
-        return band;
-    }
-
-private:
-    void readBands(velmara::video::Font* font, const velmara::String& path)
-    {
-        const velmara::video::TextureAtlas* atlas = font->atlas();
-        ASSERT_NE(atlas, nullptr) << path.c_str();
-        velmara::filesystem::File* file = velmara::filesystem::findFile(path);
-        ASSERT_NE(file, nullptr) << path.c_str();
-        ASSERT_TRUE(file->isOpen() || file->open());
-        velmara::video::ImageInfo info;
-        ASSERT_TRUE(m_png.open(file, info)) << path.c_str();
-        ASSERT_EQ(info.format, velmara::video::Format::A8R8G8B8) << path.c_str();
-        std::vector<uint8_t> pixels(size_t(info.width) * size_t(info.height) * 4);
-        const velmara::video::LockedLevels::Entry level{pixels.data(), uint32_t(info.width) * 4, 0};
-        m_png.read(file, info, &level, 1);
-        file->close();
-        std::vector<Band>& bands = m_bands[font];
-        bands.resize(atlas->frameCount());
-        for (uint32_t f = 0; f < atlas->frameCount(); ++f) {
-            const velmara::video::AtlasFrame& frame = atlas->frames()[f];
-            for (int32_t y = frame.top; y < frame.bottom; ++y) {
-                for (int32_t x = frame.left; x < frame.right; ++x) {
-                    // Faint edge pixels of the antialiasing are no ink.
-                    if (pixels[(size_t(y) * size_t(info.width) + size_t(x)) * 4 + 3] > 48) {
-                        bands[f].top = std::min(bands[f].top, y - frame.top);
-                        bands[f].bottom = std::max(bands[f].bottom, y - frame.top + 1);
-                    }
-                }
-            }
-        }
-    }
-
-    velmara::video::PNGImageReader m_png;
-    std::map<const velmara::video::Font*, std::vector<Band>> m_bands;
-};
-
-// Read again by each test: the font cache starts empty each time.
-FontInk g_ink;
-
-// Where the laid-out text lies in its box, before any cut.
-struct Extent {
-    int32_t left = 0;
-    int32_t top = 0;
-    int32_t right = 0;
-    int32_t bottom = 0;
-};
-
-std::string numbers(int32_t a, int32_t b)
-{
-    return std::to_string(a) + ".." + std::to_string(b);
-}
-
-// Lays the label out line by line as TextLabel::rebuild places it and adds
-// a fault for every line or word the box cuts.
-Extent checkLabel(const TextLabel& label, const std::string& where, std::set<std::string>& faults)
-{
-    Extent extent;
-    const char16_t* text = label.text();
-    if (text == nullptr || label.length() == 0 || label.font() == nullptr)
-        return extent;
-    const std::string named = where + " \"" + test::labelText(label) + "\"";
-    const int32_t width = label.boxWidth();
-    const int32_t height = label.boxHeight();
-    const bool boundedX = width < TextLabel::kUnboundedBox;
-    const bool boundedY = height < TextLabel::kUnboundedBox;
-
-    // A word wider than the box is broken inside it, a letter or two a line.
-    if (label.wordWrap() && boundedX) {
-        for (uint32_t i = 0; i < label.length(); ++i) {
-            if (text[i] <= u' ' || (i > 0 && text[i - 1] > u' '))
-                continue;
-            const int32_t word = label.measureWord(i, nullptr);
-            if (word > width)
-                faults.insert(named + ": a word " + std::to_string(word) + " wide breaks in a box " +
-                              std::to_string(width) + " wide");
-        }
-    }
-
-    std::vector<int32_t> lines;
-    for (uint32_t start = 0; start < label.length() && text[start] != 0;) {
-        uint32_t next = start;
-        lines.push_back(label.layoutLine(start, &next));
-        if (next <= start)
-            break;
-        start = next;
-    }
-    const int32_t lineHeight = label.font()->lineHeight();
-    const int32_t textHeight = (int32_t(lines.size()) - 1) * label.lineStep() + lineHeight;
-    int32_t top = label.textOffsetY();
-    const uint32_t alignment = label.alignment();
-    if (boundedY && (alignment & TextLabel::kAlignBottom))
-        top += height - textHeight;
-    else if (boundedY && (alignment & TextLabel::kAlignMiddle))
-        top += (height - textHeight) / 2;
-    // From the ink of the first line to that of the last.
-    const FontInk::Band ink = g_ink.inkOf(label);
-    if (ink.top > ink.bottom)
-        return extent;  // blanks only
-    extent.top = top + ink.top;
-    extent.bottom = top + textHeight - lineHeight + ink.bottom;
-    if (boundedY && (extent.top < 0 || extent.bottom > height))
-        faults.insert(named + ": " + std::to_string(lines.size()) + " lines of ink span " +
-                      numbers(extent.top, extent.bottom) + " in a box " + std::to_string(height) + " high");
-
-    extent.left = INT32_MAX;
-    extent.right = INT32_MIN;
-    for (size_t k = 0; k < lines.size(); ++k) {
-        int32_t x = label.textOffsetX();
-        if (alignment & TextLabel::kAlignLeft)
-            x = 0;
-        else if (boundedX && (alignment & TextLabel::kAlignRight))
-            x = width - lines[k];
-        else if (boundedX && (alignment & TextLabel::kAlignCenter))
-            x = (width - lines[k]) / 2;
-        extent.left = std::min(extent.left, x);
-        extent.right = std::max(extent.right, x + lines[k]);
-        if (boundedX && (x < 0 || x + lines[k] > width))
-            faults.insert(named + ": line " + std::to_string(k + 1) + " spans " + numbers(x, x + lines[k]) +
-                          " in a box " + std::to_string(width) + " wide");
-    }
-    return extent;
-}
 
 std::string partName(const Widget& widget)
 {
@@ -235,9 +73,71 @@ std::string partName(const Widget& widget)
     return typeid(widget).name();
 }
 
+// Where a caption keeps a margin: the captions of the windows' buttons on
+// their plate (data/art/data/interface/common/button.svg: a face 4 pixels
+// in from the sides, the descenders free to reach over the rim below, but
+// never onto the dark outline), and the titles of the windows on the common
+// window picture in its dark band (window.svg: from y 14 to 84 between
+// sides 14 pixels in, over the divider).
+constexpr int32_t kPlateRim = 4;
+constexpr int32_t kPlateOutline = 2;
+constexpr int32_t kBandTop = 14;
+constexpr int32_t kBandBottom = 84;
+constexpr int32_t kBandSide = 14;
+constexpr int32_t kCaptionMargin = 4;
+constexpr int32_t kPlateMargin = 6;
+
+bool onWindowPicture(const Widget* window)
+{
+    return dynamic_cast<const InGameMenu*>(window) != nullptr || dynamic_cast<const SettingsMenu*>(window) != nullptr ||
+           dynamic_cast<const MessageBoxA*>(window) != nullptr ||
+           dynamic_cast<const LevelStatisticsWindow*>(window) != nullptr;
+}
+
+bool onPlates(const Widget* window)
+{
+    return onWindowPicture(window) || dynamic_cast<const UsersList*>(window) != nullptr ||
+           dynamic_cast<const NewUser*>(window) != nullptr;
+}
+
+// The frame the caption of widget keeps its margin in, in the widget's own
+// pixels, the margins already taken off; false for a caption without one.
+bool captionFrame(const Widget& widget, test::Extent& frame)
+{
+    const Widget* window = widget.parent();
+    if (window == nullptr)
+        return false;
+    if (dynamic_cast<const velmara::ui::Button*>(&widget) != nullptr) {
+        if (!onPlates(window))
+            return false;
+        frame = test::Extent{kPlateRim + kPlateMargin, kPlateOutline, widget.size.width - kPlateRim - kPlateMargin,
+                             widget.size.height - kPlateOutline};
+        return true;
+    }
+    const auto* text = dynamic_cast<const velmara::ui::Text*>(&widget);
+    // The names in the players' windows: one line, clear of their field's
+    // sides.
+    const auto* list = dynamic_cast<const UsersList*>(window);
+    const auto* naming = dynamic_cast<const NewUser*>(window);
+    if (text != nullptr && ((list != nullptr && std::count(std::begin(list->rows), std::end(list->rows), text) > 0) ||
+                            (naming != nullptr && naming->nameText == text))) {
+        frame = test::Extent{kCaptionMargin, 0, widget.size.width - kCaptionMargin, widget.size.height};
+        return true;
+    }
+    if (text == nullptr || !onWindowPicture(window) ||
+        text->label.font() != velmara::video::FontCache::get("fonts/title75_ui"))
+        return false;
+    frame = test::Extent{kBandSide + kCaptionMargin - widget.position.x, kBandTop + kCaptionMargin - widget.position.y,
+                         window->size.width - kBandSide - kCaptionMargin - widget.position.x,
+                         kBandBottom - kCaptionMargin - widget.position.y};
+    return true;
+}
+
 // Every shown text and button caption under widget, against its own box,
-// its parent's box and the target.
-void checkTree(const Widget& widget, const std::string& path, Size target, std::set<std::string>& faults)
+// its parent's box and the target; a caption with a frame of its own keeps
+// a margin inside it.
+void checkTree(const Widget& widget, const test::FontInk& ink, const std::string& path, Size target,
+               std::set<std::string>& faults)
 {
     if (!widget.isVisible())
         return;
@@ -248,7 +148,7 @@ void checkTree(const Widget& widget, const std::string& path, Size target, std::
     else if (const auto* button = dynamic_cast<const velmara::ui::Button*>(&widget))
         label = button->caption;
     if (label != nullptr && label->length() > 0) {
-        const Extent extent = checkLabel(*label, here, faults);
+        const test::Extent extent = test::checkLabel(*label, ink, here, faults);
         // The text, wherever its box lies, stays on its parent: a caption
         // beside its window's picture shows on the scene behind.
         const Widget* parent = widget.parent();
@@ -259,6 +159,12 @@ void checkTree(const Widget& widget, const std::string& path, Size target, std::
             faults.insert(here + ": the text lies at " + numbers(in.x, out.x) + " x " + numbers(in.y, out.y) +
                           " off its parent's " + std::to_string(parent->size.width) + " x " +
                           std::to_string(parent->size.height));
+        test::Extent frame;
+        if (captionFrame(widget, frame) && (extent.left < frame.left || extent.right > frame.right ||
+                                            extent.top < frame.top || extent.bottom > frame.bottom))
+            faults.insert(here + ": the text lies at " + numbers(extent.left, extent.right) + " x " +
+                          numbers(extent.top, extent.bottom) + ", off " + numbers(frame.left, frame.right) + " x " +
+                          numbers(frame.top, frame.bottom) + " where it keeps clear of its frame");
         const Point at = widget.getAbsolutePosition();
         if (at.x + extent.left < 0 || at.x + extent.right > target.width || at.y + extent.top < 0 ||
             at.y + extent.bottom > target.height)
@@ -267,7 +173,7 @@ void checkTree(const Widget& widget, const std::string& path, Size target, std::
                           std::to_string(target.width) + " x " + std::to_string(target.height));
     }
     for (const Widget* child : widget.children())
-        checkTree(*child, here, target, faults);
+        checkTree(*child, ink, here, target, faults);
 }
 
 class WindowCaptions : public menutest::MenuScreen {
@@ -281,7 +187,7 @@ protected:
         g_messageBox->fade(false, 0.0f);
         g_settingsMenu = new SettingsMenu();
         g_settingsMenu->fade(false, 0.0f);
-        g_ink.load();
+        ink.load();
     }
     void TearDown() override
     {
@@ -311,10 +217,10 @@ protected:
         const std::string prefix = std::to_string(target.width) + " wide, " + what;
         for (const Widget* window : windows) {
             if (window != nullptr)
-                checkTree(*window, prefix, target, faults);
+                checkTree(*window, ink, prefix, target, faults);
         }
         for (const auto& drawn : render.texts)
-            checkLabel(*drawn.label, prefix + " drawn", faults);
+            test::checkLabel(*drawn.label, ink, prefix + " drawn", faults);
     }
 
     // Press and release over the widget, a frame each, through update.
@@ -368,6 +274,7 @@ protected:
         faults.clear();
     }
 
+    test::FontInk ink;
     Size target{0, 0};
     std::set<std::string> faults;
     int32_t savedBackBuffer[2] = {0, 0};
@@ -375,7 +282,9 @@ protected:
 
 TEST_F(WindowCaptions, TheMenuScreensListAndQuestionsFitTheirBoxes)
 {
-    // A long name of eleven letters greets the player and heads the list.
+    // The widest name of eleven letters greets the player, heads the list
+    // and fills the name window; a long one of narrower letters follows.
+    addNamed("WWWWWWWWWWW");
     addNamed("Maximiliana");
     addNamed("Anna");
     for (int32_t width : kTargetWidths) {
@@ -442,6 +351,14 @@ TEST_F(WindowCaptions, TheMenuScreensListAndQuestionsFitTheirBoxes)
         do {
             check("credits page " + std::to_string(credits->page), {credits, credits->panel},
                   [&] { credits->draw(); });
+            // A page's only column stands on the middle of the board
+            // (data/art/data/interface/credits_background.jpg.svg, 28 to
+            // 1338 across), under the title.
+            EXPECT_NEAR(credits->title->position.x + credits->title->size.width / 2, (28 + 1338) / 2, 1);
+            if (credits->singleColumn) {
+                for (const velmara::ui::Text* column : {credits->headers[0], credits->names[0]})
+                    EXPECT_NEAR(column->position.x + column->size.width / 2, (28 + 1338) / 2, 1);
+            }
             CreditsUILeftPart::fillTexts(*credits);
         } while (credits->page != 1 && ++pages < 100);
         EXPECT_GT(pages, 1);
@@ -553,41 +470,90 @@ TEST_F(WindowCaptions, TheLevelsWindowsMenusAndQuestionsFitTheirBoxes)
     expectNoFaults();
 }
 
+// The tooltip's frame (data/art/data/interface/common/tooltip.svg): a gold
+// line runs 2 to 4 pixels inside its edge; the texts keep clear of it.
+constexpr int32_t kTooltipLine = 4;
+constexpr int32_t kTooltipClearance = 5;
+
+// A tooltip text as the game shows it: its markers filled with wide
+// numbers.
+velmara::String shownText(const std::string& key)
+{
+    velmara::String text = localize(key.c_str());
+    for (int at = text.find("%"); at >= 0; at = text.find("%")) {
+        int end = text.find("%", unsigned(at) + 1);
+        // "%1" and the like end at their digit; "%NAME%" at its second mark.
+        const bool named = end > at + 1 && std::isupper(static_cast<unsigned char>(text.c_str()[at + 1]));
+        end = named ? end + 1 : at + 2;
+        text.replace(unsigned(at), unsigned(end - at), "88");
+    }
+    return text;
+}
+
 // The tooltips size their frames to their texts: every tooltip text of the
-// strings, as a title over the longest note and as the note under a title,
-// lies whole in its labels' boxes and in the frame drawn round them.
+// strings (the level's, the main bar's, the world map's and the statues'),
+// alone, as a title over the longest note, as the note under a title,
+// under a level's title on the world map and over an order's prices, lies whole in its labels' boxes
+// and clear of the line drawn round them.
 TEST_F(WindowCaptions, EveryTooltipTextLiesInItsFrame)
 {
     std::vector<char> csv;
     ASSERT_TRUE(readWhole(velmara::filesystem::findFile(velmara::String("localized/strings.csv")), csv));
     std::vector<std::string> keys;
     const std::string text(csv.begin(), csv.end());
-    for (size_t at = 0; (at = text.find("tooltip_", at)) != std::string::npos; ++at) {
-        if (at == 0 || text[at - 1] == '\n')
-            keys.push_back(text.substr(at, text.find(';', at) - at));
+    for (const char* prefix : {"tooltip_", "lvl_tooltip", "status_tooltip", "nextstatus_", "statue"}) {
+        for (size_t at = 0; (at = text.find(prefix, at)) != std::string::npos; ++at) {
+            if (at == 0 || text[at - 1] == '\n')
+                keys.push_back(text.substr(at, text.find(';', at) - at));
+        }
     }
-    ASSERT_GT(keys.size(), 20u);
+    ASSERT_GT(keys.size(), 30u);
+    enum Form { kAlone, kAsTitle, kAsNote, kOnTheMap, kOverPrices, kFormCount };
+    const char* const forms[kFormCount] = {" alone", " as the title", " as the note", " on the map",
+                                           " over prices"};
+    // An order's costs and yields, four digits each.
+    ActionDesc order = *defaultActionDesc();
+    order.workers = 2;
+    for (uint32_t i = 0; i < kResourceCount; ++i) {
+        order.cost[i] = 8888;
+        order.yield[i] = i % 2 == 0 ? 8888 : 0;
+    }
     for (int32_t width : kTargetWidths) {
         useTarget(width);
         Tooltip tooltip;
         for (const std::string& key : keys) {
-            for (bool asTitle : {true, false}) {
-                const std::string what = key + (asTitle ? " as the title" : " as the note");
-                if (asTitle)
-                    tooltip.setTitleAndText(localize(key.c_str()), localize("tooltip_noplaces"));
+            for (int form = kAlone; form < kFormCount; ++form) {
+                const std::string what = key + forms[form];
+                if (form == kAlone)
+                    tooltip.setText(shownText(key));
+                else if (form == kAsTitle)
+                    tooltip.setTitleAndText(shownText(key), localize("tooltip_noplaces"));
+                else if (form == kAsNote)
+                    tooltip.setTitleAndText(localize("tooltip_build"), shownText(key));
+                else if (form == kOnTheMap)
+                    tooltip.show(shownText("lvl_tooltip"), velmara::String("kkm"), shownText(key));
                 else
-                    tooltip.setTitleAndText(localize("tooltip_build"), localize(key.c_str()));
+                    tooltip.setRichText(shownText(key), order, nullptr);
                 tooltip.setPosition(velmara::video::Point{10, 10});
                 tooltip.update(kFrame);
                 test::ScreenRecorder render;
                 tooltip.draw();
                 ASSERT_FALSE(render.texts.empty()) << what;
+                const int32_t inset = kTooltipLine + kTooltipClearance;
                 for (const auto& drawn : render.texts) {
-                    const Extent extent = checkLabel(*drawn.label, what, faults);
-                    if (drawn.x + extent.left < tooltip.x() || drawn.y + extent.top < tooltip.y() ||
-                        drawn.x + extent.right > tooltip.x() + tooltip.width() ||
-                        drawn.y + extent.bottom > tooltip.y() + tooltip.height())
-                        faults.insert(what + ": \"" + test::labelText(*drawn.label) + "\" leaves the frame");
+                    const test::Extent extent = test::checkLabel(*drawn.label, ink, what, faults);
+                    if (drawn.x + extent.left < tooltip.x() + inset || drawn.y + extent.top < tooltip.y() + inset ||
+                        drawn.x + extent.right > tooltip.x() + tooltip.width() - inset ||
+                        drawn.y + extent.bottom > tooltip.y() + tooltip.height() - inset)
+                        faults.insert(what + ": \"" + test::labelText(*drawn.label) + "\" at " +
+                                      numbers(drawn.x + extent.left - tooltip.x(),
+                                              drawn.x + extent.right - tooltip.x()) +
+                                      " x " +
+                                      numbers(drawn.y + extent.top - tooltip.y(),
+                                              drawn.y + extent.bottom - tooltip.y()) +
+                                      " comes within " + std::to_string(kTooltipClearance) +
+                                      " pixels of the line round the frame " + std::to_string(tooltip.width()) +
+                                      " x " + std::to_string(tooltip.height()));
                 }
             }
         }
