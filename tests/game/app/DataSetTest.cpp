@@ -353,7 +353,9 @@ TEST_F(DataSet, PicturesFontsAndTonesDecode)
     EXPECT_GE(ingame->frameCount(), 58u);  // the marker is frame 57
     std::unique_ptr<video::TextureAtlas> clouds(video::TextureAtlas::load("interface/clouds", nullptr));
     ASSERT_NE(clouds, nullptr);
-    EXPECT_EQ(clouds->frames()[0].width, 256);
+    // The band the main menu stretches by 1.333984375 over the map's 1366
+    // pixels.
+    EXPECT_EQ(clouds->frames()[0].width, 1024);
 
     for (const char* name : {"fonts/plain32bold", "fonts/plain40_tooltip", "fonts/plain55_tooltip", "fonts/title75_ui",
                              "fonts/plain40b_ui", "fonts/title64_ui", "fonts/plain55b_ui", "fonts/plain56b_menu",
