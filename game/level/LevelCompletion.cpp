@@ -212,6 +212,10 @@ void Level::complete()
         g_actionMenu->close();
     if (g_tradePanel != nullptr)
         g_tradePanel->close();
+    // The level takes no more orders: what the pointer rested on keeps no
+    // highlight behind the picture and the results, as its tooltip and the
+    // cursor's order look already end here.
+    setHoverObject(nullptr);
     // 3.
     if (g_levelCompleteImage != nullptr)
         g_levelCompleteImage->timer = 1.0f;

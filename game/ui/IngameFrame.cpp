@@ -37,9 +37,12 @@ velmara::video::Sprite* initIngameFrameSprite()
         return nullptr;
     g_frameSprite29 = new velmara::video::Sprite(s_markAtlas);
     g_frameSprite29->setFrame(kMarkFrame);
+    // Centred on itself: the middle of the drawn picture goes on the spot,
+    // wherever the atlas puts the frame's origin (our art already centres
+    // it there, which leaves the pivot at 0).
     if (const velmara::video::AtlasFrame* frame = g_frameSprite29->currentFrame()) {
-        g_frameSprite29->pivotX = frame->width / 2;
-        g_frameSprite29->pivotY = frame->height / 2;
+        g_frameSprite29->pivotX = frame->offsetX + (frame->right - frame->left) / 2;
+        g_frameSprite29->pivotY = frame->offsetY + (frame->bottom - frame->top) / 2;
     }
     return g_frameSprite29;
 }

@@ -14,6 +14,7 @@
 #include "game/app/GameApp.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "platform/d3dgl/Testing.h"
+#include "tests/support/NearColour.h"
 #include "tests/support/VideoWindow.h"
 
 #include <gtest/gtest.h>
@@ -26,17 +27,6 @@
 #include <vector>
 
 namespace velmara::test {
-
-// Whether a read-back pixel's red, green and blue each lie within
-// `tolerance` of rgb's.
-inline bool near(uint32_t argb, uint32_t rgb, int tolerance = 3)
-{
-    for (int shift = 0; shift <= 16; shift += 8) {
-        if (std::abs(int((argb >> shift) & 0xFF) - int((rgb >> shift) & 0xFF)) > tolerance)
-            return false;
-    }
-    return true;
-}
 
 class GameShotFixture : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include "engine/video/Font.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/FontCache.h"
+#include "engine/video/Texture.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/app/FileList.h"
 #include "game/app/GameSettings.h"
@@ -37,6 +38,8 @@
 #include "game/objects/Tree.h"
 #include "game/ui/WorldMap.h"
 #include "tests/support/DataSetPackages.h"
+#include "tests/support/ImageWriters.h"
+#include "tests/support/NearColour.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -259,6 +262,58 @@ TEST_F(DataSet, EveryComicsPictureHasItsSubtitleAndItsVoice)
     deleteStrings();
 }
 
+// Every picture of every comic stands inside its frame: its outer edge, and
+// the rows under the subtitle's band to the bottom, are the frame's dark
+// wood, so nothing of the scene shows past the frame and the subtitle
+// stands on plain dark ground. The stripes are kept clear of the JPEG
+// blocks the frame's inner edge runs through (the last block of a row
+// starts at 1360).
+TEST_F(DataSet, EveryComicsPictureStandsInsideItsDarkFrame)
+{
+    constexpr uint32_t kFrameWood = 0x2b1d12;
+    constexpr int kOuterEdge = 6;
+    constexpr int kUnderBandTop = 624;
+    loadComicsList();
+    ASSERT_GT(g_comicsList.count, 0u);
+    for (uint32_t i = 0; i < g_comicsList.count; ++i) {
+        Comics comics;
+        ASSERT_TRUE(comics.load(g_comicsList.entries[i])) << g_comicsList.entries[i].c_str();
+        for (const Comics::Frame& frame : comics.frames) {
+            ASSERT_NE(frame.atlas, nullptr);
+            const char* path = frame.atlas->texture()->getName();
+            SCOPED_TRACE(path);
+            filesystem::File* file = filesystem::findFile(velmara::String(path));
+            ASSERT_NE(file, nullptr);
+            ASSERT_TRUE(file->open());
+            velmara::test::Bytes jpeg(file->size());
+            ASSERT_TRUE(file->read(jpeg.data(), uint32_t(jpeg.size())));
+            file->close();
+            const velmara::test::ReferenceImage picture = velmara::test::decodeJpegReference(jpeg);
+            ASSERT_EQ(picture.width, Comics::kPictureWidth);
+            ASSERT_EQ(picture.height, 768);
+            ASSERT_EQ(picture.components, 3);
+            int strays = 0, firstX = -1, firstY = -1;
+            for (int y = 0; y < picture.height; ++y) {
+                for (int x = 0; x < picture.width; ++x) {
+                    const bool frameOnly = y < kOuterEdge || y >= kUnderBandTop || x < kOuterEdge ||
+                                           x >= picture.width - kOuterEdge;
+                    if (!frameOnly)
+                        continue;
+                    const uint8_t* rgb = &picture.samples[(size_t(y) * picture.width + x) * 3];
+                    const uint32_t colour = uint32_t(rgb[0]) << 16 | uint32_t(rgb[1]) << 8 | rgb[2];
+                    if (!velmara::test::near(colour, kFrameWood, 12) && strays++ == 0) {
+                        firstX = x;
+                        firstY = y;
+                    }
+                }
+            }
+            EXPECT_EQ(strays, 0) << "the scene shows past the frame, first at (" << firstX << ", " << firstY << ")";
+        }
+        comics.stop();
+    }
+    clearPathList(g_comicsList);
+}
+
 TEST_F(DataSet, LogoListGivesTheTwoLogos)
 {
     g_nextGameState = 1;
@@ -298,7 +353,9 @@ TEST_F(DataSet, PicturesFontsAndTonesDecode)
     EXPECT_GE(ingame->frameCount(), 58u);  // the marker is frame 57
     std::unique_ptr<video::TextureAtlas> clouds(video::TextureAtlas::load("interface/clouds", nullptr));
     ASSERT_NE(clouds, nullptr);
-    EXPECT_EQ(clouds->frames()[0].width, 256);
+    // The band the main menu stretches by 1.333984375 over the map's 1366
+    // pixels.
+    EXPECT_EQ(clouds->frames()[0].width, 1024);
 
     for (const char* name : {"fonts/plain32bold", "fonts/plain40_tooltip", "fonts/plain55_tooltip", "fonts/title75_ui",
                              "fonts/plain40b_ui", "fonts/title64_ui", "fonts/plain55b_ui", "fonts/plain56b_menu",

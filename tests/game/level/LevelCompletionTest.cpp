@@ -121,6 +121,21 @@ TEST_F(Completion, TheCompletePictureStarts)
     g_levelCompleteImage = nullptr;
 }
 
+// A won level takes no more orders: what the pointer rested on loses its
+// highlight, and the frames after the win, whose input reads nothing, give
+// it none again.
+TEST_F(Completion, AWinLeavesNothingHighlighted)
+{
+    LevelHut* hut = addHut(200, 1, false);
+    level.setHoverObject(hut);
+    ASSERT_NE(level.hoverColor, 0u);
+    level.complete();
+    EXPECT_EQ(level.hoverObject, nullptr);
+    EXPECT_EQ(level.hoverColor, 0u);
+    level.handleInput(0.1f, LevelPoint{0, 0}, 3);
+    EXPECT_EQ(level.hoverColor, 0u);
+}
+
 TEST_F(Completion, TasksMetBeforeTheFirstOrderWaitForIt)
 {
     level.state = kLevelWaitingForOrder;

@@ -13,6 +13,7 @@
 #include "game/ui/MainMenu.h"
 #include "game/ui/NewUser.h"
 #include "tests/game/play/DisplayPlay.h"
+#include "tests/support/NearColour.h"
 
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
@@ -25,6 +26,9 @@ using velmara::ui::Widget;
 using Pixels = platform::d3dgl::testing::Pixels;
 
 namespace {
+
+// The dark wood that frames every comic picture.
+constexpr uint32_t kFrameWood = 0x2b1d12;
 
 class ComicsCreditsPlay : public testsupport::DisplayPlay {
 protected:
@@ -61,6 +65,17 @@ protected:
         }
         return count;
     }
+    // Window pixels of the target rectangle that are not near the colour.
+    static int pixelsOtherThan(const Pixels& shot, Point from, Point to, uint32_t rgb, int tolerance)
+    {
+        const Point a = windowPixelOf(from), b = windowPixelOf(to);
+        int count = 0;
+        for (int32_t y = std::max(a.y, 0); y < std::min(b.y, int32_t(shot.height)); ++y) {
+            for (int32_t x = std::max(a.x, 0); x < std::min(b.x, int32_t(shot.width)); ++x)
+                count += !velmara::test::near(shot.at(unsigned(x), unsigned(y)), rgb, tolerance);
+        }
+        return count;
+    }
     // The target point of the middle of the picture as drawn: the picture
     // fills the screen above the subtitle's band.
     static Point onThePicture() { return Point{g_renderTargetWidth / 2, g_renderTargetHeight / 3}; }
@@ -90,6 +105,22 @@ TEST_F(ComicsCreditsPlay, ANewPlayersPlayShowsTheIntroWhoseClicksLeadToTheMap)
         EXPECT_GT(lightPixels(shot, Point{0, bandTop}, Point{g_renderTargetWidth, bandTop + 143}), 400) << name;
         EXPECT_LE(g_comics->subtitle.maxY() - g_comics->subtitle.minY(), 141) << name;
         EXPECT_LE(g_comics->subtitle.maxX() - g_comics->subtitle.minX(), g_renderTargetWidth - 10) << name;
+        // The picture stands inside its dark frame: the frame's top, the
+        // side the view reaches, and the rows under the band show only its
+        // wood, never the scene.
+        const int32_t pictureLeft = -g_comics->cameraOffset().x;
+        const int32_t pictureRight = pictureLeft + Comics::kPictureWidth;
+        EXPECT_EQ(pixelsOtherThan(shot, Point{0, 1}, Point{g_renderTargetWidth, 7}, kFrameWood, 16), 0) << name;
+        EXPECT_EQ(pixelsOtherThan(shot, Point{0, bandTop + 144}, Point{g_renderTargetWidth, bandTop + 147},
+                                  kFrameWood, 16), 0) << name;
+        if (pictureLeft >= 0) {
+            EXPECT_EQ(pixelsOtherThan(shot, Point{pictureLeft + 1, 0}, Point{pictureLeft + 7, bandTop}, kFrameWood, 16),
+                      0) << name;
+        }
+        if (pictureRight <= g_renderTargetWidth) {
+            EXPECT_EQ(pixelsOtherThan(shot, Point{pictureRight - 7, 0}, Point{pictureRight - 1, bandTop}, kFrameWood,
+                                      16), 0) << name;
+        }
         click(onThePicture());
     }
     ASSERT_TRUE(framesUntil([] { return g_gameState == 3 && screenClear(); }, 200))

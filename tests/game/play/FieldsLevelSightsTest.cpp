@@ -17,11 +17,14 @@
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGrove.h"
 #include "game/objects/LevelGroveGardener.h"
+#include "game/objects/LevelHut.h"
 #include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/ui/ContextButton.h"
+#include "game/ui/LevelStatisticsWindow.h"
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
+#include "game/ui/SelectionMarker.h"
 #include "tests/game/play/DisplayPlay.h"
 
 #include <gtest/gtest.h>
@@ -247,13 +250,58 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     EXPECT_EQ(shaken, (std::set<uint32_t>{0, 1}));
     EXPECT_EQ(fruited.size(), 3u) << "the fruit grew on every tree";
 
-    // On to the win.
-    ASSERT_TRUE(playOn([] { return g_level->state >= kLevelCompletionImage; }, 12000))
+    // On to the win, the pointer resting on the hut between the drops and
+    // signs the player takes: the hut is highlighted when the win comes.
+    const LevelHut* hut = firstOf<LevelHut>();
+    ASSERT_NE(hut, nullptr);
+    Point onHut{};
+    ASSERT_TRUE(aimAtBase(*hut, &onHut));
+    uint32_t highlight = 0;
+    for (int i = 0; i < 12000 && g_level->state < kLevelCompletionImage; ++i) {
+        highlight = g_level->hoverObject == hut ? g_level->hoverColor : 0;
+        Point drop{};
+        const bool dropToTake = std::any_of(g_level->drops.begin(), g_level->drops.end(),
+                                            [&drop](const LevelDrop* d) { return aimAtDrop(*d, &drop); });
+        if (dropToTake || waitingSign() != nullptr) {
+            playOn([] { return false; }, 1);
+        } else {
+            moveTo(onHut);
+            frame();
+        }
+    }
+    ASSERT_GE(g_level->state, kLevelCompletionImage)
         << "tasks " << g_level->tasks[0].progress << "/" << g_level->tasks[0].count << " "
         << g_level->tasks[1].progress << "/" << g_level->tasks[1].count << " " << g_level->tasks[2].progress << "/"
         << g_level->tasks[2].count;
+    ASSERT_NE(highlight >> 24, 0u) << "the hut was highlighted at the win";
     frames(30);
     shoot("fields_level_won.png");
+
+    // Behind the results the level is dimmed and takes no more orders:
+    // nothing on it stays highlighted. Read where the hut's highlight
+    // stood, beside the window.
+    ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_levelStatisticsWindow); }, 400));
+    frames(5);
+    shoot("fields_statistics.png");
+    const Pixels results = screen();
+    const Area marker = drawnBounds(*g_selectionMarker);
+    const Point window = g_levelStatisticsWindow->getAlignedPosition();
+    const Point from = windowPixelOf(Point{marker.left, marker.top});
+    const Point to = windowPixelOf(Point{std::min(marker.right, window.x), marker.bottom});
+    int lit = 0;
+    for (int32_t y = std::max(from.y, 0); y < std::min(to.y, int32_t(results.height)); ++y) {
+        for (int32_t x = std::max(from.x, 0); x < std::min(to.x, int32_t(results.width)); ++x) {
+            const uint32_t c = results.at(unsigned(x), unsigned(y));
+            const int red = int((c >> 16) & 0xFF), green = int((c >> 8) & 0xFF), blue = int(c & 0xFF);
+            // The highlight's own pure hue, even dimmed: nothing else of the
+            // scene (the fireworks' sparks included) is so nearly one colour.
+            const int hue = (highlight & 0xFF00u) != 0 ? green : red;
+            const int others = (highlight & 0xFF00u) != 0 ? std::max(red, blue) : std::max(green, blue);
+            lit += hue > 60 && hue > 3 * others;
+        }
+    }
+    EXPECT_LT(marker.left, window.x) << "the hut's highlight stood beside the window";
+    EXPECT_LT(lit, 50) << "the hut's highlight still shows behind the results";
     stopGame();
 }
 

@@ -1,8 +1,9 @@
-// The loading screen, the level-complete picture and the statistics window
-// of the data set as the player sees them: drawn through the Direct3D 9Ex
+// The loading screen, the level-complete picture, the statistics window and
+// the main menu's clouds of the data set as the player sees them: drawn through the Direct3D 9Ex
 // driver into the game's off-screen target and read back, the pictures
 // where the layout puts them and their texts in their colours. The shots
 // are written beside the packages for a look.
+#include "engine/ui/Drawing.h"
 #include "engine/ui/Progess.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -14,6 +15,7 @@
 #include "game/ui/LevelCompleteImage.h"
 #include "game/ui/LevelStatisticsWindow.h"
 #include "game/ui/LoadingScreen.h"
+#include "game/ui/MainMenu.h"
 #include "platform/d3dgl/Testing.h"
 #include "tests/support/GameShotFixture.h"
 #include "tests/support/ShotFile.h"
@@ -133,6 +135,39 @@ TEST_F(ScreensShot, TheStatisticsWindowAndThePictureOverTheDarkenedScene)
     window->release();
     delete g_level;
     g_level = nullptr;
+}
+
+// The menu's band of clouds drifts across the whole map: wherever its drift
+// stands, no cloud ends in a straight upright edge (a soft cloud's side
+// turns within a few rows; a cut runs down its whole height).
+TEST_F(ScreensShot, TheMenusCloudsDriftAcrossTheMapWithoutACut)
+{
+    constexpr int kMostRowsTurningAtOneColumn = 20;
+    auto menu = std::make_unique<MainMenu>();
+    menu->update(0.0f, velmara::ui::NO_CURSOR);
+    velmara::test::writeShot(shoot(kBackground, [&] { menu->draw(); }), RUVO_DATA_DIR "/main_menu_clouds_shot.png");
+    for (int tenth = 0; tenth < 10; ++tenth) {
+        menu->cloudsPhase = 0.1f * float(tenth);
+        menu->update(0.0f, velmara::ui::NO_CURSOR);
+        const testing_gl::Pixels pixels =
+            shoot(kBackground, [&] { velmara::ui::drawSprite(menu->clouds, nullptr); });
+        ASSERT_EQ(pixels.width, unsigned(kWidth));
+        int cloud = 0, worst = 0, worstX = 0;
+        for (unsigned x = 0; x + 1 < pixels.width; ++x) {
+            int turning = 0;
+            for (unsigned y = 0; y < pixels.height; ++y) {
+                const bool here = !near(pixels.at(x, y), kBackground, 8);
+                cloud += here;
+                turning += here != !near(pixels.at(x + 1, y), kBackground, 8);
+            }
+            if (turning > worst) {
+                worst = turning;
+                worstX = int(x);
+            }
+        }
+        EXPECT_GT(cloud, 10000) << "drift " << tenth << "/10: clouds are drawn";
+        EXPECT_LE(worst, kMostRowsTurningAtOneColumn) << "drift " << tenth << "/10: a cloud cut at x " << worstX;
+    }
 }
 
 #else
