@@ -34,12 +34,14 @@ function(velmara_library name)
   endif()
 endfunction()
 
-# velmara_test_folder(<folder below tests/> [SERIAL] [TIMEOUT <s>] <targets...>)
+# velmara_test_folder(<folder below tests/> [OWN_DISPLAY] [TIMEOUT <s>] <targets...>)
 # One GoogleTest program of every test source in tests/<folder>, named after
-# the folder (tests/engine/core gives test_engine_core). SERIAL runs its tests
-# alone, for tests that need the whole display or machine to themselves.
+# the folder (tests/engine/core gives test_engine_core). OWN_DISPLAY runs
+# each of its tests on a virtual X display started for it alone, for tests
+# that move the pointer or count the windows of their display: they run side
+# by side without seeing each other.
 function(velmara_test_folder folder)
-  cmake_parse_arguments(ARG "SERIAL" "TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_DISPLAY" "TIMEOUT" "" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/${folder}/*.cpp)
   if(NOT sources)
     return()
@@ -54,11 +56,16 @@ function(velmara_test_folder folder)
   target_link_libraries(${name} PRIVATE ${ARG_UNPARSED_ARGUMENTS} test_support GTest::gtest GTest::gmock GTest::gtest_main)
   # Symbols of the program itself show up in call stacks.
   set_target_properties(${name} PROPERTIES ENABLE_EXPORTS ON)
-  if(ARG_SERIAL)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT} RUN_SERIAL TRUE)
-  else()
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  set(properties TIMEOUT ${ARG_TIMEOUT})
+  if(ARG_OWN_DISPLAY)
+    # CTest starts each test through this, as it would through an emulator.
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+                          "bash;${PROJECT_SOURCE_DIR}/tests/support/own-display.sh")
+    # These are the long ones: started first, they do not trail the rest
+    # (a build folder's first run has no times of earlier runs to go by).
+    list(APPEND properties COST 1000)
   endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()
 
 # velmara_fuzzer(<target> SOURCES <files...> DEPS <targets...>)
@@ -71,4 +78,9 @@ function(velmara_fuzzer name)
   target_compile_options(${name} PRIVATE ${VELMARA_WARNINGS})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  # The umbrella target "fuzzers" builds them all and nothing else.
+  if(NOT TARGET fuzzers)
+    add_custom_target(fuzzers)
+  endif()
+  add_dependencies(fuzzers ${name})
 endfunction()

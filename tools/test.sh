@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UBSan and runs all tests
 # (under a virtual X display when none is set), and again in a Release build;
-# the fuzz targets run briefly.
+# the fuzz targets run briefly. The Release build comes first: its data
+# generator is the quick one, and the other builds take its packages. Then
+# the stages that do not wait for each other run side by side, and the time
+# of each is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_SANITIZE=ON
-cmake --build build-asan -j "$jobs"
+root=$(pwd -P)
 
 # Without a session bus, SDL video start-up through D-Bus leaks in libdbus.
 export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
@@ -18,7 +19,36 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_ctest() { ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"; }
 
+# Each stage's output goes to its own log, printed whole once it ends, and
+# its time to the summary.
+logs=$(mktemp -d)
+summary="$logs/summary"
+began=$SECONDS
+# A stage runs as a job of its own, so that the first failing command ends
+# it (a function called as a condition would run on past it).
+stage() {
+  local name=$1 start=$SECONDS status=0 pid
+  shift
+  echo "== $name started"
+  "$@" >"$logs/$name.log" 2>&1 &
+  pid=$!
+  wait "$pid" || status=$?
+  {
+    echo "==== $name ($((SECONDS - start)) s, exit $status)"
+    cat "$logs/$name.log"
+  } >"$logs/$name.done"
+  printf '%-16s %5d s  %s\n' "$name" $((SECONDS - start)) "$([ $status -eq 0 ] && echo ok || echo "FAILED ($status)")" >>"$summary"
+  echo "== $name ended after $((SECONDS - start)) s (exit $status)"
+  return $status
+}
+show() { cat "$logs/$1.done"; }
+
 xvfb=""
+cleanup() {
+  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$logs"
+}
+trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
   for n in 99 98 97 96 95; do
     if [ ! -e "/tmp/.X11-unix/X$n" ]; then
@@ -28,98 +58,40 @@ if [ -z "${DISPLAY:-}" ]; then
       break
     fi
   done
-  trap '[ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null || true' EXIT
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
 fi
 
-if [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLists.txt; then
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DVELMARA_FUZZ=ON -DVELMARA_TESTS=OFF
-  cmake --build build-fuzz -j "$jobs"
-  # Every target starts from its folder of valid files, named in
-  # tests/fuzz/seed_folders.txt; a target without one stops the run here.
-  bash tests/fuzz/check_seeds.sh tests/fuzz build-fuzz/tests/fuzz
-  # The targets run side by side, up to FUZZ_JOBS (one a core) at once, each
-  # for its full time, with its own log beside it and a scratch corpus
-  # started from a copy of its seeds (the seeds themselves stay untouched);
-  # findings are written beside the target under its name.
-  fuzz_scratch=$(mktemp -d)
-  fuzz_one() {
-    local fuzzer=$1 name folder corpus
-    name=$(basename "$fuzzer")
-    folder=$(sed 's/#.*//' tests/fuzz/seed_folders.txt | awk -v t="$name" '$1 == t {print $2}')
-    corpus="$fuzz_scratch/$name"
-    mkdir -p "$corpus"
-    cp "tests/fuzz/seeds/$folder"/* "$corpus/"
-    if "$fuzzer" "$corpus" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -print_final_stats=1 \
-      -artifact_prefix="$fuzzer." >/dev/null 2>"$fuzzer.log"; then
-      echo 0 >"$corpus.rc"
-    else
-      echo $? >"$corpus.rc"
-    fi
-  }
-  # Only the targets' own processes are counted and waited for: the virtual
-  # display started above is a background job of this shell too, and never
-  # ends on its own.
-  fuzzers=()
-  fuzz_pids=()
-  fuzz_running() {
-    local n=0 pid
-    for pid in "${fuzz_pids[@]}"; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done
-    echo "$n"
-  }
-  for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
-    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
-    while [ "$(fuzz_running)" -ge "${FUZZ_JOBS:-$jobs}" ]; do sleep 0.5; done
-    fuzz_one "$fuzzer" &
-    fuzz_pids+=("$!")
-    fuzzers+=("$fuzzer")
-  done
-  for pid in "${fuzz_pids[@]}"; do wait "$pid" || true; done
-  fuzz_failed=0
-  for fuzzer in "${fuzzers[@]}"; do
-    name=$(basename "$fuzzer")
-    echo "== $name"
-    rc=$(cat "$fuzz_scratch/$name.rc" 2>/dev/null || echo "no exit status")
-    if [ "$rc" = 0 ]; then
-      tail -n 3 "$fuzzer.log"
-    else
-      echo "== $name failed ($rc); the end of its log, $fuzzer.log:"
-      tail -n 60 "$fuzzer.log"
-      fuzz_failed=1
-    fi
-  done
-  rm -rf "$fuzz_scratch"
-  [ "$fuzz_failed" -eq 0 ] || exit 1
-fi
-# The optimiser's warnings (-Wrestrict, -Warray-bounds at -O3) show only in an
-# optimised build: the whole tree, tests and benchmarks included, builds
-# warning-free in Release too.
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-cmake --build build-release -j "$jobs"
-# Its tests run too: without the sanitiser's quarantine freed memory comes
-# back at once, so an object made where another was is seen as the player's
-# build sees it.
-run_ctest build-release
-# The game as the README builds it, in the default configuration (its own
-# optimiser warnings differ from Release's).
-cmake -S . -B build-default -G Ninja -DVELMARA_TESTS=OFF
-cmake --build build-default -j "$jobs" --target ruvo
+# The Release build and its data set. The optimiser's warnings (-Wrestrict,
+# -Warray-bounds at -O3) show only in an optimised build: the whole tree,
+# tests and benchmarks included, builds warning-free in Release too.
+release_build() {
+  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
+  cmake --build build-release -j "$jobs"
+}
+stage release-build release_build || { show release-build; exit 1; }
+shared="-DVELMARA_DATA_PACKAGES=$root/build-release"
 
-# The sound layer and drivers share data with SDL's mixing callback and the
-# sound thread: those tests run under ThreadSanitizer too.
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_TSAN=ON
-cmake --build build-tsan -j "$jobs" --target test_platform_dsound test_engine_sound
-for program in test_platform_dsound test_engine_sound; do
-  TSAN_OPTIONS=halt_on_error=1 "build-tsan/tests/$program" --gtest_brief=1
-done
+asan_build() {
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_SANITIZE=ON "$shared"
+  cmake --build build-asan -j "$jobs"
+}
 
-# The unit tests run last, so their summary closes the output. Rarely,
-# LeakSanitizer's own thread-stopping tracer crashes at a test's exit while
-# the GL driver's threads wind down; the test itself passed. Only tests that
-# failed that way are run once more: any other failure stands.
-ctest_log=$(mktemp)
-if ! run_ctest build-asan 2>&1 | tee "$ctest_log"; then
+# Release's tests run too: without the sanitiser's quarantine freed memory
+# comes back at once, so an object made where another was is seen as the
+# player's build sees it.
+release_tests() { run_ctest build-release; }
+
+# The unit tests under the sanitisers. Rarely, LeakSanitizer's own
+# thread-stopping tracer crashes at a test's exit while the GL driver's
+# threads wind down; the test itself passed. Only tests that failed that way
+# are run once more: any other failure stands.
+asan_tests() {
+  local ctest_log failed tracer
+  ctest_log=$(mktemp)
+  if run_ctest build-asan 2>&1 | tee "$ctest_log"; then
+    rm -f "$ctest_log"
+    return 0
+  fi
   failed=$(sed -n '/^The following tests FAILED:/,$p' "$ctest_log" | grep -cE '^[[:space:]]+[0-9]+ - ' || true)
   tracer=$(grep -c "LeakSanitizer has encountered a fatal error" "$ctest_log" || true)
   rm -f "$ctest_log"
@@ -127,7 +99,103 @@ if ! run_ctest build-asan 2>&1 | tee "$ctest_log"; then
     echo "== LeakSanitizer's tracer crashed; running the failed tests again"
     run_ctest build-asan --rerun-failed
   else
-    exit 1
+    return 1
   fi
+}
+
+# The fuzz targets (only they are built) start from their folders of valid
+# files, named in tests/fuzz/seed_folders.txt; a target without one stops
+# the run. They run side by side, up to FUZZ_JOBS at once, each for its
+# full time, with its own log beside it and a scratch corpus started from a
+# copy of its seeds (the seeds themselves stay untouched); findings are
+# written beside the target under its name.
+fuzz_jobs=${FUZZ_JOBS:-$(((jobs + 1) / 2))}
+fuzz_one() {
+  local fuzzer=$1 scratch=$2 name folder corpus
+  name=$(basename "$fuzzer")
+  folder=$(sed 's/#.*//' tests/fuzz/seed_folders.txt | awk -v t="$name" '$1 == t {print $2}')
+  corpus="$scratch/$name"
+  mkdir -p "$corpus"
+  cp "tests/fuzz/seeds/$folder"/* "$corpus/"
+  if "$fuzzer" "$corpus" -max_total_time="${FUZZ_SECONDS:-20}" -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$fuzzer." >/dev/null 2>"$fuzzer.log"; then
+    echo 0 >"$corpus.rc"
+  else
+    echo $? >"$corpus.rc"
+  fi
+}
+fuzz() {
+  [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLists.txt || return 0
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DVELMARA_FUZZ=ON -DVELMARA_TESTS=OFF
+  cmake --build build-fuzz -j "$jobs" --target fuzzers
+  bash tests/fuzz/check_seeds.sh tests/fuzz build-fuzz/tests/fuzz
+  local scratch fuzzer name rc failed=0 pids=() fuzzers=()
+  scratch=$(mktemp -d)
+  running() {
+    local n=0 pid
+    for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && n=$((n + 1)); done
+    echo "$n"
+  }
+  for fuzzer in build-fuzz/tests/fuzz/fuzz_*; do
+    [ -f "$fuzzer" ] && [ -x "$fuzzer" ] || continue
+    while [ "$(running)" -ge "$fuzz_jobs" ]; do sleep 0.5; done
+    fuzz_one "$fuzzer" "$scratch" &
+    pids+=("$!")
+    fuzzers+=("$fuzzer")
+  done
+  for rc in "${pids[@]}"; do wait "$rc" || true; done
+  for fuzzer in "${fuzzers[@]}"; do
+    name=$(basename "$fuzzer")
+    echo "== $name"
+    rc=$(cat "$scratch/$name.rc" 2>/dev/null || echo "no exit status")
+    if [ "$rc" = 0 ]; then
+      tail -n 3 "$fuzzer.log"
+    else
+      echo "== $name failed ($rc); the end of its log, $fuzzer.log:"
+      tail -n 60 "$fuzzer.log"
+      failed=1
+    fi
+  done
+  rm -rf "$scratch"
+  return $failed
+}
+
+# The game as the README builds it, in the default configuration (its own
+# optimiser warnings differ from Release's); then the sound layer and
+# drivers, which share data with SDL's mixing callback and the sound
+# thread, under ThreadSanitizer.
+default_and_tsan() {
+  cmake -S . -B build-default -G Ninja -DVELMARA_TESTS=OFF "$shared"
+  cmake --build build-default -j "$jobs" --target ruvo
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_TSAN=ON "$shared"
+  cmake --build build-tsan -j "$jobs" --target test_platform_dsound test_engine_sound
+  local program
+  for program in test_platform_dsound test_engine_sound; do
+    TSAN_OPTIONS=halt_on_error=1 "build-tsan/tests/$program" --gtest_brief=1
+  done
+}
+
+# While the sanitised build compiles, the Release tests, the fuzz targets and
+# the other configurations take what it leaves of the machine; its tests
+# run last, so their summary closes the output.
+stage release-tests release_tests &
+release_pid=$!
+stage fuzz fuzz &
+fuzz_pid=$!
+stage default-tsan default_and_tsan &
+other_pid=$!
+status=0
+stage asan-build asan_build || status=1
+if [ $status -eq 0 ]; then
+  stage asan-tests asan_tests || status=1
 fi
-rm -f "$ctest_log"
+wait "$release_pid" || status=1
+wait "$fuzz_pid" || status=1
+wait "$other_pid" || status=1
+for name in release-build fuzz default-tsan release-tests asan-build asan-tests; do
+  [ -f "$logs/$name.done" ] && show "$name"
+done
+echo "==== stages (the whole run $((SECONDS - began)) s)"
+cat "$summary"
+exit $status
