@@ -18,13 +18,25 @@ DisplayInput::DisplayInput()
     if (!XTestQueryExtension(m_display, &event, &error, &major, &minor)) {
         XCloseDisplay(m_display);
         m_display = nullptr;
+        return;
     }
+    // A key is held for a few frames of the game, and frames are slow on a
+    // busy machine: held past the server's repeat delay, a key would be
+    // pressed again. Nobody's keys repeat while the hands are on it.
+    XKeyboardState keyboard;
+    XGetKeyboardControl(m_display, &keyboard);
+    m_repeated = keyboard.global_auto_repeat == AutoRepeatModeOn;
+    XAutoRepeatOff(m_display);
+    sync();
 }
 
 DisplayInput::~DisplayInput()
 {
-    if (m_display != nullptr)
-        XCloseDisplay(m_display);
+    if (m_display == nullptr)
+        return;
+    if (m_repeated)
+        XAutoRepeatOn(m_display);
+    XCloseDisplay(m_display);
 }
 
 unsigned long DisplayInput::windowOf(SDL_Window* window)

@@ -37,6 +37,8 @@ public:
 
 private:
     Display* m_display = nullptr;
+    // Whether the display's keys repeated before the hands turned it off.
+    bool m_repeated = false;
 };
 
 } // namespace testsupport
