@@ -157,6 +157,10 @@ public:
     bool hideContextButton = false;
     bool disabled = false;  // offers no action
     Footprint footprint;
+    // The kind draws its plot smaller than its footprint, its middle on the
+    // entrance cell's middle (the hut, the building site, the quarry): the
+    // selection marker lies round that cell instead of the footprint.
+    bool plotOnEntrance = false;
     // Where the progress panel stands from the main sprite; (0, 0) centres
     // it over the sprite's frame.
     LevelPoint panelOffset{0, 0};
