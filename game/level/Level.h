@@ -272,6 +272,10 @@ public:
     int32_t getCursorKind(const LevelPoint& cursor) const;
     // The map point under a cursor point.
     LevelPoint mapPoint(const LevelPoint& cursor) const;
+    // The object a click at a map point takes: the one whose entrance cell
+    // holds the point, else the frontmost one whose drawn body holds it;
+    // decorations never, as they take no order; null for none.
+    LevelObject* pickObject(const LevelPoint& point) const;
     // The newest drop on the map whose sprite holds the map point and that
     // is neither taken nor released; null for none. One for the cursor,
     // one for the take.

@@ -139,6 +139,24 @@ LevelPoint Level::mapPoint(const LevelPoint& cursor) const
     return LevelPoint{cursor.x + cameraOffset().x, cursor.y};
 }
 
+LevelObject* Level::pickObject(const LevelPoint& point) const
+{
+    const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
+    if (cell < kCellCount) {
+        for (LevelObject* object : objects) {
+            if (!object->decoration && object->entranceCell() == cell)
+                return object;
+        }
+    }
+    // The objects are kept in drawing order: what is drawn last stands in
+    // front.
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
+        if (!(*it)->decoration && (*it)->bodyContains(point))
+            return *it;
+    }
+    return nullptr;
+}
+
 LevelDrop* Level::findDropAt(const LevelPoint& point) const
 {
     return dropUnder(drops, point);
@@ -226,11 +244,9 @@ int32_t Level::getCursorKind(const LevelPoint& cursor) const
         if (button != nullptr && button->state == velmara::ui::Button::LOOK_HOVER)
             return 0;
     }
-    // The object a click there would pick: the one whose entrance cell it
-    // is, not any object whose footprint covers the cell, so that the
-    // pointer never promises an order a click does not give.
-    const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
-    LevelObject* object = cell < kCellCount ? objectByEntranceCell(cell) : nullptr;
+    // The object a click there would pick, so that the pointer never
+    // promises an order a click does not give.
+    LevelObject* object = pickObject(point);
     // Out of the workers' reach a click gives nothing, an order or a fix.
     if (object == nullptr || object->hideContextButton)
         return 0;
@@ -262,10 +278,8 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
                     break;
                 }
             }
-            if (object == nullptr) {
-                const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
-                object = cell < kCellCount ? objectByEntranceCell(cell) : nullptr;
-            }
+            if (object == nullptr)
+                object = pickObject(point);
         }
         if ((mode & kInputDrops) != 0) {
             drop = findDropToTake(point);

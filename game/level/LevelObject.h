@@ -107,6 +107,10 @@ public:
     uint32_t entranceCell() const { return cellIndex + cellShift; }
     // Whether the footprint holds the cell, or the cell is the object's own.
     bool coversCell(uint32_t cell) const;
+    // Whether a map point lies on the object as it stands drawn: on a body
+    // that stands on its footprint and rises to the top of its picture
+    // (main and extra sprite), seen as the map shows it.
+    bool bodyContains(const LevelPoint& point) const;
 
     // The element factory of the level's loader (LevelObjectFactory.cpp):
     // the object that a child element of "level" describes, placed at its
@@ -153,6 +157,10 @@ public:
     bool hideContextButton = false;
     bool disabled = false;  // offers no action
     Footprint footprint;
+    // The kind draws its plot smaller than its footprint, its middle on the
+    // entrance cell's middle (the hut, the building site, the quarry): the
+    // selection marker lies round that cell instead of the footprint.
+    bool plotOnEntrance = false;
     // Where the progress panel stands from the main sprite; (0, 0) centres
     // it over the sprite's frame.
     LevelPoint panelOffset{0, 0};

@@ -38,6 +38,7 @@ KindAtlases& LevelHut::atlases()
 
 LevelHut::LevelHut(uint32_t cell) : LevelBuilding(cell, Footprint{2, 2}, 0, false), m_share(atlases())
 {
+    plotOnEntrance = true;
     mainSprite = new velmara::video::Sprite(m_share.get(0));
     // The second layer of the hut's body, with the same frames.
     extraSprite = new velmara::video::Sprite(m_share.get(0));

@@ -35,6 +35,7 @@ KindAtlases& LevelPlaceUnderConstruction::atlases()
 LevelPlaceUnderConstruction::LevelPlaceUnderConstruction(uint32_t cell)
     : LevelObject(cell, Footprint{2, 2}), marker(objectAtlas("interface/ingame.tai")), m_share(atlases())
 {
+    plotOnEntrance = true;
     marker.setFrame(LevelBuilding::kMarkerFrame);
     mainSprite = new velmara::video::Sprite(m_share.get(0));
     extraSprite = new velmara::video::Sprite(m_share.get(0));

@@ -86,6 +86,7 @@ KindAtlases& LevelQuarry::atlases()
 
 LevelQuarry::LevelQuarry(uint32_t cell) : LevelProductionBuilding(cell, s_kind), m_share(atlases())
 {
+    plotOnEntrance = true;
     velmara::video::TextureAtlas* body = m_share.get(kBodyAtlas);
     velmara::video::TextureAtlas* shadow = m_share.get(kShadowAtlas);
     for (QuarryLayer* layer : {&lower, &upper}) {

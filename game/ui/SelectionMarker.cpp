@@ -13,15 +13,19 @@ namespace ruvo {
 
 namespace {
 
-// The frame of each footprint.
+// The frame of each footprint and where its middle lies from the object's
+// cell point: the footprint's middle.
 struct MarkerShape {
     uint32_t width;
     uint32_t height;
     uint32_t frame;
+    int32_t dx;
+    int32_t dy;
 };
 
 constexpr MarkerShape kShapes[] = {
-    {1, 1, 7}, {2, 2, 8}, {3, 3, 9}, {2, 1, 8}, {3, 1, 8}, {1, 2, 8}, {1, 3, 8}, {3, 2, 7},
+    {1, 1, 7, -16, -25}, {2, 2, 8, -32, -50}, {3, 3, 9, -48, -75}, {2, 1, 8, -46, -32},
+    {3, 1, 8, -76, -40}, {1, 2, 8, -2, -27},  {1, 3, 8, 12, -60},  {3, 2, 7, -70, -40},
 };
 
 // The middle of a cell from its map point.
@@ -50,11 +54,17 @@ void SelectionMarker::retarget(const LevelObject& current)
     });
     if (shape == std::end(kShapes) || !setFrame(shape->frame))
         return;
-    // The pictures stand with the middle of their base on the entrance
-    // cell, the cell a click picks: the marker lies round it there.
-    const GridPoint point = LevelGrid::cellToScreen(current.entranceCell());
-    x = point.x + kCellMiddleX;
-    y = point.y + kCellMiddleY;
+    // The marker lies round the ground the picture stands on: the
+    // footprint, or the entrance cell of a kind whose plot stands there.
+    if (current.plotOnEntrance) {
+        const GridPoint point = LevelGrid::cellToScreen(current.entranceCell());
+        x = point.x + kCellMiddleX;
+        y = point.y + kCellMiddleY;
+    } else {
+        const GridPoint point = LevelGrid::cellToScreen(current.cellIndex);
+        x = point.x + shape->dx;
+        y = point.y + shape->dy;
+    }
     // The pulse scales about the frame's middle.
     if (const velmara::video::AtlasFrame* frame = currentFrame()) {
         pivotX = frame->width / 2;

@@ -2,6 +2,7 @@
 // orders given, refused, cancelled and paid back; drops taken by passing
 // over them; ghosts kicked; what the cursor shows.
 #include "engine/input/Mouse.h"
+#include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
@@ -200,8 +201,22 @@ protected:
         return ghost;
     }
 
+    // Its one frame: width x height, drawn from (dx, dy) of the sprite.
+    static void setFrame(velmara::video::TextureAtlas& atlas, int32_t dx, int32_t dy, int32_t width, int32_t height)
+    {
+        velmara::video::AtlasFrame& frame = atlas.frames()[0];
+        frame = velmara::video::AtlasFrame{};
+        frame.left = frame.top = 0;
+        frame.right = frame.width = width;
+        frame.bottom = frame.height = height;
+        frame.offsetX = dx;
+        frame.offsetY = dy;
+    }
+
     BalanceData savedBalance;
     velmara::video::TextureAtlas dropAtlas;
+    velmara::video::TextureAtlas tallAtlas;
+    velmara::video::TextureAtlas palmAtlas;
     ActionMenu menu;
     TradePanel panel;
     ObjectHint hint;
@@ -555,32 +570,62 @@ TEST_F(Input, TheCursorTellsWhatAClickWouldDo)
     EXPECT_EQ(level.getCursorKind(onTree), 0);
 }
 
-TEST_F(Input, ThePointerPromisesAnOrderOnlyWhereAClickGivesIt)
+TEST_F(Input, AnObjectIsTakenWhereverItsPictureStandsAndThePointerSaysSo)
 {
-    // A 2 x 2 object: the click picks it by its entrance cell alone, and
-    // the pointer over the cells behind stays plain like the click.
-    Orderable* hut = place(cell(12, 12));
-    hut->footprint = Footprint{2, 2};
+    // A temple's size: 3 x 3 cells, its picture rising 300 pixels above
+    // the front corner of its entrance cell, 328 wide about that cell.
+    Orderable* temple = place(cell(14, 16));
+    temple->footprint = Footprint{3, 3};
+    temple->mainSprite = new velmara::video::Sprite(&tallAtlas);
+    temple->moveToCell(temple->cellIndex);
+    setFrame(tallAtlas, -180, -300, 328, 313);
     level.rebuildOccupancy();
-    ASSERT_TRUE(hut->coversCell(cell(11, 11)));
-    const LevelPoint behind = cursorOnCell(cell(11, 11));
-    EXPECT_EQ(level.getCursorKind(behind), 0);
-    click(behind);
-    EXPECT_FALSE(hut->actionRunning);
-    const LevelPoint entrance = cursorOnCell(hut->entranceCell());
-    EXPECT_EQ(level.getCursorKind(entrance), 1);
-    level.handleInput(0.0f, entrance, Level::kInputDrops | Level::kInputObjects);
-    EXPECT_EQ(level.hoverObject, hut) << "the highlight shows what a click picks";
-    click(entrance);
-    EXPECT_TRUE(hut->actionRunning);
+    const GridPoint front = LevelGrid::cellToScreen(temple->entranceCell());
+    const auto at = [&](int32_t dx, int32_t dy) { return cursorAt(LevelPoint{front.x + dx, front.y + dy}); };
+    // The footprint's middle, the roof over its back corner: the pointer
+    // promises the order and the click gives it.
+    for (const LevelPoint body : {at(-48, -75), at(-48, -250)}) {
+        EXPECT_EQ(level.getCursorKind(body), 1) << body.x << "," << body.y;
+        level.handleInput(0.0f, body, Level::kInputDrops | Level::kInputObjects);
+        EXPECT_EQ(level.hoverObject, temple) << "the highlight shows what a click takes";
+    }
+    // Above its picture, beside its footprint, in front of it: nothing.
+    for (const LevelPoint off : {at(-48, -310), at(90, -120), at(-60, 20)})
+        EXPECT_EQ(level.getCursorKind(off), 0) << off.x << "," << off.y;
+    click(at(-48, -250));
+    EXPECT_TRUE(temple->actionRunning);
+    click(at(-48, -250));
+    EXPECT_FALSE(temple->actionRunning) << "a second click takes the order back";
 
-    // Out of the workers' reach neither gives anything.
-    Orderable* cutOff = place(cell(16, 12));
-    cutOff->hideContextButton = true;
-    const LevelPoint across = cursorOnCell(cutOff->entranceCell());
-    EXPECT_EQ(level.getCursorKind(across), 0);
-    click(across);
-    EXPECT_FALSE(cutOff->actionRunning);
+    // A tall thing in front stands over the temple's wall: it takes the
+    // point, and a decoration there does not.
+    Orderable* palm = place(cell(14, 17));
+    palm->mainSprite = new velmara::video::Sprite(&palmAtlas);
+    palm->moveToCell(palm->cellIndex);
+    setFrame(palmAtlas, -96, -189, 160, 202);
+    level.sortForDrawing();
+    const LevelPoint wall = at(-60, -60);
+    level.handleInput(0.0f, wall, Level::kInputDrops | Level::kInputObjects);
+    EXPECT_EQ(level.hoverObject, palm);
+    palm->decoration = true;
+    level.handleInput(0.0f, wall, Level::kInputDrops | Level::kInputObjects);
+    EXPECT_EQ(level.hoverObject, temple);
+
+    // A click on a thing's entrance cell takes that thing, even where the
+    // temple's roof rises over it.
+    Orderable* behind = place(cell(11, 13));
+    const LevelPoint onBehind = cursorOnCell(behind->entranceCell());
+    ASSERT_TRUE(temple->bodyContains(level.mapPoint(onBehind)));
+    click(onBehind);
+    EXPECT_TRUE(behind->actionRunning);
+    EXPECT_FALSE(temple->actionRunning);
+
+    // Out of the workers' reach neither the pointer nor a click gives
+    // anything.
+    temple->hideContextButton = true;
+    EXPECT_EQ(level.getCursorKind(at(-48, -75)), 0);
+    click(at(-48, -75));
+    EXPECT_FALSE(temple->actionRunning);
 }
 
 TEST_F(Input, TheHintRestrictsClicksAndAWonLevelIgnoresThem)

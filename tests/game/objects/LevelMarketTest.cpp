@@ -2,6 +2,7 @@
 // and a worker, the scales' yields, the traders' calls, the settings' offers.
 #include "engine/filesystem/Providers.h"
 #include "engine/input/Mouse.h"
+#include "engine/video/FontCache.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/level/CursorState.h"
 #include "game/objects/LevelDrop.h"
@@ -46,6 +47,8 @@ protected:
     {
         g_tradePanel = nullptr;
         delete panel;
+        // The panel's fonts draw from the packages that go next.
+        velmara::video::FontCache::clear();
         g_cursorState = nullptr;
         g_level = nullptr;
         g_renderTargetWidth = g_renderTargetHeight = 0;

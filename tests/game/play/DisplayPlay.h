@@ -53,6 +53,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -389,6 +390,122 @@ protected:
         return cursor->x >= 0 && cursor->x < ruvo::g_renderTargetWidth && cursor->y >= 0 &&
                cursor->y < ruvo::g_renderTargetHeight && !ruvo::g_mainBar->containsPoint(*cursor);
     }
+    // A drawn rectangle of the target, right and bottom exclusive.
+    struct Area {
+        int32_t left, top, right, bottom;
+    };
+    // What the screen shows of an object's picture: the window pixels that
+    // change while its main and extra sprites are left out of one frame,
+    // inside their drawn frames.
+    struct ShownPicture {
+        std::vector<velmara::ui::Point> ink;  // window pixels
+        Area bounds{};                        // target pixels
+        velmara::ui::Point middle{};          // the ink nearest its middle
+        // The target pixel of the ink nearest a target pixel, among the
+        // target pixels the test accepts; the target itself without any.
+        template <class Accept>
+        velmara::ui::Point nearest(velmara::ui::Point target, Accept accept) const
+        {
+            const velmara::ui::Point at = windowPixelOf(target);
+            int64_t best = INT64_MAX;
+            velmara::ui::Point found = target;
+            for (const velmara::ui::Point pixel : ink) {
+                const int64_t d = int64_t(pixel.x - at.x) * (pixel.x - at.x) + int64_t(pixel.y - at.y) * (pixel.y - at.y);
+                if (d >= best)
+                    continue;
+                const velmara::ui::Point point = velmara::video::toScreenPoint(pixel);
+                if (accept(point)) {
+                    best = d;
+                    found = point;
+                }
+            }
+            return found;
+        }
+        velmara::ui::Point nearest(velmara::ui::Point target) const
+        {
+            return nearest(target, [](velmara::ui::Point) { return true; });
+        }
+    };
+    // False when the screen shows too little of the object.
+    bool shownPicture(const ruvo::LevelObject& object, ShownPicture* picture)
+    {
+        Area all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        for (const velmara::video::Sprite* sprite : {object.mainSprite, object.extraSprite}) {
+            if (sprite == nullptr || sprite->currentFrame() == nullptr)
+                continue;
+            const Area at = drawnBounds(*sprite);
+            all = Area{std::min(all.left, at.left), std::min(all.top, at.top), std::max(all.right, at.right),
+                       std::max(all.bottom, at.bottom)};
+        }
+        if (all.right <= all.left || all.bottom <= all.top)
+            return false;
+        const platform::d3dgl::testing::Pixels shown = screen();
+        velmara::video::Sprite* sprites[] = {object.mainSprite, object.extraSprite};
+        uint8_t alphas[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            if (sprites[i] != nullptr) {
+                alphas[i] = sprites[i]->alpha;
+                sprites[i]->alpha = 0;
+            }
+        }
+        frame();
+        const platform::d3dgl::testing::Pixels without = screen();
+        for (int i = 0; i < 2; ++i) {
+            if (sprites[i] != nullptr)
+                sprites[i]->alpha = alphas[i];
+        }
+        const velmara::ui::Point from = windowPixelOf(velmara::ui::Point{all.left, all.top});
+        const velmara::ui::Point to = windowPixelOf(velmara::ui::Point{all.right, all.bottom});
+        ShownPicture found;
+        Area box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        int64_t sumX = 0, sumY = 0;
+        for (int32_t y = std::max(from.y, 0); y < std::min(to.y, int32_t(shown.height)); ++y) {
+            for (int32_t x = std::max(from.x, 0); x < std::min(to.x, int32_t(shown.width)); ++x) {
+                if (near(shown.at(unsigned(x), unsigned(y)), without.at(unsigned(x), unsigned(y)), 24))
+                    continue;
+                found.ink.push_back(velmara::ui::Point{x, y});
+                box = Area{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1)};
+                sumX += x;
+                sumY += y;
+            }
+        }
+        // A few pixels are what moved elsewhere in the frame, not the object.
+        if (found.ink.size() < 50)
+            return false;
+        const int64_t count = int64_t(found.ink.size());
+        const velmara::ui::Point topLeft = velmara::video::toScreenPoint(velmara::ui::Point{box.left, box.top});
+        const velmara::ui::Point bottomRight = velmara::video::toScreenPoint(velmara::ui::Point{box.right, box.bottom});
+        found.bounds = Area{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+        found.middle = found.nearest(
+            velmara::video::toScreenPoint(velmara::ui::Point{int32_t(sumX / count), int32_t(sumY / count)}));
+        *picture = std::move(found);
+        return true;
+    }
+    // Whether a click at a target pixel lands on the entrance cell of
+    // another thing than the object, which a click there takes first.
+    static bool onAnotherEntrance(const ruvo::LevelObject& object, velmara::ui::Point at)
+    {
+        const ruvo::LevelPoint camera = ruvo::g_level->cameraOffset();
+        const uint32_t cell = ruvo::LevelGrid::screenToCell(at.x + camera.x, at.y + camera.y);
+        for (const ruvo::LevelObject* other : ruvo::g_level->objects) {
+            if (other != &object && !other->decoration && other->entranceCell() == cell)
+                return true;
+        }
+        return false;
+    }
+    // The target pixel of an object's picture nearest the middle of what
+    // the screen shows of it (shownPicture), when it lies on the target and
+    // no window covers it.
+    bool aimAtPicture(const ruvo::LevelObject& object, velmara::ui::Point* cursor)
+    {
+        ShownPicture picture;
+        if (!shownPicture(object, &picture))
+            return false;
+        *cursor = picture.middle;
+        return cursor->x >= 0 && cursor->x < ruvo::g_renderTargetWidth && cursor->y >= 0 &&
+               cursor->y < ruvo::g_renderTargetHeight && !ruvo::g_mainBar->containsPoint(*cursor);
+    }
     // The level's pictures end this far below the middle of their base,
     // centred on it across: the base of what stands on the map is read off
     // the drawn frame.
@@ -529,10 +646,6 @@ protected:
         return false;
     }
 
-    // A drawn rectangle of the target, right and bottom exclusive.
-    struct Area {
-        int32_t left, top, right, bottom;
-    };
     // Whether two pixels are alike, each channel within the tolerance.
     static bool near(uint32_t a, uint32_t b, int tolerance)
     {
@@ -604,11 +717,11 @@ protected:
         }
         return false;
     }
-    // A click on the shop as drawn opens its ring of offers.
+    // A click on the middle of the shop's picture opens its ring of offers.
     bool openRing(const ruvo::LevelBuildingShopping& shop)
     {
         velmara::ui::Point on{};
-        if (!aimAtBase(shop, &on))
+        if (!aimAtPicture(shop, &on))
             return false;
         click(on);
         return framesUntil([] { return ruvo::g_tradePanel->isOpen() && ruvo::g_tradePanel->openDelay <= 0.0f; },
@@ -642,12 +755,12 @@ protected:
         return framesUntil(
             [&shop] { return shop.actionRunning && shop.actionBit == ruvo::LevelBuildingShopping::kTradeBit; }, 30);
     }
-    // A click on the object as drawn, then on the ring's button of the
-    // order; false when the ring or the button does not show.
+    // A click on the middle of the object's picture, then on the ring's
+    // button of the order; false when the ring or the button does not show.
     bool orderOnTheRing(const ruvo::LevelObject& object, uint32_t action, const char* shot)
     {
         velmara::ui::Point on{};
-        return aimAtBase(object, &on) && orderOnTheRingAt(on, action, shot);
+        return aimAtPicture(object, &on) && orderOnTheRingAt(on, action, shot);
     }
     // The same with the click on a target pixel of the object.
     bool orderOnTheRingAt(velmara::ui::Point on, uint32_t action, const char* shot)

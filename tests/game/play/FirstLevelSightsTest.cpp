@@ -162,16 +162,16 @@ protected:
                     y + int32_t(top + float(frame->bottom - frame->top) * sy)};
     }
 
-    // The pointer's picture at a target pixel: the pixels that change when
-    // the pointer leaves, told gold from white.
+    // The pointer's picture at a target pixel after that many frames there:
+    // the pixels that change when the pointer leaves, told gold from white.
     struct PointerLook {
         int goldenPixels = 0;
         int whitePixels = 0;
     };
-    PointerLook pointerAt(Point target)
+    PointerLook pointerAt(Point target, int framesThere = 4)
     {
-        pointAt(target);
-        frame();
+        moveTo(target);
+        frames(framesThere);
         const Pixels with = screen();
         moveTo(Point{target.x + 180, target.y - 120});
         frames(2);
@@ -445,7 +445,11 @@ TEST_F(FirstLevelSights, AReturningPlayerSeesAndHearsTheFirstLevelToItsWinAndThe
     }, 300));
     const Pixels beforeTake = screen();
     const Point onDrop = cursor;
-    const PointerLook overDrop = pointerAt(onDrop);
+    // The pointer in the frame the game first sees it over the drop, the
+    // frame that takes it (the game reads the pointer's move after its
+    // step): once the drop is taken, the pointer tells what stands drawn
+    // round the spot, a palm's crown perhaps.
+    const PointerLook overDrop = pointerAt(onDrop, 2);
     // The drop's own glint and the label that starts there change pixels
     // under the pointer too.
     EXPECT_GT(overDrop.whitePixels, 10) << "a drop is taken with the plain pointer";

@@ -1,12 +1,13 @@
 // The eighth level played on the X display through the mouse alone
 // (DisplayPlay.h) and read back from the screen: a returning player opens
 // the haunted grove on the world map, raises the guardian statue on the
-// site the hint shows and sees its protected area on hover, raises the
-// second grove, which wakes the ghosts: the spawn place counts down, a
-// ghost flies to a building and strikes it, the statue's lightning strikes
-// a ghost inside its area, clicks drive a ghost off and its mana is taken,
-// and the level is won with the warriors cheering. The screens on the way
-// are kept beside the build.
+// site the hint shows (its ring opened at the middle of the site's
+// picture) and sees its protected area when pointing at the middle of the
+// statue's picture, raises the second grove, which wakes the ghosts: the
+// spawn place counts down, a ghost flies to a building and strikes it, the
+// statue's lightning strikes a ghost inside its area, clicks drive a ghost
+// off and its mana is taken, and the level is won with the warriors
+// cheering. The screens on the way are kept beside the build.
 #include "game/app/FileList.h"
 #include "game/level/LevelGrid.h"
 #include "game/objects/GhostSpawnPlace.h"
@@ -19,6 +20,7 @@
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
+#include "game/ui/SelectionMarker.h"
 #include "tests/game/play/DisplayPlay.h"
 
 #include <gtest/gtest.h>
@@ -120,13 +122,19 @@ TEST_F(HauntedLevelSights, TheStatueAndTheGroveRiseTheGhostsComeAreStruckAndKick
     LevelRuvo* statue = dynamic_cast<LevelRuvo*>(g_level->objectByEntranceCell(statueCell));
     ASSERT_NE(statue, nullptr);
 
-    // Pointed at for a while, the statue shows the square it protects.
+    // Pointed at for a while at the middle of its picture, the statue is
+    // lit with the highlight under it and shows the square it protects.
     moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
     frames(10);
     const Pixels plain = screen();
-    Point on{};
-    ASSERT_TRUE(aimAtBase(*statue, &on));
-    pointAt(on);
+    ShownPicture picture;
+    ASSERT_TRUE(shownPicture(*statue, &picture));
+    const Area& shown = picture.bounds;
+    pointAt(picture.middle);
+    EXPECT_EQ(g_level->hoverObject, statue) << "taken where its picture is drawn";
+    ASSERT_EQ(g_selectionMarker->object, statue);
+    EXPECT_NEAR(g_selectionMarker->x - g_level->cameraOffset().x, (shown.left + shown.right) / 2, 10)
+        << "the highlight lies under the picture";
     ASSERT_TRUE(framesUntil([statue] { return statue->areaDisplay.opacity >= 1.0f; }, 400));
     shoot("haunted_statue_area.png");
     const GridCell at = LevelGrid::cellFromIndex(statue->cellIndex);

@@ -1,10 +1,10 @@
 // The sixth level played on the X display through the mouse alone
 // (DisplayPlay.h) and read back from the screen: a returning player opens
 // the broken bridge on the world map, mends the bridge the hint shows and
-// sends the workers over it, fells the stockade at one order, breaks the
-// rock into its tablet piece, pays the bandit once his cloud turns from
-// red, opens the chest and wins the level. The screens on the way are kept
-// beside the build.
+// sends the workers over it, finds the stockade lit where its stakes
+// stand and fells it at one order, breaks the rock into its tablet piece,
+// pays the bandit once his cloud turns from red, opens the chest and wins
+// the level. The screens on the way are kept beside the build.
 #include "game/app/FileList.h"
 #include "game/level/LevelGrid.h"
 #include "game/objects/LevelBandit.h"
@@ -19,6 +19,8 @@
 #include "game/ui/MainMenu.h"
 #include "game/ui/ExchangePanel.h"
 #include "game/ui/ObjectHint.h"
+#include "game/ui/SelectionMarker.h"
+#include "game/ui/Tooltip.h"
 #include "tests/game/play/DisplayPlay.h"
 
 #include <gtest/gtest.h>
@@ -155,16 +157,34 @@ TEST_F(RiverLevelSights, TheBridgeIsMendedAndCrossedTheFenceFallsTheRockBreaksTh
     const Area chestArea = drawnBounds(*chest->mainSprite);
     const Pixels closed = screen();
 
-    // The whole fence is ordered at one click on one of its segments; all
-    // of it falls at once and leaves its broken stakes.
+    // The fence is lit with its price where its stakes are drawn, up to
+    // their tops over the row behind its cells, the highlight under them;
+    // one click there orders the whole fence, which falls at once and
+    // leaves its broken stakes.
     std::vector<LevelStockade*> segments = fence();
     ASSERT_EQ(segments.size(), 3u);
     ASSERT_TRUE(framesUntil([&segments] { return g_level->getAvailableActions(segments[1], 1) == 1; }, 300));
     const Area fenceArea = drawnBounds(*segments[1]->mainSprite);
+    moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 40});
+    frames(3);
     const Pixels standing = screen();
-    Point on{};
-    ASSERT_TRUE(aimAtBase(*segments[1], &on));
-    click(on);
+    ShownPicture stakes;
+    ASSERT_TRUE(shownPicture(*segments[0], &stakes));
+    const Area& shown = stakes.bounds;
+    // High on the stakes, off the foot of the palm behind them, whose cell
+    // a click takes for the palm.
+    const Point high = stakes.nearest(Point{(shown.left + shown.right) / 2, shown.top + (shown.bottom - shown.top) / 4},
+                                      [&segments](Point at) { return !onAnotherEntrance(*segments[0], at); });
+    for (const Point on : {stakes.middle, high}) {
+        pointAt(on);
+        frames(2);
+        EXPECT_EQ(g_level->hoverObject, segments[0]) << "taken where its stakes are drawn";
+        EXPECT_TRUE(g_tooltip->isShown()) << "its price";
+        EXPECT_EQ(g_selectionMarker->object, segments[0]);
+        EXPECT_NEAR(g_selectionMarker->x - g_level->cameraOffset().x, (shown.left + shown.right) / 2, 10);
+    }
+    shoot("river_fence_pointed.png");
+    click(high);
     ASSERT_TRUE(framesUntil([&segments] { return segments[0]->actionRunning; }, 900));
     EXPECT_TRUE(segments[2]->actionRunning) << "one order set the whole chain working";
     shoot("river_fence_falling.png");

@@ -1,10 +1,11 @@
 // The seventh level played on the X display through the mouse alone
 // (DisplayPlay.h) and read back from the screen: a returning player opens
-// the temple shore on the world map, mends the market the hint shows,
-// trades food for wood on its ring, mends the temple and sees its dearer
-// offerings priced in red, offers sandals while the shaman prays, cures a
-// worker who fell sick at the mended altar and wins the level. The screens
-// on the way are kept beside the build.
+// the temple shore on the world map, finds the ruined market and temple
+// lit where their pictures stand, mends the market the hint shows, trades
+// food for wood on its ring opened at its picture's middle, mends the
+// temple and sees its dearer offerings priced in red, offers sandals while
+// the shaman prays, cures a worker who fell sick at the mended altar and
+// wins the level. The screens on the way are kept beside the build.
 #include "game/app/FileList.h"
 #include "game/objects/LevelAltar.h"
 #include "game/objects/LevelMarket.h"
@@ -15,6 +16,8 @@
 #include "game/ui/MainBar.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
+#include "game/ui/SelectionMarker.h"
+#include "game/ui/Tooltip.h"
 #include "game/ui/TradePanel.h"
 #include "tests/game/play/DisplayPlay.h"
 
@@ -138,6 +141,27 @@ TEST_F(TempleLevelSights, TheRuinsAreMendedFoodAndSandalsAreTradedASickWorkerIsC
     ASSERT_NE(altar, nullptr);
     ASSERT_TRUE(market->ruined && temple->ruined && altar->ruined);
     EXPECT_EQ(g_objectHint->targetObject, market);
+
+    // Pointed at the middle of their pictures, the ruined market and temple
+    // light up with their repair's price, each with the highlight lying
+    // under its picture.
+    for (const LevelObject* ruin : {static_cast<LevelObject*>(market), static_cast<LevelObject*>(temple)}) {
+        moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 40});
+        frames(3);
+        ShownPicture picture;
+        ASSERT_TRUE(shownPicture(*ruin, &picture));
+        const Area& shown = picture.bounds;
+        pointAt(picture.middle);
+        frames(3);
+        EXPECT_EQ(g_level->hoverObject, ruin) << "taken where its picture is drawn";
+        EXPECT_TRUE(g_tooltip->isShown());
+        ASSERT_EQ(g_selectionMarker->object, ruin);
+        const int32_t markerMiddle = g_selectionMarker->x - g_level->cameraOffset().x;
+        EXPECT_NEAR(markerMiddle, (shown.left + shown.right) / 2, 10) << "the highlight lies under the picture";
+        EXPECT_GT(g_selectionMarker->y - g_level->cameraOffset().y, shown.top);
+        EXPECT_LT(g_selectionMarker->y - g_level->cameraOffset().y, shown.bottom);
+    }
+    shoot("temple_ruin_pointed.png");
 
     // The market's drawn repair button is clicked and a worker mends it.
     ASSERT_NE(market->contextButton, nullptr);

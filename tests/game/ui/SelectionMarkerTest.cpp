@@ -71,7 +71,7 @@ TEST_F(SelectionMarkerTest, FootprintsPickFrameAndPlaceAndTheMarkerPulsesAboutIt
     const GridPoint point = LevelGrid::cellToScreen(cell);
     LevelObject* big = makeObject(cell, {3, 3});
     marker.update(big, 0xFF00FF00, 0.0f);
-    expectMarker(9, point.x - 16, point.y - 25);
+    expectMarker(9, point.x - 48, point.y - 75);
     EXPECT_EQ(render.drawn[0].color, 0xFF00FF00u);
     EXPECT_EQ(render.drawn[0].alpha, 191u);
     EXPECT_EQ(marker.pivotX, 138);
@@ -87,16 +87,18 @@ TEST_F(SelectionMarkerTest, FootprintsPickFrameAndPlaceAndTheMarkerPulsesAboutIt
 
     LevelObject* wide = makeObject(cell, {3, 2});
     marker.update(wide, 0xFFFF0000, 0.0f);
-    expectMarker(7, point.x - 16, point.y - 25);
+    expectMarker(7, point.x - 70, point.y - 40);
     EXPECT_EQ(marker.pivotX, 50);
 
     // A footprint the table lacks keeps the last frame and place.
     LevelObject* odd = makeObject(velmara::test::cell(16, 14), {4, 4});
     marker.update(odd, 0xFFFF0000, 0.0f);
-    expectMarker(7, point.x - 16, point.y - 25);
+    expectMarker(7, point.x - 70, point.y - 40);
 
-    // The marker lies round the entrance cell, where the picture's base is.
+    // A kind whose plot stands smaller on its entrance cell has the marker
+    // round that cell, under its picture.
     LevelObject* hut = makeObject(cell, {2, 2});
+    hut->plotOnEntrance = true;
     hut->cellShift = 1;
     marker.update(hut, 0xFF00FF00, 0.0f);
     const GridPoint entrance = LevelGrid::cellToScreen(hut->entranceCell());

@@ -1,0 +1,143 @@
+// Every kind of thing the levels of the game's list place with an order
+// to give, pointed at and clicked on the X display through the mouse alone
+// (DisplayPlay.h) where the screen shows it, at the middle of its drawn
+// picture: the game takes the thing there, lays the highlight under it and
+// shows its tooltip over it, and a click gives it its ring, its trade panel
+// or its order whenever the stock and the workers allow one.
+#include "game/app/FileList.h"
+#include "game/app/Profiles.h"
+#include "game/ui/SelectionMarker.h"
+#include "game/ui/Tooltip.h"
+#include "tests/game/play/DisplayPlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <string>
+#include <typeindex>
+#include <typeinfo>
+
+using namespace ruvo;
+using velmara::ui::Point;
+
+namespace {
+
+class ObjectsWhereDrawn : public testsupport::DisplayPlay {
+protected:
+    ObjectsWhereDrawn() : DisplayPlay("ruvo_objects_drawn_test") {}
+
+    void SetUp() override
+    {
+        DisplayPlay::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        writeReturningPlayer(kOpenLevel);
+    }
+
+    // The player has won the levels before this one: the map opens them all.
+    static constexpr unsigned kOpenLevel = 8;
+
+    // The ground at the target's bottom left, where nothing stands.
+    static Point aside() { return Point{8, g_renderTargetHeight - 8}; }
+
+    // A short click: the game sees the press and the release a frame each.
+    void tap(Point at)
+    {
+        moveTo(at);
+        frame();
+        hands.button(1, true);
+        frame();
+        hands.button(1, false);
+        frame();
+    }
+
+    // Pointed at, then clicked at the middle of its picture; the ring or
+    // the order it gives is taken back afterwards.
+    void pickAtMiddle(LevelObject& object, Point at)
+    {
+        pointAt(at);
+        frames(2);
+        EXPECT_EQ(g_level->hoverObject, &object) << "taken where its picture is drawn";
+        EXPECT_EQ(g_selectionMarker->object, &object) << "the highlight lies under it";
+        // The tooltip stands over what is pointed at, unless the target's
+        // edge holds it back.
+        if (g_tooltip->isShown() && g_tooltip->x() > 0 && g_tooltip->x() + g_tooltip->width() < g_renderTargetWidth) {
+            const LevelRect bounds = object.getScreenBounds();
+            const int32_t middle = g_tooltip->x() + g_tooltip->width() / 2 + g_level->cameraOffset().x;
+            EXPECT_TRUE(middle > bounds.left && middle < bounds.right) << "its tooltip";
+        }
+        const uint32_t offered = object.getCurrentAction();
+        const bool orderable = !object.hideContextButton && g_level->countFreeWorkers() > 0 &&
+                               g_level->getAvailableActions(&object, offered) != 0;
+        tap(at);
+        const bool ring = g_actionMenu->object == &object;
+        const bool trade = g_tradePanel->building == &object;
+        const bool ordered = g_level->isObjectEngaged(&object);
+        if (orderable) {
+            EXPECT_TRUE(ring || trade || ordered) << "its ring, its offers or its one order";
+        }
+        EXPECT_FALSE(g_actionMenu->isOpen() && !ring);
+        EXPECT_FALSE(g_tradePanel->isOpen() && !trade);
+        // Back as it was: the ring closed by a click beside it, the order
+        // taken back by another click (after one aside: two quick clicks on
+        // one spot are a double click).
+        tap(aside());
+        if (ordered)
+            tap(at);
+        EXPECT_FALSE(g_level->isObjectEngaged(&object) || g_actionMenu->isOpen() || g_tradePanel->isOpen());
+    }
+};
+
+TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
+{
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    ASSERT_GE(g_levelList.count, 1u);
+    for (uint32_t i = 0; i < g_levelList.count; ++i) {
+        selectLevel(int32_t(i));
+        ASSERT_TRUE(framesUntil([] { return g_gameState == 8; }, 300));
+        ASSERT_TRUE(framesUntil([] { return g_gameState == 9 && g_level != nullptr && screenClear(); }, 600));
+        const std::string name = g_level->name.c_str();
+        // What a player can order now, one of each kind: the first whose
+        // picture the screen shows, pointed at as near the middle of what it
+        // shows as a click takes it.
+        std::set<std::type_index> kinds;
+        for (LevelObject* object : g_level->objects) {
+            const std::type_index kind(typeid(*object));
+            if (object->decoration || object->getCurrentAction() == 0 || kinds.count(kind) != 0)
+                continue;
+            // A dialog the level's script opens is read first; the pointer
+            // rests aside, where it lights nothing up.
+            ASSERT_TRUE(clickThroughDialog());
+            moveTo(aside());
+            frames(2);
+            ShownPicture picture;
+            if (!shownPicture(*object, &picture))
+                continue;
+            // Off another thing's entrance cell, which a click takes first.
+            const auto clear = [object](Point at) {
+                return at.x >= 0 && at.x < g_renderTargetWidth && at.y >= 0 && at.y < g_renderTargetHeight &&
+                       !g_mainBar->containsPoint(at) && !onAnotherEntrance(*object, at);
+            };
+            const Point middle = picture.nearest(picture.middle, clear);
+            if (!clear(middle))
+                continue;
+            kinds.insert(kind);
+            SCOPED_TRACE(name + " " + kind.name() + " at cell " + std::to_string(object->cellIndex));
+            pickAtMiddle(*object, middle);
+            if (HasFailure())
+                shoot(("drawn_" + name + "_" + std::to_string(object->cellIndex) + ".png").c_str());
+        }
+        for (const LevelObject* object : g_level->objects) {
+            if (!object->decoration && object->getCurrentAction() != 0) {
+                EXPECT_EQ(kinds.count(std::type_index(typeid(*object))), 1u)
+                    << name << ": no " << typeid(*object).name() << " shown";
+            }
+        }
+    }
+    stopGame();
+}
+
+} // namespace
