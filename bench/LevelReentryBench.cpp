@@ -2,10 +2,13 @@
 // through the game's own screen states (the map, the loading screen, the
 // level), as a player who picks the same level over and over: the process's
 // resident memory on the main menu, in the level the first time, and back
-// on the map after the first and after the tenth time. What leaving a level
-// keeps alive shows as growth from the first return to the tenth. Runs on
-// the packages in the build folder and the display that DISPLAY names
-// (SDL's dummy driver without one); the level is the game's list entry
+// on the map after the first and after the tenth time, and the memory in
+// use by the allocator's blocks at both returns. What leaving a level keeps
+// alive grows the memory in use; what it leaves resident grows the
+// resident set alone. Runs on the packages in the build folder and the
+// display that DISPLAY names (SDL's dummy driver without one), with SDL's
+// dummy sound unless SDL_AUDIODRIVER says otherwise, so that sounds are
+// decoded as on a player's machine; the level is the game's list entry
 // range(0).
 #include "bench/ScratchFolders.h"
 #include "game/app/GameApp.h"
@@ -18,7 +21,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <malloc.h>
 
 namespace {
 
@@ -26,7 +31,7 @@ constexpr float kFrame = 1.0f / 30.0f;
 constexpr int kEntries = 10;
 // Frames played on a screen once it is shown: its music, sounds and
 // pictures are all in use by then.
-constexpr int kFramesShown = 90;
+constexpr int kFramesShown = 30;
 
 // The resident set of this process in megabytes, 0 when it cannot be read.
 double residentMegabytes()
@@ -44,6 +49,13 @@ double residentMegabytes()
     }
     std::fclose(status);
     return kilobytes / 1024.0;
+}
+
+// The allocator's blocks in use, in its arenas and mapped on their own.
+double inUseMegabytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    return double(heap.uordblks + heap.hblkhd) / (1024.0 * 1024.0);
 }
 
 // Steps the game until it shows the state, faded in, and then plays that
@@ -66,6 +78,7 @@ bool reach(ruvo::GameApp& app, int32_t gameState, int frames)
 void BM_EnterAndLeaveLevel(benchmark::State& state)
 {
     benchsupport::useScratchFolders();
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
     ruvo::GameApp::s_moduleFolderQuery = [] { return velmara::String(VELMARA_BUILD_DIR "/"); };
     const int32_t levelIndex = int32_t(state.range(0));
     for (auto _ : state) {
@@ -91,6 +104,8 @@ void BM_EnterAndLeaveLevel(benchmark::State& state)
         double inLevel = 0.0;
         double firstBack = 0.0;
         double lastBack = 0.0;
+        double firstInUse = 0.0;
+        double lastInUse = 0.0;
         for (int entry = 0; entry < kEntries; ++entry) {
             ruvo::selectLevel(levelIndex);
             if (ruvo::g_nextGameState != 8 || !reach(app, 9, kFramesShown) || ruvo::g_level == nullptr) {
@@ -107,6 +122,7 @@ void BM_EnterAndLeaveLevel(benchmark::State& state)
                 return;
             }
             (entry == 0 ? firstBack : lastBack) = residentMegabytes();
+            (entry == 0 ? firstInUse : lastInUse) = inUseMegabytes();
         }
         auto end = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
@@ -115,6 +131,7 @@ void BM_EnterAndLeaveLevel(benchmark::State& state)
         state.counters["back1_MB"] = firstBack;
         state.counters["back10_MB"] = lastBack;
         state.counters["growth_MB"] = lastBack - firstBack;
+        state.counters["in_use_growth_MB"] = lastInUse - firstInUse;
         app.shutdown();
     }
 }
