@@ -5,6 +5,7 @@
 // scratch folder, and the single-instance lock to a runtime folder of its
 // own, so a ruvo the user is playing meanwhile neither stops the benchmark
 // nor sees it; both folders are removed when the program ends.
+#include "bench/ScratchFolders.h"
 #include "engine/filesystem/SystemFolders.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameWnd.h"
@@ -15,67 +16,17 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <string>
-#include <sys/stat.h>
 
 namespace {
+
+using benchsupport::ScratchFolders;
+using benchsupport::useScratchFolders;
 
 velmara::String buildFolder()
 {
     return velmara::String(VELMARA_BUILD_DIR "/");
-}
-
-// The scratch folder: data/ is $XDG_DATA_HOME, run/ is $XDG_RUNTIME_DIR,
-// where the guard keeps its lock files. Made on first use, removed when the
-// program ends, also after a benchmark that failed.
-class ScratchFolders {
-public:
-    ScratchFolders()
-    {
-        char root[] = "/tmp/ruvo_bench_XXXXXX";
-        if (mkdtemp(root) == nullptr) {
-            std::perror("ruvo_bench: mkdtemp");
-            std::exit(1);
-        }
-        m_root = root;
-        m_dataHome = m_root + "/data";
-        const std::string runtime = m_root + "/run";
-        // The guard takes a runtime folder only when it is the user's own.
-        if (mkdir(m_dataHome.c_str(), 0700) != 0 || mkdir(runtime.c_str(), 0700) != 0) {
-            std::perror("ruvo_bench: mkdir");
-            std::filesystem::remove_all(m_root);
-            std::exit(1);
-        }
-        setenv("XDG_DATA_HOME", m_dataHome.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        if (std::getenv("DISPLAY") == nullptr)
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-    }
-    ~ScratchFolders()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-    ScratchFolders(const ScratchFolders&) = delete;
-    ScratchFolders& operator=(const ScratchFolders&) = delete;
-
-    const std::string& dataHome() const { return m_dataHome; }
-
-private:
-    std::string m_root;
-    std::string m_dataHome;
-};
-
-// Before any GameApp: the guard looks for its lock folder when the
-// application object is made.
-const ScratchFolders& useScratchFolders()
-{
-    static ScratchFolders folders;
-    return folders;
 }
 
 void BM_StartToMainMenu(benchmark::State& state)

@@ -1,8 +1,9 @@
 // One simulation step of a running level whose every cell holds an object,
 // with twenty workers walking their routes across the map the whole time;
-// and one whole step (update and simulate) of a map covered with quarries
-// of every grade at work, their cranes and masons moving, over the
-// pictures and balance of the build's packages.
+// one whole step (update and simulate) of a map covered with quarries of
+// every grade at work, their cranes and masons moving, and of a map of long
+// fences, two of them being broken; over the pictures and balance of the
+// build's packages.
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/video/DriverStub.h"
@@ -20,6 +21,7 @@
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGrove.h"
 #include "game/objects/LevelQuarry.h"
+#include "game/objects/LevelStockade.h"
 #include "game/objects/LevelWorker.h"
 
 #include <benchmark/benchmark.h>
@@ -218,6 +220,84 @@ void BM_StepMapOfGrovesAndFields(benchmark::State& state)
 }
 BENCHMARK(BM_StepMapOfGrovesAndFields)->Unit(benchmark::kMicrosecond);
 
+// A map fenced row by row (about 400 segments, each row one fence), with
+// lanes on every sixth row; the workers on one lane break the fences on
+// either side of it, which never break: the wood is slow to give way.
+void BM_StepMapOfFences(benchmark::State& state)
+{
+    velmara::filesystem::PackageProvider package(velmara::String(VELMARA_BUILD_DIR "/data.dpak"));
+    velmara::filesystem::addProvider(&package);
+    velmara::video::PNGImageReader png;
+    velmara::video::texturesmanager::registerImageReader(&png);
+    velmara::video::DriverStub driver;
+    velmara::video::g_driver = &driver;
+    ruvo::createScenarioEvents();
+    if (!ruvo::Settings::load()) {
+        state.SkipWithError("the packages' settings.xml does not load");
+        return;
+    }
+    const ruvo::ActionDesc kept = ruvo::g_balance.objects.stockade.action;
+    ruvo::g_balance.objects.stockade.action.rate = 1.0e-9f;
+    {
+        constexpr int32_t kLane = 11;
+        ruvo::Level level;
+        level.playTime = 1.0e9f;
+        level.timeLeft = 1.0e9f;
+        level.state = ruvo::kLevelRunning;
+        level.tasks[0].code = 257;
+        level.tasks[0].count = 1000000000;
+        for (int32_t row = 0; row < ruvo::LevelGrid::kRowCount; ++row) {
+            if (row % 6 == 5)
+                continue;
+            for (int32_t column = 0; column < 32; ++column) {
+                if (ruvo::LevelGrid::isValidCell(column, row))
+                    level.addObject(new ruvo::LevelStockade(ruvo::LevelGrid::cellIndex(column, row)));
+            }
+        }
+        // A worker for each segment of the two fences beside the lane.
+        const ruvo::LevelGrid::Row& lane = ruvo::LevelGrid::s_rows[kLane];
+        for (int32_t i = 0; i < 2 * lane.cells; ++i) {
+            auto* worker = new ruvo::LevelWorker(ruvo::LevelGrid::cellIndex(lane.firstColumn + i % lane.cells, kLane));
+            worker->level = &level;
+            worker->state = ruvo::kWorkerIdle;
+            level.workers.push_back(worker);
+        }
+        level.sortForDrawing();
+        level.rebuildOccupancy();
+        level.update(1.0f / 60.0f, nullptr);
+        for (const int32_t row : {kLane - 1, kLane + 1}) {
+            const uint32_t cell = ruvo::LevelGrid::cellIndex(ruvo::LevelGrid::s_rows[row].firstColumn, row);
+            if (!level.placeOrder(level.objectAtCell(cell), ruvo::LevelStockade::kBreak)) {
+                state.SkipWithError("a fence beside the lane takes no order");
+                return;
+            }
+        }
+        for (int i = 0; i < 600; ++i) {
+            level.update(1.0f / 60.0f, nullptr);
+            level.simulate(1.0f / 60.0f);
+        }
+        uint64_t working = 0;
+        uint64_t steps = 0;
+        for (auto _ : state) {
+            level.update(1.0f / 60.0f, nullptr);
+            level.simulate(1.0f / 60.0f);
+            benchmark::ClobberMemory();
+            for (const ruvo::LevelWorker* worker : level.workers)
+                working += worker->state == ruvo::kWorkerWorking;
+            ++steps;
+        }
+        state.counters["segments"] = double(level.objects.size());
+        state.counters["working"] = steps != 0 ? double(working) / double(steps) : 0.0;
+        level.clear();
+    }
+    ruvo::g_balance.objects.stockade.action = kept;
+    ruvo::releaseObjectAtlases();
+    ruvo::deleteScenarioEvents();
+    velmara::video::g_driver = nullptr;
+    velmara::video::texturesmanager::unregisterImageReader(&png);
+    velmara::filesystem::removeProvider(&package);
+}
+BENCHMARK(BM_StepMapOfFences)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

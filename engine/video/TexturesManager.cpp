@@ -136,6 +136,12 @@ void release(Texture* texture)
     // The key is the texture's own text, so the node goes first.
     g_textures.unlink(node);
     delete node;
+    // The file stayed open for the texture's reloads; a packed one holds
+    // its unpacked bytes while open, which would outlive the picture.
+    if (auto* fileTexture = dynamic_cast<FileBasedTexture*>(texture)) {
+        if (filesystem::File* file = fileTexture->file(); file != nullptr && file->isOpen())
+            file->close();
+    }
     texture->release();
 }
 

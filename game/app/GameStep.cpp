@@ -51,6 +51,7 @@
 #include "game/ui/WindowFade.h"
 #include "game/ui/WorldMap.h"
 #include "platform/system/Clock.h"
+#include "platform/system/Heap.h"
 
 
 namespace ruvo {
@@ -304,6 +305,12 @@ void GameApp::switchState()
     default:
         break;
     }
+    // What a level or a comics let go of (its pictures, unpacked files and
+    // sounds) goes back to the system behind the black, rather than stay
+    // resident for the rest of the session; the next screen is built by
+    // now and has taken what it could reuse.
+    if (from == 9 || from == 7)
+        platform::releaseFreeHeapMemory();
     // The state entered, not the request: an entry action that fails (a
     // comics that does not load) asks for the next state, which must stay
     // pending so that its own entry actions run.

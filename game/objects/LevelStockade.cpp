@@ -10,6 +10,7 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <array>
 
 namespace ruvo {
 
@@ -32,6 +33,11 @@ bool isWorked(const LevelStockade& segment)
 {
     return isStanding(segment) && !segment.hideContextButton;
 }
+
+// Segments gone, and segments that stood up or fell, in any level since the
+// start: what a segment looked up or counted holds while these stand still.
+uint64_t s_segmentsGone = 0;
+uint64_t s_standingChanged = 0;
 
 } // namespace
 
@@ -57,6 +63,12 @@ LevelStockade::LevelStockade(uint32_t cell) : LevelBuilding(cell, Footprint{1, 1
     takeUi(kind.ui);
 }
 
+LevelStockade::~LevelStockade()
+{
+    // A neighbour may still point at this segment.
+    ++s_segmentsGone;
+}
+
 bool LevelStockade::save(pugi::xml_node& node) const
 {
     if (node.type() == pugi::node_element)
@@ -66,7 +78,8 @@ bool LevelStockade::save(pugi::xml_node& node) const
 
 void LevelStockade::update(float seconds)
 {
-    if (needsRecount)
+    noteStanding();
+    if (needsRecount && level != nullptr && !(m_counted == fenceState()))
         recount();
     LevelBuilding::update(seconds);
 }
@@ -127,6 +140,7 @@ void LevelStockade::refreshSprites()
     const uint32_t frame = ruined ? kBrokenFrames + variant : variant;
     mainFrames = shadowFrames = FramePair{frame, frame};
     LevelBuilding::refreshSprites();
+    noteStanding();
 }
 
 void LevelStockade::breakChain(uint32_t from)
@@ -164,20 +178,66 @@ LevelStockade* LevelStockade::orderedSegment()
     return this;
 }
 
+LevelStockade::FenceState LevelStockade::fenceState() const
+{
+    return FenceState{s_segmentsGone, s_standingChanged, level, level != nullptr ? level->objects.size() : 0};
+}
+
 LevelStockade* LevelStockade::neighbour(int32_t step) const
 {
-    if (level == nullptr || (step < 0 && cellIndex == 0))
+    if (level == nullptr)
         return nullptr;
+    if (!m_linked.sameSegments(fenceState()))
+        linkSegments();
+    return m_beside[step < 0 ? 0 : 1];
+}
+
+uint32_t LevelStockade::besideCell(int32_t step) const
+{
+    if (step < 0 && cellIndex == 0)
+        return LevelGrid::kNoCell;
     const uint32_t cell = cellIndex + uint32_t(step);
     // The next index at a row's end is the first cell of another row.
     if (cell >= LevelGrid::kCellCount || LevelGrid::rowOfCell(cell) != LevelGrid::rowOfCell(cellIndex))
-        return nullptr;
+        return LevelGrid::kNoCell;
+    return cell;
+}
+
+void LevelStockade::linkSegments() const
+{
+    // The fences change seldom and are walked every frame of a break, by
+    // every worker at it: after a change one pass over the objects serves
+    // the whole level.
+    std::array<LevelStockade*, LevelGrid::kCellCount> atCell{};
+    std::vector<const LevelStockade*> segments;
     for (LevelObject* object : level->objects) {
         auto* segment = dynamic_cast<LevelStockade*>(object);
-        if (segment != nullptr && segment->cellIndex == cell)
-            return segment;
+        if (segment == nullptr || segment->level != level)
+            continue;
+        segments.push_back(segment);
+        // Of two segments on one cell, the earlier in the list is the one.
+        if (segment->cellIndex < LevelGrid::kCellCount && atCell[segment->cellIndex] == nullptr)
+            atCell[segment->cellIndex] = segment;
     }
-    return nullptr;
+    // This one too, when it is not (or no longer) in the list.
+    segments.push_back(this);
+    const FenceState now = fenceState();
+    for (const LevelStockade* segment : segments) {
+        for (const int32_t step : {-1, 1}) {
+            const uint32_t cell = segment->besideCell(step);
+            segment->m_beside[step < 0 ? 0 : 1] = cell == LevelGrid::kNoCell ? nullptr : atCell[cell];
+        }
+        segment->m_linked = now;
+    }
+}
+
+void LevelStockade::noteStanding()
+{
+    const bool standing = isStanding(*this);
+    if (standing == m_standing)
+        return;
+    m_standing = standing;
+    ++s_standingChanged;
 }
 
 std::vector<LevelStockade*> LevelStockade::otherSegments(bool (*belongs)(const LevelStockade&)) const
@@ -193,16 +253,37 @@ std::vector<LevelStockade*> LevelStockade::otherSegments(bool (*belongs)(const L
 void LevelStockade::recount()
 {
     std::vector<LevelStockade*> chain = otherSegments(isStanding);
-    if (chain.size() == chainLength)
+    chain.push_back(this);
+    const FenceState now = fenceState();
+    // A fallen segment counts for itself alone: the runs on either side of
+    // it are two fences of their own.
+    if (!isStanding(*this)) {
+        m_counted = now;
+        takeCount(std::move(chain));
         return;
-    chainLength = uint32_t(chain.size());
+    }
+    // Every standing segment of the fence sees the same fence; those whose
+    // break has started keep their record.
+    for (LevelStockade* segment : chain) {
+        if (!segment->needsRecount || segment->level != level)
+            continue;
+        segment->m_counted = now;
+        segment->takeCount(chain);
+    }
+}
+
+void LevelStockade::takeCount(std::vector<LevelStockade*> chain)
+{
+    const uint32_t others = uint32_t(chain.size() - 1);
+    if (others == chainLength)
+        return;
+    chainLength = others;
     const uint32_t n = chainLength + 1;
     const ActionDesc& one = g_balance.objects.stockade.action;
     chainRecord = one;
     chainRecord.rate = one.rate / float(n);
     chainRecord.workers = one.workers * n;
     chainRecord.scale(n);
-    chain.push_back(this);
     rebuildCells(std::move(chain));
 }
 

@@ -8,6 +8,7 @@
 #include "game/level/KindAtlases.h"
 #include "game/level/LevelBuilding.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -21,6 +22,7 @@ public:
     // Built and intact, with one of the four looks at random; the building
     // reader places it and applies the level's grade and ruined state.
     explicit LevelStockade(uint32_t cell = 0);
+    ~LevelStockade() override;
 
     // Appends the type key, then the building's attributes.
     bool save(pugi::xml_node& node) const override;
@@ -62,8 +64,8 @@ public:
     ActionDesc chainRecord;
     // The other standing segments of the fence when it was last counted.
     uint32_t chainLength = 0;
-    // The fence is counted again each update until its break starts, so
-    // that the record stays fixed while it is worked on.
+    // The fence is counted again whenever it changes until its break
+    // starts, so that the record stays fixed while it is worked on.
     bool needsRecount = true;
     // Set on the segment the fence's break was ordered at.
     bool started = false;
@@ -71,15 +73,45 @@ public:
     uint32_t variant = 0;
 
 private:
+    // The fences of the segment's level as a look-up or a count saw them:
+    // how many segments had gone and how many had stood up or fallen in
+    // every level, and the level's object list. A segment joins a fence by
+    // joining the list, and leaves it by going or by falling.
+    struct FenceState {
+        uint64_t segmentsGone = ~uint64_t(0);
+        uint64_t standingChanged = ~uint64_t(0);
+        const Level* level = nullptr;
+        size_t objects = 0;
+        bool sameSegments(const FenceState& other) const
+        {
+            return segmentsGone == other.segmentsGone && level == other.level && objects == other.objects;
+        }
+        bool operator==(const FenceState& other) const
+        {
+            return sameSegments(other) && standingChanged == other.standingChanged;
+        }
+    };
+    FenceState fenceState() const;
+
     // The segment on the cell beside this one (step -1 or +1) in the same
     // map row; null at the row's end or without one.
     LevelStockade* neighbour(int32_t step) const;
+    // The cell beside this one in its map row; none at the row's end.
+    uint32_t besideCell(int32_t step) const;
+    // Looks up both neighbours of every segment of the level in one pass
+    // over its objects, and of this one.
+    void linkSegments() const;
+    // Notes when the segment stands up or falls (ruined, or a decoration),
+    // which changes its fence.
+    void noteStanding();
     // The other segments of the fence along the row, the left run then the
     // right run, each up to the first segment that fails the test.
     std::vector<LevelStockade*> otherSegments(bool (*belongs)(const LevelStockade&)) const;
-    // The fence's length, its record and its work cells, when the length
-    // changed since the last count.
+    // Counts the fence and gives every segment of it that still counts its
+    // length, record and work cells, when the length changed since that
+    // segment's last count.
     void recount();
+    void takeCount(std::vector<LevelStockade*> chain);
     // Every segment's work cells, shifted to this segment's cell, with
     // priorities apart for each segment so that the whole fence's workers
     // find places of their own.
@@ -88,6 +120,13 @@ private:
     void breakNeighbour(int32_t step, uint32_t from);
 
     KindAtlases::Share m_share;
+    // The neighbours at -1 and +1 as last looked up, valid while the
+    // level's segments are the same.
+    mutable LevelStockade* m_beside[2] = {};
+    mutable FenceState m_linked;
+    // The fence as this segment's record was last counted.
+    FenceState m_counted;
+    bool m_standing = true;
 };
 
 } // namespace ruvo

@@ -139,6 +139,21 @@ TEST_F(TexturesManagerTest, SameNameSharesOneTextureUntilTheLastRelease)
     first->release();
 }
 
+// The file stays open for the texture's reloads while the texture is in
+// use, and the last release closes it: a packed file would otherwise keep
+// its unpacked bytes after the picture is gone.
+TEST_F(TexturesManagerTest, TheLastReleaseClosesTheTexturesFile)
+{
+    MemoryFile* file = m_provider.add("pic.tst", image(4, 2, Format::A8R8G8B8));
+    Texture* texture = texturesmanager::load("pic.tst");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texturesmanager::load("pic.tst"), texture);
+    texturesmanager::release(texture);
+    EXPECT_TRUE(file->isOpen());
+    texturesmanager::release(texture);
+    EXPECT_FALSE(file->isOpen());
+}
+
 TEST_F(TexturesManagerTest, UnregisteredTextureIsNotUnregisteredOnRelease)
 {
     m_provider.add("pic.tst", image(4, 2, Format::A8R8G8B8));

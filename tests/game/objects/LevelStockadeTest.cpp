@@ -1,7 +1,8 @@
 // The stockade over the data set's balance: a fence of segments in a row
 // ordered with one click, broken by as many workers as it has segments for
 // that many times one segment's wood, and left broken on every cell; no
-// fence across a row's end; broken obstacles are no ruins to repair.
+// fence across a row's end; a fence counted again as it changes; broken
+// obstacles are no ruins to repair.
 #include "engine/input/Mouse.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelHut.h"
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -131,6 +133,38 @@ TEST_F(Stockade, BreakingOneSegmentBreaksItsWholeRowButNotAcrossTheRowsEnd)
 
     EXPECT_EQ(testsupport::savedForm(*row[0]->replacement), "<building type=\"stockade\" destroyed=\"true\" position=\"" +
                               std::to_string(row[0]->cellIndex) + "\"/>");
+}
+
+// While it waits for its order a fence follows its segments: one that
+// falls parts it in two, one set beside its end lengthens it, one the level
+// swaps for another object shortens it, and no walk along the fence reaches
+// the segment that is gone.
+TEST_F(Stockade, AFenceIsCountedAgainWhenASegmentFallsComesOrGoes)
+{
+    const std::vector<LevelStockade*> segments = fence(8, 12, 4);
+    EXPECT_EQ(segments[3]->getActionDesc(1)->workers, 4u);
+
+    segments[1]->setRuined(true);
+    level.updateObjects(kFrame);
+    EXPECT_EQ(segments[0]->getActionDesc(1)->workers, 1u);
+    EXPECT_EQ(segments[3]->getActionDesc(1)->workers, 2u);
+
+    LevelStockade* added = add(1, false, cell(12, 12));
+    level.updateObjects(kFrame);
+    EXPECT_EQ(segments[2]->getActionDesc(1)->workers, 3u);
+    EXPECT_EQ(added->getActionDesc(1)->workers, 3u);
+
+    segments[3]->replaced = true;
+    segments[3]->replacement = new LevelRock(cell(11, 12));
+    const auto at = std::find(level.objects.begin(), level.objects.end(), segments[3]);
+    ASSERT_NE(at, level.objects.end());
+    level.swapReplacedObject(size_t(at - level.objects.begin()));
+    level.updateObjects(kFrame);
+    EXPECT_EQ(segments[2]->getActionDesc(1)->workers, 1u);
+    EXPECT_EQ(added->getActionDesc(1)->workers, 1u);
+    segments[2]->startAction(1);
+    EXPECT_TRUE(segments[2]->actionRunning);
+    EXPECT_FALSE(added->actionRunning);
 }
 
 // A repair-everything task waits for the ruined hut only, not for the
