@@ -529,6 +529,10 @@ BOOL DeleteFileW(const char16_t* path)
     std::string native;
     if (!toNativePath(path, native))
         return 0;
+    if (!stepAllowed(FileStep::Delete)) {
+        failWithErrno(EACCES);
+        return 0;
+    }
     if (::unlink(native.c_str()) != 0) {
         failWithErrno(errno == EISDIR ? EACCES : errno);
         return 0;

@@ -132,12 +132,13 @@ BOOL DeleteFileW(const char16_t* path);
 DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size);
 
 // The steps of the file calls that a test may make fail.
-enum class FileStep { Write, Flush, Move, Map };
-// Asked before each WriteFile, FlushFileBuffers, MoveFileExW and
-// MapViewOfFile. When it returns false a write, flush or move fails as on a
-// full disk (ERROR_DISK_FULL), a write storing the first half of its bytes
+enum class FileStep { Write, Flush, Move, Map, Delete };
+// Asked before each WriteFile, FlushFileBuffers, MoveFileExW, MapViewOfFile
+// and DeleteFileW. When it returns false a write, flush or move fails as on
+// a full disk (ERROR_DISK_FULL), a write storing the first half of its bytes
 // before it fails; a view fails as when no address space is left
-// (ERROR_NOT_ENOUGH_MEMORY). A hook may also stop the process there, to
+// (ERROR_NOT_ENOUGH_MEMORY); a delete fails as in a read-only folder
+// (ERROR_ACCESS_DENIED). A hook may also stop the process there, to
 // leave the disk as a crash at that step would.
 using FileStepHook = bool (*)(FileStep step);
 // Installs the hook, or none for null; returns the one it replaces.

@@ -26,6 +26,19 @@ bool failAfterPassing(platform::FileStep step)
     return false;
 }
 
+int g_stepsLeft = 0;
+bool g_stopped = false;
+
+bool passUntilStopped(platform::FileStep)
+{
+    if (g_stepsLeft > 0) {
+        --g_stepsLeft;
+        return true;
+    }
+    g_stopped = true;
+    return false;
+}
+
 platform::FileStep g_stopStep = platform::FileStep::Move;
 int g_stopPipe = -1;
 
@@ -59,6 +72,23 @@ FailingFileStep::~FailingFileStep()
 int FailingFileStep::refused() const
 {
     return g_refused;
+}
+
+StoppedDisk::StoppedDisk(int passing)
+{
+    g_stepsLeft = passing;
+    g_stopped = false;
+    platform::setFileStepHook(passUntilStopped);
+}
+
+StoppedDisk::~StoppedDisk()
+{
+    platform::setFileStepHook(nullptr);
+}
+
+bool StoppedDisk::stopped() const
+{
+    return g_stopped;
 }
 
 bool killedAtFileStep(platform::FileStep step, const std::function<void()>& work)

@@ -24,6 +24,23 @@ public:
     int refused() const;
 };
 
+// While it lives, the first `passing` file steps of any kind succeed and
+// every later one is refused, as if the process had stopped there: what is
+// on the disk then is what a crash after that many steps leaves (the
+// refused write stores half its bytes, like a write cut off). One at a
+// time, not together with FailingFileStep.
+class StoppedDisk {
+public:
+    explicit StoppedDisk(int passing);
+    ~StoppedDisk();
+
+    StoppedDisk(const StoppedDisk&) = delete;
+    StoppedDisk& operator=(const StoppedDisk&) = delete;
+
+    // Whether some step came after the stop, i.e. the work was cut short.
+    bool stopped() const;
+};
+
 // Runs work in a child process that is killed (SIGKILL) as soon as it
 // reaches the step, before the step happens. True when it was killed
 // there; false when the child ended without reaching the step.

@@ -353,6 +353,12 @@ TEST(Files, RefusedStepsFailAsAFullDisk)
     }
     EXPECT_EQ(readAll(dir.file("to")), "old");
     EXPECT_EQ(readAll(dir.file("f")), "1234abcd!");
+    {
+        testsupport::FailingFileStep refused(FileStep::Delete, 0);
+        EXPECT_FALSE(DeleteFileW(wide(dir.file("to")).c_str()));
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(readAll(dir.file("to")), "old");
 }
 
 TEST(Files, ARefusedViewFailsAsWithoutAddressSpaceAndTheMappingStaysUsable)
