@@ -17,7 +17,7 @@ constexpr uint32_t kNameChunk = 511;
 
 PackageProvider::PackageProvider(const String& path) : m_package(path)
 {
-    m_package.openLocked();
+    m_found = m_package.openLocked();
     lzo_init();
     m_indexValid = readIndex();
 }

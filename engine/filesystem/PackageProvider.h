@@ -23,9 +23,14 @@ public:
 
     // The result of the index read done by the constructor.
     bool indexValid() const { return m_indexValid; }
+    // Whether there was a package file to open. One that was there but
+    // whose index is not valid is damaged (cut short, or its index or an
+    // entry reaches past its end), not missing.
+    bool found() const { return m_found; }
 
 private:
     LockedStorageFile m_package;
+    bool m_found = false;
     bool m_indexValid = false;
 };
 

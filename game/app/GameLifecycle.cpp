@@ -93,17 +93,24 @@ void installGameSettingsServices()
     };
 }
 
-// The package of that name in the folder, registered; null, with the
-// file-not-found box shown, when it holds no file.
+// The package of that name in the folder, registered. Null, with the box
+// shown, when it cannot serve the game: the file-not-found box when there
+// is no such file or it holds no entry, the damaged-file box when it is
+// there but its index or an entry reaches past its end (a copy cut short),
+// since nothing it holds can then be trusted.
 velmara::filesystem::PackageProvider* addPackage(const velmara::String& folder, const char* name)
 {
     velmara::String path = folder;
     velmara::filesystem::appendPath(path, velmara::String(name));
     auto* package = new velmara::filesystem::PackageProvider(path);
-    if (package->first() == nullptr) {
+    const bool damaged = package->found() && !package->indexValid();
+    if (damaged || package->first() == nullptr) {
         // The provider was never registered; nothing else refers to it.
         delete package;
-        GameApp::showFileNotFound(name);
+        if (damaged)
+            GameApp::showFileDamaged(name);
+        else
+            GameApp::showFileNotFound(name);
         return nullptr;
     }
     velmara::filesystem::addProvider(package);
@@ -218,9 +225,12 @@ bool GameApp::init()
     // 17.
     windowsystem::loadCursors();
     windowsystem::setCursor(windowsystem::CURSOR_ARROW, g_mainWindow);
-    // 18. Registration order is look-up order: loose files win.
-    if (!registerProviders())
+    // 18. Registration order is look-up order: loose files win. A game
+    // that cannot start for want of its data ends as a failure.
+    if (!registerProviders()) {
+        exitCode = 1;
         return false;
+    }
     // 19.
     video::FontCache::install();
     // 20., 21.

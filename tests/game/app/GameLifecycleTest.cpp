@@ -194,6 +194,7 @@ TEST_F(GameLifecycle, MissingDataPackageStopsWithItsNameAndRegistersNothingOfIt)
     EXPECT_EQ(boxes()[0].caption, u"Ruvo game error.");
     EXPECT_EQ(boxes()[0].text, u"'data.dpak' is not found. Please reinstall the application.");
     EXPECT_EQ(boxes()[0].type, 0x42030u);
+    EXPECT_EQ(app.exitCode, 1);
     EXPECT_EQ(app.dataPackage, nullptr);
     // Only the executable's folder was registered.
     EXPECT_EQ(velmara::filesystem::g_providerCount, 1u);
@@ -221,6 +222,7 @@ TEST_F(GameLifecycle, OnlyTheDataPackageStopsAtTheLocalizationPackageInEnglish)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].caption, u"Ruvo game error.");
     EXPECT_EQ(boxes()[0].text, u"'localization.dpak' is not found. Please reinstall the application.");
+    EXPECT_EQ(app.exitCode, 1);
     EXPECT_EQ(app.localizationPackage, nullptr);
     EXPECT_NE(app.dataPackage, nullptr);
     EXPECT_EQ(velmara::filesystem::g_providerCount, 2u);

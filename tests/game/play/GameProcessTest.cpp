@@ -248,11 +248,43 @@ TEST_F(GameProcessTest, MissingDataPackageStopsWithTheFileNotFoundMessage)
     int status = game.waitFor(std::chrono::seconds(60));
     ASSERT_NE(status, -1) << "the game did not stop";
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     std::string errors = testsupport::readAll(install.file("stderr.txt"));
     EXPECT_NE(errors.find("'data.dpak' is not found. Please reinstall the application."), std::string::npos)
         << errors;
     EXPECT_FALSE(std::filesystem::exists(gameFolder() + "ruvogame.ini"));
+}
+
+// Each shipped package cut short at several lengths beside the other one
+// whole, as a broken download leaves it: the game names the damaged
+// package, starts nothing and ends as a failure.
+TEST_F(GameProcessTest, AShippedPackageCutShortIsRefusedByNameAndTheGameFails)
+{
+    const char* const names[] = {"data.dpak", "localization.dpak"};
+    for (const char* name : names) {
+        const std::string whole = testsupport::readAll(RUVO_BUILD_DIR "/" + std::string(name));
+        ASSERT_GT(whole.size(), 4096u) << name;
+        // Nothing, inside the count, inside the first entry's header, half
+        // way, and all but the last byte.
+        const size_t lengths[] = {0, 9, 20, whole.size() / 2, whole.size() - 1};
+        for (size_t length : lengths) {
+            SCOPED_TRACE(std::string(name) + " cut to " + std::to_string(length) + " bytes");
+            for (const char* other : names)
+                std::filesystem::copy_file(RUVO_BUILD_DIR "/" + std::string(other), install.file(other),
+                                           std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::resize_file(install.file(name), length);
+            GameProcess game = start("stderr.txt");
+            const int status = game.waitFor(std::chrono::seconds(60));
+            ASSERT_NE(status, -1) << "the game did not stop";
+            EXPECT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            const std::string errors = testsupport::readAll(install.file("stderr.txt"));
+            EXPECT_NE(errors.find("'" + std::string(name) + "' is damaged. Please reinstall the application."),
+                      std::string::npos)
+                << errors;
+            EXPECT_FALSE(std::filesystem::exists(gameFolder() + "ruvogame.ini"));
+        }
+    }
 }
 
 TEST_F(GameProcessTest, ASecondInstanceIsRefusedWhileTheFirstRunsOn)
