@@ -31,6 +31,7 @@
 #include "game/app/GameVideo.h"
 #include "game/app/GameWnd.h"
 #include "game/app/Profiles.h"
+#include "game/app/SaveFailures.h"
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
 #include "game/app/Settings.h"
@@ -258,6 +259,8 @@ bool GameApp::registerProviders()
 void GameApp::initGame(const velmara::String& userDataFolder)
 {
     using namespace velmara;
+    // A session of its own: its first failed save is told again.
+    resetSaveFailures();
     // 1.
     g_usersFolder = userDataFolder;
     filesystem::appendPath(g_usersFolder, String("users/"));

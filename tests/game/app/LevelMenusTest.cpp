@@ -11,6 +11,7 @@
 #include "engine/sound/GroupVolumes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/app/FileList.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameServices.h"
@@ -18,6 +19,7 @@
 #include "game/app/GameWnd.h"
 #include "game/app/Profiles.h"
 #include "game/app/RenderTargetGlobals.h"
+#include "game/app/SaveFailures.h"
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
 #include "game/app/StringTable.h"
@@ -54,7 +56,8 @@ namespace mouse = velmara::input::mouse;
 
 namespace {
 
-const char* const kStrings = "btn_replay;Replay\r\nbtn_settings;Settings\r\nmb_btn_yes;Yes\r\nmb_btn_no;No\r\n";
+const char* const kStrings = "btn_replay;Replay\r\nbtn_settings;Settings\r\nmb_btn_yes;Yes\r\nmb_btn_no;No\r\n"
+                             "wnd_warning_hndl;Warning\r\nwnd_cant_save_text;Not saved\r\n";
 
 Point middleOf(const Widget& widget)
 {
@@ -102,6 +105,7 @@ protected:
         g_settingsMenu = new SettingsMenu();
         hideModal(g_settingsMenu);
         velmara::filesystem::addProvider(&levels);
+        resetSaveFailures();
     }
     void TearDown() override
     {
@@ -397,6 +401,72 @@ TEST_F(LevelMenus, TheMainMenuUsesTheSameBoxAndSettings)
     pressKey(0x1B);
     EXPECT_EQ(g_settingsMenu->fadeSpeed, -4.0f);
     EXPECT_EQ(g_gameState, 2);
+}
+
+// A users folder that takes no save: the player is told once a session in
+// the message box, as soon as the main menu stands free (not under the
+// open player list), and not again when later saves fail too.
+TEST_F(LevelMenus, AFolderThatTakesNoSaveIsToldOnceWhenTheMenuStandsFree)
+{
+    data.write("blocked", "a file where the users folder's parent should be");
+    g_usersFolder = (data.path() + "/blocked/users/").c_str();
+    ASSERT_TRUE(addProfile());
+    g_profiles[0].setName("Ann");
+    testing::internal::CaptureStderr();
+    // The save failed under the logos; the notice waits for the menu.
+    reachMainMenu();
+    ASSERT_TRUE(Widget::isShownWithParents(g_messageBox));
+    EXPECT_EQ(g_messageBox->kind, MessageBoxA::kNotice);
+    EXPECT_EQ(std::u16string(g_messageBox->title->label.text()), u"Warning");
+    EXPECT_EQ(std::u16string(g_messageBox->text->label.text()), u"Not saved");
+    pressKey(0x0D);
+    steps(8);
+    EXPECT_FALSE(Widget::isShownWithParents(g_messageBox));
+    g_profiles[0].setName("Bea");
+    steps(8);
+    enterLevel();
+    g_profiles[0].setName("Cid");
+    steps(8);
+    EXPECT_FALSE(Widget::isShownWithParents(g_messageBox)) << "once a session";
+
+    // The next session's first failure, while the player list is open.
+    GameApp::deleteLevel();
+    g_gameState = g_nextGameState = 2;
+    resetSaveFailures();
+    openModal(g_mainMenu->usersList);
+    steps(8);
+    g_profiles[0].setName("Dot");
+    steps(8);
+    EXPECT_FALSE(Widget::isShownWithParents(g_messageBox)) << "the open list comes first";
+    closeModal(g_mainMenu->usersList);
+    steps(8);
+    EXPECT_TRUE(Widget::isShownWithParents(g_messageBox));
+    testing::internal::GetCapturedStderr();
+}
+
+// A save that fails in the middle of a level: the notice comes up over it
+// and holds it, like any other box, until the player has read it.
+TEST_F(LevelMenus, AFailedSaveInALevelIsToldThereAndHoldsTheLevelUntilRead)
+{
+    data.write("blocked", "a file where the users folder's parent should be");
+    g_usersFolder = (data.path() + "/blocked/users/").c_str();
+    // The profile has no name yet, so nothing is saved on the way in.
+    loadServedLevel();
+    g_level->state = kLevelRunning;
+    steps(2);
+    ASSERT_FALSE(Widget::isShownWithParents(g_messageBox));
+    testing::internal::CaptureStderr();
+    g_profiles[0].setName("Ann");
+    steps(2);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(Widget::isShownWithParents(g_messageBox));
+    const float time = g_level->timeLeft;
+    steps(10);
+    EXPECT_EQ(g_level->timeLeft, time);
+    pressKey(0x0D);
+    steps(8);
+    EXPECT_FALSE(Widget::isShownWithParents(g_messageBox));
+    EXPECT_LT(g_level->timeLeft, time);
 }
 
 } // namespace
