@@ -1,8 +1,12 @@
 // Feeds arbitrary bytes to the package reader as a package file: the index
 // is read, then every entry is opened, read in pieces and whole, sought and
 // closed. The sanitizers catch any read or write outside the buffers, and
-// libFuzzer any hang or oversized allocation.
+// libFuzzer any hang or oversized allocation. What the game's start decides
+// by is checked too: a package file that is there is found, and every
+// entry the index took lies inside the package, whether or not the index
+// as a whole was valid (one that is not is refused as damaged).
 #include "engine/filesystem/File.h"
+#include "engine/filesystem/PackageFile.h"
 #include "engine/filesystem/PackageProvider.h"
 
 #include <cstddef>
@@ -21,8 +25,12 @@ int packageDescriptor()
     return s_fd;
 }
 
+// The bytes of the package file written last.
+size_t g_packageSize = 0;
+
 bool writeInput(const uint8_t* data, size_t size)
 {
+    g_packageSize = 0;
     int fd = packageDescriptor();
     if (fd < 0 || ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) != 0)
         return false;
@@ -31,6 +39,7 @@ bool writeInput(const uint8_t* data, size_t size)
     if (size == 0 || data[0] != 'd') {
         if (write(fd, "dpak", 4) != 4)
             return false;
+        g_packageSize = 4;
     }
     size_t done = 0;
     while (done < size) {
@@ -39,6 +48,7 @@ bool writeInput(const uint8_t* data, size_t size)
             return false;
         done += static_cast<size_t>(n);
     }
+    g_packageSize += size;
     return true;
 }
 
@@ -68,7 +78,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     char path[64];
     std::snprintf(path, sizeof(path), "/proc/self/fd/%d", packageDescriptor());
     velmara::filesystem::PackageProvider package{velmara::String(path)};
+    if (!package.found())
+        __builtin_trap();
     for (velmara::filesystem::File* file = package.first(); file; file = package.next(file)) {
+        const auto* entry = static_cast<velmara::filesystem::PackageFile*>(file);
+        if (uint64_t(entry->dataOffset()) + entry->packedSize() > g_packageSize)
+            __builtin_trap();
         exercise(file);
         if (package.find(file->path()) != file)
             __builtin_trap();

@@ -26,19 +26,25 @@ namespace {
 using ruvo::Profile;
 using ruvo::ProfileJournal;
 
-// A folder of the process's own, removed when the run ends; the name is
-// kept in a plain array, which outlives every exit handler.
-char g_root[] = "/tmp/fuzz_profile_journal_XXXXXX";
+// A folder of the process's own, removed when the run ends; its name is
+// kept in a plain array, which outlives every exit handler. In memory when
+// the system has room there: every save is flushed, and a disk would take
+// most of the run's time.
+char g_root[64];
 
 const std::string& usersFolder()
 {
     static const std::string s_folder = [] {
-        if (mkdtemp(g_root) != nullptr) {
-            std::atexit([] {
-                std::error_code ignored;
-                std::filesystem::remove_all(g_root, ignored);
-            });
+        std::strcpy(g_root, "/dev/shm/fuzz_profile_journal_XXXXXX");
+        if (mkdtemp(g_root) == nullptr) {
+            std::strcpy(g_root, "/tmp/fuzz_profile_journal_XXXXXX");
+            if (mkdtemp(g_root) == nullptr)
+                std::abort();
         }
+        std::atexit([] {
+            std::error_code ignored;
+            std::filesystem::remove_all(g_root, ignored);
+        });
         return std::string(g_root) + "/users";
     }();
     return s_folder;
