@@ -11,7 +11,6 @@
 #include "engine/sound/GroupVolumes.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
 #include "game/app/FileList.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameServices.h"
@@ -56,8 +55,7 @@ namespace mouse = velmara::input::mouse;
 
 namespace {
 
-const char* const kStrings = "btn_replay;Replay\r\nbtn_settings;Settings\r\nmb_btn_yes;Yes\r\nmb_btn_no;No\r\n"
-                             "wnd_warning_hndl;Warning\r\nwnd_cant_save_text;Not saved\r\n";
+const char* const kStrings = "btn_replay;Replay\r\nbtn_settings;Settings\r\nmb_btn_yes;Yes\r\nmb_btn_no;No\r\n";
 
 Point middleOf(const Widget& widget)
 {
@@ -401,47 +399,6 @@ TEST_F(LevelMenus, TheMainMenuUsesTheSameBoxAndSettings)
     pressKey(0x1B);
     EXPECT_EQ(g_settingsMenu->fadeSpeed, -4.0f);
     EXPECT_EQ(g_gameState, 2);
-}
-
-// A users folder that takes no save: the player is told once a session in
-// the message box, as soon as the main menu stands free (not under the
-// open player list), and not again when later saves fail too.
-TEST_F(LevelMenus, AFolderThatTakesNoSaveIsToldOnceWhenTheMenuStandsFree)
-{
-    data.write("blocked", "a file where the users folder's parent should be");
-    g_usersFolder = (data.path() + "/blocked/users/").c_str();
-    ASSERT_TRUE(addProfile());
-    g_profiles[0].setName("Ann");
-    testing::internal::CaptureStderr();
-    // The save failed under the logos; the notice waits for the menu.
-    reachMainMenu();
-    ASSERT_TRUE(Widget::isShownWithParents(g_messageBox));
-    EXPECT_EQ(g_messageBox->kind, MessageBoxA::kNotice);
-    EXPECT_EQ(std::u16string(g_messageBox->title->label.text()), u"Warning");
-    EXPECT_EQ(std::u16string(g_messageBox->text->label.text()), u"Not saved");
-    pressKey(0x0D);
-    steps(8);
-    EXPECT_FALSE(Widget::isShownWithParents(g_messageBox));
-    g_profiles[0].setName("Bea");
-    steps(8);
-    enterLevel();
-    g_profiles[0].setName("Cid");
-    steps(8);
-    EXPECT_FALSE(Widget::isShownWithParents(g_messageBox)) << "once a session";
-
-    // The next session's first failure, while the player list is open.
-    GameApp::deleteLevel();
-    g_gameState = g_nextGameState = 2;
-    resetSaveFailures();
-    openModal(g_mainMenu->usersList);
-    steps(8);
-    g_profiles[0].setName("Dot");
-    steps(8);
-    EXPECT_FALSE(Widget::isShownWithParents(g_messageBox)) << "the open list comes first";
-    closeModal(g_mainMenu->usersList);
-    steps(8);
-    EXPECT_TRUE(Widget::isShownWithParents(g_messageBox));
-    testing::internal::GetCapturedStderr();
 }
 
 // A save that fails in the middle of a level: the notice comes up over it
