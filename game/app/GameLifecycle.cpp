@@ -126,7 +126,10 @@ GameApp::ModuleFolderQuery GameApp::s_moduleFolderQuery = nullptr;
 bool GameApp::init()
 {
     using namespace velmara;
-    // 1. Another instance runs: it comes forward, this one ends quietly.
+    // 1. Another instance runs: it comes forward, this one ends quietly
+    // (the game the user wanted runs on, so this is no failure). Every
+    // other start that ends before the first frame has told the user an
+    // error and ends as a failure.
     if (instanceMutex == nullptr) {
         windowsystem::activateProcessWindow(otherInstancePid);
         return false;
@@ -135,6 +138,7 @@ bool GameApp::init()
     windowsystem::DisplayMode mode = desktopMode();
     if (mode.orientation == 1 || mode.orientation == 3) {
         app::showFatalError(String("Error"), 1, 0, String("Game doesn't support portrait mode!"));
+        exitCode = 1;
         return false;
     }
     // 3.
@@ -197,6 +201,7 @@ bool GameApp::init()
         if (!gamevideo::start(config)) {
             delete g_mainWindow;
             g_mainWindow = nullptr;
+            exitCode = 1;
             return false;
         }
     }
@@ -226,8 +231,7 @@ bool GameApp::init()
     // 17.
     windowsystem::loadCursors();
     windowsystem::setCursor(windowsystem::CURSOR_ARROW, g_mainWindow);
-    // 18. Registration order is look-up order: loose files win. A game
-    // that cannot start for want of its data ends as a failure.
+    // 18. Registration order is look-up order: loose files win.
     if (!registerProviders()) {
         exitCode = 1;
         return false;

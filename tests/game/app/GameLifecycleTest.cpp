@@ -10,6 +10,7 @@
 #include "engine/filesystem/StorageProvider.h"
 #include "engine/filesystem/SystemFolders.h"
 #include "engine/sound/Sound.h"
+#include "engine/video/DriverChoice.h"
 #include "engine/video/IDriver.h"
 #include "engine/video/TexturesManager.h"
 #include "engine/video/Video.h"
@@ -153,6 +154,7 @@ TEST_F(GameLifecycle, PortraitDesktopStopsWithTheErrorBoxBeforeAnythingElse)
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].caption, u"Error");
         EXPECT_EQ(boxes()[0].text, u"Game doesn't support portrait mode!");
+        EXPECT_EQ(app.exitCode, 1);
         EXPECT_EQ(g_mainWindow, nullptr);
         EXPECT_EQ(velmara::filesystem::g_providerCount, 0u);
         // Nothing was read or set: not even the defaults.
@@ -181,9 +183,26 @@ TEST_F(GameLifecycle, AnotherInstanceEndsQuietlyWithoutAWindow)
     app.otherInstancePid = 1;
     EXPECT_FALSE(app.init());
     EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(app.exitCode, 0);  // the game the user wanted runs on
     EXPECT_EQ(g_mainWindow, nullptr);
     EXPECT_EQ(g_displayQueries, 0);
     app.instanceMutex = mine;
+}
+
+TEST_F(GameLifecycle, NoVideoDriverStopsWithTheChoosersBoxAndFails)
+{
+    writeBothPackages();
+    const velmara::video::DriverFactoryTable none = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    velmara::video::setDriverFactories(&none);
+    GameApp app;
+    EXPECT_FALSE(app.init());
+    velmara::video::setDriverFactories(nullptr);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, u"Can't create video driver.");
+    EXPECT_EQ(app.exitCode, 1);
+    EXPECT_EQ(g_mainWindow, nullptr);
+    EXPECT_EQ(velmara::filesystem::g_providerCount, 0u);
+    releaseAfterFailedInit(app);
 }
 
 TEST_F(GameLifecycle, MissingDataPackageStopsWithItsNameAndRegistersNothingOfIt)
