@@ -79,4 +79,13 @@ bool PackageProvider::readIndex()
     return true;
 }
 
+bool PackageProvider::verifyEntries()
+{
+    for (File* file = first(); file; file = next(file)) {
+        if (!static_cast<PackageFile*>(file)->verify())
+            return false;
+    }
+    return true;
+}
+
 } // namespace velmara::filesystem

@@ -21,6 +21,12 @@ public:
     // before the damage stay usable.
     bool readIndex();
 
+    // Whether every entry reads whole: each one is unpacked once (see
+    // PackageFile::verify), so this costs what reading them all costs. A
+    // package cut short in its data, or whose packed bytes are damaged,
+    // fails here even when its index reads.
+    bool verifyEntries();
+
     // The result of the index read done by the constructor.
     bool indexValid() const { return m_indexValid; }
     // Whether there was a package file to open. One that was there but
