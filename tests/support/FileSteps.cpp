@@ -12,6 +12,7 @@ namespace {
 
 platform::FileStep g_failingStep = platform::FileStep::Write;
 int g_passing = 0;
+int g_refusing = -1;  // below 0: all
 int g_refused = 0;
 
 bool failAfterPassing(platform::FileStep step)
@@ -22,6 +23,8 @@ bool failAfterPassing(platform::FileStep step)
         --g_passing;
         return true;
     }
+    if (g_refusing >= 0 && g_refused >= g_refusing)
+        return true;
     ++g_refused;
     return false;
 }
@@ -56,10 +59,11 @@ bool stopHere(platform::FileStep step)
 
 } // namespace
 
-FailingFileStep::FailingFileStep(platform::FileStep step, int passing)
+FailingFileStep::FailingFileStep(platform::FileStep step, int passing, int refusing)
 {
     g_failingStep = step;
     g_passing = passing;
+    g_refusing = refusing;
     g_refused = 0;
     platform::setFileStepHook(failAfterPassing);
 }

@@ -11,10 +11,12 @@
 namespace testsupport {
 
 // While it lives, the first `passing` calls of the step succeed and every
-// later one is refused (a full disk stays full). One at a time.
+// later one is refused (a full disk stays full), or only the next
+// `refusing` ones (a file another program holds for a while). One at a
+// time.
 class FailingFileStep {
 public:
-    FailingFileStep(platform::FileStep step, int passing);
+    FailingFileStep(platform::FileStep step, int passing, int refusing = -1);
     ~FailingFileStep();
 
     FailingFileStep(const FailingFileStep&) = delete;

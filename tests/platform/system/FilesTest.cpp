@@ -288,10 +288,16 @@ TEST(Files, FoldersRenamesAndDeletes)
     EXPECT_EQ(readAll(dir.file("to")), "new");
     EXPECT_FALSE(MoveFileExW(wide(dir.file("from")).c_str(), wide(dir.file("to")).c_str(), 3));
 
+    EXPECT_EQ(GetFileAttributesW(wide(dir.file("to")).c_str()), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(GetFileAttributesW(wide(dir.file("new")).c_str()), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_TRUE(DeleteFileW(wide(dir.file("to")).c_str()));
+    EXPECT_TRUE(FlushFolderOfW(wide(dir.file("to")).c_str()));
+    EXPECT_EQ(GetFileAttributesW(wide(dir.file("to")).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(DeleteFileW(wide(dir.file("to")).c_str()));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(DeleteFileW(wide(dir.file("new")).c_str()));  // a folder is no file
+    EXPECT_FALSE(FlushFolderOfW(wide(dir.file("missing/x")).c_str()));
 }
 
 TEST(Files, FlushAndWriteThroughMovesKeepTheirBytes)
@@ -359,6 +365,30 @@ TEST(Files, RefusedStepsFailAsAFullDisk)
         EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
     }
     EXPECT_EQ(readAll(dir.file("to")), "old");
+    {
+        // Only a read of a file that is there counts as an open.
+        testsupport::FailingFileStep refused(FileStep::Open, 0, 1);
+        EXPECT_EQ(openFile(dir.file("none"), GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+        HANDLE written = openFile(dir.file("to"), GENERIC_READ | GENERIC_WRITE, OPEN_EXISTING);
+        EXPECT_NE(written, INVALID_HANDLE_VALUE);
+        CloseHandle(written);
+        EXPECT_EQ(openFile(dir.file("to"), GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+        HANDLE read = openFile(dir.file("to"), GENERIC_READ, OPEN_EXISTING);  // held for one open only
+        EXPECT_NE(read, INVALID_HANDLE_VALUE);
+        CloseHandle(read);
+        EXPECT_EQ(refused.refused(), 1);
+    }
+    {
+        testsupport::FailingFileStep refused(FileStep::FlushFolder, 0);
+        EXPECT_FALSE(FlushFolderOfW(wide(dir.file("to")).c_str()));
+        EXPECT_EQ(GetLastError(), ERROR_DISK_FULL);
+        // The rename of a write-through move is done all the same.
+        EXPECT_TRUE(MoveFileExW(wide(dir.file("f")).c_str(), wide(dir.file("to")).c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        EXPECT_EQ(refused.refused(), 2);
+    }
+    EXPECT_EQ(readAll(dir.file("to")), "1234abcd!");
 }
 
 TEST(Files, ARefusedViewFailsAsWithoutAddressSpaceAndTheMappingStaysUsable)
