@@ -25,12 +25,6 @@ uint32_t get32(const uint8_t* at)
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
-bool exists(const String& path)
-{
-    StorageFile file(path, nullptr);
-    return file.openWithMode(StorageFile::kModeRead);
-}
-
 } // namespace
 
 String ProfileJournal::fileName()
@@ -98,8 +92,9 @@ ProfileJournal::Found ProfileJournal::read(std::vector<Profile>& out)
 
 bool ProfileJournal::remove()
 {
-    const String name = fileName();
-    return velmara::filesystem::deleteFile(name) || !exists(name);
+    // Flushed too: a journal that came back after a power loss would take
+    // the list back to what it holds, over every save made since.
+    return velmara::filesystem::deleteFileThrough(fileName());
 }
 
 } // namespace ruvo

@@ -46,7 +46,7 @@ public:
     static bool write(const std::vector<const Profile*>& profiles);
     // The journal in the users folder, its profiles into out when sound.
     static Found read(std::vector<Profile>& out);
-    // True when no journal is left.
+    // True when no journal is left, and that is on the disk.
     static bool remove();
 };
 

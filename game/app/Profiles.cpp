@@ -61,14 +61,11 @@ bool writeProfileFile(Profile& profile, unsigned number)
     return written;
 }
 
-// True when no save file of that number is left.
+// True when no save file of that number is left, and that is on the disk.
 bool removeProfileFile(unsigned number)
 {
     const String name = profileFileName(number);
-    if (velmara::filesystem::deleteFile(name))
-        return true;
-    StorageFile file(name, nullptr);
-    if (!file.openWithMode(StorageFile::kModeRead))
+    if (velmara::filesystem::deleteFileThrough(name))
         return true;
     reportFailedSave(name);
     return false;
@@ -78,6 +75,9 @@ bool removeProfileFile(unsigned number)
 // every save file under its number and no file after the last, then the
 // journal goes. Cut off before the journal is in place, the files are as
 // they were; after, the next start finishes the change from the journal.
+// Each step is on the disk before the next is taken, so that after a power
+// loss no file the change removed, nor the journal, comes back to stand
+// beside (or, the journal, to override) saves made after it.
 void saveProfileList()
 {
     std::vector<Profile*> named;
@@ -104,38 +104,65 @@ void saveProfileList()
         reportFailedSave(ProfileJournal::fileName());
 }
 
+// The name a file set aside takes: "<name><kind>", then "<name><kind>.1"
+// and so on by age.
+String asideName(const String& name, const char* kind, unsigned age)
+{
+    char digits[11];
+    String aside(name);
+    aside.append(kind);
+    if (age > 0) {
+        aside.append(".");
+        aside.append(velmara::toDecimalText(age, digits));
+    }
+    return aside;
+}
+
 // A file that fails the check is moved aside rather than deleted, so that
 // its bytes can still be recovered: it becomes "<name>.damaged", and the
 // earlier damaged copies move up to ".damaged.1" and ".damaged.2"; the
 // oldest beyond those is dropped.
 void keepDamagedFile(const String& name)
 {
-    String base(name);
-    base.append(".damaged");
-    auto copyName = [&base](unsigned age) {
-        char digits[11];
-        String copy(base);
-        if (age > 0) {
-            copy.append(".");
-            copy.append(velmara::toDecimalText(age, digits));
-        }
-        return copy;
-    };
-    velmara::filesystem::deleteFile(copyName(kDamagedCopies - 1));
+    velmara::filesystem::deleteFile(asideName(name, ".damaged", kDamagedCopies - 1));
     for (unsigned age = kDamagedCopies - 1; age > 0; --age)
-        velmara::filesystem::moveFile(copyName(age - 1), copyName(age));
-    velmara::filesystem::moveFile(name, base);
+        velmara::filesystem::moveFile(asideName(name, ".damaged", age - 1), asideName(name, ".damaged", age));
+    velmara::filesystem::moveFileThrough(name, asideName(name, ".damaged", 0), true);
+}
+
+// How many save files that could not be read are kept aside, each under a
+// name of its own.
+constexpr unsigned kUnreadableCopies = 10;
+
+// A save file that is there but cannot be read (another program holds it,
+// or the user may not read it) may still hold a profile, so nothing may
+// write over it: neither the closing up of the numbers nor a later save
+// under its number. It moves to the first free one of "<name>.unreadable",
+// ".unreadable.1" and so on, never replacing one; when all of them are
+// taken, or it cannot be moved, it stays where it is.
+void keepUnreadableFile(const String& name)
+{
+    for (unsigned age = 0; age < kUnreadableCopies; ++age) {
+        const String aside = asideName(name, ".unreadable", age);
+        if (!velmara::filesystem::pathExists(aside)) {
+            velmara::filesystem::moveFileThrough(name, aside, false);
+            return;
+        }
+    }
 }
 
 // Each save file 1..5 in turn into the list, moving those that fail the
-// check aside and closing up the numbers behind them.
+// check or cannot be read aside and closing up the numbers behind them.
 void loadProfileFiles()
 {
     for (unsigned number = 1; number <= kProfileCapacity; ++number) {
         const String name = profileFileName(number);
         StorageFile file(name, nullptr);
-        if (!file.openWithMode(StorageFile::kModeRead))
-            continue;  // a missing file, or one we may not read: never deleted for that
+        if (!file.openWithMode(StorageFile::kModeRead)) {
+            if (velmara::filesystem::pathExists(name))
+                keepUnreadableFile(name);
+            continue;
+        }
         if (!Profile::checkRecord(file)) {
             file.close();
             keepDamagedFile(name);
@@ -147,9 +174,12 @@ void loadProfileFiles()
             added = false;
         }
         file.close();
+        // The lower number is free unless a file there could be moved
+        // aside neither as damaged nor as unreadable: that file is never
+        // replaced, and this one then keeps its own number.
         const unsigned count = unsigned(g_profiles.size());
         if (added && count != number)
-            velmara::filesystem::moveFile(name, profileFileName(count));
+            velmara::filesystem::moveFileThrough(name, profileFileName(count), false);
     }
 }
 

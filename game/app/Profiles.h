@@ -41,8 +41,9 @@ velmara::String profileFileName(unsigned number);
 void saveProfileFiles(bool all);
 // Reads the profiles once at start-up: from the journal of a change of the
 // list that was cut off, which it then finishes, else from the save files,
-// moving those that fail the check aside (see kDamagedCopies) and closing
-// up the numbers. Then makes current the profile that the ini names.
+// moving those that fail the check (see kDamagedCopies) or cannot be read
+// aside and closing up the numbers, never over a file. Then makes current
+// the profile that the ini names.
 void loadProfiles();
 
 // Chooses the level of that list index for loading and remembers it as the

@@ -466,6 +466,95 @@ TEST_F(ProfileFiles, TheJournalOfACutOffDeletionIsPinnedAndFinishedByTheNextStar
     EXPECT_NE(::stat(journalName.c_str(), &info), 0);
 }
 
+// A save file that is there but cannot be read (another program holds it
+// while the game starts) may hold a profile: the closing up of the numbers
+// behind it, and every later save, leave its bytes alone.
+TEST_F(ProfileFiles, AFileThatCannotBeReadIsKeptAsideAndNeverWrittenOver)
+{
+    writeFile(1, recordOf("U"));
+    writeFile(2, recordOf("G"));
+    writeFile(3, recordOf("H"));
+    {
+        // The first file's two opens: for its size, then to read it.
+        testsupport::FailingFileStep held(platform::FileStep::Open, 0, 2);
+        ruvo::loadProfiles();
+        EXPECT_EQ(held.refused(), 2);
+    }
+    ASSERT_EQ(g_profiles.size(), 2u);
+    EXPECT_EQ(nameOf(g_profiles[0]), "G");
+    EXPECT_EQ(readAll(fileOf(1)), recordOf("G"));
+    EXPECT_EQ(readAll(fileOf(2)), recordOf("H"));
+    EXPECT_EQ(readAll(fileOf(1) + ".unreadable"), recordOf("U"));
+
+    // One behind the last profile, which the next new profile would take,
+    // held at the next start: kept beside the first.
+    writeFile(3, recordOf("V"));
+    {
+        testsupport::FailingFileStep held(platform::FileStep::Open, 4, 2);
+        g_profiles.clear();
+        ruvo::loadProfiles();
+    }
+    ASSERT_EQ(g_profiles.size(), 2u);
+    EXPECT_EQ(readAll(fileOf(1) + ".unreadable"), recordOf("U"));
+    EXPECT_EQ(readAll(fileOf(3) + ".unreadable"), recordOf("V"));
+    EXPECT_FALSE(exists(3));
+}
+
+std::vector<platform::FileStep> g_steps;
+
+bool recordStep(platform::FileStep step)
+{
+    g_steps.push_back(step);
+    return true;
+}
+
+// Every rename and removal in the users folder is on the disk before the
+// next step: after a power loss neither a journal, which would take the
+// list back over the saves made since, nor a file a change removed comes
+// back, and a profile moved to a lower number is not found under both.
+TEST_F(ProfileFiles, EveryRenameAndRemovalIsOnTheDiskBeforeTheNextStep)
+{
+    auto eachFlushed = [](const char* what) {
+        unsigned changes = 0;
+        for (size_t i = 0; i < g_steps.size(); ++i) {
+            if (g_steps[i] != platform::FileStep::Move && g_steps[i] != platform::FileStep::Delete)
+                continue;
+            ++changes;
+            EXPECT_TRUE(i + 1 < g_steps.size() && g_steps[i + 1] == platform::FileStep::FlushFolder)
+                << what << ": step " << i;
+        }
+        EXPECT_GT(changes, 0u) << what;
+        g_steps.clear();
+    };
+    writeFile(1, recordOf("A"));
+    writeFile(3, recordOf("C"));
+    g_steps.clear();
+    platform::setFileStepHook(recordStep);
+    ruvo::loadProfiles();
+    eachFlushed("closing up the numbers");
+    add("D");
+    ruvo::saveProfileFiles(false);
+    eachFlushed("saving a new profile");
+    ruvo::deleteProfile(0);
+    eachFlushed("deleting a profile");
+    platform::setFileStepHook(nullptr);
+
+    add("E");
+    testing::internal::CaptureStderr();
+    {
+        testsupport::StoppedDisk disk(4);  // the journal put in place
+        ruvo::deleteProfile(0);
+    }
+    testing::internal::GetCapturedStderr();
+    platform::setFileStepHook(recordStep);
+    g_profiles.clear();
+    ruvo::loadProfiles();
+    platform::setFileStepHook(nullptr);
+    ASSERT_EQ(g_profiles.size(), 2u);
+    EXPECT_EQ(nameOf(g_profiles[0]), "D");
+    eachFlushed("finishing a journal");
+}
+
 TEST_F(ProfileFiles, NewProfilesTakeTheIniSettingsAndTheListHoldsFive)
 {
     inifile::setValue("mus_volume", "0.25");
