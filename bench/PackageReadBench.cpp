@@ -226,6 +226,23 @@ void BM_AllEntries(benchmark::State& state)
 }
 BENCHMARK(BM_AllEntries)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
 
+// What the game's start costs for its check of both packages: each one
+// opened and indexed, then every entry unpacked once (verifyEntries).
+void BM_StartCheckOfBothPackages(benchmark::State& state)
+{
+    const std::string folder = VELMARA_BUILD_DIR;
+    for (auto _ : state) {
+        bool ok = true;
+        for (const char* name : {"/data.dpak", "/localization.dpak"}) {
+            PackageProvider package(String((folder + name).c_str()));
+            ok = package.indexValid() && package.verifyEntries() && ok;
+        }
+        if (!ok)
+            state.SkipWithError("a package of the build folder did not pass");
+    }
+}
+BENCHMARK(BM_StartCheckOfBothPackages)->Iterations(kRounds)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv)

@@ -69,7 +69,7 @@ bool UncompressedPackageFile::read(void* buffer, uint32_t count)
 bool UncompressedPackageFile::open()
 {
     m_position = 0;
-    return m_size <= m_packedSize;
+    return verify();
 }
 
 bool UncompressedPackageFile::close()
@@ -80,6 +80,11 @@ bool UncompressedPackageFile::close()
 bool UncompressedPackageFile::isOpen()
 {
     return true;
+}
+
+bool UncompressedPackageFile::verify()
+{
+    return m_size <= m_packedSize;
 }
 
 CompressedPackageFile::~CompressedPackageFile()
@@ -145,6 +150,17 @@ bool CompressedPackageFile::close()
 bool CompressedPackageFile::isOpen()
 {
     return m_buffer != nullptr;
+}
+
+bool CompressedPackageFile::verify()
+{
+    if (m_buffer)
+        return true;
+    // The buffer goes back to the package, so the next entry unpacks into
+    // it without another allocation.
+    const bool whole = open();
+    close();
+    return whole;
 }
 
 bool LzoPackageFile::unpack(const uint8_t* packed)

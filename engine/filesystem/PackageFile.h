@@ -28,6 +28,12 @@ public:
 
     bool seek(uint32_t position) override;
 
+    // Whether a read gives the entry's whole size: a stored entry's bytes
+    // cover it, a packed entry unpacks to exactly it. A packed entry is
+    // unpacked for that as its open unpacks it, and closed again; one that
+    // is open already has passed.
+    virtual bool verify() = 0;
+
     uint32_t packedSize() const { return m_packedSize; }
     uint32_t dataOffset() const { return m_dataOffset; }
 
@@ -48,6 +54,7 @@ public:
     bool open() override;
     bool close() override;
     bool isOpen() override;
+    bool verify() override;
 };
 
 // Unpacked whole into memory by open and served from there until close.
@@ -61,6 +68,7 @@ public:
     bool open() override;
     bool close() override;
     bool isOpen() override;
+    bool verify() override;
 
 protected:
     // Unpacks packed (packedSize bytes) into m_buffer (size bytes).

@@ -17,7 +17,7 @@ constexpr uint32_t kNameChunk = 511;
 
 PackageProvider::PackageProvider(const String& path) : m_package(path)
 {
-    m_package.openLocked();
+    m_found = m_package.openLocked();
     lzo_init();
     m_indexValid = readIndex();
 }
@@ -75,6 +75,15 @@ bool PackageProvider::readIndex()
             addFile(file);
         offset = dataOffset + fields.packedSize;
         --count;
+    }
+    return true;
+}
+
+bool PackageProvider::verifyEntries()
+{
+    for (File* file = first(); file; file = next(file)) {
+        if (!static_cast<PackageFile*>(file)->verify())
+            return false;
     }
     return true;
 }

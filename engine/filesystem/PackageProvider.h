@@ -21,11 +21,22 @@ public:
     // before the damage stay usable.
     bool readIndex();
 
+    // Whether every entry reads whole: each one is unpacked once (see
+    // PackageFile::verify), so this costs what reading them all costs. A
+    // package cut short in its data, or whose packed bytes are damaged,
+    // fails here even when its index reads.
+    bool verifyEntries();
+
     // The result of the index read done by the constructor.
     bool indexValid() const { return m_indexValid; }
+    // Whether there was a package file to open. One that was there but
+    // whose index is not valid is damaged (cut short, or its index or an
+    // entry reaches past its end), not missing.
+    bool found() const { return m_found; }
 
 private:
     LockedStorageFile m_package;
+    bool m_found = false;
     bool m_indexValid = false;
 };
 

@@ -196,4 +196,32 @@ bool deleteFile(const String& path)
     return toWidePath(path.c_str(), wide) && platform::DeleteFileW(wide) != 0;
 }
 
+bool moveFileThrough(const String& source, const String& target, bool replace)
+{
+    char16_t from[kMaxPath];
+    char16_t to[kMaxPath];
+    if (!toWidePath(source.c_str(), from) || !toWidePath(target.c_str(), to))
+        return false;
+    // The folder is flushed here rather than through the write-through
+    // flag, whose move succeeds also when the flush fails.
+    const platform::DWORD flags = replace ? platform::MOVEFILE_REPLACE_EXISTING : 0;
+    return platform::MoveFileExW(from, to, flags) != 0 && platform::FlushFolderOfW(to) != 0;
+}
+
+bool deleteFileThrough(const String& path)
+{
+    char16_t wide[kMaxPath];
+    if (!toWidePath(path.c_str(), wide))
+        return false;
+    if (!platform::DeleteFileW(wide) && platform::GetLastError() != platform::ERROR_FILE_NOT_FOUND)
+        return false;
+    return platform::FlushFolderOfW(wide) != 0;
+}
+
+bool pathExists(const String& path)
+{
+    char16_t wide[kMaxPath];
+    return toWidePath(path.c_str(), wide) && platform::GetFileAttributesW(wide) != platform::INVALID_FILE_ATTRIBUTES;
+}
+
 } // namespace velmara::filesystem

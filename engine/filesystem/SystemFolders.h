@@ -35,4 +35,17 @@ bool createDirectoriesOf(const String& path);
 bool moveFile(const String& source, const String& target);
 bool deleteFile(const String& path);
 
+// The changes of a folder that must survive a power loss in their order,
+// as the save files' are: each is on the disk (its folder flushed) before
+// the call returns true.
+// Renames source to target on the same file system; an existing target is
+// replaced only when replace is set, else the call fails and both files
+// stay as they are.
+bool moveFileThrough(const String& source, const String& target, bool replace);
+// True once no file of that name is left, also when there was none.
+bool deleteFileThrough(const String& path);
+
+// A file or folder of that name is there, whether or not it may be read.
+bool pathExists(const String& path);
+
 } // namespace velmara::filesystem

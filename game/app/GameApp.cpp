@@ -66,6 +66,18 @@ void showErrorBox(const velmara::String& text, const velmara::String& title)
     platform::MessageBoxW(platform::GetActiveWindow(), wideText, wideTitle, kErrorBoxStyle);
 }
 
+// The box of a package the game cannot start with, the file's name in
+// place of the text's first "%FILENAME%".
+void showPackageError(const char* textKey, const char* english, const char* fileName)
+{
+    velmara::String title = boxText("app_error", "Ruvo game error.");
+    velmara::String text = boxText(textKey, english);
+    int at = text.find("%FILENAME%");
+    if (at >= 0)
+        text.replace(static_cast<unsigned>(at), 10, fileName != nullptr ? fileName : "");
+    showErrorBox(text, title);
+}
+
 // The user data folder into a fixed buffer of size bytes, without touching
 // the heap (the crash handler uses it). Returns its length.
 unsigned userDataPathInto(char* buffer, unsigned size)
@@ -235,13 +247,12 @@ bool GameApp::saveIni()
 
 void GameApp::showFileNotFound(const char* fileName)
 {
-    velmara::String title = boxText("app_error", "Ruvo game error.");
-    velmara::String text =
-        boxText("file_notfound", "'%FILENAME%' is not found. Please reinstall the application.");
-    int at = text.find("%FILENAME%");
-    if (at >= 0)
-        text.replace(static_cast<unsigned>(at), 10, fileName != nullptr ? fileName : "");
-    showErrorBox(text, title);
+    showPackageError("file_notfound", "'%FILENAME%' is not found. Please reinstall the application.", fileName);
+}
+
+void GameApp::showFileDamaged(const char* fileName)
+{
+    showPackageError("file_damaged", "'%FILENAME%' is damaged. Please reinstall the application.", fileName);
 }
 
 void GameApp::writeCrashLog(const char* stackText)

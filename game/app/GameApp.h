@@ -64,6 +64,9 @@ public:
     static velmara::String getUserDataPath();
     static bool saveIni();
     static void showFileNotFound(const char* fileName);
+    // A package whose index or entries reach past its end, or one of whose
+    // entries does not unpack to its size.
+    static void showFileDamaged(const char* fileName);
     // The crash handler: writes "ruvogame_crashlog.txt" to the user data
     // folder and tells the user. Runs inside the crash signal handler.
     static void writeCrashLog(const char* stackText);

@@ -31,6 +31,7 @@
 #include "game/app/GameVideo.h"
 #include "game/app/GameWnd.h"
 #include "game/app/Profiles.h"
+#include "game/app/SaveFailures.h"
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
 #include "game/app/Settings.h"
@@ -93,17 +94,26 @@ void installGameSettingsServices()
     };
 }
 
-// The package of that name in the folder, registered; null, with the
-// file-not-found box shown, when it holds no file.
+// The package of that name in the folder, registered. Null, with the box
+// shown, when it cannot serve the game: the file-not-found box when there
+// is no such file or it holds no entry, the damaged-file box when it is
+// there but its index or an entry reaches past its end (a copy cut short)
+// or an entry does not unpack to its size (bytes damaged in place), since
+// nothing it holds can then be trusted. Every entry is unpacked once for
+// that here, so that none fails later as if its file were missing.
 velmara::filesystem::PackageProvider* addPackage(const velmara::String& folder, const char* name)
 {
     velmara::String path = folder;
     velmara::filesystem::appendPath(path, velmara::String(name));
     auto* package = new velmara::filesystem::PackageProvider(path);
-    if (package->first() == nullptr) {
+    const bool damaged = package->found() && (!package->indexValid() || !package->verifyEntries());
+    if (damaged || package->first() == nullptr) {
         // The provider was never registered; nothing else refers to it.
         delete package;
-        GameApp::showFileNotFound(name);
+        if (damaged)
+            GameApp::showFileDamaged(name);
+        else
+            GameApp::showFileNotFound(name);
         return nullptr;
     }
     velmara::filesystem::addProvider(package);
@@ -118,7 +128,10 @@ GameApp::ModuleFolderQuery GameApp::s_moduleFolderQuery = nullptr;
 bool GameApp::init()
 {
     using namespace velmara;
-    // 1. Another instance runs: it comes forward, this one ends quietly.
+    // 1. Another instance runs: it comes forward, this one ends quietly
+    // (the game the user wanted runs on, so this is no failure). Every
+    // other start that ends before the first frame has told the user an
+    // error and ends as a failure.
     if (instanceMutex == nullptr) {
         windowsystem::activateProcessWindow(otherInstancePid);
         return false;
@@ -127,6 +140,7 @@ bool GameApp::init()
     windowsystem::DisplayMode mode = desktopMode();
     if (mode.orientation == 1 || mode.orientation == 3) {
         app::showFatalError(String("Error"), 1, 0, String("Game doesn't support portrait mode!"));
+        exitCode = 1;
         return false;
     }
     // 3.
@@ -189,6 +203,7 @@ bool GameApp::init()
         if (!gamevideo::start(config)) {
             delete g_mainWindow;
             g_mainWindow = nullptr;
+            exitCode = 1;
             return false;
         }
     }
@@ -219,8 +234,10 @@ bool GameApp::init()
     windowsystem::loadCursors();
     windowsystem::setCursor(windowsystem::CURSOR_ARROW, g_mainWindow);
     // 18. Registration order is look-up order: loose files win.
-    if (!registerProviders())
+    if (!registerProviders()) {
+        exitCode = 1;
         return false;
+    }
     // 19.
     video::FontCache::install();
     // 20., 21.
@@ -248,6 +265,8 @@ bool GameApp::registerProviders()
 void GameApp::initGame(const velmara::String& userDataFolder)
 {
     using namespace velmara;
+    // A session of its own: its first failed save is told again.
+    resetSaveFailures();
     // 1.
     g_usersFolder = userDataFolder;
     filesystem::appendPath(g_usersFolder, String("users/"));

@@ -15,6 +15,7 @@
 #include "game/app/GameVideo.h"
 #include "game/app/GameWnd.h"
 #include "game/app/Profiles.h"
+#include "game/app/SaveFailures.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
@@ -386,6 +387,7 @@ void GameApp::update(float seconds)
         break;
     }
     saveProfileFiles(false);
+    tellFailedSave();
 }
 
 void GameApp::draw()

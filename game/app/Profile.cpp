@@ -259,9 +259,12 @@ bool Profile::checkRecord(velmara::filesystem::File& file)
     if (file.size() != kRecordSize || !file.seek(0) || !file.read(record, kRecordSize)
         || file.position() != kRecordSize)
         return false;
-    if (velmara::crc32(kCheckedSize, record) != get32(record + kCrcAt))
-        return false;
-    return get16(record) != 0;
+    return recordIsSound(record);
+}
+
+bool Profile::recordIsSound(const uint8_t record[kRecordSize])
+{
+    return velmara::crc32(kCheckedSize, record) == get32(record + kCrcAt) && get16(record) != 0;
 }
 
 bool Profile::load(velmara::filesystem::File& file)

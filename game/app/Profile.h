@@ -70,6 +70,8 @@ struct Profile {
     // Fills every field from a record; the record is not checked here.
     void readRecord(const uint8_t record[kRecordSize]);
 
+    // The record's CRC-32 matches and it holds a name.
+    static bool recordIsSound(const uint8_t record[kRecordSize]);
     // The file (open) holds exactly one sound record with a name.
     static bool checkRecord(velmara::filesystem::File& file);
     // Reads the record at the start of the open file; false, and the

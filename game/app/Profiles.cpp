@@ -10,6 +10,7 @@
 #include "engine/filesystem/SystemFolders.h"
 #include "game/app/FileList.h"
 #include "game/app/GameSettings.h"
+#include "game/app/ProfileJournal.h"
 #include "game/app/SaveFailures.h"
 #include "game/app/ScreenState.h"
 
@@ -27,21 +28,94 @@ String g_usersFolder;
 
 namespace {
 
+// Set while the save files do not hold the list as it stands in memory: a
+// change of the whole list that could not be finished on the disk. One
+// profile written under its new number beside others still under their
+// old ones would show up twice, so until the change is finished every save
+// writes the whole list again.
+bool g_listUnsaved = false;
+
+// A profile has a save file once it has a name: a record without one is
+// refused by the next start. Only the newest profile, still being named,
+// is without.
+bool hasName(const Profile& profile)
+{
+    return profile.name[0] != 0;
+}
+
 // Writes the record under a temporary name and only then puts it in the
 // place of the old file. A failed save is not tried again until the
 // profile changes again.
-void writeProfileFile(Profile& profile, unsigned number)
+bool writeProfileFile(Profile& profile, unsigned number)
 {
     const String target = profileFileName(number);
     velmara::filesystem::ReplacingFile file(target);
     if (!file.open()) {
         profile.changed = false;
         reportFailedSave(target);
+        return false;
+    }
+    const bool written = profile.save(file.file()) && file.commit();
+    if (!written)
+        reportFailedSave(target);
+    return written;
+}
+
+// True when no save file of that number is left, and that is on the disk.
+bool removeProfileFile(unsigned number)
+{
+    const String name = profileFileName(number);
+    if (velmara::filesystem::deleteFileThrough(name))
+        return true;
+    reportFailedSave(name);
+    return false;
+}
+
+// The whole list as one change: the journal of the new list first, then
+// every save file under its number and no file after the last, then the
+// journal goes. Cut off before the journal is in place, the files are as
+// they were; after, the next start finishes the change from the journal.
+// Each step is on the disk before the next is taken, so that after a power
+// loss no file the change removed, nor the journal, comes back to stand
+// beside (or, the journal, to override) saves made after it.
+void saveProfileList()
+{
+    std::vector<Profile*> named;
+    for (Profile& profile : g_profiles) {
+        if (hasName(profile))
+            named.push_back(&profile);
+        profile.changed = false;
+    }
+    g_listUnsaved = true;
+    if (!ProfileJournal::write(std::vector<const Profile*>(named.begin(), named.end()))) {
+        reportFailedSave(ProfileJournal::fileName());
         return;
     }
-    const bool written = profile.save(file.file());
-    if (!written || !file.commit())
-        reportFailedSave(target);
+    bool done = true;
+    for (unsigned i = 0; i < named.size(); ++i)
+        done = writeProfileFile(*named[i], i + 1) && done;
+    for (unsigned number = unsigned(named.size()) + 1; number <= kProfileCapacity; ++number)
+        done = removeProfileFile(number) && done;
+    if (!done)
+        return;
+    if (ProfileJournal::remove())
+        g_listUnsaved = false;
+    else
+        reportFailedSave(ProfileJournal::fileName());
+}
+
+// The name a file set aside takes: "<name><kind>", then "<name><kind>.1"
+// and so on by age.
+String asideName(const String& name, const char* kind, unsigned age)
+{
+    char digits[11];
+    String aside(name);
+    aside.append(kind);
+    if (age > 0) {
+        aside.append(".");
+        aside.append(velmara::toDecimalText(age, digits));
+    }
+    return aside;
 }
 
 // A file that fails the check is moved aside rather than deleted, so that
@@ -50,21 +124,63 @@ void writeProfileFile(Profile& profile, unsigned number)
 // oldest beyond those is dropped.
 void keepDamagedFile(const String& name)
 {
-    String base(name);
-    base.append(".damaged");
-    auto copyName = [&base](unsigned age) {
-        char digits[11];
-        String copy(base);
-        if (age > 0) {
-            copy.append(".");
-            copy.append(velmara::toDecimalText(age, digits));
-        }
-        return copy;
-    };
-    velmara::filesystem::deleteFile(copyName(kDamagedCopies - 1));
+    velmara::filesystem::deleteFile(asideName(name, ".damaged", kDamagedCopies - 1));
     for (unsigned age = kDamagedCopies - 1; age > 0; --age)
-        velmara::filesystem::moveFile(copyName(age - 1), copyName(age));
-    velmara::filesystem::moveFile(name, base);
+        velmara::filesystem::moveFile(asideName(name, ".damaged", age - 1), asideName(name, ".damaged", age));
+    velmara::filesystem::moveFileThrough(name, asideName(name, ".damaged", 0), true);
+}
+
+// How many save files that could not be read are kept aside, each under a
+// name of its own.
+constexpr unsigned kUnreadableCopies = 10;
+
+// A save file that is there but cannot be read (another program holds it,
+// or the user may not read it) may still hold a profile, so nothing may
+// write over it: neither the closing up of the numbers nor a later save
+// under its number. It moves to the first free one of "<name>.unreadable",
+// ".unreadable.1" and so on, never replacing one; when all of them are
+// taken, or it cannot be moved, it stays where it is.
+void keepUnreadableFile(const String& name)
+{
+    for (unsigned age = 0; age < kUnreadableCopies; ++age) {
+        const String aside = asideName(name, ".unreadable", age);
+        if (!velmara::filesystem::pathExists(aside)) {
+            velmara::filesystem::moveFileThrough(name, aside, false);
+            return;
+        }
+    }
+}
+
+// Each save file 1..5 in turn into the list, moving those that fail the
+// check or cannot be read aside and closing up the numbers behind them.
+void loadProfileFiles()
+{
+    for (unsigned number = 1; number <= kProfileCapacity; ++number) {
+        const String name = profileFileName(number);
+        StorageFile file(name, nullptr);
+        if (!file.openWithMode(StorageFile::kModeRead)) {
+            if (velmara::filesystem::pathExists(name))
+                keepUnreadableFile(name);
+            continue;
+        }
+        if (!Profile::checkRecord(file)) {
+            file.close();
+            keepDamagedFile(name);
+            continue;
+        }
+        bool added = addProfile();
+        if (added && !g_profiles.back().load(file)) {
+            g_profiles.pop_back();
+            added = false;
+        }
+        file.close();
+        // The lower number is free unless a file there could be moved
+        // aside neither as damaged nor as unreadable: that file is never
+        // replaced, and this one then keeps its own number.
+        const unsigned count = unsigned(g_profiles.size());
+        if (added && count != number)
+            velmara::filesystem::moveFileThrough(name, profileFileName(count), false);
+    }
 }
 
 } // namespace
@@ -132,8 +248,7 @@ bool deleteProfile(unsigned index)
     g_profiles.erase(g_profiles.begin() + index);
     const unsigned count = unsigned(g_profiles.size());
     storeSettings(g_currentProfileIndex < count ? g_currentProfileIndex : count - 1);
-    velmara::filesystem::deleteFile(profileFileName(count + 1));
-    saveProfileFiles(true);
+    saveProfileList();
     return true;
 }
 
@@ -149,8 +264,16 @@ String profileFileName(unsigned number)
 
 void saveProfileFiles(bool all)
 {
+    bool anyChanged = false;
+    for (const Profile& profile : g_profiles)
+        anyChanged = anyChanged || (profile.changed && hasName(profile));
+    if (g_listUnsaved) {
+        if (all || anyChanged)
+            saveProfileList();
+        return;
+    }
     for (unsigned i = 0; i < g_profiles.size(); ++i) {
-        if (all || g_profiles[i].changed)
+        if ((all || g_profiles[i].changed) && hasName(g_profiles[i]))
             writeProfileFile(g_profiles[i], i + 1);
     }
 }
@@ -159,25 +282,26 @@ void loadProfiles()
 {
     if (!velmara::filesystem::createDirectoriesOf(g_usersFolder))
         reportFailedSave(g_usersFolder);
-    for (unsigned number = 1; number <= kProfileCapacity; ++number) {
-        const String name = profileFileName(number);
-        StorageFile file(name, nullptr);
-        if (!file.openWithMode(StorageFile::kModeRead))
-            continue;  // a missing file, or one we may not read: never deleted for that
-        if (!Profile::checkRecord(file)) {
-            file.close();
-            keepDamagedFile(name);
-            continue;
+    g_listUnsaved = false;
+    std::vector<Profile> journalled;
+    switch (ProfileJournal::read(journalled)) {
+    case ProfileJournal::Found::Sound:
+        // A change of the list was cut off: the journal holds the list it
+        // was making, which the files are now brought to.
+        for (const Profile& profile : journalled) {
+            if (g_profiles.size() < kProfileCapacity)
+                g_profiles.push_back(profile);
         }
-        bool added = addProfile();
-        if (added && !g_profiles.back().load(file)) {
-            g_profiles.pop_back();
-            added = false;
-        }
-        file.close();
-        const unsigned count = unsigned(g_profiles.size());
-        if (added && count != number)
-            velmara::filesystem::moveFile(name, profileFileName(count));
+        saveProfileList();
+        break;
+    case ProfileJournal::Found::Damaged:
+        // Never put in place whole, so no save file was touched for it.
+        keepDamagedFile(ProfileJournal::fileName());
+        loadProfileFiles();
+        break;
+    case ProfileJournal::Found::None:
+        loadProfileFiles();
+        break;
     }
     if (g_profiles.empty())
         return;

@@ -27,17 +27,22 @@ bool addProfile();
 // Makes the profile current and writes its settings into the ini, then
 // applies them.
 bool storeSettings(unsigned index);
-// Refused for the only profile; the files close up behind the removed one.
+// Refused for the only profile; the files close up behind the removed one,
+// all in one step (see ProfileJournal).
 bool deleteProfile(unsigned index);
 
 // The users folder followed by "/profile_<number>.sav".
 velmara::String profileFileName(unsigned number);
-// Writes the changed profiles, or all of them. Each record goes to a
-// temporary file first, which then replaces the old save, so a failed or
-// interrupted write never leaves a short or mixed save behind.
+// Writes the changed profiles, or all of them; a profile still without a
+// name has no file yet. Each record goes to a temporary file first, which
+// then replaces the old save, so a failed or interrupted write never leaves
+// a short or mixed save behind. While a change of the whole list is not on
+// the disk yet, the whole list is written again instead.
 void saveProfileFiles(bool all);
-// Reads the save files once at start-up, moving those that fail the check
-// aside (see kDamagedCopies) and closing up the numbers, then makes current
+// Reads the profiles once at start-up: from the journal of a change of the
+// list that was cut off, which it then finishes, else from the save files,
+// moving those that fail the check (see kDamagedCopies) or cannot be read
+// aside and closing up the numbers, never over a file. Then makes current
 // the profile that the ini names.
 void loadProfiles();
 

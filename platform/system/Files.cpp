@@ -163,12 +163,20 @@ bool nextEntry(SearchObject& search, WIN32_FIND_DATAW* data)
 // Flushes the folder that holds path, so that a rename in it is on disk.
 bool flushFolderOf(const std::string& path)
 {
+    if (!stepAllowed(FileStep::FlushFolder)) {
+        failWithErrno(ENOSPC);
+        return false;
+    }
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? std::string(".") : path.substr(0, slash + 1);
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        failWithErrno(errno);
         return false;
+    }
     const bool flushed = ::fsync(fd) == 0;
+    if (!flushed)
+        failWithErrno(errno);
     ::close(fd);
     return flushed;
 }
@@ -248,7 +256,9 @@ HANDLE CreateFileW(const char16_t* path, DWORD access, DWORD, void*, DWORD dispo
         return INVALID_HANDLE_VALUE;
     }
     struct stat info;
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK & ~O_CLOEXEC) != 0) {
+    const bool readingOnly = disposition == OPEN_EXISTING && !write;
+    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK & ~O_CLOEXEC) != 0
+        || (readingOnly && !stepAllowed(FileStep::Open))) {
         ::close(fd);
         SetLastError(ERROR_ACCESS_DENIED);
         return INVALID_HANDLE_VALUE;
@@ -529,11 +539,36 @@ BOOL DeleteFileW(const char16_t* path)
     std::string native;
     if (!toNativePath(path, native))
         return 0;
+    if (!stepAllowed(FileStep::Delete)) {
+        failWithErrno(EACCES);
+        return 0;
+    }
     if (::unlink(native.c_str()) != 0) {
         failWithErrno(errno == EISDIR ? EACCES : errno);
         return 0;
     }
     return 1;
+}
+
+DWORD GetFileAttributesW(const char16_t* path)
+{
+    std::string native;
+    if (!toNativePath(path, native))
+        return INVALID_FILE_ATTRIBUTES;
+    struct stat info;
+    if (::stat(native.c_str(), &info) != 0) {
+        failWithErrno(errno);
+        return INVALID_FILE_ATTRIBUTES;
+    }
+    return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL FlushFolderOfW(const char16_t* path)
+{
+    std::string native;
+    if (!toNativePath(path, native))
+        return 0;
+    return flushFolderOf(native) ? 1 : 0;
 }
 
 FileStepHook setFileStepHook(FileStepHook hook)

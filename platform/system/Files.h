@@ -29,6 +29,7 @@ constexpr DWORD FILE_ATTRIBUTE_HIDDEN = 0x02;
 constexpr DWORD FILE_ATTRIBUTE_SYSTEM = 0x04;
 constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
 constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFF;
 
 constexpr DWORD FILE_BEGIN = 0;
 constexpr DWORD FILE_CURRENT = 1;
@@ -127,18 +128,34 @@ BOOL SetCurrentDirectoryW(const char16_t* path);
 BOOL MoveFileExW(const char16_t* source, const char16_t* target, DWORD flags);
 BOOL DeleteFileW(const char16_t* path);
 
+// The attributes of the file or folder at path (FILE_ATTRIBUTE_DIRECTORY,
+// else FILE_ATTRIBUTE_NORMAL), whether or not it may be opened;
+// INVALID_FILE_ATTRIBUTES when there is none (ERROR_FILE_NOT_FOUND or
+// ERROR_PATH_NOT_FOUND).
+DWORD GetFileAttributesW(const char16_t* path);
+
+// Puts the names of the folder that holds path on the disk as they stand,
+// so that a file made, renamed or deleted there survives a power loss: what
+// MOVEFILE_WRITE_THROUGH does for a rename, for any change of the folder.
+BOOL FlushFolderOfW(const char16_t* path);
+
 // The executable's full path (only the null module is known). Returns the
 // length written; on truncation size with ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size);
 
 // The steps of the file calls that a test may make fail.
-enum class FileStep { Write, Flush, Move, Map };
-// Asked before each WriteFile, FlushFileBuffers, MoveFileExW and
-// MapViewOfFile. When it returns false a write, flush or move fails as on a
-// full disk (ERROR_DISK_FULL), a write storing the first half of its bytes
-// before it fails; a view fails as when no address space is left
-// (ERROR_NOT_ENOUGH_MEMORY). A hook may also stop the process there, to
-// leave the disk as a crash at that step would.
+enum class FileStep { Write, Flush, Move, Map, Delete, Open, FlushFolder };
+// Asked before each WriteFile, FlushFileBuffers, MoveFileExW, MapViewOfFile
+// and DeleteFileW, each flush of a folder (FlushFolderOfW and a
+// write-through move's), and each CreateFileW that opens an existing file
+// for reading only. When it returns false a write, flush or move fails as
+// on a full disk (ERROR_DISK_FULL), a write storing the first half of its
+// bytes before it fails; a view fails as when no address space is left
+// (ERROR_NOT_ENOUGH_MEMORY); a delete fails as in a read-only folder, and
+// an open as for a file another program holds or the user may not read
+// (ERROR_ACCESS_DENIED); a folder flush fails (a write-through move still
+// happened). A hook may also stop the process there, to leave the disk as
+// a crash at that step would.
 using FileStepHook = bool (*)(FileStep step);
 // Installs the hook, or none for null; returns the one it replaces.
 FileStepHook setFileStepHook(FileStepHook hook);

@@ -12,6 +12,7 @@ namespace {
 
 platform::FileStep g_failingStep = platform::FileStep::Write;
 int g_passing = 0;
+int g_refusing = -1;  // below 0: all
 int g_refused = 0;
 
 bool failAfterPassing(platform::FileStep step)
@@ -22,7 +23,22 @@ bool failAfterPassing(platform::FileStep step)
         --g_passing;
         return true;
     }
+    if (g_refusing >= 0 && g_refused >= g_refusing)
+        return true;
     ++g_refused;
+    return false;
+}
+
+int g_stepsLeft = 0;
+bool g_stopped = false;
+
+bool passUntilStopped(platform::FileStep)
+{
+    if (g_stepsLeft > 0) {
+        --g_stepsLeft;
+        return true;
+    }
+    g_stopped = true;
     return false;
 }
 
@@ -43,10 +59,11 @@ bool stopHere(platform::FileStep step)
 
 } // namespace
 
-FailingFileStep::FailingFileStep(platform::FileStep step, int passing)
+FailingFileStep::FailingFileStep(platform::FileStep step, int passing, int refusing)
 {
     g_failingStep = step;
     g_passing = passing;
+    g_refusing = refusing;
     g_refused = 0;
     platform::setFileStepHook(failAfterPassing);
 }
@@ -59,6 +76,23 @@ FailingFileStep::~FailingFileStep()
 int FailingFileStep::refused() const
 {
     return g_refused;
+}
+
+StoppedDisk::StoppedDisk(int passing)
+{
+    g_stepsLeft = passing;
+    g_stopped = false;
+    platform::setFileStepHook(passUntilStopped);
+}
+
+StoppedDisk::~StoppedDisk()
+{
+    platform::setFileStepHook(nullptr);
+}
+
+bool StoppedDisk::stopped() const
+{
+    return g_stopped;
 }
 
 bool killedAtFileStep(platform::FileStep step, const std::function<void()>& work)

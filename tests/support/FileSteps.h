@@ -11,10 +11,12 @@
 namespace testsupport {
 
 // While it lives, the first `passing` calls of the step succeed and every
-// later one is refused (a full disk stays full). One at a time.
+// later one is refused (a full disk stays full), or only the next
+// `refusing` ones (a file another program holds for a while). One at a
+// time.
 class FailingFileStep {
 public:
-    FailingFileStep(platform::FileStep step, int passing);
+    FailingFileStep(platform::FileStep step, int passing, int refusing = -1);
     ~FailingFileStep();
 
     FailingFileStep(const FailingFileStep&) = delete;
@@ -22,6 +24,23 @@ public:
 
     // How many calls of the step were refused so far.
     int refused() const;
+};
+
+// While it lives, the first `passing` file steps of any kind succeed and
+// every later one is refused, as if the process had stopped there: what is
+// on the disk then is what a crash after that many steps leaves (the
+// refused write stores half its bytes, like a write cut off). One at a
+// time, not together with FailingFileStep.
+class StoppedDisk {
+public:
+    explicit StoppedDisk(int passing);
+    ~StoppedDisk();
+
+    StoppedDisk(const StoppedDisk&) = delete;
+    StoppedDisk& operator=(const StoppedDisk&) = delete;
+
+    // Whether some step came after the stop, i.e. the work was cut short.
+    bool stopped() const;
 };
 
 // Runs work in a child process that is killed (SIGKILL) as soon as it

@@ -302,6 +302,29 @@ TEST_F(PackageTest, DeclaredSizesThatDisagreeWithTheStreamFailToOpen)
     Bytes out;
     ASSERT_TRUE(readWhole(package->find(String("lzo")), out));
     EXPECT_EQ(out, data);
+
+    // The check of every entry finds each of them, and a stored entry
+    // shorter than its size, beside a good entry a reader holds open.
+    const std::pair<const char*, uint32_t> bad[] = {{"lzo+1", size + 1}, {"lzo-1", size - 1}, {"zlib+1", size + 1},
+                                                    {"zlib-1", size - 1}, {"stored", size + 1}, {nullptr, size}};
+    for (const auto& [name, declared] : bad) {
+        SCOPED_TRACE(name ? name : "all good");
+        PackageWriter one;
+        one.addRaw(1, size, uint32_t(lzo.size()), "good", lzo);
+        if (name != nullptr) {
+            const uint8_t type = name[0] == 'l' ? 1 : name[0] == 'z' ? 2 : 0;
+            const Bytes& bytes = type == 1 ? lzo : type == 2 ? zlib : data;
+            one.addRaw(type, declared, uint32_t(bytes.size()), name, bytes);
+        }
+        auto checked = mount(one, "one.dpak");
+        fs::File* good = checked->find(String("good"));
+        ASSERT_TRUE(good->open());
+        ASSERT_TRUE(good->seek(7));
+        EXPECT_EQ(checked->verifyEntries(), name == nullptr);
+        EXPECT_TRUE(good->isOpen());
+        EXPECT_EQ(good->position(), 7u);
+        good->close();
+    }
 }
 
 TEST_F(PackageTest, APackageThatCannotBeMappedIsReadFromTheFileWithTheSameBytes)

@@ -124,6 +124,24 @@ TEST(SystemFolders, MoveReplacesAndDeleteRemoves)
     // A path cut to fit would name another file: it is refused instead.
     std::string longName = dir.path() + "/" + std::string(300, 'q');
     EXPECT_FALSE(fs::deleteFile(String(longName.c_str())));
+
+    // The flushed forms: a target is kept unless it may be replaced, and a
+    // file already gone counts as removed.
+    auto at = [&dir](const char* name) { return String(dir.file(name).c_str()); };
+    dir.write("a", "a");
+    dir.write("b", "b");
+    EXPECT_FALSE(fs::moveFileThrough(at("a"), at("b"), false));
+    EXPECT_EQ(readAll(dir.file("b")), "b");
+    EXPECT_TRUE(fs::moveFileThrough(at("a"), at("c"), false));
+    EXPECT_TRUE(fs::moveFileThrough(at("c"), at("b"), true));
+    EXPECT_EQ(readAll(dir.file("b")), "a");
+    EXPECT_TRUE(fs::pathExists(at("b")));
+    EXPECT_TRUE(fs::deleteFileThrough(at("b")));
+    EXPECT_FALSE(fs::pathExists(at("b")));
+    EXPECT_TRUE(fs::deleteFileThrough(at("b")));
+    dir.makeFolder("d");
+    EXPECT_TRUE(fs::pathExists(at("d")));
+    EXPECT_FALSE(fs::deleteFileThrough(at("d")));
 }
 
 TEST(SystemFolders, CutLastComponentAndTheWorkingFolder)

@@ -767,7 +767,8 @@ TEST_F(DataSet, TheModalWindowsCaptionsAreAllInTheStringTable)
                           "btn_exit_to_menu", "wnd_replay_hndl", "wnd_replay_text", "wnd_exit_to_map_hndl",
                           "wnd_exit_to_map_text", "wnd_exit_to_menu_hndl", "wnd_exit_to_menu_text",
                           "wnd_settings_hndl", "sld_music", "sld_sounds", "chk_full_scr", "chk_cursor",
-                          "mb_btn_ok", "mb_btn_cancel", "mb_btn_yes", "mb_btn_no"};
+                          "mb_btn_ok", "mb_btn_cancel", "mb_btn_yes", "mb_btn_no", "wnd_warning_hndl",
+                          "wnd_cant_save_text", "file_notfound", "file_damaged"};
     // Asked of the table itself: a missing key would read as the table's
     // fallback text, whatever it is.
     for (const char* key : keys)

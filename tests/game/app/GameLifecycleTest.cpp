@@ -10,6 +10,7 @@
 #include "engine/filesystem/StorageProvider.h"
 #include "engine/filesystem/SystemFolders.h"
 #include "engine/sound/Sound.h"
+#include "engine/video/DriverChoice.h"
 #include "engine/video/IDriver.h"
 #include "engine/video/TexturesManager.h"
 #include "engine/video/Video.h"
@@ -153,6 +154,7 @@ TEST_F(GameLifecycle, PortraitDesktopStopsWithTheErrorBoxBeforeAnythingElse)
         ASSERT_EQ(boxes().size(), 1u);
         EXPECT_EQ(boxes()[0].caption, u"Error");
         EXPECT_EQ(boxes()[0].text, u"Game doesn't support portrait mode!");
+        EXPECT_EQ(app.exitCode, 1);
         EXPECT_EQ(g_mainWindow, nullptr);
         EXPECT_EQ(velmara::filesystem::g_providerCount, 0u);
         // Nothing was read or set: not even the defaults.
@@ -181,9 +183,26 @@ TEST_F(GameLifecycle, AnotherInstanceEndsQuietlyWithoutAWindow)
     app.otherInstancePid = 1;
     EXPECT_FALSE(app.init());
     EXPECT_TRUE(boxes().empty());
+    EXPECT_EQ(app.exitCode, 0);  // the game the user wanted runs on
     EXPECT_EQ(g_mainWindow, nullptr);
     EXPECT_EQ(g_displayQueries, 0);
     app.instanceMutex = mine;
+}
+
+TEST_F(GameLifecycle, NoVideoDriverStopsWithTheChoosersBoxAndFails)
+{
+    writeBothPackages();
+    const velmara::video::DriverFactoryTable none = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    velmara::video::setDriverFactories(&none);
+    GameApp app;
+    EXPECT_FALSE(app.init());
+    velmara::video::setDriverFactories(nullptr);
+    ASSERT_EQ(boxes().size(), 1u);
+    EXPECT_EQ(boxes()[0].text, u"Can't create video driver.");
+    EXPECT_EQ(app.exitCode, 1);
+    EXPECT_EQ(g_mainWindow, nullptr);
+    EXPECT_EQ(velmara::filesystem::g_providerCount, 0u);
+    releaseAfterFailedInit(app);
 }
 
 TEST_F(GameLifecycle, MissingDataPackageStopsWithItsNameAndRegistersNothingOfIt)
@@ -194,6 +213,7 @@ TEST_F(GameLifecycle, MissingDataPackageStopsWithItsNameAndRegistersNothingOfIt)
     EXPECT_EQ(boxes()[0].caption, u"Ruvo game error.");
     EXPECT_EQ(boxes()[0].text, u"'data.dpak' is not found. Please reinstall the application.");
     EXPECT_EQ(boxes()[0].type, 0x42030u);
+    EXPECT_EQ(app.exitCode, 1);
     EXPECT_EQ(app.dataPackage, nullptr);
     // Only the executable's folder was registered.
     EXPECT_EQ(velmara::filesystem::g_providerCount, 1u);
@@ -221,6 +241,7 @@ TEST_F(GameLifecycle, OnlyTheDataPackageStopsAtTheLocalizationPackageInEnglish)
     ASSERT_EQ(boxes().size(), 1u);
     EXPECT_EQ(boxes()[0].caption, u"Ruvo game error.");
     EXPECT_EQ(boxes()[0].text, u"'localization.dpak' is not found. Please reinstall the application.");
+    EXPECT_EQ(app.exitCode, 1);
     EXPECT_EQ(app.localizationPackage, nullptr);
     EXPECT_NE(app.dataPackage, nullptr);
     EXPECT_EQ(velmara::filesystem::g_providerCount, 2u);

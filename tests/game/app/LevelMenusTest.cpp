@@ -18,6 +18,7 @@
 #include "game/app/GameWnd.h"
 #include "game/app/Profiles.h"
 #include "game/app/RenderTargetGlobals.h"
+#include "game/app/SaveFailures.h"
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
 #include "game/app/StringTable.h"
@@ -102,6 +103,7 @@ protected:
         g_settingsMenu = new SettingsMenu();
         hideModal(g_settingsMenu);
         velmara::filesystem::addProvider(&levels);
+        resetSaveFailures();
     }
     void TearDown() override
     {
@@ -397,6 +399,31 @@ TEST_F(LevelMenus, TheMainMenuUsesTheSameBoxAndSettings)
     pressKey(0x1B);
     EXPECT_EQ(g_settingsMenu->fadeSpeed, -4.0f);
     EXPECT_EQ(g_gameState, 2);
+}
+
+// A save that fails in the middle of a level: the notice comes up over it
+// and holds it, like any other box, until the player has read it.
+TEST_F(LevelMenus, AFailedSaveInALevelIsToldThereAndHoldsTheLevelUntilRead)
+{
+    data.write("blocked", "a file where the users folder's parent should be");
+    g_usersFolder = (data.path() + "/blocked/users/").c_str();
+    // The profile has no name yet, so nothing is saved on the way in.
+    loadServedLevel();
+    g_level->state = kLevelRunning;
+    steps(2);
+    ASSERT_FALSE(Widget::isShownWithParents(g_messageBox));
+    testing::internal::CaptureStderr();
+    g_profiles[0].setName("Ann");
+    steps(2);
+    testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(Widget::isShownWithParents(g_messageBox));
+    const float time = g_level->timeLeft;
+    steps(10);
+    EXPECT_EQ(g_level->timeLeft, time);
+    pressKey(0x0D);
+    steps(8);
+    EXPECT_FALSE(Widget::isShownWithParents(g_messageBox));
+    EXPECT_LT(g_level->timeLeft, time);
 }
 
 } // namespace

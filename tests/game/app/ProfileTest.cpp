@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -362,6 +364,177 @@ TEST_F(ProfileFiles, DeletingTheFirstOfThreeRewritesTheFiles)
     EXPECT_EQ(ruvo::g_currentProfileIndex, 0u);
     EXPECT_FALSE(ruvo::deleteProfile(0));
     EXPECT_EQ(g_profiles.size(), 1u);
+}
+
+// Each change of the list, cut off after every single file step in turn as
+// a crash would cut it: the next start finds either the list before or the
+// list after, each profile once, and a start after that finds it again.
+TEST_F(ProfileFiles, AChangeOfTheListCutOffAtAnyStepLeavesTheOldListOrTheNew)
+{
+    const std::vector<std::string> before = {"A", "B", "C"};
+    struct Change {
+        const char* what;
+        std::function<void()> run;
+        std::vector<std::string> after;
+    };
+    const Change changes[] = {
+        {"delete the first", [] { ruvo::deleteProfile(0); }, {"B", "C"}},
+        {"delete the middle", [] { ruvo::deleteProfile(1); }, {"A", "C"}},
+        {"delete the last", [] { ruvo::deleteProfile(2); }, {"A", "B"}},
+        {"create one", [this] { add("D"); ruvo::saveProfileFiles(false); }, {"A", "B", "C", "D"}},
+    };
+    auto names = [] {
+        std::vector<std::string> list;
+        for (const Profile& profile : g_profiles)
+            list.push_back(nameOf(profile));
+        return list;
+    };
+    testing::internal::CaptureStderr();
+    for (const Change& change : changes) {
+        for (int passing = 0;; ++passing) {
+            SCOPED_TRACE(std::string(change.what) + ", cut after " + std::to_string(passing) + " steps");
+            std::filesystem::remove_all(folder.file("users"));
+            for (unsigned i = 0; i < before.size(); ++i)
+                writeFile(i + 1, recordOf(before[i].c_str()));
+            g_profiles.clear();
+            ruvo::loadProfiles();
+            ASSERT_EQ(names(), before);
+            bool cut = false;
+            {
+                testsupport::StoppedDisk disk(passing);
+                change.run();
+                cut = disk.stopped();
+            }
+            g_profiles.clear();
+            ruvo::loadProfiles();
+            const std::vector<std::string> found = names();
+            EXPECT_TRUE(found == before || found == change.after) << testing::PrintToString(found);
+            g_profiles.clear();
+            ruvo::loadProfiles();
+            EXPECT_EQ(names(), found) << "the next start again";
+            if (!cut) {
+                EXPECT_EQ(found, change.after);
+                break;
+            }
+            ASSERT_LT(passing, 100);
+        }
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+// The journal a deletion leaves when it is cut off just after putting it
+// in place, byte for byte; the next start takes the list from it, finishes
+// the files and removes it. A journal that fails its check is kept aside
+// and the files stand as they are.
+TEST_F(ProfileFiles, TheJournalOfACutOffDeletionIsPinnedAndFinishedByTheNextStart)
+{
+    for (const char* name : {"A", "B", "C"})
+        writeFile(unsigned(name[0] - 'A' + 1), recordOf(name));
+    ruvo::loadProfiles();
+    testing::internal::CaptureStderr();
+    {
+        testsupport::StoppedDisk disk(3);  // the journal's write, flush and rename
+        ASSERT_TRUE(ruvo::deleteProfile(1));
+        ASSERT_TRUE(disk.stopped());
+    }
+    testing::internal::GetCapturedStderr();
+    const std::string journalName = ruvo::g_usersFolder.c_str() + std::string("/profiles.journal");
+    std::string expected = std::string("rvpl\x02\0\0\0", 8) + recordOf("A") + recordOf("C");
+    const uint32_t crc = velmara::crc32(expected.size(), expected.data());
+    for (unsigned i = 0; i < 4; ++i)
+        expected += char(crc >> (8 * i));
+    EXPECT_EQ(readAll(journalName), expected);
+    EXPECT_EQ(readAll(fileOf(2)), recordOf("B")) << "no save file changed before the journal";
+
+    g_profiles.clear();
+    ruvo::loadProfiles();
+    ASSERT_EQ(g_profiles.size(), 2u);
+    EXPECT_EQ(nameOf(g_profiles[1]), "C");
+    EXPECT_EQ(readAll(fileOf(2)), recordOf("C"));
+    EXPECT_FALSE(exists(3));
+    struct stat info;
+    EXPECT_NE(::stat(journalName.c_str(), &info), 0);
+
+    std::string damaged = expected;
+    damaged[20] ^= 1;
+    folder.write("users//profiles.journal", damaged);
+    g_profiles.clear();
+    ruvo::loadProfiles();
+    ASSERT_EQ(g_profiles.size(), 2u);
+    EXPECT_EQ(nameOf(g_profiles[1]), "C");
+    EXPECT_EQ(readAll(journalName + ".damaged"), damaged);
+    EXPECT_NE(::stat(journalName.c_str(), &info), 0);
+}
+
+// A save file that is there but cannot be read (another program holds it
+// while the game starts) may hold a profile: the closing up of the numbers
+// behind it, and every later save, leave its bytes alone.
+TEST_F(ProfileFiles, AFileThatCannotBeReadIsKeptAsideAndNeverWrittenOver)
+{
+    writeFile(1, recordOf("U"));
+    writeFile(2, recordOf("G"));
+    writeFile(3, recordOf("H"));
+    {
+        // The first file's two opens: for its size, then to read it.
+        testsupport::FailingFileStep held(platform::FileStep::Open, 0, 2);
+        ruvo::loadProfiles();
+        EXPECT_EQ(held.refused(), 2);
+    }
+    ASSERT_EQ(g_profiles.size(), 2u);
+    EXPECT_EQ(nameOf(g_profiles[0]), "G");
+    EXPECT_EQ(readAll(fileOf(1)), recordOf("G"));
+    EXPECT_EQ(readAll(fileOf(2)), recordOf("H"));
+    EXPECT_EQ(readAll(fileOf(1) + ".unreadable"), recordOf("U"));
+
+    // One behind the last profile, which the next new profile would take,
+    // held at the next start: kept beside the first.
+    writeFile(3, recordOf("V"));
+    {
+        testsupport::FailingFileStep held(platform::FileStep::Open, 4, 2);
+        g_profiles.clear();
+        ruvo::loadProfiles();
+    }
+    ASSERT_EQ(g_profiles.size(), 2u);
+    EXPECT_EQ(readAll(fileOf(1) + ".unreadable"), recordOf("U"));
+    EXPECT_EQ(readAll(fileOf(3) + ".unreadable"), recordOf("V"));
+    EXPECT_FALSE(exists(3));
+}
+
+std::vector<platform::FileStep> g_steps;
+
+bool recordStep(platform::FileStep step)
+{
+    g_steps.push_back(step);
+    return true;
+}
+
+// Every rename and removal in the users folder is on the disk before the
+// next step: after a power loss neither the journal, which would take the
+// list back over the saves made since, nor a file a change removed comes
+// back, and a profile moved to a lower number is not found under both.
+TEST_F(ProfileFiles, EveryRenameAndRemovalIsOnTheDiskBeforeTheNextStep)
+{
+    auto eachFlushed = [](const char* what) {
+        unsigned changes = 0;
+        for (size_t i = 0; i < g_steps.size(); ++i) {
+            if (g_steps[i] != platform::FileStep::Move && g_steps[i] != platform::FileStep::Delete)
+                continue;
+            ++changes;
+            EXPECT_TRUE(i + 1 < g_steps.size() && g_steps[i + 1] == platform::FileStep::FlushFolder)
+                << what << ": step " << i;
+        }
+        EXPECT_GT(changes, 0u) << what;
+        g_steps.clear();
+    };
+    writeFile(1, recordOf("A"));
+    writeFile(3, recordOf("C"));
+    g_steps.clear();
+    platform::setFileStepHook(recordStep);
+    ruvo::loadProfiles();
+    eachFlushed("closing up the numbers");
+    ruvo::deleteProfile(0);
+    eachFlushed("deleting a profile");
+    platform::setFileStepHook(nullptr);
 }
 
 TEST_F(ProfileFiles, NewProfilesTakeTheIniSettingsAndTheListHoldsFive)

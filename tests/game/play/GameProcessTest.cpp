@@ -1,17 +1,21 @@
 // The game as a process, started from a folder of its own as a user would
 // start it: a missing package, a second instance, a crash, no display, a
 // killed instance, a data folder it cannot write.
+#include "engine/filesystem/PackageFile.h"
+#include "engine/filesystem/PackageProvider.h"
 #include "tests/support/TempFolder.h"
 #include "tools/dpak/PackageWriter.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <dirent.h>
@@ -248,11 +252,72 @@ TEST_F(GameProcessTest, MissingDataPackageStopsWithTheFileNotFoundMessage)
     int status = game.waitFor(std::chrono::seconds(60));
     ASSERT_NE(status, -1) << "the game did not stop";
     EXPECT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(WEXITSTATUS(status), 1);
     std::string errors = testsupport::readAll(install.file("stderr.txt"));
     EXPECT_NE(errors.find("'data.dpak' is not found. Please reinstall the application."), std::string::npos)
         << errors;
     EXPECT_FALSE(std::filesystem::exists(gameFolder() + "ruvogame.ini"));
+}
+
+// Where the largest zlib entry of a package keeps its packed bytes: offset
+// and length.
+std::pair<uint64_t, uint32_t> largestZlibEntry(const std::string& path)
+{
+    velmara::filesystem::PackageProvider package{velmara::String(path.c_str())};
+    std::pair<uint64_t, uint32_t> largest{0, 0};
+    for (velmara::filesystem::File* file = package.first(); file; file = package.next(file)) {
+        const auto* entry = dynamic_cast<velmara::filesystem::ZLibPackageFile*>(file);
+        if (entry && entry->packedSize() > largest.second)
+            largest = {entry->dataOffset(), entry->packedSize()};
+    }
+    return largest;
+}
+
+// Each shipped package cut short at several lengths beside the other one
+// whole, as a broken download leaves it, and then whole but with the
+// second half of one entry's packed bytes flipped in place, as a bad disk
+// leaves it: the game names the damaged package, starts nothing and ends
+// as a failure.
+TEST_F(GameProcessTest, AShippedPackageCutShortOrDamagedInPlaceIsRefusedByNameAndTheGameFails)
+{
+    const char* const names[] = {"data.dpak", "localization.dpak"};
+    constexpr size_t kDamagedInPlace = SIZE_MAX;
+    for (const char* name : names) {
+        const std::string whole = testsupport::readAll(RUVO_BUILD_DIR "/" + std::string(name));
+        ASSERT_GT(whole.size(), 4096u) << name;
+        // Nothing, inside the count, inside the first entry's header, half
+        // way, all but the last byte, and every byte there.
+        const size_t lengths[] = {0, 9, 20, whole.size() / 2, whole.size() - 1, kDamagedInPlace};
+        for (size_t length : lengths) {
+            SCOPED_TRACE(std::string(name) + (length == kDamagedInPlace ? " damaged in place"
+                                                                        : " cut to " + std::to_string(length)));
+            for (const char* other : names)
+                std::filesystem::copy_file(RUVO_BUILD_DIR "/" + std::string(other), install.file(other),
+                                           std::filesystem::copy_options::overwrite_existing);
+            if (length == kDamagedInPlace) {
+                const auto [offset, packed] = largestZlibEntry(install.file(name));
+                ASSERT_GT(packed, 16u);
+                std::string damaged = whole;
+                for (uint64_t at = offset + packed / 2; at < offset + packed; ++at)
+                    damaged[at] = char(~damaged[at]);
+                install.write(name, damaged);
+                velmara::filesystem::PackageProvider package{velmara::String(install.file(name).c_str())};
+                ASSERT_TRUE(package.indexValid()) << "only the entry's own bytes are damaged";
+            } else {
+                std::filesystem::resize_file(install.file(name), length);
+            }
+            GameProcess game = start("stderr.txt");
+            const int status = game.waitFor(std::chrono::seconds(60));
+            ASSERT_NE(status, -1) << "the game did not stop";
+            EXPECT_TRUE(WIFEXITED(status)) << status;
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            const std::string errors = testsupport::readAll(install.file("stderr.txt"));
+            EXPECT_NE(errors.find("'" + std::string(name) + "' is damaged. Please reinstall the application."),
+                      std::string::npos)
+                << errors;
+            EXPECT_FALSE(std::filesystem::exists(gameFolder() + "ruvogame.ini"));
+        }
+    }
 }
 
 TEST_F(GameProcessTest, ASecondInstanceIsRefusedWhileTheFirstRunsOn)

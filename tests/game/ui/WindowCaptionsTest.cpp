@@ -448,6 +448,14 @@ TEST_F(WindowCaptions, TheLevelsWindowsMenusAndQuestionsFitTheirBoxes)
         check("window mode notice", windows, drawAll);
         closeModal(g_messageBox);
         settle();
+        // The notice of saves that cannot be written.
+        g_messageBox->setup(localize("wnd_warning_hndl"), localize("wnd_cant_save_text"), MessageBoxA::kNotice,
+                            nullptr);
+        openModal(g_messageBox);
+        settle();
+        check("save notice", windows, drawAll);
+        closeModal(g_messageBox);
+        settle();
 
         // Loading and pause.
         GameApp::setLoadingText();

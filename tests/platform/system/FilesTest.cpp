@@ -8,6 +8,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -288,10 +289,16 @@ TEST(Files, FoldersRenamesAndDeletes)
     EXPECT_EQ(readAll(dir.file("to")), "new");
     EXPECT_FALSE(MoveFileExW(wide(dir.file("from")).c_str(), wide(dir.file("to")).c_str(), 3));
 
+    EXPECT_EQ(GetFileAttributesW(wide(dir.file("to")).c_str()), FILE_ATTRIBUTE_NORMAL);
+    EXPECT_EQ(GetFileAttributesW(wide(dir.file("new")).c_str()), FILE_ATTRIBUTE_DIRECTORY);
     EXPECT_TRUE(DeleteFileW(wide(dir.file("to")).c_str()));
+    EXPECT_TRUE(FlushFolderOfW(wide(dir.file("to")).c_str()));
+    EXPECT_EQ(GetFileAttributesW(wide(dir.file("to")).c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(DeleteFileW(wide(dir.file("to")).c_str()));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_FALSE(DeleteFileW(wide(dir.file("new")).c_str()));  // a folder is no file
+    EXPECT_FALSE(FlushFolderOfW(wide(dir.file("missing/x")).c_str()));
 }
 
 TEST(Files, FlushAndWriteThroughMovesKeepTheirBytes)
@@ -353,6 +360,33 @@ TEST(Files, RefusedStepsFailAsAFullDisk)
     }
     EXPECT_EQ(readAll(dir.file("to")), "old");
     EXPECT_EQ(readAll(dir.file("f")), "1234abcd!");
+    {
+        testsupport::FailingFileStep refused(FileStep::Delete, 0);
+        EXPECT_FALSE(DeleteFileW(wide(dir.file("to")).c_str()));
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+    EXPECT_EQ(readAll(dir.file("to")), "old");
+    {
+        // Only reads of a file that is there count: the second is refused.
+        testsupport::FailingFileStep refused(FileStep::Open, 1, 1);
+        EXPECT_EQ(openFile(dir.file("none"), GENERIC_READ, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+        std::vector<bool> opened;
+        for (DWORD access : {GENERIC_READ | GENERIC_WRITE, GENERIC_READ, GENERIC_READ, GENERIC_READ}) {
+            HANDLE file = openFile(dir.file("to"), access, OPEN_EXISTING);
+            opened.push_back(file != INVALID_HANDLE_VALUE);
+            CloseHandle(file);
+        }
+        EXPECT_EQ(opened, (std::vector<bool>{true, true, false, true}));
+    }
+    {
+        // A refused folder flush fails, a write-through rename happens.
+        testsupport::FailingFileStep refused(FileStep::FlushFolder, 0);
+        EXPECT_FALSE(FlushFolderOfW(wide(dir.file("to")).c_str()));
+        EXPECT_TRUE(MoveFileExW(wide(dir.file("f")).c_str(), wide(dir.file("to")).c_str(),
+                                MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH));
+        EXPECT_EQ(refused.refused(), 2);
+    }
+    EXPECT_EQ(readAll(dir.file("to")), "1234abcd!");
 }
 
 TEST(Files, ARefusedViewFailsAsWithoutAddressSpaceAndTheMappingStaysUsable)
