@@ -106,6 +106,10 @@ struct PlayResult {
     // Buttons clicked on the ring, and problem signs clicked.
     int menuClicks = 0;
     int signClicks = 0;
+    // Clicks on the buttons objects show for their one order (a repair, a
+    // cure), and those of them that gave the order.
+    int buttonClicks = 0;
+    int buttonOrders = 0;
     // Offers clicked on a shop's ring, and workers cured.
     int tradeClicks = 0;
     uint32_t cured = 0;
@@ -259,6 +263,18 @@ protected:
         const LevelPoint map{drop.sprite.x + frame->offsetX + (frame->right - frame->left) / 2,
                              drop.sprite.y + frame->offsetY + (frame->bottom - frame->top) / 2};
         *cursor = cursorAt(level, map);
+        return cursor->x >= 0 && cursor->x < g_renderTargetWidth && cursor->y >= 0 &&
+               cursor->y < g_renderTargetHeight;
+    }
+
+    // Where the player clicks for an object's one order: the button the
+    // object shows for it (a repair, a cure), else the object's own cell.
+    static bool aimAtOrder(const Level& level, const LevelObject& object, LevelPoint* cursor)
+    {
+        if (object.contextButton == nullptr)
+            return aimAtCell(level, object.entranceCell(), cursor);
+        const video::Sprite& icon = object.contextButton->icon;
+        *cursor = cursorAt(level, LevelPoint{icon.x, icon.y});
         return cursor->x >= 0 && cursor->x < g_renderTargetWidth && cursor->y >= 0 &&
                cursor->y < g_renderTargetHeight;
     }
@@ -479,8 +495,12 @@ protected:
         // A trade for what runs short comes before anything else.
         if (const LevelBuildingShopping* shop = nextToTrade(level, &m_wantedOffer))
             return aimAtCell(level, shop->entranceCell(), cursor);
-        if (LevelObject* object = nextToOrder(level))
-            return aimAtCell(level, object->entranceCell(), cursor);
+        // The pointer goes there and clicks in the same frame.
+        if (LevelObject* object = nextToOrder(level)) {
+            if (object->contextButton != nullptr)
+                m_buttonClicked = object;
+            return aimAtOrder(level, *object, cursor);
+        }
         for (LevelObject* object : level.objects) {
             m_wanted = wantedConstruction(level, *object);
             if (m_wanted != 0)
@@ -533,6 +553,11 @@ protected:
             m_hint.update(kFrameTime);
             m_labels.update(kFrameTime);
             level.update(kFrameTime, &cursor);
+            if (m_buttonClicked != nullptr) {
+                ++result.buttonClicks;
+                result.buttonOrders += m_buttonClicked->actionRunning ? 1 : 0;
+                m_buttonClicked = nullptr;
+            }
             clearScenarioEvents();
             if (level.simulates()) {
                 result.runningFrames += level.state == kLevelRunning;
@@ -609,6 +634,8 @@ protected:
 
     velmara::test::SoundRecorder m_sounds;
     CursorState m_cursor;
+    // The object whose button the player clicks this frame; null for none.
+    LevelObject* m_buttonClicked = nullptr;
     // The order the player opened the ring for; 0 for none.
     uint32_t m_wanted = 0;
     // Whether the player does what the hint's arrow shows.
@@ -705,6 +732,9 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             << "; ghosts kicked " << result.ghostClicks << ", driven off " << result.ghostsKilled;
         EXPECT_TRUE(result.tasksMet);
         EXPECT_GT(result.timeLeft, 0.0f);
+        // The pointer reaches a button and clicks in the same frame: each
+        // such click gave its order at once.
+        EXPECT_EQ(result.buttonOrders, result.buttonClicks);
         EXPECT_EQ(m_sounds.count("sound/level_final.ogg"), 1);
         if (file == "levels/lvl04.xml") {
             // The quarry was raised and upgraded on the ring, its rocks
@@ -751,6 +781,7 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             // with its shaman praying, and a worker who fell sick was cured
             // at the altar.
             EXPECT_EQ(result.ruined, 0u);
+            EXPECT_GE(result.buttonClicks, 2);
             EXPECT_GE(result.tradeClicks, 2);
             EXPECT_GT(m_sounds.count("sound/trader_trade.ogg"), 0);
             EXPECT_GT(m_sounds.count("sound/shaman_pray.ogg"), 0);
