@@ -32,6 +32,8 @@
 #include "game/objects/LevelGrove.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelSoldier.h"
+#include "game/objects/LevelTemple.h"
+#include "game/objects/LevelAltar.h"
 #include "game/objects/LevelRuvo.h"
 #include "game/objects/LevelGhost.h"
 #include "game/objects/Lake.h"
@@ -509,6 +511,43 @@ protected:
         return false;
     }
 
+    // The game's step up to the level's update: the pointer on the target,
+    // the ring of buttons and the hint, the drop labels, the level's update
+    // with the cursor.
+    void updateFrame(Level& level, LevelPoint cursor)
+    {
+        mouse::setPosition(platform::POINT{cursor.x, cursor.y});
+        m_cursor.x = cursor.x;
+        m_cursor.y = cursor.y;
+        m_menu->update(kFrameTime);
+        m_panel->update(kFrameTime);
+        m_hint.update(kFrameTime);
+        m_labels.update(kFrameTime);
+        level.update(kFrameTime, &cursor);
+    }
+    // The rest of it: the scenario queue emptied, simulate while the level
+    // runs, and the input update that ends the frame.
+    static void endFrame(Level& level)
+    {
+        clearScenarioEvents();
+        if (level.simulates())
+            level.simulate(kFrameTime);
+        velmara::input::update(kFrameTime);
+    }
+    // A whole frame, the left button pressed in it when press is set.
+    void frame(Level& level, LevelPoint cursor, bool press = false)
+    {
+        if (press) {
+            mouse::setButtonState(mouse::BUTTON_LEFT, 1);
+            mouse::addButtonEvent(mouse::BUTTON_LEFT, mouse::EVENT_PRESS);
+        } else if (mouse::isLeftButtonDown()) {
+            mouse::setButtonState(mouse::BUTTON_LEFT, 0);
+            mouse::addButtonEvent(mouse::BUTTON_LEFT, 0);
+        }
+        updateFrame(level, cursor);
+        endFrame(level);
+    }
+
     PlayResult play(uint32_t seed, const char* file = "levels/lvl01.xml")
     {
         PlayResult result;
@@ -541,29 +580,14 @@ protected:
                 releaseAt = frame + 2;
                 ++result.clicks;
             }
-            mouse::setPosition(platform::POINT{cursor.x, cursor.y});
-            m_cursor.x = cursor.x;
-            m_cursor.y = cursor.y;
-            // The game's step: the ring of buttons and the hint, the drop
-            // labels, the level's update with the cursor, the scenario
-            // queue emptied, simulate while the level runs, and the input
-            // update that ends the frame.
-            m_menu->update(kFrameTime);
-            m_panel->update(kFrameTime);
-            m_hint.update(kFrameTime);
-            m_labels.update(kFrameTime);
-            level.update(kFrameTime, &cursor);
+            updateFrame(level, cursor);
             if (m_buttonClicked != nullptr) {
                 ++result.buttonClicks;
                 result.buttonOrders += m_buttonClicked->actionRunning ? 1 : 0;
                 m_buttonClicked = nullptr;
             }
-            clearScenarioEvents();
-            if (level.simulates()) {
-                result.runningFrames += level.state == kLevelRunning;
-                level.simulate(kFrameTime);
-            }
-            velmara::input::update(kFrameTime);
+            result.runningFrames += level.simulates() && level.state == kLevelRunning;
+            endFrame(level);
             for (const LevelWorker* worker : level.workers)
                 result.inTheFog += level.isCellFogged(worker->cellIndex);
             result.frames = frame + 1;
@@ -813,6 +837,48 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
         }
     }
     clearPathList(g_levelList);
+}
+
+// On the temple shore the player rests the pointer on the altar's repair
+// button, then moves it onto the temple's and clicks as it arrives: the
+// temple's repair is ordered and paid, not the altar's the pointer left.
+TEST_F(LevelPlay, TheRepairClickedIsTheOneOfTheButtonThePointerIsOn)
+{
+    Level level;
+    ASSERT_TRUE(level.load(velmara::String("levels/lvl07.xml")));
+    level.start();
+    clearScenarioEvents();
+    g_level = &level;
+    LevelObject* temple = nullptr;
+    LevelObject* altar = nullptr;
+    for (LevelObject* object : level.objects) {
+        if (dynamic_cast<LevelTemple*>(object) != nullptr)
+            temple = object;
+        if (dynamic_cast<LevelAltar*>(object) != nullptr)
+            altar = object;
+    }
+    ASSERT_NE(temple, nullptr);
+    ASSERT_NE(altar, nullptr);
+    ASSERT_NE(temple->contextButton, nullptr);
+    ASSERT_NE(altar->contextButton, nullptr);
+    const uint32_t wood = level.stock[kResourceWood];
+    const uint32_t price = temple->getActionDesc(64)->cost[kResourceWood];
+    ASSERT_GE(wood, price);
+    const auto onButton = [&level](const LevelObject* object) {
+        const video::Sprite& icon = object->contextButton->icon;
+        return cursorAt(level, LevelPoint{icon.x, icon.y});
+    };
+    for (int i = 0; i < 10; ++i)
+        frame(level, onButton(altar));
+    frame(level, onButton(temple), true);
+    EXPECT_TRUE(temple->actionRunning);
+    EXPECT_EQ(temple->actionBit, 64u);
+    EXPECT_FALSE(altar->actionRunning);
+    EXPECT_EQ(level.stock[kResourceWood], wood - price);
+    frame(level, onButton(temple));
+    m_hint.hide();
+    level.clear();
+    g_level = nullptr;
 }
 
 TEST_F(LevelPlay, TheSamePlayFromTheSameSeedEndsTheSame)
