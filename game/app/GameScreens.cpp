@@ -468,6 +468,9 @@ void GameApp::storeLevelStatistics()
     if (profile == nullptr)
         return;
     s_storedLevel = g_level;
+    // What the statistics window showed: whatever reached the stock since
+    // the win counts.
+    g_level->settleScore();
     const unsigned levelIndex = profile->lastLevel >= 0 ? static_cast<unsigned>(profile->lastLevel) : 0;
     LevelResult result{};
     for (unsigned i = 0; i < Level::kStatisticsCount; ++i)
