@@ -262,8 +262,12 @@ TEST_F(LevelMenus, EscapeClosesAnOpenRingBeforeTheNextOpensTheMenu)
 {
     constexpr uint32_t kSite = 285;
     constexpr uint32_t kMarket = 306;
-    // Each with a place to work beside it, within the worker's reach.
-    const BalanceData saved = g_balance;
+    // Each with a place to work beside it, within the worker's reach; the
+    // balance goes back however the test ends.
+    struct Restore {
+        BalanceData saved = g_balance;
+        ~Restore() { g_balance = saved; }
+    } restore;
     WorkCell beside;
     beside.shift = IntPoint{1, 0};
     g_balance.objects.placeunderconstruction.points.append(beside);
@@ -301,7 +305,6 @@ TEST_F(LevelMenus, EscapeClosesAnOpenRingBeforeTheNextOpensTheMenu)
     EXPECT_FALSE(Widget::isShownWithParents(g_inGameMenu));
     pressKey(0x1B);
     EXPECT_TRUE(Widget::isShownWithParents(g_inGameMenu));
-    g_balance = saved;
 }
 
 TEST_F(LevelMenus, WithTheMenuOpenTheLevelTheMainBarAndTheNoticesStandStill)
