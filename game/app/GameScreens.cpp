@@ -111,13 +111,19 @@ void requestAfterFailure()
 // button shows no tooltip of its own.
 const char* actionTitleKey(uint32_t bit)
 {
+    // A site's builds each name what they raise: two of them on one ring
+    // would read alike otherwise.
     switch (bit) {
     case 2:
+        return "tooltip_build_hut";
     case 4:
+        return "tooltip_build_quarry";
     case 8:
+        return "tooltip_build_arable";
     case 16:
+        return "tooltip_build_grove";
     case 32:
-        return "tooltip_build";
+        return "tooltip_build_ruvo";
     case 64:
         return "tooltip_repair";
     case 128:
@@ -230,7 +236,9 @@ bool describeObject(const LevelObject& object, Tooltip& tooltip, const Level& le
         title.arg(number);
         tooltip.setRichText(title, *defaultActionDesc(), &level);
     } else if (const auto* lake = dynamic_cast<const Lake*>(&object)) {
-        showYields(tooltip, "tooltip_lake", lake->getCatch());
+        // A lake fished empty promises no catch: its name alone.
+        static const uint32_t kNoCatch[kResourceCount] = {};
+        showYields(tooltip, "tooltip_lake", (lake->getCurrentAction() & 1) != 0 ? lake->getCatch() : kNoCatch);
     } else if (const char* key = ownWorkTitleKey(object)) {
         tooltip.setRichText(localize(key), ownWork(object), &level);
     } else {
@@ -460,6 +468,9 @@ void GameApp::storeLevelStatistics()
     if (profile == nullptr)
         return;
     s_storedLevel = g_level;
+    // What the statistics window showed: whatever reached the stock since
+    // the win counts.
+    g_level->settleScore();
     const unsigned levelIndex = profile->lastLevel >= 0 ? static_cast<unsigned>(profile->lastLevel) : 0;
     LevelResult result{};
     for (unsigned i = 0; i < Level::kStatisticsCount; ++i)

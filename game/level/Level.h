@@ -345,6 +345,11 @@ public:
     uint32_t countBuildingsForGoal(uint32_t code) const;
     // Ends the level as won: coins, score, the victory picture.
     void complete();
+    // A won level's score once more from the stock left now: what reaches
+    // the stock after the win (a taken drop still flying to its counter, a
+    // load carried home) counts, as the statistics window shows it. The game
+    // calls it as it hands the level's results to the profile.
+    void settleScore();
 
     // True while the game calls simulate: not waiting for the first order
     // and not finished.

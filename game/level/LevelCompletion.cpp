@@ -31,6 +31,7 @@
 #include "game/ui/TradePanel.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace ruvo {
 
@@ -68,6 +69,36 @@ template <typename T>
 bool is(const LevelObject* object)
 {
     return dynamic_cast<const T*>(object) != nullptr;
+}
+
+struct Reward {
+    uint32_t coins;
+    uint32_t timeBonus;
+};
+
+// The coins and the time bonus by the share of the play time left. A level
+// without a play time has no limit to beat: it earns the full reward.
+Reward rewardOf(float timeLeft, float playTime)
+{
+    if (playTime <= 0.0f)
+        return Reward{5, 10000};
+    const float share = timeLeft / playTime;
+    if (share >= g_balance.time.gold)
+        return Reward{5, 10000};
+    if (share >= g_balance.time.silver)
+        return Reward{4, 5000};
+    if (timeLeft > 0.0f)
+        return Reward{3, 2500};
+    return Reward{2, 0};
+}
+
+// The time bonus and the stock left (rock, wood, food, sandal, mana),
+// stopping at the largest score rather than wrapping round.
+uint32_t scoreOf(uint32_t timeBonus, const uint32_t stock[Level::kStockCount])
+{
+    const uint64_t score = uint64_t(timeBonus) + stock[4] + 2 * (uint64_t(stock[0]) + stock[2]) +
+                           3 * (uint64_t(stock[1]) + stock[3]);
+    return uint32_t(std::min<uint64_t>(score, UINT32_MAX));
 }
 
 // What is still left to do of count when present things remain: never
@@ -223,31 +254,19 @@ void Level::complete()
     // 4.
     if (g_fireworksShow != nullptr)
         g_fireworksShow->setOn(true);
-    // 5. A level without a play time has no limit to beat: it earns the
-    // full reward.
-    uint32_t coins = 5;
-    uint32_t timeBonus = 10000;
-    if (playTime > 0.0f) {
-        const float share = timeLeft / playTime;
-        if (share >= g_balance.time.gold) {
-            coins = 5;
-            timeBonus = 10000;
-        } else if (share >= g_balance.time.silver) {
-            coins = 4;
-            timeBonus = 5000;
-        } else if (timeLeft > 0.0f) {
-            coins = 3;
-            timeBonus = 2500;
-        } else {
-            coins = 2;
-            timeBonus = 0;
-        }
-    }
-    statistics[kCoins] = coins;
-    // 6. Stock order: rock, wood, food, sandal, mana.
-    statistics[kScore] = timeBonus + stock[4] + 2 * stock[0] + 2 * stock[2] + 3 * stock[1] + 3 * stock[3];
+    // 5. - 6.
+    const Reward reward = rewardOf(timeLeft, playTime);
+    statistics[kCoins] = reward.coins;
+    statistics[kScore] = scoreOf(reward.timeBonus, stock);
     // 7.
     statistics[kWorkersAtCompletion] = uint32_t(workers.size());
+}
+
+void Level::settleScore()
+{
+    // The clock stopped at the win: the time bonus is the one it earned.
+    if (state >= kLevelCompletionImage)
+        statistics[kScore] = scoreOf(rewardOf(timeLeft, playTime).timeBonus, stock);
 }
 
 } // namespace ruvo

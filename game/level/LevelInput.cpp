@@ -69,6 +69,17 @@ velmara::ui::Button* shownContextButton(const LevelObject& object)
     return velmara::ui::Widget::isShownWithParents(button) ? button : nullptr;
 }
 
+// The button holds the pointer now. Its look is a frame behind (the buttons
+// are updated after the input), so a pointer that arrives with its click, or
+// leaves with it, would find the look of where it was.
+bool holdsPointer(const velmara::ui::Button& button, const LevelPoint& cursor)
+{
+    const velmara::ui::Point at = button.getAbsolutePosition();
+    const int64_t x = int64_t(cursor.x) - at.x;
+    const int64_t y = int64_t(cursor.y) - at.y;
+    return x >= 0 && y >= 0 && x < button.size.width && y < button.size.height;
+}
+
 // A building whose problem waits for the player's fix.
 BuildingProblem* workableProblem(LevelObject* object)
 {
@@ -241,7 +252,7 @@ int32_t Level::getCursorKind(const LevelPoint& cursor) const
         return 0;
     for (const LevelObject* object : objects) {
         const velmara::ui::Button* button = shownContextButton(*object);
-        if (button != nullptr && button->state == velmara::ui::Button::LOOK_HOVER)
+        if (button != nullptr && holdsPointer(*button, cursor))
             return 0;
     }
     // The object a click there would pick, so that the pointer never
@@ -272,8 +283,7 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
         if ((mode & kInputObjects) != 0) {
             for (LevelObject* candidate : objects) {
                 const velmara::ui::Button* button = candidate->disabled ? nullptr : shownContextButton(*candidate);
-                if (button != nullptr && (button->state == velmara::ui::Button::LOOK_HOVER ||
-                                          button->state == velmara::ui::Button::LOOK_PRESSED)) {
+                if (button != nullptr && holdsPointer(*button, cursor)) {
                     object = candidate;
                     break;
                 }

@@ -10,6 +10,7 @@
 #include "game/app/GameApp.h"
 #include "game/level/Level.h"
 #include "game/level/LevelObject.h"
+#include "game/ui/ModalWindow.h"
 #include "game/ui/ObjectHint.h"
 #include "game/ui/WindowParts.h"
 
@@ -155,7 +156,9 @@ void ActionMenu::update(float dt)
     if (object == nullptr)
         return;
     const uint32_t mask = object->getCurrentAction();
-    if (mask == 0) {
+    // Escape puts the ring away before anything under it sees the key: the
+    // in-game menu opens at a second press, not beneath an open ring.
+    if (mask == 0 || takeKeyEvent(kEscapeDown)) {
         close();
         return;
     }

@@ -67,7 +67,8 @@ public:
     void open(LevelObject* target);
     // The frame of an open menu: the ring grows in, the buttons follow the
     // object's offer and the stock, and a click chooses, is refused or
-    // closes. A click on a button is taken from the frame's mouse events.
+    // closes. A click on a button is taken from the frame's mouse events;
+    // Escape closes the menu and is taken from the frame's keys.
     void update(float dt);
     // The ring, then, once it has grown in, each button's icon under its
     // round frame.

@@ -13,6 +13,7 @@
 #include "game/level/Level.h"
 #include "game/level/LevelBuildingShopping.h"
 #include "game/ui/ActionMenu.h"
+#include "game/ui/ModalWindow.h"
 #include "game/ui/WindowParts.h"
 
 #include <algorithm>
@@ -238,9 +239,14 @@ void TradePanel::open(LevelBuildingShopping* target)
 
 void TradePanel::update(float dt)
 {
-    // 1. The ring grows in.
+    // 1. The ring grows in; Escape puts it away first, as the action
+    // menu's.
     if (building == nullptr)
         return;
+    if (takeKeyEvent(kEscapeDown)) {
+        close();
+        return;
+    }
     openDelay = std::max(0.0f, openDelay - dt);
     scaleX = 1.0f - 4.0f * openDelay;
     scaleY = scaleX;

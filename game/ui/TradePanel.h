@@ -65,7 +65,7 @@ public:
     // The frame of an open panel: the ring grows in, the offers follow the
     // stock, the box tells about the hovered one, and a click chooses, is
     // refused or closes. A click on an offer is taken from the frame's
-    // mouse events.
+    // mouse events; Escape closes the panel and is taken from its keys.
     void update(float dt);
     // The box of the hovered offer, the ring, then, once it has grown in,
     // each offer.

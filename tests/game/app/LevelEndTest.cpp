@@ -20,6 +20,8 @@
 #include "game/app/Settings.h"
 #include "game/level/CursorState.h"
 #include "game/level/Level.h"
+#include "game/objects/LevelDrop.h"
+#include "game/ui/DropLabels.h"
 #include "game/ui/LevelCompleteImage.h"
 #include "game/ui/LevelStatisticsWindow.h"
 #include "game/ui/LoadingScreen.h"
@@ -201,6 +203,36 @@ TEST_F(LevelEnd, AClickHurriesThePictureThenContinueHandsTheCoinsToTheSavedProfi
     ASSERT_EQ(g_profiles.size(), 1u);
     EXPECT_EQ(g_profiles[0].levelResults[0], 5);
     EXPECT_EQ(g_profiles[0].counters[0], 10350u);
+}
+
+// The last drop the player took before the win is still flying to its
+// counter when the level ends: its rocks reach the stock while the picture
+// plays, and count alike in the figures the statistics window shows and in
+// the score the profile keeps.
+TEST_F(LevelEnd, WhatReachesTheStockAfterTheWinCountsInTheWindowAndTheProfileAlike)
+{
+    winLevel();
+    DropContent rocks;
+    rocks.amounts[kResourceRock] = 5;
+    auto* drop = new LevelDrop(200, nullptr, rocks);
+    g_level->drops.push_back(drop);
+    g_dropLabels->add(drop);
+    ASSERT_TRUE(drop->taken);
+    ASSERT_EQ(g_level->statistics[1], 10000u + 2 * 100 + 3 * 50);
+    g_levelCompleteImage->timer = 0.1f;
+    for (int i = 0; i < 100 && (g_level->state != kLevelStatisticsShown || g_level->stock[0] == 100); ++i)
+        app.step(0.04f);
+    ASSERT_EQ(g_level->state, kLevelStatisticsShown);
+    ASSERT_EQ(g_level->stock[0], 105u) << "the rocks have landed";
+    for (int i = 0; i < 8; ++i)
+        app.step(0.04f);
+    const uint32_t shown = LevelStatisticsWindow::computeTallies(g_level).total;
+    EXPECT_EQ(shown, 10000u + 2 * 105 + 3 * 50);
+    click(g_levelStatisticsWindow->continueButton);
+    for (int i = 0; i < 10 && g_nextGameState == 9; ++i)
+        app.step(0.04f);
+    ASSERT_EQ(g_level->state, kLevelStatisticsClosed);
+    EXPECT_EQ(g_profiles[0].counters[0], shown);
 }
 
 // Five coins are the best result: the ceremonial area has a statue to show

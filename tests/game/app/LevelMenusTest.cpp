@@ -21,9 +21,13 @@
 #include "game/app/SaveFailures.h"
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
+#include "game/app/Settings.h"
 #include "game/app/StringTable.h"
 #include "game/level/CursorState.h"
 #include "game/level/Level.h"
+#include "game/level/LevelGrid.h"
+#include "game/ui/ActionMenu.h"
+#include "game/ui/TradePanel.h"
 #include "game/ui/AchievementNotices.h"
 #include "game/ui/InGameMenu.h"
 #include "game/ui/LoadingScreen.h"
@@ -160,6 +164,10 @@ protected:
     {
         velmara::test::LevelWriter writer("lvl00");
         writer.settings(50, 40, 30, 20, 10, 600);
+        loadServedLevel(writer);
+    }
+    void loadServedLevel(velmara::test::LevelWriter& writer)
+    {
         // A task not met yet: the level keeps running.
         writer.task("resource", "woods", 1000);
         levels.add("levels/lvl00.xml", writer.bytes());
@@ -197,6 +205,20 @@ protected:
         ASSERT_NE(control, nullptr) << name;
         click(*control);
     }
+    // A click on the middle of a map cell, as the screen shows it.
+    void clickCell(uint32_t cell)
+    {
+        const GridPoint corner = LevelGrid::cellToScreen(cell);
+        const LevelPoint camera = g_level->cameraOffset();
+        mouse::setPosition(platform::POINT{
+            corner.x - (LevelGrid::s_cellStep.x + LevelGrid::s_rowStep.x) / 2 - camera.x,
+            corner.y - (LevelGrid::s_cellStep.y + LevelGrid::s_rowStep.y) / 2 - camera.y});
+        app.step(0.04f);
+        mouse::addButtonEvent(mouse::BUTTON_LEFT, mouse::EVENT_PRESS);
+        app.step(0.04f);
+        mouse::addButtonEvent(mouse::BUTTON_LEFT, 0);
+        app.step(0.04f);
+    }
     void openMenu()
     {
         pressKey(0x1B);
@@ -233,6 +255,58 @@ TEST_F(LevelMenus, EscapeOpensTheMenuOncePerPressAndTheNextEscapeClosesIt)
     EXPECT_FALSE(Widget::isShownWithParents(g_inGameMenu));
     pressKey(0x1B);
     EXPECT_EQ(g_inGameMenu->fadeSpeed, 4.0f);
+}
+
+// Escape with a ring open on the map (the action menu of a building site,
+// the trade panel of a market) puts the ring away and nothing else: the
+// menu does not open under it, and the next Escape opens it.
+TEST_F(LevelMenus, EscapeClosesAnOpenRingBeforeTheNextOpensTheMenu)
+{
+    constexpr uint32_t kSite = 285;
+    constexpr uint32_t kMarket = 306;
+    // Each with a place to work beside it, within the worker's reach; the
+    // balance goes back however the test ends.
+    struct Restore {
+        BalanceData saved = g_balance;
+        ~Restore() { g_balance = saved; }
+    } restore;
+    WorkCell beside;
+    beside.shift = IntPoint{1, 0};
+    g_balance.objects.placeunderconstruction.points.append(beside);
+    g_balance.objects.market.points.append(beside);
+    g_balance.objects.hut.points.append(beside);
+    velmara::test::LevelWriter writer("lvl00");
+    writer.settings(50, 40, 30, 20, 10, 600);
+    writer.add("maximum_grade").set("hut", 1LL).set("quarry", 1LL);
+    writer.object("place_under_construction", kSite);
+    writer.object("building", kMarket).set("type", "market");
+    // The worker finds the hut and is free: the market's ring opens only
+    // then.
+    writer.object("building", 184).set("type", "hut");
+    writer.worker(209);
+    loadServedLevel(writer);
+    sounds.clear();
+
+    clickCell(kSite);
+    ASSERT_TRUE(g_actionMenu->isOpen());
+    pressKey(0x1B);
+    EXPECT_FALSE(g_actionMenu->isOpen());
+    EXPECT_FALSE(Widget::isShownWithParents(g_inGameMenu));
+    EXPECT_EQ(sounds.count("sound/window_appear.ogg"), 0);
+    pressKey(0x1B);
+    EXPECT_TRUE(Widget::isShownWithParents(g_inGameMenu));
+    steps(8);
+    pressKey(0x1B);
+    steps(8);
+    ASSERT_FALSE(Widget::isShownWithParents(g_inGameMenu));
+
+    clickCell(kMarket);
+    ASSERT_TRUE(g_tradePanel->isOpen());
+    pressKey(0x1B);
+    EXPECT_FALSE(g_tradePanel->isOpen());
+    EXPECT_FALSE(Widget::isShownWithParents(g_inGameMenu));
+    pressKey(0x1B);
+    EXPECT_TRUE(Widget::isShownWithParents(g_inGameMenu));
 }
 
 TEST_F(LevelMenus, WithTheMenuOpenTheLevelTheMainBarAndTheNoticesStandStill)

@@ -280,15 +280,25 @@ TEST_F(Input, AContextButtonPlacesItsOrderWhenTheStockCoversIt)
     temple->desc(64).cost[kResourceRock] = 4;
     temple->contextButton = new ContextButton();
     temple->contextButton->id = 64;
-    temple->contextButton->button->state = velmara::ui::Button::LOOK_HOVER;
+    velmara::ui::Button& button = *temple->contextButton->button;
+    button.position = velmara::ui::Point{300, 100};
+    button.size = velmara::ui::Size{40, 40};
+    const LevelPoint onButton{339, 139};
     // Short by one: nothing happens, and nothing is paid.
     level.stock[kResourceRock] = 3;
-    click(LevelPoint{0, 0});
+    click(onButton);
     EXPECT_FALSE(temple->actionRunning);
     EXPECT_EQ(level.stock[kResourceRock], 3u);
     EXPECT_FALSE(menu.isOpen());
     level.stock[kResourceRock] = 4;
-    click(LevelPoint{0, 0});  // the button is under the mouse, wherever the cell
+    // The button's look is still that of the frame before, when the pointer
+    // was elsewhere: a click just off it is not the button's, nor is one at
+    // a pointer that left it with the click.
+    button.state = velmara::ui::Button::LOOK_HOVER;
+    click(LevelPoint{340, 120});
+    EXPECT_FALSE(temple->actionRunning);
+    button.state = velmara::ui::Button::LOOK_NORMAL;
+    click(onButton);  // the button is under the pointer now, wherever the cell
     EXPECT_TRUE(temple->actionRunning);
     EXPECT_EQ(temple->actionBit, 64u);
     EXPECT_EQ(level.stock[kResourceRock], 0u);

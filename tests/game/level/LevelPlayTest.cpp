@@ -32,6 +32,8 @@
 #include "game/objects/LevelGrove.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelSoldier.h"
+#include "game/objects/LevelTemple.h"
+#include "game/objects/LevelAltar.h"
 #include "game/objects/LevelRuvo.h"
 #include "game/objects/LevelGhost.h"
 #include "game/objects/Lake.h"
@@ -106,6 +108,10 @@ struct PlayResult {
     // Buttons clicked on the ring, and problem signs clicked.
     int menuClicks = 0;
     int signClicks = 0;
+    // Clicks on the buttons objects show for their one order (a repair, a
+    // cure), and those of them that gave the order.
+    int buttonClicks = 0;
+    int buttonOrders = 0;
     // Offers clicked on a shop's ring, and workers cured.
     int tradeClicks = 0;
     uint32_t cured = 0;
@@ -259,6 +265,18 @@ protected:
         const LevelPoint map{drop.sprite.x + frame->offsetX + (frame->right - frame->left) / 2,
                              drop.sprite.y + frame->offsetY + (frame->bottom - frame->top) / 2};
         *cursor = cursorAt(level, map);
+        return cursor->x >= 0 && cursor->x < g_renderTargetWidth && cursor->y >= 0 &&
+               cursor->y < g_renderTargetHeight;
+    }
+
+    // Where the player clicks for an object's one order: the button the
+    // object shows for it (a repair, a cure), else the object's own cell.
+    static bool aimAtOrder(const Level& level, const LevelObject& object, LevelPoint* cursor)
+    {
+        if (object.contextButton == nullptr)
+            return aimAtCell(level, object.entranceCell(), cursor);
+        const video::Sprite& icon = object.contextButton->icon;
+        *cursor = cursorAt(level, LevelPoint{icon.x, icon.y});
         return cursor->x >= 0 && cursor->x < g_renderTargetWidth && cursor->y >= 0 &&
                cursor->y < g_renderTargetHeight;
     }
@@ -479,14 +497,55 @@ protected:
         // A trade for what runs short comes before anything else.
         if (const LevelBuildingShopping* shop = nextToTrade(level, &m_wantedOffer))
             return aimAtCell(level, shop->entranceCell(), cursor);
-        if (LevelObject* object = nextToOrder(level))
-            return aimAtCell(level, object->entranceCell(), cursor);
+        // The pointer goes there and clicks in the same frame.
+        if (LevelObject* object = nextToOrder(level)) {
+            if (object->contextButton != nullptr)
+                m_buttonClicked = object;
+            return aimAtOrder(level, *object, cursor);
+        }
         for (LevelObject* object : level.objects) {
             m_wanted = wantedConstruction(level, *object);
             if (m_wanted != 0)
                 return aimAtCell(level, object->entranceCell(), cursor);
         }
         return false;
+    }
+
+    // The game's step up to the level's update: the pointer on the target,
+    // the ring of buttons and the hint, the drop labels, the level's update
+    // with the cursor.
+    void updateFrame(Level& level, LevelPoint cursor)
+    {
+        mouse::setPosition(platform::POINT{cursor.x, cursor.y});
+        m_cursor.x = cursor.x;
+        m_cursor.y = cursor.y;
+        m_menu->update(kFrameTime);
+        m_panel->update(kFrameTime);
+        m_hint.update(kFrameTime);
+        m_labels.update(kFrameTime);
+        level.update(kFrameTime, &cursor);
+    }
+    // The rest of it: the scenario queue emptied, simulate while the level
+    // runs, and the input update that ends the frame.
+    static void endFrame(Level& level)
+    {
+        clearScenarioEvents();
+        if (level.simulates())
+            level.simulate(kFrameTime);
+        velmara::input::update(kFrameTime);
+    }
+    // A whole frame, the left button pressed in it when press is set.
+    void frame(Level& level, LevelPoint cursor, bool press = false)
+    {
+        if (press) {
+            mouse::setButtonState(mouse::BUTTON_LEFT, 1);
+            mouse::addButtonEvent(mouse::BUTTON_LEFT, mouse::EVENT_PRESS);
+        } else if (mouse::isLeftButtonDown()) {
+            mouse::setButtonState(mouse::BUTTON_LEFT, 0);
+            mouse::addButtonEvent(mouse::BUTTON_LEFT, 0);
+        }
+        updateFrame(level, cursor);
+        endFrame(level);
     }
 
     PlayResult play(uint32_t seed, const char* file = "levels/lvl01.xml")
@@ -521,24 +580,14 @@ protected:
                 releaseAt = frame + 2;
                 ++result.clicks;
             }
-            mouse::setPosition(platform::POINT{cursor.x, cursor.y});
-            m_cursor.x = cursor.x;
-            m_cursor.y = cursor.y;
-            // The game's step: the ring of buttons and the hint, the drop
-            // labels, the level's update with the cursor, the scenario
-            // queue emptied, simulate while the level runs, and the input
-            // update that ends the frame.
-            m_menu->update(kFrameTime);
-            m_panel->update(kFrameTime);
-            m_hint.update(kFrameTime);
-            m_labels.update(kFrameTime);
-            level.update(kFrameTime, &cursor);
-            clearScenarioEvents();
-            if (level.simulates()) {
-                result.runningFrames += level.state == kLevelRunning;
-                level.simulate(kFrameTime);
+            updateFrame(level, cursor);
+            if (m_buttonClicked != nullptr) {
+                ++result.buttonClicks;
+                result.buttonOrders += m_buttonClicked->actionRunning ? 1 : 0;
+                m_buttonClicked = nullptr;
             }
-            velmara::input::update(kFrameTime);
+            result.runningFrames += level.simulates() && level.state == kLevelRunning;
+            endFrame(level);
             for (const LevelWorker* worker : level.workers)
                 result.inTheFog += level.isCellFogged(worker->cellIndex);
             result.frames = frame + 1;
@@ -609,6 +658,8 @@ protected:
 
     velmara::test::SoundRecorder m_sounds;
     CursorState m_cursor;
+    // The object whose button the player clicks this frame; null for none.
+    LevelObject* m_buttonClicked = nullptr;
     // The order the player opened the ring for; 0 for none.
     uint32_t m_wanted = 0;
     // Whether the player does what the hint's arrow shows.
@@ -705,6 +756,9 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             << "; ghosts kicked " << result.ghostClicks << ", driven off " << result.ghostsKilled;
         EXPECT_TRUE(result.tasksMet);
         EXPECT_GT(result.timeLeft, 0.0f);
+        // The pointer reaches a button and clicks in the same frame: each
+        // such click gave its order at once.
+        EXPECT_EQ(result.buttonOrders, result.buttonClicks);
         EXPECT_EQ(m_sounds.count("sound/level_final.ogg"), 1);
         if (file == "levels/lvl04.xml") {
             // The quarry was raised and upgraded on the ring, its rocks
@@ -751,6 +805,7 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
             // with its shaman praying, and a worker who fell sick was cured
             // at the altar.
             EXPECT_EQ(result.ruined, 0u);
+            EXPECT_GE(result.buttonClicks, 2);
             EXPECT_GE(result.tradeClicks, 2);
             EXPECT_GT(m_sounds.count("sound/trader_trade.ogg"), 0);
             EXPECT_GT(m_sounds.count("sound/shaman_pray.ogg"), 0);
@@ -782,6 +837,48 @@ TEST_F(LevelPlay, EveryLevelOfTheCampaignIsWonThroughItsInput)
         }
     }
     clearPathList(g_levelList);
+}
+
+// On the temple shore the player rests the pointer on the altar's repair
+// button, then moves it onto the temple's and clicks as it arrives: the
+// temple's repair is ordered and paid, not the altar's the pointer left.
+TEST_F(LevelPlay, TheRepairClickedIsTheOneOfTheButtonThePointerIsOn)
+{
+    Level level;
+    ASSERT_TRUE(level.load(velmara::String("levels/lvl07.xml")));
+    level.start();
+    clearScenarioEvents();
+    g_level = &level;
+    LevelObject* temple = nullptr;
+    LevelObject* altar = nullptr;
+    for (LevelObject* object : level.objects) {
+        if (dynamic_cast<LevelTemple*>(object) != nullptr)
+            temple = object;
+        if (dynamic_cast<LevelAltar*>(object) != nullptr)
+            altar = object;
+    }
+    ASSERT_NE(temple, nullptr);
+    ASSERT_NE(altar, nullptr);
+    ASSERT_NE(temple->contextButton, nullptr);
+    ASSERT_NE(altar->contextButton, nullptr);
+    const uint32_t wood = level.stock[kResourceWood];
+    const uint32_t price = temple->getActionDesc(64)->cost[kResourceWood];
+    ASSERT_GE(wood, price);
+    const auto onButton = [&level](const LevelObject* object) {
+        const video::Sprite& icon = object->contextButton->icon;
+        return cursorAt(level, LevelPoint{icon.x, icon.y});
+    };
+    for (int i = 0; i < 10; ++i)
+        frame(level, onButton(altar));
+    frame(level, onButton(temple), true);
+    EXPECT_TRUE(temple->actionRunning);
+    EXPECT_EQ(temple->actionBit, 64u);
+    EXPECT_FALSE(altar->actionRunning);
+    EXPECT_EQ(level.stock[kResourceWood], wood - price);
+    frame(level, onButton(temple));
+    m_hint.hide();
+    level.clear();
+    g_level = nullptr;
 }
 
 TEST_F(LevelPlay, TheSamePlayFromTheSameSeedEndsTheSame)

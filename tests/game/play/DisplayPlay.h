@@ -9,6 +9,7 @@
 #include "engine/filesystem/SystemFolders.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Widget.h"
+#include "engine/video/TextLabel.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/ToScreenPoint.h"
 #include "engine/windowsystem/WindowSystem.h"
@@ -19,6 +20,7 @@
 #include "game/app/ScreenFade.h"
 #include "game/app/ScreenState.h"
 #include "game/app/SplashShower.h"
+#include "game/app/StringTable.h"
 #include "game/level/Level.h"
 #include "game/level/LevelBuildingShopping.h"
 #include "game/level/LevelGrid.h"
@@ -32,6 +34,7 @@
 #include "game/ui/Comics.h"
 #include "game/ui/DialogBubble.h"
 #include "game/ui/MainBar.h"
+#include "game/ui/Tooltip.h"
 #include "game/ui/TradePanel.h"
 #include "game/ui/WorldMap.h"
 #include "platform/d3dgl/Testing.h"
@@ -53,6 +56,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testsupport {
@@ -762,11 +766,18 @@ protected:
         velmara::ui::Point on{};
         return aimAtPicture(object, &on) && orderOnTheRingAt(on, action, shot);
     }
+    // A click on a target pixel of an object; true once its ring of
+    // buttons has grown in.
+    bool openRingAt(velmara::ui::Point on)
+    {
+        click(on);
+        return framesUntil([] { return ruvo::g_actionMenu->isOpen() && ruvo::g_actionMenu->openDelay <= 0.0f; },
+                           30);
+    }
     // The same with the click on a target pixel of the object.
     bool orderOnTheRingAt(velmara::ui::Point on, uint32_t action, const char* shot)
     {
-        click(on);
-        if (!framesUntil([] { return ruvo::g_actionMenu->isOpen() && ruvo::g_actionMenu->openDelay <= 0.0f; }, 30))
+        if (!openRingAt(on))
             return false;
         frames(8);
         if (shot != nullptr)
@@ -787,6 +798,69 @@ protected:
             playerStep(kOrderPause);
         }
         return done();
+    }
+    // How plainly a drop lying on the map shows against what lies under it:
+    // the share (0..1) of the window pixels of its drawn frame that the drops
+    // change strongly, some channel by more than 64, read from the screen
+    // with the drops drawn, hidden for a frame (all of them: another may lie
+    // under this one), and drawn again. The pointer must be off them.
+    double dropStandsOut(const ruvo::LevelDrop& drop)
+    {
+        const Area area = drawnBounds(drop.sprite);
+        const platform::d3dgl::testing::Pixels shown = screen();
+        // Only the drops that lie: one released fades out by its alpha, and
+        // the level takes it away once that is gone.
+        std::vector<std::pair<ruvo::LevelDrop*, float>> lying;
+        for (ruvo::LevelDrop* each : ruvo::g_level->drops) {
+            if (each->taken || each->released)
+                continue;
+            lying.emplace_back(each, each->alpha);
+            each->alpha = 0.0f;
+        }
+        frame();
+        const platform::d3dgl::testing::Pixels hidden = screen();
+        for (const auto& [each, alpha] : lying)
+            each->alpha = alpha;
+        frame();
+        const platform::d3dgl::testing::Pixels again = screen();
+        const velmara::ui::Point from = windowPixelOf(velmara::ui::Point{area.left, area.top});
+        const velmara::ui::Point to = windowPixelOf(velmara::ui::Point{area.right, area.bottom});
+        int strong = 0, all = 0;
+        for (int32_t y = std::max(from.y, 0); y < std::min(to.y, int32_t(shown.height)); ++y) {
+            for (int32_t x = std::max(from.x, 0); x < std::min(to.x, int32_t(shown.width)); ++x) {
+                const uint32_t under = hidden.at(unsigned(x), unsigned(y));
+                ++all;
+                strong += !near(shown.at(unsigned(x), unsigned(y)), under, 64) &&
+                          !near(again.at(unsigned(x), unsigned(y)), under, 64);
+            }
+        }
+        return all > 0 ? double(strong) / all : 0.0;
+    }
+    // The share of a drop's frame that must stand out: the bare resources,
+    // which looked like the stones, logs or soil they lay on at the foot of
+    // the quarry, the grove and the field, measured a fifth or less there.
+    static constexpr double kPlainDrop = 0.26;
+    // The drop an object lets fall at its own foot (the last of a batch,
+    // which does not fly off) once it has landed there and lies untaken;
+    // null while there is none.
+    static ruvo::LevelDrop* dropAtTheFootOf(const ruvo::LevelObject* source)
+    {
+        for (ruvo::LevelDrop* drop : ruvo::g_level->drops) {
+            if (drop->source == source && drop->distance == 0.0f && drop->timer <= 0.0f && !drop->taken &&
+                !drop->released)
+                return drop;
+        }
+        return nullptr;
+    }
+    // What a label shows, its characters outside ASCII as '?'.
+    static std::string shownText(const velmara::video::TextLabel& label)
+    {
+        std::string text;
+        if (const char16_t* units = label.text()) {
+            for (; *units != 0; ++units)
+                text.push_back(*units < 0x80 ? char(*units) : '?');
+        }
+        return text;
     }
     // The screen as the player sees it now.
     static platform::d3dgl::testing::Pixels screen()

@@ -211,6 +211,16 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     // From here on the player clicks every sign as it comes.
     m_clicksSigns = true;
 
+    // Each lets its harvest fall at its foot, the grove's on its log pile,
+    // the field's on its soil, where it shows plainly.
+    for (const LevelObject* building : {static_cast<const LevelObject*>(grove), static_cast<const LevelObject*>(field)}) {
+        moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
+        ASSERT_TRUE(framesUntil([building] { return dropAtTheFootOf(building) != nullptr; }, 1500));
+        EXPECT_GE(dropStandsOut(*dropAtTheFootOf(building)), kPlainDrop)
+            << (building == grove ? "the grove's" : "the field's") << " drop stands out from what it lies on";
+        shoot(building == grove ? "fields_grove_drop.png" : "fields_field_drop.png");
+    }
+
     // Food and wood drop beside the buildings and the pointer takes them.
     const int food = counter(kResourceFood);
     const int wood = counter(kResourceWood);

@@ -154,7 +154,28 @@ TEST_F(HauntedLevelSights, TheStatueAndTheGroveRiseTheGhostsComeAreStruckAndKick
             other = found;
     }
     ASSERT_NE(other, nullptr);
-    ASSERT_TRUE(orderOnTheRing(*other, kBuildGrove, nullptr));
+    // Its ring offers the grove and another statue for the same price:
+    // pointed at, each button's tooltip names what it raises.
+    Point onSite{};
+    ASSERT_TRUE(aimAtBase(*other, &onSite));
+    ASSERT_TRUE(openRingAt(onSite));
+    frames(8);
+    std::string titles[2];
+    Point grove{};
+    for (int i = 0; i < 2; ++i) {
+        Point button{};
+        ASSERT_TRUE(ringButton(i == 0 ? kBuildStatue : kBuildGrove, &button));
+        pointAt(button);
+        frames(2);
+        ASSERT_TRUE(g_tooltip->shownWithTitle);
+        titles[i] = shownText(g_tooltip->title);
+        grove = button;
+    }
+    shoot("haunted_site_ring_grove.png");
+    EXPECT_EQ(titles[0], localize("tooltip_build_ruvo").c_str());
+    EXPECT_EQ(titles[1], localize("tooltip_build_grove").c_str());
+    EXPECT_NE(titles[0], titles[1]);
+    click(grove);
     ASSERT_TRUE(playUntil([] { return groves() >= 2; }, 3000));
     const Pixels quiet = screen();
     ASSERT_TRUE(framesUntil([spawn] { return spawn->countdownTimer > 0.0f && spawn->countdownTimer <= 2.5f; }, 900));

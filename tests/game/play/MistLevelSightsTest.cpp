@@ -213,6 +213,16 @@ TEST_F(MistLevelSights, TheMistVeilsTheShoreATotemClearsAPatchTheLakeIsFishedEmp
     EXPECT_GT(ringFrames, 60) << "rings spread on the empty lake";
     EXPECT_FALSE(fishSeen) << "no fish leaps from the empty lake";
     EXPECT_GT(differing(calm, screen(), water, 12), 20) << "the rings move on the water";
+    // Pointed at, the empty lake names itself and promises no catch.
+    Point onLake{};
+    ASSERT_TRUE(aimAtBase(*lake, &onLake));
+    pointAt(onLake);
+    frames(3);
+    ASSERT_EQ(g_level->hoverObject, lake);
+    EXPECT_TRUE(g_tooltip->shownWithTitle);
+    EXPECT_EQ(shownText(g_tooltip->title), localize("tooltip_lake").c_str());
+    EXPECT_FALSE(g_tooltip->text.hasYields) << "no catch is promised: " << shownText(g_tooltip->text.yieldLabel);
+    shoot("mist_lake_empty_named.png");
 
     // The lake's food is paid for wood at the floating market.
     LevelMarket* market = firstOf<LevelMarket>();

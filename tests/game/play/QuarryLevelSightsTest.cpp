@@ -113,14 +113,17 @@ TEST_F(QuarryLevelSights, AQuarryRisesWorksDropsItsRocksIsFloodedAndFixedAndTheL
     EXPECT_GE(craneFrames.size(), 4u) << "the crane's work is animated";
     EXPECT_GT(craneMoved, 40) << "the swinging crane changes what the screen shows";
 
-    // The cycle's rocks drop beside the quarry and the pointer takes them.
+    // The cycle's rocks drop at the quarry's foot, on its own grey stones,
+    // and show plainly there; the pointer takes them.
     ASSERT_TRUE(playUntil(
         [built] {
             return std::any_of(g_level->drops.begin(), g_level->drops.end(),
                                [built](const LevelDrop* d) { return d->source == built; });
         },
         300));
-    frames(10);
+    moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
+    ASSERT_TRUE(framesUntil([built] { return dropAtTheFootOf(built) != nullptr; }, 60));
+    EXPECT_GE(dropStandsOut(*dropAtTheFootOf(built)), kPlainDrop) << "the rocks stand out from the quarry's stones";
     shoot("quarry_rocks_dropped.png");
     const int rocksBeforeTaking = std::atoi(g_mainBar->counterText(kResourceRock).c_str());
     ASSERT_TRUE(playUntil([built] { return !built->isOutputPending(); }, 900));

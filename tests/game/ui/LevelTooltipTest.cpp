@@ -72,7 +72,8 @@ protected:
     void SetUp() override
     {
         velmara::test::InterfaceFilesTest::SetUp();
-        useStrings("tooltip_build;Build\r\ntooltip_repair;Repair\r\ntooltip_upgrade;Upgrade\r\n"
+        useStrings("tooltip_build_hut;Hut\r\ntooltip_build_quarry;Quarry\r\ntooltip_build_arable;Field\r\n"
+                   "tooltip_build_grove;Grove\r\ntooltip_build_ruvo;Statue\r\ntooltip_repair;Repair\r\ntooltip_upgrade;Upgrade\r\n"
                    "tooltip_destroy;Destroy\r\ntooltip_noplaces;No place\r\ntooltip_tasksbar;Tasks\r\n"
                    "tooltip_cure;Cure\r\ntooltip_treeoflove;Love\r\ntooltip_waterpump;Pump\r\n"
                    "tooltip_produces;Makes\r\ntooltip_hut;Hut %1\r\ntooltip_lake;Lake\r\n"
@@ -199,12 +200,12 @@ TEST_F(LevelTooltip, TheHoveredActionShowsItsCostsOrThatNoPlaceIsFree)
     EXPECT_FALSE(tip().isShown());
 }
 
-TEST_F(LevelTooltip, EachBuildRepairUpgradeAndTearDownHasItsTitle)
+TEST_F(LevelTooltip, EachBuildNamesWhatItRaisesAndRepairUpgradeAndTearDownHaveTheirTitles)
 {
     Shrine* shrine = openMenu();
     const std::pair<uint32_t, std::u16string> titles[] = {
-        {2, u"Build"},   {4, u"Build"},    {8, u"Build"},     {16, u"Build"},
-        {32, u"Build"},  {64, u"Repair"}, {128, u"Upgrade"}, {256, u"Destroy"},
+        {2, u"Hut"},     {4, u"Quarry"},   {8, u"Field"},     {16, u"Grove"},
+        {32, u"Statue"}, {64, u"Repair"}, {128, u"Upgrade"}, {256, u"Destroy"},
     };
     for (const auto& [bit, title] : titles) {
         SCOPED_TRACE(bit);
@@ -386,6 +387,12 @@ TEST_F(LevelTooltip, ProducersAndLakesListTheirYieldsOfFoodRocksAndSandal)
     hover(lake);
     EXPECT_EQ(textOf(tip().title), u"Lake");
     EXPECT_EQ(textOf(tip().text.yieldLabel), u"F^9602^C");
+    // Fished empty it offers nothing: its name alone.
+    lake->fishes = 0;
+    GameApp::handleLevelInput(0.04f);
+    EXPECT_TRUE(tip().shownWithTitle);
+    EXPECT_EQ(textOf(tip().title), u"Lake");
+    EXPECT_FALSE(tip().text.hasYields);
     g_balance.objects.quarry.drop[0] = savedQuarry;
     g_balance.objects.arable.drop[0] = savedArable;
 }

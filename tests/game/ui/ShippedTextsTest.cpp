@@ -118,7 +118,8 @@ protected:
 
 TEST_F(ShippedTexts, EveryTooltipKeyOfTheLevelIsLocalised)
 {
-    for (const char* key : {"tooltip_build", "tooltip_repair", "tooltip_upgrade", "tooltip_destroy",
+    for (const char* key : {"tooltip_build_hut", "tooltip_build_quarry", "tooltip_build_arable",
+                            "tooltip_build_grove", "tooltip_build_ruvo", "tooltip_repair", "tooltip_upgrade", "tooltip_destroy",
                             "tooltip_noplaces", "tooltip_tasksbar", "tooltip_cure", "tooltip_treeoflove",
                             "tooltip_waterpump", "tooltip_produces", "tooltip_hut", "tooltip_lake", "tooltip_rocks",
                             "tooltip_stockade", "tooltip_totem", "tooltip_drytree", "tooltip_tree"}) {
