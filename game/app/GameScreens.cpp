@@ -541,7 +541,7 @@ velmara::ui::Point GameApp::cursorTargetPoint()
 
 void GameApp::handleWindowModeKey()
 {
-    if (!velmara::input::keyboard::isAltDown() || !takeKeyEvent(kEnterDown))
+    if (!velmara::input::keyboard::wasKeyPressedWithAlt(kEnterDown & 0xFF) || !takeKeyEvent(kEnterDown))
         return;
     velmara::app::inifile::setValue("scr_windowed", iniBool("scr_windowed") ? "false" : "true");
     applySettings();
