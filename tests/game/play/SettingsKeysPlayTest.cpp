@@ -3,13 +3,16 @@
 // fast enough that several letters and the Enter after them reach the game
 // within one frame, full screen unticked in the settings and still so after
 // a restart, and Alt+Enter pressed as a quick chord, both keys in one
-// frame, switching the window mode each time.
+// frame, switching the window mode each time; and the window mode as the
+// executable's run loop saves it, through quits and restarts.
 #include "engine/app/IniFile.h"
 #include "engine/core/Text.h"
 #include "engine/ui/CheckBox.h"
 #include "game/app/Profile.h"
 #include "game/app/Profiles.h"
+#include "game/app/ScreenState.h"
 #include "game/ui/MainMenu.h"
+#include "game/ui/MessageBoxA.h"
 #include "game/ui/NewUser.h"
 #include "game/ui/SettingsMenu.h"
 #include "tests/game/play/DisplayPlay.h"
@@ -22,6 +25,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 
 using namespace ruvo;
 using velmara::ui::Widget;
@@ -62,17 +66,60 @@ protected:
         return width == display.w && height == display.h &&
                (SDL_GetWindowFlags(gameWindow()) & SDL_WINDOW_BORDERLESS) != 0;
     }
-    // A framed window inside the display.
+    // A framed window of the design size where the display has room for
+    // it, else shrunk inside it. With no window manager to draw its frame,
+    // on a display of exactly the design size it covers the display as
+    // full screen does: only its frame flag tells them apart.
     static bool isAWindow()
     {
         SDL_Rect display{};
         int width = 0, height = 0;
         SDL_GetDisplayBounds(0, &display);
         SDL_GetWindowSize(gameWindow(), &width, &height);
-        return width <= display.w && height <= display.h && (width < display.w || height < display.h) &&
-               (SDL_GetWindowFlags(gameWindow()) & SDL_WINDOW_BORDERLESS) == 0;
+        if ((SDL_GetWindowFlags(gameWindow()) & SDL_WINDOW_BORDERLESS) != 0 || width > display.w ||
+            height > display.h)
+            return false;
+        if (display.w >= g_designWidth && display.h >= g_designHeight)
+            return width == g_designWidth && height == g_designHeight;
+        return width < display.w || height < display.h;
     }
-    // The settings file as the game wrote it when it closed.
+    // Alt+Enter as the players' key tool sends a chord: a key event every
+    // 6 ms, whichever frames they fall in.
+    void altEnterAsTyped()
+    {
+        for (const auto& [key, down] : {std::pair{XK_Alt_L, true}, std::pair{XK_Return, true},
+                                        std::pair{XK_Return, false}, std::pair{XK_Alt_L, false}}) {
+            hands.key(key, down);
+            std::this_thread::sleep_for(std::chrono::milliseconds(6));
+        }
+        frames(30);
+    }
+    bool fileSaysWindowed(bool windowed) const
+    {
+        return iniFile().find(windowed ? "scr_windowed\t= true" : "scr_windowed\t= false") != std::string::npos;
+    }
+    // Past the logos, the settings opened from the main menu as a player
+    // opens them.
+    void openTheSettings()
+    {
+        ASSERT_TRUE(framesUntil([] { return g_gameState == 2 && g_mainMenu != nullptr; }, 30));
+        clickWidget(g_mainMenu->rightPart->buttons[1]);
+        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_settingsMenu); }, 60));
+    }
+    // Quit from the main menu as a player quits, Exit and Yes, which ends
+    // the run loop; then the game started again, past its logos.
+    void quitAndStartAgain()
+    {
+        clickWidget(g_mainMenu->rightPart->buttons[4]);
+        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_messageBox); }, 60));
+        clickWidget(g_messageBox->yes);
+        ASSERT_TRUE(framesUntil([this] { return !looping(); }, 30));
+        stopGame();
+        ASSERT_TRUE(startGame());
+        frame();
+        skipTheLogos();
+    }
+    // The settings file as the game last wrote it.
     std::string iniFile() const
     {
         for (const auto& entry : std::filesystem::recursive_directory_iterator(data.path())) {
@@ -138,6 +185,50 @@ TEST_F(SettingsKeys, QuickKeysAreAllTakenAndTheWindowModeHoldsThroughARestart)
     altEnterChord();
     EXPECT_TRUE(isAWindow());
     EXPECT_TRUE(velmara::app::inifile::getBool("scr_windowed"));
+}
+
+// The game run as the executable runs it, which writes the settings file
+// in the frame a setting changes. On a display of the design size with no
+// window manager, where the players met it, neither unticking Full screen
+// nor the Alt+Enter that switches back shows anything: each switch is kept
+// all the same, as the player left it, through a quit by Exit and a restart.
+TEST_F(SettingsKeys, TheRunLoopKeepsTheWindowModeAsThePlayerLeftItThroughRestarts)
+{
+    runAsTheExecutable();
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_mainMenu->newUser); }, 60));
+    press(XK_Return);
+    ASSERT_TRUE(framesUntil([] { return !Widget::isShownWithParents(g_mainMenu->newUser); }, 60));
+
+    openTheSettings();
+    clickWidget(g_settingsMenu->fullScreen);
+    clickWidget(g_settingsMenu->ok);
+    frames(10);
+    EXPECT_TRUE(isAWindow());
+    EXPECT_TRUE(fileSaysWindowed(true)) << iniFile();
+
+    // Alt+Enter goes back to full screen, and the file says so at once.
+    altEnterAsTyped();
+    EXPECT_TRUE(fillsTheDisplay());
+    EXPECT_TRUE(fileSaysWindowed(false)) << iniFile();
+    quitAndStartAgain();
+    EXPECT_TRUE(fillsTheDisplay());
+    openTheSettings();
+    EXPECT_EQ(g_settingsMenu->fullScreen->checked, 1);
+    clickWidget(g_settingsMenu->cancel);
+    ASSERT_TRUE(framesUntil([] { return !Widget::isShownWithParents(g_settingsMenu); }, 30));
+
+    // Again, back to the window.
+    altEnterAsTyped();
+    EXPECT_TRUE(isAWindow());
+    EXPECT_TRUE(fileSaysWindowed(true)) << iniFile();
+    quitAndStartAgain();
+    EXPECT_TRUE(isAWindow());
+    EXPECT_TRUE(fileSaysWindowed(true)) << iniFile();
+    openTheSettings();
+    EXPECT_EQ(g_settingsMenu->fullScreen->checked, 0) << "full screen came back ticked";
 }
 
 } // namespace
