@@ -75,6 +75,19 @@ bool isAltDown()
     return g_keys[platform::VK_MENU] != 0;
 }
 
+bool wasKeyPressedWithAlt(uint32_t virtualKey)
+{
+    bool alt = isAltDown();
+    for (uint32_t i = 0; i < g_keyEvents.count; ++i) {
+        const uint32_t code = g_keyEvents.codes[i];
+        if ((code & 0xFF) == platform::VK_MENU)
+            alt = (code & KEY_DOWN) != 0;
+        else if (code == (virtualKey | KEY_DOWN) && alt)
+            return true;
+    }
+    return false;
+}
+
 void setDriver(Driver* driver)
 {
     assignReference(g_driver, driver);

@@ -53,6 +53,10 @@ uint16_t popChar();
 // Clears the key array and the event list (the window was activated).
 void resetState();
 bool isAltDown();
+// The key went down this frame while Alt was held: Alt down in the key
+// array, or gone down earlier in this frame's list and not up again before
+// the key. The two keys of a quick chord reach the game in one frame.
+bool wasKeyPressedWithAlt(uint32_t virtualKey);
 
 // Takes a reference to the driver and releases the previous one.
 void setDriver(Driver* driver);

@@ -16,6 +16,7 @@
 #include "game/app/ScreenState.h"
 #include "game/app/StringTable.h"
 #include "game/level/CursorState.h"
+#include "game/level/FireworksShow.h"
 #include "game/level/Level.h"
 #include "game/level/LevelBuilding.h"
 #include "game/objects/Lake.h"
@@ -364,6 +365,13 @@ void GameApp::deleteLevel()
 {
     if (g_level == nullptr)
         return;
+    // What the level started ends with it, however it is left: its speech
+    // would stand over the next screen and take its clicks, and the show of
+    // a win left before its statistics closed would go on sounding.
+    if (g_dialogBubble != nullptr)
+        g_dialogBubble->forget();
+    if (g_fireworksShow != nullptr)
+        g_fireworksShow->setOn(false);
     delete g_level;
     g_level = nullptr;
     s_storedLevel = nullptr;
@@ -544,7 +552,7 @@ velmara::ui::Point GameApp::cursorTargetPoint()
 
 void GameApp::handleWindowModeKey()
 {
-    if (!velmara::input::keyboard::isAltDown() || !takeKeyEvent(kEnterDown))
+    if (!velmara::input::keyboard::wasKeyPressedWithAlt(kEnterDown & 0xFF) || !takeKeyEvent(kEnterDown))
         return;
     velmara::app::inifile::setValue("scr_windowed", iniBool("scr_windowed") ? "false" : "true");
     applySettings();

@@ -3,6 +3,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/String.h"
+#include "engine/core/Unknown.h"
+#include "engine/sound/Instance.h"
 #include "engine/sound/Sound.h"
 #include "engine/video/IRender2D.h"
 #include "engine/video/Video.h"
@@ -27,6 +29,12 @@ FireworksShow::FireworksShow()
     drawTimers(launchTimers);
 }
 
+FireworksShow::~FireworksShow()
+{
+    for (velmara::sound::Instance*& sound : sounds)
+        velmara::sound::stopAndRelease(sound);
+}
+
 void FireworksShow::setOn(bool newOn)
 {
     on = newOn;
@@ -36,6 +44,8 @@ void FireworksShow::setOn(bool newOn)
     }
     for (Fireworks& f : fireworks)
         f.reset();
+    for (velmara::sound::Instance*& sound : sounds)
+        velmara::sound::stopAndRelease(sound);
 }
 
 bool FireworksShow::launch(Fireworks& firework)
@@ -48,7 +58,13 @@ bool FireworksShow::launch(Fireworks& firework)
     const uint32_t b = velmara::math::randomInt(halfHeight);
     const uint32_t colour = kColours[velmara::math::randomInt(5)];
     firework.launch(float(halfWidth / 2 + a), float(halfHeight / 2 + b), colour);
-    velmara::sound::playSound(velmara::String("sound/firework_1.ogg"), 1.0f, 0.0f, 0.0f);
+    // As a one-shot of the effects' group plays, but kept: the last burst
+    // of this firework has ended by now and is let go.
+    velmara::sound::Instance*& sound = sounds[&firework - fireworks];
+    velmara::releaseReference(sound);
+    sound = velmara::sound::spawnInstance(velmara::String("sound/firework_1.ogg"), 1);
+    if (sound != nullptr)
+        sound->play(false, 0.0f);
     return true;
 }
 

@@ -172,6 +172,11 @@ void DialogBubble::close()
         playInterfaceSound("sound/dialog_close.ogg");
         postScenarioEvent(ScenarioEvent(kEventDialogClose, key));
     }
+    forget();
+}
+
+void DialogBubble::forget()
+{
     std::memset(key, 0, sizeof(key));
     keyLength = 0;
     firstSpeaker = 0;

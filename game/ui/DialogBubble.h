@@ -57,6 +57,9 @@ public:
     // When open: plays "sound/dialog_close.ogg" and posts "dialog_close"
     // with the dialog's key. Then, open or not, forgets the dialog.
     void close();
+    // Closed without a word: for a dialog whose speakers are gone (the
+    // level it belongs to was left), whom nothing is left to tell.
+    void forget();
     // Frees the text and the sprites (the destructor does it too). Not
     // "release": that is the window's reference count.
     void releaseParts();

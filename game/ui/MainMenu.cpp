@@ -297,7 +297,9 @@ MainMenu::~MainMenu()
     velmara::releaseReference(centerUp);
     velmara::releaseReference(usersList);
     velmara::releaseReference(newUser);
-    velmara::releaseReference(music);
+    // A loop plays on until its owner stops it: the menu's tune would go on
+    // under every screen after the menu's, a level's own piece included.
+    velmara::sound::stopAndRelease(music);
     level.clear();
 }
 

@@ -159,7 +159,16 @@ void NewUser::update(float dt, velmara::ui::Point cursor)
     Window::update(dt, cursor);
     if (!isVisible())
         return;
-    using namespace velmara::input;
+    // Every character typed since the last frame: the queue is emptied at
+    // the end of each frame, and a quick typist puts several into one. They
+    // go in before the frame's Enter, so that a name typed and confirmed
+    // within one frame keeps its last letters.
+    bool changed = false;
+    for (uint16_t unit = velmara::input::keyboard::popChar(); unit != 0;
+         unit = velmara::input::keyboard::popChar())
+        changed = typeUnit(unit) || changed;
+    if (changed)
+        refresh();
     if (takeKeyEvent(kEnterDown)) {
         if (okButton->enabled)
             accept();
@@ -170,9 +179,6 @@ void NewUser::update(float dt, velmara::ui::Point cursor)
     caretPhase += 7.0f * dt;
     const float wave = 0.5f * std::sin(caretPhase) + 0.5f;
     caret->opacity = velmara::math::clampUnit(wave);
-    const uint16_t unit = keyboard::popChar();
-    if (unit != 0 && typeUnit(unit))
-        refresh();
 }
 
 void NewUser::accept()

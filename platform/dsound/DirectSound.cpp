@@ -125,6 +125,8 @@ private:
     DWORD m_level = 0;
     HWND m_window = nullptr;
     std::vector<MixVoice*> m_voices;
+    // Many sounds at once are turned down together rather than clipped.
+    MixLimiter m_limiter;
 };
 
 // ---- device ----
@@ -165,7 +167,8 @@ void SDLCALL SoundDevice::mixCallback(void* device, Uint8* stream, int length)
     SoundDevice* self = static_cast<SoundDevice*>(device);
     const uint32_t frames = static_cast<uint32_t>(length) / (kMixChannels * sizeof(int16_t));
     std::lock_guard<std::mutex> guard(self->m_mutex);
-    mixVoices(self->m_voices.data(), self->m_voices.size(), reinterpret_cast<int16_t*>(stream), frames, kMixRate);
+    mixVoices(self->m_voices.data(), self->m_voices.size(), reinterpret_cast<int16_t*>(stream), frames, kMixRate,
+              &self->m_limiter);
 }
 
 ULONG SoundDevice::AddRef()

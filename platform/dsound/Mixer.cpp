@@ -2,6 +2,7 @@
 // callback never allocates.
 #include "platform/dsound/Mixer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -84,6 +85,27 @@ void mixVoice(MixVoice& voice, float* sum, uint32_t frames, uint32_t outputRate)
     }
 }
 
+// The gain of the next block: down to what keeps its loudest sum at the
+// ceiling when the sum would not fit, else on its way back up to 1. Each
+// frame's gain moves from the last frame's towards it, never above it.
+void limitBlock(MixLimiter& limiter, float* sum, uint32_t frames, uint32_t outputRate)
+{
+    float peak = 0.0f;
+    for (uint32_t i = 0; i < frames * kMixChannels; ++i)
+        peak = std::max(peak, std::fabs(sum[i]));
+    const float recovery = 1.0f - std::exp(-float(frames) / (float(outputRate) * MixLimiter::kReleaseSeconds));
+    float target = limiter.gain + (1.0f - limiter.gain) * recovery;
+    if (peak > 32767.0f)
+        target = std::min(target, MixLimiter::kCeiling / peak);
+    const float from = std::min(limiter.gain, target);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const float gain = from + (target - from) * float(i + 1) / float(frames);
+        sum[2 * i] *= gain;
+        sum[2 * i + 1] *= gain;
+    }
+    limiter.gain = target;
+}
+
 int16_t clip(float value)
 {
     const long rounded = std::lround(value);
@@ -96,7 +118,8 @@ int16_t clip(float value)
 
 } // namespace
 
-void mixVoices(MixVoice* const* voices, size_t count, int16_t* out, uint32_t frames, uint32_t outputRate)
+void mixVoices(MixVoice* const* voices, size_t count, int16_t* out, uint32_t frames, uint32_t outputRate,
+               MixLimiter* limiter)
 {
     if (!out)
         return;
@@ -114,6 +137,8 @@ void mixVoices(MixVoice* const* voices, size_t count, int16_t* out, uint32_t fra
             if (voice && voice->playing && usable(*voice))
                 mixVoice(*voice, sum, block, outputRate);
         }
+        if (limiter != nullptr)
+            limitBlock(*limiter, sum, block, outputRate);
         for (uint32_t i = 0; i < block * kMixChannels; ++i)
             out[done * kMixChannels + i] = clip(sum[i]);
         done += block;

@@ -30,12 +30,26 @@ struct MixVoice {
     uint32_t lockedBytes[2] = {0, 0};
 };
 
+// What the output keeps between two mixes so that sums beyond 16 bits are
+// turned down instead of clipped: the gain the last frame had.
+struct MixLimiter {
+    // The highest sample a turned-down sum reaches, short of full scale.
+    static constexpr float kCeiling = 31000.0f;
+    // How long the gain takes to come back most of the way to 1.
+    static constexpr float kReleaseSeconds = 0.25f;
+
+    float gain = 1.0f;
+};
+
 // Mixes `frames` output frames at `outputRate` into `out` (interleaved left,
 // right), overwriting it. Each playing voice advances by rate / outputRate
 // source frames per output frame, with linear interpolation between frames.
 // A looping voice wraps; any other stops at its end with its position back
-// at 0. Sums beyond 16 bits are clipped.
-void mixVoices(MixVoice* const* voices, size_t count, int16_t* out, uint32_t frames, uint32_t outputRate = kMixRate);
+// at 0. Without a limiter, sums beyond 16 bits are clipped; with one, a
+// stretch whose sum would go beyond is turned down to the ceiling at once,
+// and the gain comes back gradually once the sums fit again.
+void mixVoices(MixVoice* const* voices, size_t count, int16_t* out, uint32_t frames, uint32_t outputRate = kMixRate,
+               MixLimiter* limiter = nullptr);
 
 // The linear gain of a volume in hundredths of a decibel (0 is full level,
 // -10000 or less is silence).

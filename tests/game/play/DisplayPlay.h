@@ -38,6 +38,7 @@
 #include "game/ui/TradePanel.h"
 #include "game/ui/WorldMap.h"
 #include "platform/d3dgl/Testing.h"
+#include "platform/system/Clock.h"
 #include "platform/window/MessageBox.h"
 #include "platform/window/Window.h"
 #include "tests/game/play/DisplayInput.h"
@@ -130,6 +131,7 @@ protected:
         app->versionMajor = 1;
         app->buildNumber = 344;
         m_started = app->init();
+        m_looping = m_started;
         return m_started;
     }
     // The game closed as the executable closes it.
@@ -139,10 +141,22 @@ protected:
         app->shutdown();
     }
 
+    // From here on each frame is a turn of the executable's run loop
+    // (GameApp::frame): the time that really passed, and the ini file
+    // written whenever a setting changed, as a player's game writes it.
+    void runAsTheExecutable() { m_runLoop = true; }
+    // False once the run loop has ended (the game quit or its window closed).
+    bool looping() const { return m_looping; }
+
     void frame()
     {
-        app->step(kFrame);
-        velmara::windowsystem::pumpMessages();
+        if (m_runLoop) {
+            m_looping = app->frame() && m_looping;
+            platform::Sleep(1);
+        } else {
+            app->step(kFrame);
+            velmara::windowsystem::pumpMessages();
+        }
         ++framesStepped;
     }
     template <class Done>
@@ -923,6 +937,8 @@ private:
     const char* m_instanceName;
     std::string m_runtimeFolder;  // the lock folder the play found set
     bool m_started = false;
+    bool m_runLoop = false;
+    bool m_looping = false;
     int m_nextLook = 0;  // the frame of the player's next look for an order
 };
 

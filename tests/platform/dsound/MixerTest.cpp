@@ -167,6 +167,28 @@ TEST(Mixer, SumsAreClippedToSixteenBits)
     EXPECT_EQ(mix({&a, &b}, 1), (std::vector<int16_t>{32767, -32768}));
 }
 
+// Two loud voices over a quiet one, through the output's limiter: the sum
+// is turned down short of full scale, the quiet voice's level stays
+// exactly what it was before, and once the loud ones end the gain comes
+// back to 1 within a second, without a jump up.
+TEST(Mixer, ALimiterTurnsLoudSumsDownAndComesBackWithoutClipping)
+{
+    const std::vector<uint8_t> loud = pcm16(std::vector<int16_t>(2 * 4410, 30000));
+    const std::vector<uint8_t> quiet = pcm16(std::vector<int16_t>(2 * 88200, 1000));
+    MixVoice a = voiceOf(loud, 2, 16), b = voiceOf(loud, 2, 16), c = voiceOf(quiet, 2, 16);
+    platform::MixLimiter limiter;
+    std::vector<MixVoice*> voices{&a, &b, &c};
+    std::vector<int16_t> out(88200 * 2);
+    mixVoices(voices.data(), voices.size(), out.data(), 88200, platform::kMixRate, &limiter);
+    const std::vector<int16_t> left = leftOf(out);
+    for (size_t i = 0; i < 4410; ++i)
+        ASSERT_TRUE(left[i] > 20000 && left[i] <= platform::MixLimiter::kCeiling) << i << ": " << left[i];
+    for (size_t i = 4411; i < left.size(); ++i)
+        ASSERT_LE(left[i], left[i - 1] + 20) << i;
+    EXPECT_LT(left[4410], 1000) << "the quiet voice is turned down with the rest";
+    EXPECT_EQ(left.back(), 1000);
+}
+
 TEST(Mixer, LockedBytesAreHeardAsSilence)
 {
     const auto data = pcm16({100, 200, 300, 400});
