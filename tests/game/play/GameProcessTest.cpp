@@ -312,9 +312,9 @@ TEST_F(GameProcessTest, AShippedPackageCutShortOrDamagedInPlaceIsRefusedByNameAn
             EXPECT_TRUE(WIFEXITED(status)) << status;
             EXPECT_EQ(WEXITSTATUS(status), 1);
             const std::string errors = testsupport::readAll(install.file("stderr.txt"));
-            EXPECT_NE(errors.find("'" + std::string(name) + "' is damaged. Please reinstall the application."),
-                      std::string::npos)
-                << errors;
+            const std::string said =
+                std::string("'").append(name).append("' is damaged. Please reinstall the application.");
+            EXPECT_NE(errors.find(said), std::string::npos) << errors;
             EXPECT_FALSE(std::filesystem::exists(gameFolder() + "ruvogame.ini"));
         }
     }
