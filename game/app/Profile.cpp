@@ -48,14 +48,17 @@ uint32_t get32(const uint8_t* at)
 
 // Volume x 65535, truncated. Volumes come from the ini as the player wrote
 // them; outside 0..1 the product would not fit the word, so they are held
-// to that range first.
+// to that range first. A volume read back from its word, or from the ini's
+// six decimals, can come out a few hundredths of a step short of it: the
+// small allowance takes it back to the same word, where bare truncation
+// wrote it one step lower at every start.
 uint16_t volumeWord(float volume)
 {
     if (!(volume > 0.0f))
         return 0;
     if (volume >= 1.0f)
         return 65535;
-    return uint16_t(volume * 65535.0f);
+    return uint16_t(volume * 65535.0f + 0.05f);
 }
 
 } // namespace
@@ -92,8 +95,11 @@ void Profile::setName(const char* utf8)
 
 void Profile::setSettings(const ProfileSettings& settings)
 {
-    if (musicVolume != settings.musicVolume || soundVolume != settings.soundVolume
-        || windowed != settings.windowed || gameCursor != settings.gameCursor)
+    // Volumes are compared as the file holds them: the ini's text of the
+    // same volume is not the same float.
+    if (volumeWord(musicVolume) != volumeWord(settings.musicVolume)
+        || volumeWord(soundVolume) != volumeWord(settings.soundVolume) || windowed != settings.windowed
+        || gameCursor != settings.gameCursor)
         changed = true;
     musicVolume = settings.musicVolume;
     soundVolume = settings.soundVolume;

@@ -169,6 +169,33 @@ TEST_F(ProfileFiles, VolumesOutsideTheRangeAreHeldToIt)
     EXPECT_EQ(uint8_t(bytes[185]), 0x01);
 }
 
+// Each start takes the volumes from the profile into the ini, as text, and
+// back into the profile: they must come back to the same stored words, and
+// the profile must not count as changed.
+TEST_F(ProfileFiles, VolumesComeBackThroughTheFileAndTheIniUnchanged)
+{
+    for (float volume : {0.75f, 0.45f, 0.3f, 0.999f, 1.0f / 65535.0f}) {
+        SCOPED_TRACE(volume);
+        g_profiles.clear();
+        std::filesystem::remove(fileOf(1));
+        add("Vol").setSettings({volume, 1.0f - volume, true, false});
+        ruvo::saveProfileFiles(true);
+        const std::string first = readAll(fileOf(1));
+        for (int start = 0; start < 5; ++start) {
+            g_profiles.clear();
+            ruvo::loadProfiles();
+            ASSERT_EQ(g_profiles.size(), 1u);
+            Profile& profile = g_profiles[0];
+            inifile::setFloat("mus_volume", profile.musicVolume);
+            inifile::setFloat("snd_volume", profile.soundVolume);
+            profile.setSettings({inifile::getFloat("mus_volume"), inifile::getFloat("snd_volume"), true, false});
+            EXPECT_FALSE(profile.changed);
+            ruvo::saveProfileFiles(true);
+            EXPECT_TRUE(readAll(fileOf(1)) == first) << "the stored volumes moved at start " << start;
+        }
+    }
+}
+
 TEST_F(ProfileFiles, DamagedFilesAreMovedAsideAndTheNumbersCloseUp)
 {
     writeFile(1, recordOf("One"));
