@@ -266,18 +266,23 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     ASSERT_NE(hut, nullptr);
     Point onHut{};
     ASSERT_TRUE(aimAtBase(*hut, &onHut));
+    // The win comes in the frame that takes the last drop: the pointer
+    // goes back to the hut and rests there until it is lit before each
+    // drop or sign, so the hut is the last thing lit before the win.
     uint32_t highlight = 0;
     for (int i = 0; i < 12000 && g_level->state < kLevelCompletionImage; ++i) {
+        moveTo(onHut);
+        framesUntil([hut] { return g_level->state >= kLevelCompletionImage || g_level->hoverObject == hut; }, 30);
+        if (g_level->state >= kLevelCompletionImage)
+            break;
         highlight = g_level->hoverObject == hut ? g_level->hoverColor : 0;
         Point drop{};
         const bool dropToTake = std::any_of(g_level->drops.begin(), g_level->drops.end(),
                                             [&drop](const LevelDrop* d) { return aimAtDrop(*d, &drop); });
-        if (dropToTake || waitingSign() != nullptr) {
+        if (dropToTake || waitingSign() != nullptr)
             playOn([] { return false; }, 1);
-        } else {
-            moveTo(onHut);
+        else
             frame();
-        }
     }
     ASSERT_GE(g_level->state, kLevelCompletionImage)
         << "tasks " << g_level->tasks[0].progress << "/" << g_level->tasks[0].count << " "
