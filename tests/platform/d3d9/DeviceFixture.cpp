@@ -1,5 +1,9 @@
 #include "DeviceFixture.h"
 
+#include "platform/system/LastError.h"
+
+#include <SDL.h>
+
 #include <cstdlib>
 #include <cstring>
 
@@ -30,7 +34,7 @@ void DeviceFixture::SetUp()
     RegisterClassExW(&c);
     window_ = CreateWindowExW(0, kClass, u"layer", static_cast<DWORD>(WS_POPUP), 0, 0, 64, 64, nullptr, nullptr,
                               nullptr, nullptr);
-    ASSERT_NE(window_, nullptr);
+    ASSERT_NE(window_, nullptr) << "error " << GetLastError() << ": " << SDL_GetError();
     library_ = LoadLibraryA("d3d9.dll");
     ASSERT_NE(library_, nullptr);
 }
