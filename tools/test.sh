@@ -61,9 +61,10 @@ if [ -z "${DISPLAY:-}" ]; then
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
 fi
 
-# The Release build and its data set. The optimiser's warnings (-Wrestrict,
-# -Warray-bounds at -O3) show only in an optimised build: the whole tree,
-# tests and benchmarks included, builds warning-free in Release too.
+# The Release build, the README's own (Release is the default), and its
+# data set. The optimiser's warnings (-Wrestrict, -Warray-bounds at -O3)
+# show only in an optimised build: the whole tree, tests and benchmarks
+# included, builds warning-free in Release too.
 release_build() {
   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
   cmake --build build-release -j "$jobs"
@@ -71,8 +72,11 @@ release_build() {
 stage release-build release_build || { show release-build; exit 1; }
 shared="-DVELMARA_DATA_PACKAGES=$root/build-release"
 
+# Line tables are all the sanitisers' reports need of the debug
+# information, and the build is the faster for leaving the rest out.
 asan_build() {
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_SANITIZE=ON "$shared"
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_SANITIZE=ON "$shared" \
+    -DCMAKE_C_FLAGS_DEBUG=-g1 -DCMAKE_CXX_FLAGS_DEBUG=-g1
   cmake --build build-asan -j "$jobs"
 }
 
@@ -126,7 +130,11 @@ fuzz_one() {
 }
 fuzz() {
   [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLists.txt || return 0
+  # Lightly optimised, with line tables for the reports: the targets run
+  # for seconds, and build sooner so.
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -gline-tables-only -DNDEBUG" \
     -DVELMARA_FUZZ=ON -DVELMARA_TESTS=OFF
   cmake --build build-fuzz -j "$jobs" --target fuzzers
   bash tests/fuzz/check_seeds.sh tests/fuzz build-fuzz/tests/fuzz
@@ -161,13 +169,9 @@ fuzz() {
   return $failed
 }
 
-# The game as the README builds it, in the default configuration (its own
-# optimiser warnings differ from Release's); then the sound layer and
-# drivers, which share data with SDL's mixing callback and the sound
-# thread, under ThreadSanitizer.
-default_and_tsan() {
-  cmake -S . -B build-default -G Ninja -DVELMARA_TESTS=OFF "$shared"
-  cmake --build build-default -j "$jobs" --target ruvo
+# The sound layer and drivers, which share data with SDL's mixing callback
+# and the sound thread, under ThreadSanitizer.
+tsan() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_TSAN=ON "$shared"
   cmake --build build-tsan -j "$jobs" --target test_platform_dsound test_engine_sound
   local program
@@ -183,7 +187,7 @@ stage release-tests release_tests &
 release_pid=$!
 stage fuzz fuzz &
 fuzz_pid=$!
-stage default-tsan default_and_tsan &
+stage tsan tsan &
 other_pid=$!
 status=0
 stage asan-build asan_build || status=1
@@ -193,7 +197,7 @@ fi
 wait "$release_pid" || status=1
 wait "$fuzz_pid" || status=1
 wait "$other_pid" || status=1
-for name in release-build fuzz default-tsan release-tests asan-build asan-tests; do
+for name in release-build fuzz tsan release-tests asan-build asan-tests; do
   [ -f "$logs/$name.done" ] && show "$name"
 done
 echo "==== stages (the whole run $((SECONDS - began)) s)"

@@ -58,7 +58,10 @@ protected:
     {
         pointAt(at);
         frames(2);
-        EXPECT_EQ(g_level->hoverObject, &object) << "taken where its picture is drawn";
+        const LevelObject* hovered = g_level->hoverObject;
+        EXPECT_EQ(hovered, &object) << "taken where its picture is drawn; taken instead: "
+                                    << (hovered != nullptr ? typeid(*hovered).name() : "nothing") << " at cell "
+                                    << (hovered != nullptr ? int64_t(hovered->cellIndex) : -1);
         EXPECT_EQ(g_selectionMarker->object, &object) << "the highlight lies under it";
         // The tooltip stands over what is pointed at, unless the target's
         // edge holds it back.
