@@ -33,6 +33,48 @@ namespace {
 
 constexpr uint32_t kWorkers = 20;
 
+// The build's packages read through a stub driver, the scenario events made
+// and the balance loaded, for as long as it lives.
+class BuildDataSet {
+public:
+    BuildDataSet() : m_package(velmara::String(VELMARA_BUILD_DIR "/data.dpak"))
+    {
+        velmara::filesystem::addProvider(&m_package);
+        velmara::video::texturesmanager::registerImageReader(&m_png);
+        velmara::video::g_driver = &m_driver;
+        ruvo::createScenarioEvents();
+        loaded = ruvo::Settings::load();
+    }
+    ~BuildDataSet()
+    {
+        ruvo::releaseObjectAtlases();
+        ruvo::deleteScenarioEvents();
+        velmara::video::g_driver = nullptr;
+        velmara::video::texturesmanager::unregisterImageReader(&m_png);
+        velmara::filesystem::removeProvider(&m_package);
+    }
+    BuildDataSet(const BuildDataSet&) = delete;
+    BuildDataSet& operator=(const BuildDataSet&) = delete;
+
+    bool loaded = false;
+
+private:
+    velmara::filesystem::PackageProvider m_package;
+    velmara::video::PNGImageReader m_png;
+    velmara::video::DriverStub m_driver;
+};
+
+// A level running with all the time in the world and a rock goal never
+// met: it runs on.
+void runOn(ruvo::Level& level)
+{
+    level.playTime = 1.0e9f;
+    level.timeLeft = 1.0e9f;
+    level.state = ruvo::kLevelRunning;
+    level.tasks[0].code = 257;
+    level.tasks[0].count = 1000000000;
+}
+
 // A map object that stands and offers nothing; the workers walk past it.
 class Standing : public ruvo::LevelObject {
 public:
@@ -109,25 +151,14 @@ BENCHMARK(BM_SimulateFullMap)->Unit(benchmark::kMicrosecond);
 template <class Make, class Working>
 void stepProductionMap(benchmark::State& state, Make make, Working working)
 {
-    velmara::filesystem::PackageProvider package(velmara::String(VELMARA_BUILD_DIR "/data.dpak"));
-    velmara::filesystem::addProvider(&package);
-    velmara::video::PNGImageReader png;
-    velmara::video::texturesmanager::registerImageReader(&png);
-    velmara::video::DriverStub driver;
-    velmara::video::g_driver = &driver;
-    ruvo::createScenarioEvents();
-    if (!ruvo::Settings::load()) {
+    const BuildDataSet data;
+    if (!data.loaded) {
         state.SkipWithError("the packages' settings.xml does not load");
         return;
     }
     {
         ruvo::Level level;
-        level.playTime = 1.0e9f;
-        level.timeLeft = 1.0e9f;
-        level.state = ruvo::kLevelRunning;
-        // A rock goal never met: the level runs on.
-        level.tasks[0].code = 257;
-        level.tasks[0].count = 1000000000;
+        runOn(level);
         for (int32_t& maximum : level.maximumGrade)
             maximum = 4;
         // A building of grade 1 to 4 on every 2 x 2 block of a lattice that
@@ -183,11 +214,6 @@ void stepProductionMap(benchmark::State& state, Make make, Working working)
         state.counters["working"] = steps != 0 ? double(busy) / double(steps) : 0.0;
         level.clear();
     }
-    ruvo::releaseObjectAtlases();
-    ruvo::deleteScenarioEvents();
-    velmara::video::g_driver = nullptr;
-    velmara::video::texturesmanager::unregisterImageReader(&png);
-    velmara::filesystem::removeProvider(&package);
 }
 
 void BM_StepMapOfQuarries(benchmark::State& state)
@@ -225,14 +251,8 @@ BENCHMARK(BM_StepMapOfGrovesAndFields)->Unit(benchmark::kMicrosecond);
 // either side of it, which never break: the wood is slow to give way.
 void BM_StepMapOfFences(benchmark::State& state)
 {
-    velmara::filesystem::PackageProvider package(velmara::String(VELMARA_BUILD_DIR "/data.dpak"));
-    velmara::filesystem::addProvider(&package);
-    velmara::video::PNGImageReader png;
-    velmara::video::texturesmanager::registerImageReader(&png);
-    velmara::video::DriverStub driver;
-    velmara::video::g_driver = &driver;
-    ruvo::createScenarioEvents();
-    if (!ruvo::Settings::load()) {
+    const BuildDataSet data;
+    if (!data.loaded) {
         state.SkipWithError("the packages' settings.xml does not load");
         return;
     }
@@ -241,11 +261,7 @@ void BM_StepMapOfFences(benchmark::State& state)
     {
         constexpr int32_t kLane = 11;
         ruvo::Level level;
-        level.playTime = 1.0e9f;
-        level.timeLeft = 1.0e9f;
-        level.state = ruvo::kLevelRunning;
-        level.tasks[0].code = 257;
-        level.tasks[0].count = 1000000000;
+        runOn(level);
         for (int32_t row = 0; row < ruvo::LevelGrid::kRowCount; ++row) {
             if (row % 6 == 5)
                 continue;
@@ -291,11 +307,6 @@ void BM_StepMapOfFences(benchmark::State& state)
         level.clear();
     }
     ruvo::g_balance.objects.stockade.action = kept;
-    ruvo::releaseObjectAtlases();
-    ruvo::deleteScenarioEvents();
-    velmara::video::g_driver = nullptr;
-    velmara::video::texturesmanager::unregisterImageReader(&png);
-    velmara::filesystem::removeProvider(&package);
 }
 BENCHMARK(BM_StepMapOfFences)->Unit(benchmark::kMicrosecond);
 
