@@ -76,6 +76,17 @@ protected:
         menu = new MainMenu();
         step();
     }
+    // The new-user window open over a list of one profile, its field
+    // emptied by a backspace.
+    void openNewUserOverOneProfile()
+    {
+        addNamed("a");
+        build();
+        menu->newUser->setTarget(0, false);
+        openModal(menu->newUser);
+        typeUnit(8);
+        step();
+    }
     // One frame of the menu with whatever this frame's queues hold.
     void step(velmara::ui::Point cursor = velmara::ui::NO_CURSOR)
     {
@@ -171,12 +182,7 @@ TEST_F(MainMenuScreen, TheFirstProfileIsNamedByTypingAndEnterAndItsSaveRecordHol
 
 TEST_F(MainMenuScreen, ANameHasElevenLettersOrDigitsOfAnyScriptAndNoOtherUnits)
 {
-    addNamed("a");
-    build();
-    menu->newUser->setTarget(0, false);
-    openModal(menu->newUser);
-    typeUnit(8);
-    step();
+    openNewUserOverOneProfile();
     type(u"\u0416\u00e9\u4e2d");  // Cyrillic, Latin with accent, Han
     EXPECT_EQ(menu->newUser->nameLength, 3u);
     typeUnit(0xD83D);  // half of a pair: no character of a name
@@ -198,12 +204,7 @@ TEST_F(MainMenuScreen, ANameHasElevenLettersOrDigitsOfAnyScriptAndNoOtherUnits)
 // profile keeps the whole name, and the list cuts it at its end instead.
 TEST_F(MainMenuScreen, ANameTooWideForTheFieldShowsItsEndOnOneLineAndIsKeptWhole)
 {
-    addNamed("a");
-    build();
-    menu->newUser->setTarget(0, false);
-    openModal(menu->newUser);
-    typeUnit(8);
-    step();
+    openNewUserOverOneProfile();
     const std::u16string typed = u"WWWWWWWWWAB";
     type(typed.c_str());
     const velmara::ui::Text* field = menu->newUser->nameText;
