@@ -305,8 +305,25 @@ void Tooltip::stretch(Piece piece, int32_t left, int32_t top, int32_t right, int
     const velmara::video::AtlasFrame* frame = pieces[piece].currentFrame();
     if (frame == nullptr)
         return;
-    const float us[4] = {frame->uLeft, frame->uRight, frame->uLeft, frame->uRight};
-    const float vs[4] = {frame->vTop, frame->vTop, frame->vBottom, frame->vBottom};
+    // Along an axis the piece is stretched on, its texture is read from
+    // half a texel inside the frame's edges: a filtered read at the edge
+    // itself blends in the atlas's pixels beside the frame, and stretched
+    // that blend became see-through bands inside the board.
+    float uLeft = frame->uLeft, uRight = frame->uRight, vTop = frame->vTop, vBottom = frame->vBottom;
+    const int32_t texelsAcross = frame->right - frame->left;
+    const int32_t texelsDown = frame->bottom - frame->top;
+    if (texelsAcross > 1 && right - left != texelsAcross) {
+        const float half = (uRight - uLeft) / float(texelsAcross) / 2.0f;
+        uLeft += half;
+        uRight -= half;
+    }
+    if (texelsDown > 1 && bottom - top != texelsDown) {
+        const float half = (vBottom - vTop) / float(texelsDown) / 2.0f;
+        vTop += half;
+        vBottom -= half;
+    }
+    const float us[4] = {uLeft, uRight, uLeft, uRight};
+    const float vs[4] = {vTop, vTop, vBottom, vBottom};
     for (int corner = 0; corner < 4; ++corner) {
         quad.corners[corner].u = us[corner];
         quad.corners[corner].v = vs[corner];

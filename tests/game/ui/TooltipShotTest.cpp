@@ -8,6 +8,7 @@
 #include "engine/video/FontCache.h"
 #include "engine/video/IRender2D.h"
 #include "engine/video/Video.h"
+#include "game/app/GameVideo.h"
 #include "game/app/StringTable.h"
 #include "game/level/Level.h"
 #include "game/ui/DialogBubble.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -149,6 +151,33 @@ TEST_F(TooltipShot, TheCostsShowTheirResourceSymbolsAndTheStocksColours)
     // The text of the bubble is drawn in its dark brown.
     const video::TextLabel& text = m_bubble->text;
     EXPECT_GT(countNear(pixels, text.x(), text.y(), text.boxWidth(), text.boxHeight(), 0x422002, 40), 20);
+}
+
+// A board stretched far beyond its pieces, over a light ground, reads as
+// one dark board everywhere inside its gold line: no see-through band
+// where the stretched pieces meet, across or along the text.
+TEST_F(TooltipShot, AWideBoardIsDarkRightUpToItsGoldLine)
+{
+    m_tooltip = std::make_unique<Tooltip>();
+    m_bubble = std::make_unique<DialogBubble>();
+    const std::string blanks(40, ' ');
+    m_tooltip->setText(velmara::String((blanks + "\n" + blanks + "\n" + blanks).c_str()));
+    m_tooltip->setPosition(video::Point{100, 100});
+    ASSERT_GT(m_tooltip->width(), 200);
+    ASSERT_GT(m_tooltip->height(), 60);
+
+    // Filtered as the game draws it.
+    gamevideo::setSamplerFilters(static_cast<uint32_t>(video::TextureFilter::Linear), true);
+    const testing_gl::Pixels pixels = shoot(0xFFE0E0E0, [&] { m_tooltip->draw(); });
+    constexpr int32_t kInsideGold = 5;
+    int light = 0;
+    for (int32_t y = m_tooltip->y() + kInsideGold; y < m_tooltip->y() + m_tooltip->height() - kInsideGold; ++y) {
+        for (int32_t x = m_tooltip->x() + kInsideGold; x < m_tooltip->x() + m_tooltip->width() - kInsideGold; ++x) {
+            const uint32_t p = pixels.at(unsigned(x), unsigned(y));
+            light += std::max({channel(p, 16), channel(p, 8), channel(p, 0)}) > 0x50;
+        }
+    }
+    EXPECT_EQ(light, 0) << "pixels of the board that let the ground through";
 }
 
 #endif

@@ -284,10 +284,12 @@ TEST_F(TooltipLayout, TheNinePiecesFrameTheContentAndTheEdgesStretch)
     expectQuad(t.quads[Tooltip::kCentre], 100 + cw, 200 + ch, 100 + w - cw, 200 + h - ch);
     expectQuad(t.quads[Tooltip::kRightEdge], 100 + w - cw, 200 + ch, 100 + w, 200 + h - ch);
     expectQuad(t.quads[Tooltip::kBottomEdge], 100 + cw, 200 + h - ch, 100 + w - cw, 200 + h);
-    // Each stretched piece shows its own frame.
+    // Each stretched piece shows its own frame, read from inside its edges.
     const velmara::video::AtlasFrame* centre = t.pieces[Tooltip::kCentre].currentFrame();
-    EXPECT_EQ(t.quads[Tooltip::kCentre].corners[0].u, centre->uLeft);
-    EXPECT_EQ(t.quads[Tooltip::kCentre].corners[3].v, centre->vBottom);
+    EXPECT_GT(t.quads[Tooltip::kCentre].corners[0].u, centre->uLeft);
+    EXPECT_LT(t.quads[Tooltip::kCentre].corners[3].u, centre->uRight);
+    EXPECT_GT(t.quads[Tooltip::kCentre].corners[0].v, centre->vTop);
+    EXPECT_LT(t.quads[Tooltip::kCentre].corners[3].v, centre->vBottom);
     EXPECT_EQ(t.pieces[Tooltip::kCentre].frameIndex, 30u);
 
     // Corners, then edges and centre, then the text.
