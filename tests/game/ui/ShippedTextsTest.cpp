@@ -429,6 +429,19 @@ Rect drawnFrame(const video::Sprite& sprite)
     return Rect{left, top, left + frame->width, top + frame->height};
 }
 
+// Whether the round button drawn in that frame covers a pixel of the
+// rectangle: the nearest point of the rectangle to the button's middle
+// lies inside its rim.
+bool coversRect(const Rect& button, const Rect& area)
+{
+    const int32_t radius = (button.right - button.left) / 2;
+    const int32_t cx = (button.left + button.right) / 2;
+    const int32_t cy = (button.top + button.bottom) / 2;
+    const int64_t dx = std::clamp(cx, area.left, area.right) - cx;
+    const int64_t dy = std::clamp(cy, area.top, area.bottom) - cy;
+    return dx * dx + dy * dy < int64_t(radius) * radius;
+}
+
 // The trade card's picture (data/art/data/interface/ingame/box.svg): the
 // cream field inside its wood, split down the middle by a dashed line; and
 // its title piece (boxtop.svg), light grey under the offer's tint.
@@ -505,6 +518,16 @@ TEST_F(ShippedTexts, EveryTradeCardOfTheLevelsShowsItsTextsWholeAndReadable)
                         EXPECT_GE(part.label.y() + ink.top, part.on.top + part.margin) << text;
                         EXPECT_LE(part.label.y() + ink.bottom, part.on.bottom - part.margin) << text;
                         EXPECT_GE(contrast(part.label.color(), part.ground), 4.5) << text;
+                        // The offers' round buttons, drawn after the card,
+                        // cover none of its letters.
+                        const Rect letters{part.label.x() + ink.left, part.label.y() + ink.top,
+                                           part.label.x() + ink.right, part.label.y() + ink.bottom};
+                        for (const TradePanel::TradeOffer& other : panel->offers) {
+                            if (other.bit != 0) {
+                                EXPECT_FALSE(coversRect(drawnFrame(other.frame), letters))
+                                    << text << " under the button of offer " << other.bit;
+                            }
+                        }
                     }
                 }
             }
