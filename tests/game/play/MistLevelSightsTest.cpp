@@ -216,10 +216,11 @@ TEST_F(MistLevelSights, TheMistVeilsTheShoreATotemClearsAPatchTheLakeIsFishedEmp
     // Pointed at, the empty lake names itself and promises no catch.
     Point onLake{};
     ASSERT_TRUE(aimAtBase(*lake, &onLake));
+    // The pointer reaches the game a frame or more after it is moved, more
+    // on a busy display.
     pointAt(onLake);
-    frames(3);
+    EXPECT_TRUE(framesUntil([] { return g_tooltip->shownWithTitle; }, 30));
     ASSERT_EQ(g_level->hoverObject, lake);
-    EXPECT_TRUE(g_tooltip->shownWithTitle);
     EXPECT_EQ(shownText(g_tooltip->title), localize("tooltip_lake").c_str());
     EXPECT_FALSE(g_tooltip->text.hasYields) << "no catch is promised: " << shownText(g_tooltip->text.yieldLabel);
     shoot("mist_lake_empty_named.png");

@@ -24,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <string>
+#include <typeinfo>
 
 using namespace ruvo;
 using velmara::ui::Point;
@@ -49,13 +52,16 @@ protected:
 
     int counter(uint32_t resource) const { return std::atoi(g_mainBar->counterText(resource).c_str()); }
 
-    // What the level's sickness has shown so far: the first worker who
-    // fell sick, the cure sign over the altar, the cure running on him,
-    // his cure, and his going back to work. Looked at every frame of the
+    // What the level's sickness has shown so far: a worker fallen sick,
+    // the cure sign over the altar, the cure running on a sick worker
+    // (whichever of the sick the level sends: a second may fall sick
+    // before the first is cured, and the one nearer the altar goes), his
+    // cure, and his going back to work. Looked at every frame of the
     // player's play, whichever order the play brings them in.
     struct Sickness {
-        LevelWorker* worker = nullptr;
+        bool fellSick = false;
         bool signShown = false;
+        LevelWorker* worker = nullptr;  // the one the cure runs on
         bool cureRan = false;
         bool cured = false;
         bool backAtWork = false;
@@ -63,12 +69,9 @@ protected:
     void watchSickness(const LevelAltar& altar)
     {
         Sickness& s = m_sickness;
-        if (s.worker == nullptr) {
-            for (LevelWorker* worker : g_level->workers) {
-                if (worker->sick)
-                    s.worker = worker;
-            }
-            if (s.worker == nullptr)
+        if (!s.fellSick) {
+            s.fellSick = g_level->countSickWorkers() > 0;
+            if (!s.fellSick)
                 return;
         }
         if (!s.signShown && altar.showsCureSign() && !altar.ruined) {
@@ -76,11 +79,14 @@ protected:
             shoot("temple_cure_sign.png");
         }
         if (!s.cureRan && altar.actionRunning && altar.actionBit == LevelAltar::kCure &&
-            altar.curedWorker() == s.worker) {
+            altar.curedWorker() != nullptr) {
+            s.worker = altar.curedWorker();
             s.cureRan = true;
             shoot("temple_cure.png");
         }
-        if (s.cureRan && !s.cured && !s.worker->sick)
+        if (!s.cureRan)
+            return;
+        if (!s.cured && !s.worker->sick)
             s.cured = true;
         // Cured, he is one of the workers that can be sent again.
         if (s.cured && !s.worker->sick && s.worker->job.target != &altar &&
@@ -101,6 +107,34 @@ protected:
     }
 
     Sickness m_sickness;
+
+    // What stands between the sick and the cure, for a play that waited in
+    // vain: each worker, the altar's sign and order, the queued jobs.
+    static std::string sicknessReport(const LevelAltar& altar)
+    {
+        std::ostringstream out;
+        out << "level state " << g_level->state << ", time left " << g_level->timeLeft << ", stock";
+        for (uint32_t amount : g_level->stock)
+            out << ' ' << amount;
+        out << "\naltar: mask " << altar.getActionMask() << ", available "
+            << g_level->getAvailableActions(&altar, altar.getActionMask()) << ", running " << altar.actionRunning
+            << " bit " << altar.actionBit << " progress " << altar.actionProgress << ", engaged "
+            << g_level->isObjectEngaged(&altar) << ", sign " << altar.showsCureSign();
+        if (altar.contextButton != nullptr) {
+            Point at{};
+            out << " id " << altar.contextButton->id << " enabled " << int(altar.contextButton->button->enabled) << " aimed "
+                << aimAtSprite(altar.contextButton->icon, &at) << " at " << at.x << ',' << at.y;
+        }
+        for (const LevelJob& job : g_level->jobs)
+            out << "\nqueued: bit " << job.actionBit << " on "
+                << (job.target != nullptr ? typeid(*job.target).name() : "nothing");
+        for (const LevelWorker* worker : g_level->workers) {
+            out << "\nworker at " << worker->cellIndex << ": state " << worker->state << ", sick " << worker->sick
+                << ", path " << worker->path.size() << ", job bit " << worker->job.actionBit << " on "
+                << (worker->job.target != nullptr ? typeid(*worker->job.target).name() : "nothing");
+        }
+        return out.str();
+    }
 
     // The biggest offering the stock pays now; 0 for none.
     static uint32_t dearestAffordable(const LevelTemple& temple)
@@ -241,8 +275,8 @@ TEST_F(TempleLevelSights, TheRuinsAreMendedFoodAndSandalsAreTradedASickWorkerIsC
     // its sign, which the player clicks as any other order it shows, and
     // is free to work again.
     ASSERT_TRUE(playWatching(*altar, [this] { return m_sickness.backAtWork; }, 6000))
-        << "sick " << (m_sickness.worker != nullptr) << ", sign " << m_sickness.signShown << ", cure "
-        << m_sickness.cureRan << ", cured " << m_sickness.cured;
+        << "sick " << m_sickness.fellSick << ", sign " << m_sickness.signShown << ", cure "
+        << m_sickness.cureRan << ", cured " << m_sickness.cured << "\n" << sicknessReport(*altar);
     EXPECT_GE(g_level->statistics[9], 1u) << "counted as cured";
 
     // More sandals from the grove go to the temple until the mana is in.
