@@ -7,6 +7,7 @@
 // CPU time and the wall time. Runs on the display that DISPLAY names (SDL's
 // dummy driver without one). Settings and saves go to a scratch folder,
 // removed when the program ends.
+#include "bench/ScratchFolders.h"
 #include "engine/core/String.h"
 #include "engine/filesystem/Providers.h"
 #include "game/app/GameApp.h"
@@ -20,17 +21,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <system_error>
 #include <utility>
 #include <vector>
-
-#include <stdlib.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -160,45 +153,6 @@ void sendAcross(ruvo::LevelWorker& worker)
     }
 }
 
-// The scratch data folder (the game's ini and saves), removed at exit.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        char root[] = "/tmp/ruvo_bench_XXXXXX";
-        if (mkdtemp(root) == nullptr) {
-            std::perror("ruvo_bench: mkdtemp");
-            std::exit(1);
-        }
-        m_root = root;
-        const std::string runtime = m_root + "/run";
-        const std::string data = m_root + "/data";
-        if (mkdir(data.c_str(), 0700) != 0 || mkdir(runtime.c_str(), 0700) != 0) {
-            std::perror("ruvo_bench: mkdir");
-            std::exit(1);
-        }
-        setenv("XDG_DATA_HOME", data.c_str(), 1);
-        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
-        if (std::getenv("DISPLAY") == nullptr)
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-        // Presents do not wait for the screen.
-        const std::filesystem::path folder = data + "/PemdalEntertainment/BriskoInteractive/ruvo";
-        std::filesystem::create_directories(folder);
-        std::ofstream ini(folder / "ruvogame.ini", std::ios::trunc);
-        ini << "scr_vsync\t= false\r\n";
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_root, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-private:
-    std::string m_root;
-};
-
 // The started game playing the level, for the whole run.
 struct Game {
     bool start()
@@ -235,7 +189,6 @@ struct Game {
             sendAcross(*worker);
     }
 
-    ScratchFolder scratch;
     velmara::test::MemoryProvider level;
     velmara::String path{kLevelPath};
     ruvo::GameApp app;
@@ -247,6 +200,10 @@ Game* game()
     static bool s_tried = false;
     if (!s_tried) {
         s_tried = true;
+        // The folders before the game: its guard looks for its lock folder
+        // when the application object is made.
+        // Presents do not wait for the screen.
+        benchsupport::useScratchFolders().writeIni("scr_vsync\t= false\r\n");
         s_game = new Game();
         if (!s_game->start())
             s_game = nullptr;

@@ -16,12 +16,10 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
+#include <string>
 
 namespace {
 
-using benchsupport::ScratchFolders;
 using benchsupport::useScratchFolders;
 
 velmara::String buildFolder()
@@ -116,13 +114,7 @@ BENCHMARK(BM_MenuScreensBuild)->Unit(benchmark::kMillisecond);
 // default), 0 off.
 void BM_MainMenuFrame(benchmark::State& state)
 {
-    const ScratchFolders& scratch = useScratchFolders();
-    {
-        std::filesystem::path folder = scratch.dataHome() + "/PemdalEntertainment/BriskoInteractive/ruvo";
-        std::filesystem::create_directories(folder);
-        std::ofstream ini(folder / "ruvogame.ini", std::ios::trunc);
-        ini << "scr_vsync\t= " << (state.range(0) != 0 ? "true" : "false") << "\r\n";
-    }
+    useScratchFolders().writeIni(std::string("scr_vsync\t= ") + (state.range(0) != 0 ? "true" : "false") + "\r\n");
     ruvo::GameApp::s_moduleFolderQuery = buildFolder;
     ruvo::GameApp app;
     if (!app.init()) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <sys/stat.h>
 
@@ -46,6 +47,14 @@ public:
     ScratchFolders& operator=(const ScratchFolders&) = delete;
 
     const std::string& dataHome() const { return m_dataHome; }
+    // The game's settings file in the data folder, with these lines, for
+    // the next game started.
+    void writeIni(const std::string& lines) const
+    {
+        const std::filesystem::path folder = m_dataHome + "/PemdalEntertainment/BriskoInteractive/ruvo";
+        std::filesystem::create_directories(folder);
+        std::ofstream(folder / "ruvogame.ini", std::ios::trunc) << lines;
+    }
 
 private:
     std::string m_root;
