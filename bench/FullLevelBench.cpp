@@ -7,7 +7,7 @@
 // CPU time and the wall time. Runs on the display that DISPLAY names (SDL's
 // dummy driver without one). Settings and saves go to a scratch folder,
 // removed when the program ends.
-#include "bench/ScratchFolders.h"
+#include "bench/StartedGame.h"
 #include "engine/core/String.h"
 #include "engine/filesystem/Providers.h"
 #include "game/app/GameApp.h"
@@ -157,7 +157,7 @@ void sendAcross(ruvo::LevelWorker& worker)
 struct Game {
     bool start()
     {
-        ruvo::GameApp::s_moduleFolderQuery = [] { return velmara::String(VELMARA_BUILD_DIR "/"); };
+        benchsupport::useBuildFolder();
         level.addText(kLevelPath, levelText());
         velmara::filesystem::addProvider(&level);
         if (!app.init())

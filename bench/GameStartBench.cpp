@@ -5,7 +5,7 @@
 // scratch folder, and the single-instance lock to a runtime folder of its
 // own, so a ruvo the user is playing meanwhile neither stops the benchmark
 // nor sees it; both folders are removed when the program ends.
-#include "bench/ScratchFolders.h"
+#include "bench/StartedGame.h"
 #include "engine/filesystem/SystemFolders.h"
 #include "game/app/GameApp.h"
 #include "game/app/GameWnd.h"
@@ -20,26 +20,17 @@
 
 namespace {
 
+using benchsupport::startGame;
 using benchsupport::useScratchFolders;
-
-velmara::String buildFolder()
-{
-    return velmara::String(VELMARA_BUILD_DIR "/");
-}
 
 void BM_StartToMainMenu(benchmark::State& state)
 {
     useScratchFolders();
-    ruvo::GameApp::s_moduleFolderQuery = buildFolder;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         ruvo::GameApp app;
-        app.versionMajor = 1;
-        app.buildNumber = 344;
-        if (!app.init()) {
-            state.SkipWithError("the game did not start");
+        if (!startGame(app, state))
             return;
-        }
         int frames = 0;
         // The main menu's first frame is the one after the switch into it.
         while (ruvo::g_gameState != 2 && frames < 100000 && app.frame())
@@ -61,16 +52,11 @@ BENCHMARK(BM_StartToMainMenu)->UseManualTime()->Iterations(1)->Unit(benchmark::k
 void BM_StartToFirstMenuFrameWithoutLogos(benchmark::State& state)
 {
     useScratchFolders();
-    ruvo::GameApp::s_moduleFolderQuery = buildFolder;
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         ruvo::GameApp app;
-        app.versionMajor = 1;
-        app.buildNumber = 344;
-        if (!app.init()) {
-            state.SkipWithError("the game did not start");
+        if (!startGame(app, state))
             return;
-        }
         int frames = 0;
         app.step(0.04f);  // into the splash, which builds the menu screens
         ruvo::g_nextGameState = 2;
@@ -92,12 +78,9 @@ BENCHMARK(BM_StartToFirstMenuFrameWithoutLogos)->UseManualTime()->Iterations(5)-
 void BM_MenuScreensBuild(benchmark::State& state)
 {
     useScratchFolders();
-    ruvo::GameApp::s_moduleFolderQuery = buildFolder;
     ruvo::GameApp app;
-    if (!app.init()) {
-        state.SkipWithError("the game did not start");
+    if (!startGame(app, state))
         return;
-    }
     for (auto _ : state) {
         auto* menu = new ruvo::MainMenu();
         auto* map = new ruvo::WorldMap();
@@ -115,12 +98,9 @@ BENCHMARK(BM_MenuScreensBuild)->Unit(benchmark::kMillisecond);
 void BM_MainMenuFrame(benchmark::State& state)
 {
     useScratchFolders().writeIni(std::string("scr_vsync\t= ") + (state.range(0) != 0 ? "true" : "false") + "\r\n");
-    ruvo::GameApp::s_moduleFolderQuery = buildFolder;
     ruvo::GameApp app;
-    if (!app.init()) {
-        state.SkipWithError("the game did not start");
+    if (!startGame(app, state))
         return;
-    }
     // Straight to the menu: the splash logos are not what is measured.
     ruvo::g_nextGameState = 2;
     for (int i = 0; i < 200 && ruvo::g_gameState != 2; ++i)

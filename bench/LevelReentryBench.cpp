@@ -10,7 +10,7 @@
 // dummy sound unless SDL_AUDIODRIVER says otherwise, so that sounds are
 // decoded as on a player's machine; the level is the game's list entry
 // range(0).
-#include "bench/ScratchFolders.h"
+#include "bench/StartedGame.h"
 #include "game/app/GameApp.h"
 #include "game/app/Profiles.h"
 #include "game/app/ScreenFade.h"
@@ -79,17 +79,12 @@ void BM_EnterAndLeaveLevel(benchmark::State& state)
 {
     benchsupport::useScratchFolders();
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    ruvo::GameApp::s_moduleFolderQuery = [] { return velmara::String(VELMARA_BUILD_DIR "/"); };
     const int32_t levelIndex = int32_t(state.range(0));
     for (auto _ : state) {
         auto begin = std::chrono::steady_clock::now();
         ruvo::GameApp app;
-        app.versionMajor = 1;
-        app.buildNumber = 344;
-        if (!app.init()) {
-            state.SkipWithError("the game did not start");
+        if (!benchsupport::startGame(app, state))
             return;
-        }
         ruvo::g_nextGameState = 2;
         if (!reach(app, 2, kFramesShown)) {
             state.SkipWithError("the main menu did not show");
