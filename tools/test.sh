@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds everything with AddressSanitizer and UBSan and runs all tests
 # (under a virtual X display when none is set), and again in a Release build;
-# the fuzz targets run briefly. The Release build comes first: its data
-# generator is the quick one, and the other builds take its packages. Then
-# the stages that do not wait for each other run side by side, and the time
-# of each is printed at the end.
+# the fuzz targets run briefly. The Release build's data set comes first:
+# its data generator is the quick one, and the other builds take its
+# packages. The stages that do not wait for each other run side by side,
+# and the time of each is printed at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -64,12 +64,13 @@ fi
 # The Release build, the README's own (Release is the default), and its
 # data set. The optimiser's warnings (-Wrestrict, -Warray-bounds at -O3)
 # show only in an optimised build: the whole tree, tests and benchmarks
-# included, builds warning-free in Release too.
-release_build() {
+# included, builds warning-free in Release too. Its packages come first, on
+# their own: the other builds take them.
+release_data() {
   cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release
-  cmake --build build-release -j "$jobs"
+  cmake --build build-release -j "$jobs" --target ruvo_data
 }
-stage release-build release_build || { show release-build; exit 1; }
+release_build() { cmake --build build-release -j "$jobs"; }
 shared="-DVELMARA_DATA_PACKAGES=$root/build-release"
 
 # Line tables are all the sanitisers' reports need of the debug
@@ -180,24 +181,29 @@ tsan() {
   done
 }
 
-# While the sanitised build compiles, the Release tests, the fuzz targets and
-# the other configurations take what it leaves of the machine; its tests
-# run last, so their summary closes the output.
-stage release-tests release_tests &
-release_pid=$!
+# The fuzz targets and the sound tests under ThreadSanitizer need no
+# packages: they start at once, beside the Release build's data set. Once
+# the packages stand, the rest of the Release build (then its tests) and the
+# sanitised build (then its tests, which close the output) go side by side.
 stage fuzz fuzz &
 fuzz_pid=$!
 stage tsan tsan &
-other_pid=$!
+tsan_pid=$!
 status=0
-stage asan-build asan_build || status=1
-if [ $status -eq 0 ]; then
-  stage asan-tests asan_tests || status=1
+if stage release-data release_data; then
+  (stage release-build release_build && stage release-tests release_tests) &
+  release_pid=$!
+  stage asan-build asan_build || status=1
+  if [ $status -eq 0 ]; then
+    stage asan-tests asan_tests || status=1
+  fi
+  wait "$release_pid" || status=1
+else
+  status=1
 fi
-wait "$release_pid" || status=1
 wait "$fuzz_pid" || status=1
-wait "$other_pid" || status=1
-for name in release-build fuzz tsan release-tests asan-build asan-tests; do
+wait "$tsan_pid" || status=1
+for name in release-data release-build fuzz tsan release-tests asan-build asan-tests; do
   [ -f "$logs/$name.done" ] && show "$name"
 done
 echo "==== stages (the whole run $((SECONDS - began)) s)"
