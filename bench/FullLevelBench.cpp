@@ -200,9 +200,9 @@ Game* game()
     static bool s_tried = false;
     if (!s_tried) {
         s_tried = true;
-        // The folders before the game: its guard looks for its lock folder
-        // when the application object is made.
-        // Presents do not wait for the screen.
+        // The folders before the game, whose guard looks for its lock
+        // folder when the application object is made; presents do not wait
+        // for the screen.
         benchsupport::useScratchFolders().writeIni("scr_vsync\t= false\r\n");
         s_game = new Game();
         if (!s_game->start())

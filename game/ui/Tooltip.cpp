@@ -310,18 +310,15 @@ void Tooltip::stretch(Piece piece, int32_t left, int32_t top, int32_t right, int
     // itself blends in the atlas's pixels beside the frame, and stretched
     // that blend became see-through bands inside the board.
     float uLeft = frame->uLeft, uRight = frame->uRight, vTop = frame->vTop, vBottom = frame->vBottom;
-    const int32_t texelsAcross = frame->right - frame->left;
-    const int32_t texelsDown = frame->bottom - frame->top;
-    if (texelsAcross > 1 && right - left != texelsAcross) {
-        const float half = (uRight - uLeft) / float(texelsAcross) / 2.0f;
-        uLeft += half;
-        uRight -= half;
-    }
-    if (texelsDown > 1 && bottom - top != texelsDown) {
-        const float half = (vBottom - vTop) / float(texelsDown) / 2.0f;
-        vTop += half;
-        vBottom -= half;
-    }
+    const auto inset = [](float& low, float& high, int32_t texels, int32_t pixels) {
+        if (texels <= 1 || pixels == texels)
+            return;
+        const float half = (high - low) / float(texels) / 2.0f;
+        low += half;
+        high -= half;
+    };
+    inset(uLeft, uRight, frame->right - frame->left, right - left);
+    inset(vTop, vBottom, frame->bottom - frame->top, bottom - top);
     const float us[4] = {uLeft, uRight, uLeft, uRight};
     const float vs[4] = {vTop, vTop, vBottom, vBottom};
     for (int corner = 0; corner < 4; ++corner) {

@@ -122,8 +122,8 @@ protected:
             << g_level->isObjectEngaged(&altar) << ", sign " << altar.showsCureSign();
         if (altar.contextButton != nullptr) {
             Point at{};
-            out << " id " << altar.contextButton->id << " enabled " << int(altar.contextButton->button->enabled) << " aimed "
-                << aimAtSprite(altar.contextButton->icon, &at) << " at " << at.x << ',' << at.y;
+            out << " id " << altar.contextButton->id << " enabled " << int(altar.contextButton->button->enabled)
+                << " aimed " << aimAtSprite(altar.contextButton->icon, &at) << " at " << at.x << ',' << at.y;
         }
         for (const LevelJob& job : g_level->jobs)
             out << "\nqueued: bit " << job.actionBit << " on "
