@@ -80,6 +80,8 @@ public:
     static void deleteMenuScreens();
     static void startComics();
     static void deleteComics();
+    // Hands a won level's record to the profile (storeLevelStatistics),
+    // then lets the level go.
     static void deleteLevel();
     static void openMapOrCeremonialArea();
     // Hands the won level's statistics record to the current profile, once

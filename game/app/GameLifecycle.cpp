@@ -372,6 +372,11 @@ void GameApp::releaseGame()
 bool GameApp::shutdown()
 {
     using namespace velmara;
+    // 0. The run loop saved last before the frame that ended it: the level
+    // still open is left as any other way leaves it, and what that hands
+    // the profile is saved.
+    deleteLevel();
+    saveProfileFiles(false);
     // 1.
     releaseGame();
     // 2.

@@ -365,6 +365,10 @@ void GameApp::deleteLevel()
 {
     if (g_level == nullptr)
         return;
+    // A won level is the player's however it is left, the results open or
+    // closed: Continue and Replay have handed the record over already.
+    if (g_level->state >= kLevelCompletionImage)
+        storeLevelStatistics();
     // What the level started ends with it, however it is left: its speech
     // would stand over the next screen and take its clicks, and the show of
     // a win left before its statistics closed would go on sounding.

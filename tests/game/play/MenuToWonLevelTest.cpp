@@ -5,7 +5,8 @@
 // level-complete picture and the statistics window, and back on the map
 // with the second level open; then the profile file, and a second start of
 // the game that shows the same progress. The screens on the way are kept
-// beside the build as pictures.
+// beside the build as pictures. Then the other ways out of a won level's
+// results, each of which keeps the win as Continue does.
 #include "engine/core/Text.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -19,10 +20,12 @@
 #include "game/level/LevelObject.h"
 #include "game/level/LevelTask.h"
 #include "game/objects/LevelDrop.h"
+#include "game/ui/InGameMenu.h"
 #include "game/ui/LevelCompleteImage.h"
 #include "game/ui/LevelStatisticsWindow.h"
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/MainMenu.h"
+#include "game/ui/MessageBoxA.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/WorldMap.h"
 #include "tests/game/play/DisplayPlay.h"
@@ -30,11 +33,15 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include <unistd.h>
 
 using namespace ruvo;
 using velmara::ui::Point;
@@ -267,5 +274,142 @@ TEST_F(MenuToWonLevel, ANewPlayerWinsTheFirstLevelAndFindsTheSecondOpenAfterARes
                 "whole road %.1f s, %d frames of %.3f s\n",
                 menuSeconds, playSeconds, double(gameSeconds), clicks, since(begun), framesStepped, double(kFrame));
 }
+
+// The ways a player leaves the results of a won level other than Continue.
+enum class WayOut { Map, MainMenu, Exit, AltF4, Terminate, Replay, MenuReplay };
+
+class LeavingTheResults : public MenuToWonLevel, public ::testing::WithParamInterface<WayOut> {
+protected:
+    // Escape, a button of the in-game menu and Yes in its question.
+    void leaveBy(const char* button)
+    {
+        press(XK_Escape);
+        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_inGameMenu); }, 30));
+        clickWidget(g_inGameMenu->findChild(button));
+        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_messageBox); }, 30));
+        clickWidget(g_messageBox->yes);
+    }
+    // The run loop, which the game's own end stops.
+    void endTheRunLoop()
+    {
+        ASSERT_TRUE(framesUntil([this] { return !looping(); }, 60)) << "the game runs on";
+        stopGame();
+    }
+    // The map with the first level won and the second open.
+    void expectTheWinOnTheMap()
+    {
+        frames(40);
+        EXPECT_GE(g_worldMap->buttons[0].state, 3) << "lvl01 completed";
+        EXPECT_EQ(g_worldMap->buttons[1].state, 2) << "lvl02 open";
+    }
+};
+
+// Mara wins lvl01 and leaves its results: whichever way she goes, the win
+// is written to her save file once, as Continue writes it, and her map
+// shows it when she plays again.
+TEST_P(LeavingTheResults, TheWinIsSavedOnceAndTheMapShowsIt)
+{
+    writeReturningPlayer(0);
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    clickWidget(g_mainMenu->rightPart->buttons[0]);
+    ASSERT_GT(clickThroughComics(), 0) << "a player who has played no level sees the intro";
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 3 && screenClear(); }, 300));
+    click(Point{g_renderTargetWidth / 2, g_renderTargetHeight / 2});
+    ASSERT_TRUE(framesUntil([] { return !g_worldMap->ways.running() && !g_worldMap->flag.isHopping(); }, 400));
+    click(onTarget(g_worldMap->buttons[0]));
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 9 && g_level != nullptr && screenClear(); }, 400));
+    ASSERT_TRUE(clickThroughDialog());
+    int clicks = 0;
+    ASSERT_TRUE(playUntilWon(int(300.0f / kFrame), &clicks)) << clicks << " clicks";
+    click(Point{g_renderTargetWidth / 2, g_renderTargetHeight / 2});
+    ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_levelStatisticsWindow); }, 120));
+    // The profile as one record of the level's statistics leaves it; the
+    // score may still grow by what reaches the stock after the win.
+    Profile once = g_profiles[0];
+    LevelResult result{};
+    std::copy(std::begin(g_level->statistics), std::end(g_level->statistics), result.r);
+    once.addLevelResult(0, result);
+    const int32_t coins = int32_t(g_level->statistics[0]);
+
+    switch (GetParam()) {
+    case WayOut::Map:
+        leaveBy("btn_map");
+        ASSERT_TRUE(onToTheMap());
+        expectTheWinOnTheMap();
+        stopGame();
+        break;
+    case WayOut::MainMenu:
+        leaveBy("btn_exit_to_menu");
+        ASSERT_TRUE(framesUntil([] { return g_gameState == 2 && screenClear(); }, 200));
+        stopGame();
+        break;
+    case WayOut::Exit:
+        leaveBy("btn_exit_to_menu");
+        ASSERT_TRUE(framesUntil([] { return g_gameState == 2 && screenClear(); }, 200));
+        runAsTheExecutable();
+        clickWidget(g_mainMenu->rightPart->buttons[4]);
+        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_messageBox); }, 60));
+        clickWidget(g_messageBox->yes);
+        endTheRunLoop();
+        break;
+    case WayOut::AltF4:
+        runAsTheExecutable();
+        hands.key(XK_Alt_L, true);
+        hands.key(XK_F4, true);
+        hands.key(XK_F4, false);
+        hands.key(XK_Alt_L, false);
+        endTheRunLoop();
+        break;
+    case WayOut::Terminate:
+        runAsTheExecutable();
+        ASSERT_EQ(kill(getpid(), SIGTERM), 0);
+        endTheRunLoop();
+        break;
+    case WayOut::Replay:
+    case WayOut::MenuReplay:
+        if (GetParam() == WayOut::Replay)
+            clickWidget(g_levelStatisticsWindow->replayButton);
+        else
+            leaveBy("btn_replay");
+        ASSERT_TRUE(framesUntil([] { return g_gameState == 8; }, 60));
+        ASSERT_TRUE(framesUntil([] { return g_gameState == 9 && g_level != nullptr && screenClear(); }, 400));
+        EXPECT_EQ(g_level->state, kLevelWaitingForOrder) << "the level starts over";
+        stopGame();
+        break;
+    }
+    if (HasFatalFailure())
+        return;
+
+    const std::string bytes = testsupport::readAll(profileFile());
+    ASSERT_EQ(bytes.size(), Profile::kRecordSize);
+    Profile saved{};
+    saved.readRecord(reinterpret_cast<const uint8_t*>(bytes.data()));
+    EXPECT_EQ(saved.levelResults[0], coins);
+    for (unsigned i = 1; i < Profile::kCounterCount; ++i)
+        EXPECT_EQ(saved.counters[i], once.counters[i]) << "counter " << i;
+    EXPECT_GE(saved.counters[0], once.counters[0]);
+    EXPECT_LT(saved.counters[0], 2 * once.counters[0]) << "the score counted twice";
+
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    clickWidget(g_mainMenu->rightPart->buttons[0]);
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 3 && screenClear(); }, 300))
+        << "screen " << g_gameState << ", next " << g_nextGameState;
+    expectTheWinOnTheMap();
+}
+
+std::string wayName(const ::testing::TestParamInfo<WayOut>& info)
+{
+    static const char* const names[] = {"Map", "MainMenu", "Exit", "AltF4", "Terminate", "Replay", "MenuReplay"};
+    return names[int(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheResults,
+                         ::testing::Values(WayOut::Map, WayOut::MainMenu, WayOut::Exit, WayOut::AltF4,
+                                           WayOut::Terminate, WayOut::Replay, WayOut::MenuReplay),
+                         wayName);
 
 } // namespace
