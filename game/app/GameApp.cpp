@@ -20,6 +20,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowClass.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace ruvo {
@@ -28,6 +29,7 @@ namespace {
 
 constexpr const char* kDataFolder = "PemdalEntertainment/BriskoInteractive/ruvo/";
 constexpr const char* kCrashLogName = "ruvogame_crashlog.txt";
+constexpr const char* kLockFileName = "ruvogame.lock";
 constexpr const char kCrashLogHeader[] = "CallStack functions:\r\n\r\n";
 constexpr uint32_t kWindowedNativeStyle = 0x06CB0000;
 constexpr platform::UINT kErrorBoxStyle = 0x42030;  // exclamation, topmost, task-modal
@@ -141,7 +143,7 @@ const char* GameApp::s_instanceName = "ruvo";
 GameApp::GameApp()
     : velmara::windowsystem::Application(&GameApp::writeCrashLog), dataPackage(nullptr),
       localizationPackage(nullptr), moduleFolder(nullptr), lastFrameTime(0), imageReaders{}, oggReader(nullptr),
-      wavReader(nullptr), instanceMutex(nullptr), otherInstancePid(0)
+      wavReader(nullptr), instanceMutex(nullptr), otherInstancePid(0), userDataLock(nullptr)
 {
     velmara::app::SingleInstance guard = velmara::app::ensureSingleInstance(velmara::String(s_instanceName));
     instanceMutex = guard.mutex;
@@ -155,6 +157,29 @@ GameApp::~GameApp()
         platform::CloseHandle(instanceMutex);
         instanceMutex = nullptr;
     }
+    if (userDataLock != nullptr) {
+        platform::CloseHandle(userDataLock);
+        userDataLock = nullptr;
+    }
+}
+
+bool GameApp::lockUserDataFolder()
+{
+    const velmara::String folder = getUserDataPath();
+    const velmara::app::FolderLock lock = velmara::app::lockFolder(folder, kLockFileName);
+    userDataLock = lock.file;
+    if (!lock.busy)
+        return true;
+    char holder[32] = "";
+    if (lock.holderPid != 0)
+        std::snprintf(holder, sizeof(holder), " (process %u)", static_cast<unsigned>(lock.holderPid));
+    velmara::String text("The game is already running in another session");
+    text.append(holder);
+    text.append(" with the saved games in ");
+    text.append(folder);
+    text.append(". Close it before playing here.");
+    showErrorBox(text, boxText("app_error", "Ruvo game error."));
+    return false;
 }
 
 GameApp::WindowSize GameApp::fitWindowed(int32_t width, int32_t height, int32_t frameWidth, int32_t frameHeight)

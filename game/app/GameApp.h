@@ -126,8 +126,13 @@ public:
     velmara::sound::ISoundReader* wavReader;
     platform::HANDLE instanceMutex;  // null when another instance runs
     uint32_t otherInstancePid;
+    platform::HANDLE userDataLock;  // the lock of the user data folder; null when not held
 
 private:
+    // Takes the lock of the user data folder (see velmara::app::lockFolder).
+    // False, with the error box shown, when another instance holds it: one
+    // the single-instance guard cannot see, as it runs in another session.
+    bool lockUserDataFolder();
     void switchState();
     void drawLevelScene();
     bool registerProviders();

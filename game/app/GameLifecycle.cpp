@@ -136,6 +136,13 @@ bool GameApp::init()
         windowsystem::activateProcessWindow(otherInstancePid);
         return false;
     }
+    // One the guard cannot see (it runs in another session) may still play
+    // on the same user data folder: this one then tells the user and ends
+    // before it reads or writes anything there.
+    if (!lockUserDataFolder()) {
+        exitCode = 1;
+        return false;
+    }
     // 2. The screens are laid out for landscape only.
     windowsystem::DisplayMode mode = desktopMode();
     if (mode.orientation == 1 || mode.orientation == 3) {

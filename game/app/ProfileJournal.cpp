@@ -82,7 +82,7 @@ ProfileJournal::Found ProfileJournal::read(std::vector<Profile>& out)
 {
     StorageFile file(fileName(), nullptr);
     if (!file.openWithMode(StorageFile::kModeRead))
-        return Found::None;
+        return velmara::filesystem::pathExists(fileName()) ? Found::Unreadable : Found::None;
     uint8_t bytes[kMaxSize];
     const uint32_t size = file.size();
     const bool read = size <= kMaxSize && file.read(bytes, size) && file.position() == size;

@@ -29,8 +29,10 @@ public:
     static constexpr size_t kHeaderSize = 8;
     static constexpr size_t kMaxSize = kHeaderSize + kMaxProfiles * Profile::kRecordSize + 4;
 
-    // What a start finds.
-    enum class Found { None, Sound, Damaged };
+    // What a start finds. A journal that is there but cannot be opened
+    // (the user may not read it, the disk fails) is Unreadable: what it
+    // holds is not known.
+    enum class Found { None, Sound, Damaged, Unreadable };
 
     // The users folder followed by "/profiles.journal".
     static velmara::String fileName();

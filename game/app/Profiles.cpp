@@ -139,20 +139,37 @@ constexpr unsigned kUnreadableCopies = 10;
 // write over it: neither the closing up of the numbers nor a later save
 // under its number. It moves to the first free one of "<name>.unreadable",
 // ".unreadable.1" and so on, never replacing one; when all of them are
-// taken, or it cannot be moved, it stays where it is.
-void keepUnreadableFile(const String& name)
+// taken, or it cannot be moved, it stays where it is, and false says so.
+bool keepUnreadableFile(const String& name)
 {
     for (unsigned age = 0; age < kUnreadableCopies; ++age) {
         const String aside = asideName(name, ".unreadable", age);
-        if (!velmara::filesystem::pathExists(aside)) {
-            velmara::filesystem::moveFileThrough(name, aside, false);
-            return;
-        }
+        if (!velmara::filesystem::pathExists(aside))
+            return velmara::filesystem::moveFileThrough(name, aside, false);
     }
+    return false;
+}
+
+// True when one of the first count profiles of the list has that name.
+// The names of a list differ, so a second file of one name is a copy: a
+// change of the list cut off half way leaves a profile moved to a lower
+// number also under its old one, the lower being the copy written last.
+bool nameInList(const char16_t* name, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t* other = g_profiles[i].name;
+        unsigned unit = 0;
+        while (unit < Profile::kNameUnits && other[unit] == name[unit] && name[unit] != 0)
+            ++unit;
+        if (unit == Profile::kNameUnits || other[unit] == name[unit])
+            return true;
+    }
+    return false;
 }
 
 // Each save file 1..5 in turn into the list, moving those that fail the
-// check or cannot be read aside and closing up the numbers behind them.
+// check, cannot be read or hold a profile already read aside and closing
+// up the numbers behind them.
 void loadProfileFiles()
 {
     for (unsigned number = 1; number <= kProfileCapacity; ++number) {
@@ -174,6 +191,11 @@ void loadProfileFiles()
             added = false;
         }
         file.close();
+        if (added && nameInList(g_profiles.back().name, g_profiles.size() - 1)) {
+            g_profiles.pop_back();
+            keepDamagedFile(name);
+            continue;
+        }
         // The lower number is free unless a file there could be moved
         // aside neither as damaged nor as unreadable: that file is never
         // replaced, and this one then keeps its own number.
@@ -181,6 +203,15 @@ void loadProfileFiles()
         if (added && count != number)
             velmara::filesystem::moveFileThrough(name, profileFileName(count), false);
     }
+}
+
+// A temporary file that a crash left beside its target (see
+// ReplacingFile): nothing reads it, and no later save may find it there.
+void removeLeftover(const String& target)
+{
+    const String name = velmara::filesystem::ReplacingFile::temporaryName(target);
+    if (velmara::filesystem::pathExists(name))
+        velmara::filesystem::deleteFileThrough(name);
 }
 
 } // namespace
@@ -289,20 +320,38 @@ void loadProfiles()
         // A change of the list was cut off: the journal holds the list it
         // was making, which the files are now brought to.
         for (const Profile& profile : journalled) {
-            if (g_profiles.size() < kProfileCapacity)
+            if (g_profiles.size() < kProfileCapacity && !nameInList(profile.name, g_profiles.size()))
                 g_profiles.push_back(profile);
         }
         saveProfileList();
         break;
     case ProfileJournal::Found::Damaged:
-        // Never put in place whole, so no save file was touched for it.
+        // Damaged where it stood (it is put in place whole): the change it
+        // held may have been cut off half way, which loading the files
+        // each profile once undoes.
         keepDamagedFile(ProfileJournal::fileName());
+        loadProfileFiles();
+        break;
+    case ProfileJournal::Found::Unreadable:
+        // Kept aside as a save file that cannot be read is, and the player
+        // is told: a later start that could read it must not take the list
+        // back over the saves made since. Where it cannot be moved, the
+        // first save puts the journal of the list as it stands in its place
+        // before any save file changes.
+        reportFailedSave(ProfileJournal::fileName());
+        if (!keepUnreadableFile(ProfileJournal::fileName()))
+            g_listUnsaved = true;
         loadProfileFiles();
         break;
     case ProfileJournal::Found::None:
         loadProfileFiles();
         break;
     }
+    // Finishing a change writes through the temporary files again, so
+    // what is left of them now only a crash left.
+    removeLeftover(ProfileJournal::fileName());
+    for (unsigned number = 1; number <= kProfileCapacity; ++number)
+        removeLeftover(profileFileName(number));
     if (g_profiles.empty())
         return;
     const int key = inifile::getInt("user_profile");

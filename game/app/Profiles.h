@@ -41,9 +41,11 @@ velmara::String profileFileName(unsigned number);
 void saveProfileFiles(bool all);
 // Reads the profiles once at start-up: from the journal of a change of the
 // list that was cut off, which it then finishes, else from the save files,
-// moving those that fail the check (see kDamagedCopies) or cannot be read
-// aside and closing up the numbers, never over a file. Then makes current
-// the profile that the ini names.
+// moving those that fail the check (see kDamagedCopies), cannot be read or
+// hold a profile read already aside and closing up the numbers, never over
+// a file; a journal that cannot be read is moved aside too. Then removes
+// the temporary files a crash left and makes current the profile that the
+// ini names.
 void loadProfiles();
 
 // Chooses the level of that list index for loading and remembers it as the

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 #include <string>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -561,6 +562,30 @@ DWORD GetFileAttributesW(const char16_t* path)
         return INVALID_FILE_ATTRIBUTES;
     }
     return S_ISDIR(info.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL LockFileEx(HANDLE file, DWORD flags, DWORD, DWORD, DWORD, void*)
+{
+    FileObject* object = toFile(file);
+    if (!object)
+        return 0;
+    if (flags != (LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    int result;
+    do {
+        result = ::flock(object->fd, LOCK_EX | LOCK_NB);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        if (errno == EWOULDBLOCK)
+            SetLastError(ERROR_LOCK_VIOLATION);
+        else
+            failWithErrno(errno);
+        return 0;
+    }
+    SetLastError(ERROR_SUCCESS);
+    return 1;
 }
 
 BOOL FlushFolderOfW(const char16_t* path)

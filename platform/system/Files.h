@@ -139,6 +139,17 @@ DWORD GetFileAttributesW(const char16_t* path);
 // MOVEFILE_WRITE_THROUGH does for a rename, for any change of the folder.
 BOOL FlushFolderOfW(const char16_t* path);
 
+constexpr DWORD LOCKFILE_FAIL_IMMEDIATELY = 1;
+constexpr DWORD LOCKFILE_EXCLUSIVE_LOCK = 2;
+
+// Locks the whole file for this handle against every other handle of it,
+// in this process or another, until the handle closes; the system lets go
+// of it when the process ends in any way. Only the lock that fails at once
+// is made (flags LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY); the
+// range and the overlapped record are ignored. ERROR_LOCK_VIOLATION while
+// another handle holds it.
+BOOL LockFileEx(HANDLE file, DWORD flags, DWORD reserved, DWORD bytesLow, DWORD bytesHigh, void* overlapped);
+
 // The executable's full path (only the null module is known). Returns the
 // length written; on truncation size with ERROR_INSUFFICIENT_BUFFER.
 DWORD GetModuleFileNameW(HMODULE module, char16_t* buffer, DWORD size);

@@ -82,6 +82,23 @@ protected:
         }
         return text;
     }
+    static std::vector<std::string> names()
+    {
+        std::vector<std::string> list;
+        for (const Profile& profile : g_profiles)
+            list.push_back(nameOf(profile));
+        return list;
+    }
+    std::string journalName() const { return ruvo::g_usersFolder.c_str() + std::string("/profiles.journal"); }
+    // A users folder of only these profiles' save files, read by a start.
+    void startWith(const std::vector<std::string>& list)
+    {
+        std::filesystem::remove_all(folder.file("users"));
+        for (unsigned i = 0; i < list.size(); ++i)
+            writeFile(i + 1, recordOf(list[i].c_str()));
+        g_profiles.clear();
+        ruvo::loadProfiles();
+    }
 
     testsupport::TempFolder folder;
 };
@@ -410,21 +427,11 @@ TEST_F(ProfileFiles, AChangeOfTheListCutOffAtAnyStepLeavesTheOldListOrTheNew)
         {"delete the last", [] { ruvo::deleteProfile(2); }, {"A", "B"}},
         {"create one", [this] { add("D"); ruvo::saveProfileFiles(false); }, {"A", "B", "C", "D"}},
     };
-    auto names = [] {
-        std::vector<std::string> list;
-        for (const Profile& profile : g_profiles)
-            list.push_back(nameOf(profile));
-        return list;
-    };
     testing::internal::CaptureStderr();
     for (const Change& change : changes) {
         for (int passing = 0;; ++passing) {
             SCOPED_TRACE(std::string(change.what) + ", cut after " + std::to_string(passing) + " steps");
-            std::filesystem::remove_all(folder.file("users"));
-            for (unsigned i = 0; i < before.size(); ++i)
-                writeFile(i + 1, recordOf(before[i].c_str()));
-            g_profiles.clear();
-            ruvo::loadProfiles();
+            startWith(before);
             ASSERT_EQ(names(), before);
             bool cut = false;
             {
@@ -436,6 +443,8 @@ TEST_F(ProfileFiles, AChangeOfTheListCutOffAtAnyStepLeavesTheOldListOrTheNew)
             ruvo::loadProfiles();
             const std::vector<std::string> found = names();
             EXPECT_TRUE(found == before || found == change.after) << testing::PrintToString(found);
+            for (const auto& entry : std::filesystem::directory_iterator(folder.file("users")))
+                EXPECT_NE(entry.path().extension(), ".tmp") << "left over: " << entry.path();
             g_profiles.clear();
             ruvo::loadProfiles();
             EXPECT_EQ(names(), found) << "the next start again";
@@ -447,6 +456,64 @@ TEST_F(ProfileFiles, AChangeOfTheListCutOffAtAnyStepLeavesTheOldListOrTheNew)
         }
     }
     testing::internal::GetCapturedStderr();
+}
+
+// A deletion cut off at each step in turn, its journal then damaged where
+// it stands (a bad disk): the start loads each profile once, though the
+// files may stand half moved.
+TEST_F(ProfileFiles, AHalfMovedSetUnderADamagedJournalLoadsEachProfileOnce)
+{
+    const std::vector<std::string> before = {"Root", "Ann", "Bert", "Cleo"}, after = {"Root", "Bert", "Cleo"};
+    testing::internal::CaptureStderr();
+    int passing = 0;
+    for (bool cut = true; cut;) {
+        startWith(before);
+        {
+            testsupport::StoppedDisk disk(passing++);
+            ruvo::deleteProfile(1);
+            cut = disk.stopped();
+        }
+        std::string journal = readAll(journalName());
+        if (!journal.empty()) {
+            journal[20] ^= 1;
+            folder.write("users//profiles.journal", journal);
+        }
+        g_profiles.clear();
+        ruvo::loadProfiles();
+        EXPECT_TRUE(names() == before || names() == after) << passing << " steps: " << testing::PrintToString(names());
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+// A journal that is there but cannot be opened at the start: the player is
+// told, the save files are read, and the journal, kept aside, never takes
+// the list back over a save made after.
+TEST_F(ProfileFiles, AJournalThatCannotBeOpenedIsKeptAsideAndNeverReplayedOverLaterSaves)
+{
+    startWith({"A", "B", "C"});
+    testing::internal::CaptureStderr();
+    {
+        testsupport::StoppedDisk disk(3);  // the journal of A, C in place, no file changed
+        ruvo::deleteProfile(1);
+    }
+    const std::string journal = readAll(journalName());
+    testing::internal::GetCapturedStderr();
+    testing::internal::CaptureStderr();
+    {
+        // The journal's two opens: for its size, then to read it.
+        testsupport::FailingFileStep held(platform::FileStep::Open, 0, 2);
+        g_profiles.clear();
+        ruvo::loadProfiles();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find(journalName()), std::string::npos) << told;
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(readAll(journalName() + ".unreadable"), journal);
+    g_profiles[1].setName("Bea");
+    ruvo::saveProfileFiles(false);
+    g_profiles.clear();
+    ruvo::loadProfiles();
+    EXPECT_EQ(names(), (std::vector<std::string>{"A", "Bea", "C"}));
 }
 
 // The journal a deletion leaves when it is cut off just after putting it

@@ -346,6 +346,26 @@ TEST_F(GameProcessTest, ASecondInstanceIsRefusedWhileTheFirstRunsOn)
     EXPECT_TRUE(std::filesystem::exists(gameFolder() + "ruvogame.ini"));
 }
 
+// Two games on one save folder, each in a session of its own (a runtime
+// folder of its own, so neither sees the other's instance mutex): the
+// second names the first and ends before it touches the saves.
+TEST_F(GameProcessTest, AGameOfAnotherSessionDoesNotRunOnTheSameSaves)
+{
+    writePackages();
+    GameProcess first = start("first.txt");
+    ASSERT_TRUE(waitForFile(gameFolder() + "ruvogame.ini", std::chrono::seconds(60)))
+        << testsupport::readAll(install.file("first.txt"));
+    std::filesystem::remove(gameFolder() + "ruvogame.ini");
+    testsupport::TempFolder otherSession;
+    GameProcess second(exe, data.path(), install.file("second.txt"), otherSession.path());
+    const int status = second.waitFor(std::chrono::seconds(60));
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the second game runs on the same saves";
+    const std::string errors = testsupport::readAll(install.file("second.txt"));
+    const std::string named = "already running in another session (process " + std::to_string(first.pid()) + ")";
+    EXPECT_NE(errors.find(named), std::string::npos) << errors;
+    EXPECT_FALSE(std::filesystem::exists(gameFolder() + "ruvogame.ini")) << "the second game wrote the settings";
+}
+
 TEST_F(GameProcessTest, ACrashWritesTheCrashLogWithACallStack)
 {
     writePackages();
