@@ -3,8 +3,9 @@
 // fast enough that several letters and the Enter after them reach the game
 // within one frame, full screen unticked in the settings and still so after
 // a restart, and Alt+Enter pressed as a quick chord, both keys in one
-// frame, switching the window mode each time; and the window mode as the
-// executable's run loop saves it, through quits and restarts.
+// frame, switching the window mode each time; the window mode as the
+// executable's run loop saves it, through quits and restarts, and as OK
+// keeps it after Alt+Enter.
 #include "engine/app/IniFile.h"
 #include "engine/core/Text.h"
 #include "engine/ui/CheckBox.h"
@@ -229,6 +230,16 @@ TEST_F(SettingsKeys, TheRunLoopKeepsTheWindowModeAsThePlayerLeftItThroughRestart
     EXPECT_TRUE(fileSaysWindowed(true)) << iniFile();
     openTheSettings();
     EXPECT_EQ(g_settingsMenu->fullScreen->checked, 0) << "full screen came back ticked";
+
+    // Alt+Enter with the settings open: the box shows the new mode at once,
+    // and OK keeps it.
+    altEnterAsTyped();
+    EXPECT_EQ(g_settingsMenu->fullScreen->checked, 1) << "the box still shows the window";
+    shoot("settings_after_alt_enter.png");
+    clickWidget(g_settingsMenu->ok);
+    frames(10);
+    EXPECT_TRUE(fillsTheDisplay()) << "OK switched the mode back";
+    EXPECT_TRUE(fileSaysWindowed(false)) << iniFile();
 }
 
 } // namespace
