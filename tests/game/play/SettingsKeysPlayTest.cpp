@@ -5,10 +5,11 @@
 // a restart, and Alt+Enter pressed as a quick chord, both keys in one
 // frame, switching the window mode each time; the window mode as the
 // executable's run loop saves it, through quits and restarts, and as OK
-// keeps it after Alt+Enter.
+// keeps it after Alt+Enter; a ten-letter name.
 #include "engine/app/IniFile.h"
 #include "engine/core/Text.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/Text.h"
 #include "game/app/Profile.h"
 #include "game/app/Profiles.h"
 #include "game/app/ScreenState.h"
@@ -240,6 +241,29 @@ TEST_F(SettingsKeys, TheRunLoopKeepsTheWindowModeAsThePlayerLeftItThroughRestart
     frames(10);
     EXPECT_TRUE(fillsTheDisplay()) << "OK switched the mode back";
     EXPECT_TRUE(fileSaysWindowed(false)) << iniFile();
+}
+
+// A ten-letter name shows whole in the naming field, its first letter too,
+// when a new player types it and when the player renames the profile.
+TEST_F(SettingsKeys, ATenLetterNameShowsWholeWhenTypedAndWhenRenamed)
+{
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    NewUser* naming = g_mainMenu->newUser;
+    for (const std::string typed : {"Wanderlust", "Abcdefghij"}) {
+        ASSERT_TRUE(framesUntil([naming] { return shownAndOpaque(naming); }, 60));
+        for (uint32_t i = 0; i <= NewUser::kMaxNameLength; ++i)
+            press(XK_BackSpace);
+        type(typed.c_str());
+        shoot(typed == "Wanderlust" ? "name_field_wanderlust.png" : "rename_field_abcdefghij.png");
+        EXPECT_EQ(shownText(naming->nameText->label), typed);
+        press(XK_Return);
+        // On to the rename window through the player list.
+        clickWidget(g_mainMenu->centerDown->greetingButton);
+        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_mainMenu->usersList); }, 60));
+        clickWidget(g_mainMenu->usersList->renameButton);
+    }
 }
 
 } // namespace
