@@ -5,10 +5,11 @@
 // a restart, and Alt+Enter pressed as a quick chord, both keys in one
 // frame, switching the window mode each time; the window mode as the
 // executable's run loop saves it, through quits and restarts, and as OK
-// keeps it after Alt+Enter; a ten-letter name.
+// keeps it after Alt+Enter; a ten-letter name; the volumes through restarts.
 #include "engine/app/IniFile.h"
 #include "engine/core/Text.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "game/app/Profile.h"
 #include "game/app/Profiles.h"
@@ -25,6 +26,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -263,6 +265,36 @@ TEST_F(SettingsKeys, ATenLetterNameShowsWholeWhenTypedAndWhenRenamed)
         clickWidget(g_mainMenu->centerDown->greetingButton);
         ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_mainMenu->usersList); }, 60));
         clickWidget(g_mainMenu->usersList->renameButton);
+    }
+}
+
+// The music's default and a sound volume written into the file by hand,
+// between two of the slider's steps, come back the same each time the
+// player clicks both knobs where they stand, presses OK, quits and starts
+// again.
+TEST_F(SettingsKeys, TheVolumesComeBackTheSameThroughSavesAndRestarts)
+{
+    const std::string folder = data.path() + "/PemdalEntertainment/BriskoInteractive/ruvo/";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "ruvogame.ini", std::ios::binary) << "snd_volume\t= 0.777700\r\n";
+    runAsTheExecutable();
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_mainMenu->newUser); }, 60));
+    press(XK_Return);
+    ASSERT_TRUE(framesUntil([] { return !Widget::isShownWithParents(g_mainMenu->newUser); }, 60));
+    for (int round = 0; round < 4; ++round) {
+        openTheSettings();
+        for (const velmara::ui::Slider* slider : {g_settingsMenu->music, g_settingsMenu->sounds}) {
+            const Area knob = drawnBounds(slider->thumb, false);
+            click(velmara::ui::Point{(knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2});
+        }
+        clickWidget(g_settingsMenu->ok);
+        frames(10);
+        quitAndStartAgain();
+        EXPECT_NE(iniFile().find("mus_volume\t= 0.450000"), std::string::npos) << round << iniFile();
+        EXPECT_NE(iniFile().find("snd_volume\t= 0.777700"), std::string::npos) << round << iniFile();
     }
 }
 
