@@ -35,9 +35,13 @@ void Slider::handleInput(Point cursor)
 {
     const Point local = subtractPoints(cursor, position);
     if (dragging) {
-        // A slider of no width has no value under the cursor.
-        if (size.width > 0)
-            setValue(float(int64_t(local.x) - dragOffset.x) / float(size.width));
+        // A slider of no width has no value under the cursor. The pixel the
+        // thumb is drawn at stands for every value drawn there: held on it,
+        // the thumb keeps the value it has rather than the pixel's own, so
+        // that a click on the thumb leaves the value alone.
+        const int64_t at = int64_t(local.x) - dragOffset.x;
+        if (size.width > 0 && at != scaleLength(size.width, value))
+            setValue(float(at) / float(size.width));
         ThumbDrag{dragging, dragOffset}.end(*this);
         return;
     }

@@ -5,6 +5,7 @@
 #include "engine/core/Text.h"
 #include "engine/filesystem/StorageFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -59,6 +60,30 @@ uint16_t volumeWord(float volume)
     if (volume >= 1.0f)
         return 65535;
     return uint16_t(volume * 65535.0f + 0.05f);
+}
+
+// The volume a word stands for. A word holds every volume that writes it,
+// a range 1/65535 wide whose bottom, the word over 65535, lies a little
+// below most of them. The one read back has the fewest decimals: the
+// volume as the ini wrote it (a default, a step of a slider, a number
+// written by hand with up to four decimals), so that it comes back
+// unchanged however often it is saved and loaded.
+float volumeOfWord(uint16_t word)
+{
+    constexpr uint32_t kMostDecimals = 6;
+    double scale = 1.0;
+    for (uint32_t decimals = 0; decimals <= kMostDecimals; ++decimals, scale *= 10.0) {
+        // From just below the range, up to the first volume past it.
+        for (double step = std::max(0.0, std::floor((word - 1.0) / 65535.0 * scale));; ++step) {
+            const float volume = float(step / scale);
+            const uint16_t written = volumeWord(volume);
+            if (written == word)
+                return volume;
+            if (written > word)
+                break;
+        }
+    }
+    return float(word / 65535.0);
 }
 
 } // namespace
@@ -252,8 +277,8 @@ void Profile::readRecord(const uint8_t record[kRecordSize])
     lastLevel = record[kLastLevelAt] == 255 ? -1 : int32_t(record[kLastLevelAt]);
     std::memcpy(statueStages, record + kStagesAt, 4);
     ceremonialIntroPending = record[kIntroAt] != 0;
-    musicVolume = float(get16(record + kMusicAt) / 65535.0);
-    soundVolume = float(get16(record + kSoundAt) / 65535.0);
+    musicVolume = volumeOfWord(get16(record + kMusicAt));
+    soundVolume = volumeOfWord(get16(record + kSoundAt));
     windowed = record[kFlagsAt] & 1;
     gameCursor = (record[kFlagsAt] & 2) != 0;
     changed = false;

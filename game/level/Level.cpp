@@ -207,6 +207,10 @@ void Level::start()
     objectsNotified = false;
     hintRestriction = false;
     idleHintTimer = kIdleHintTime;
+    // The tasks are measured before a startup dialog holds the level's
+    // measuring back: the task panel's first lines count what the map
+    // already holds (a totem that burns from the start).
+    checkTasks();
     // 4.
     if (!startupDialog.empty() && g_dialogBubble != nullptr)
         g_dialogBubble->show(startupDialog, false);

@@ -14,6 +14,7 @@
 #include "game/ui/ScreenWidgets.h"
 #include "game/ui/UsersList.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cwctype>
@@ -25,9 +26,11 @@ namespace ruvo {
 namespace {
 
 constexpr char16_t kBackspace = 8;
-constexpr int32_t kFieldWidth = 305;
-// The name keeps this far from the sides of its field.
-constexpr int32_t kFieldMargin = 8;
+// The field as the window's picture draws it, inside its frame line.
+constexpr int32_t kFieldLeft = 63;
+constexpr int32_t kFieldWidth = 315;
+// The name and the caret keep this far from the sides of the field.
+constexpr int32_t kFieldMargin = 3;
 
 constexpr ButtonLooks kWindowButtons = menuButtonLooks(2, 3, 4, 5);
 
@@ -74,11 +77,14 @@ NewUser::NewUser(velmara::video::TextureAtlas* mainmenu2, velmara::video::Textur
     addTitle(this, velmara::ui::Point{42, 10}, velmara::ui::Size{358, 87}, "wnd_newuser_hndl");
     // A whole line of the name font, accents and descenders included,
     // centred where a 44-pixel field at y 141 would be.
-    constexpr velmara::ui::Point kFieldAt{68, 136};
+    constexpr velmara::ui::Point kFieldAt{kFieldLeft, 136};
     constexpr velmara::ui::Size kFieldSize{kFieldWidth, 55};
     nameText = addText(this, "fonts/plain55b_ui", nullptr, 0x44, kFieldAt, kFieldSize);
     caret = addText(this, "fonts/plain55b_ui", nullptr, 0x41, kFieldAt, kFieldSize);
     caret->label.setText("|");
+    // The name stands half a caret left of the field's middle, so that
+    // the name and the caret behind it are centred together.
+    nameText->position.x -= caretWidth() / 2;
     velmara::video::Font* buttonFont = velmara::video::FontCache::get("fonts/plain40b_ui");
     okButton = addButton(this, common, buttonFont, kWindowButtons, "mb_btn_ok", velmara::ui::Point{81, 215});
     cancelButton =
@@ -108,13 +114,17 @@ bool NewUser::isNameValid() const
     return true;
 }
 
+int32_t NewUser::caretWidth() const
+{
+    const velmara::video::Font* caretFont = caret->label.font();
+    return caretFont != nullptr ? caretFont->advance(u'|') : 0;
+}
+
 void NewUser::refresh()
 {
-    // A one-line field: a name too long for it shows its end, where the
-    // caret follows it, centred with room for the caret on either side.
-    const velmara::video::Font* caretFont = caret->label.font();
-    const int32_t caretWidth = caretFont != nullptr ? caretFont->advance(u'|') : 0;
-    nameText->label.setText(fittingName(nameText->label, name, kFieldWidth - 2 * (kFieldMargin + caretWidth), true));
+    // A one-line field: the whole name whenever it fits with the caret
+    // behind it, else its end, where the caret follows it.
+    nameText->label.setText(fittingName(nameText->label, name, kFieldWidth - 2 * kFieldMargin - caretWidth(), true));
     okButton->setEnabled(isNameValid());
     cancelButton->setEnabled(!isNew || g_profiles.size() > 1);
 }
@@ -220,16 +230,10 @@ void NewUser::draw()
     if (!isVisible())
         return;
     drawBackdrop(*this);
-    // The caret stands behind the laid-out name, or in the middle of the
-    // empty field.
-    int32_t textWidth = 0;
-    if (nameLength > 0) {
-        nameText->label.rebuild();
-        // A label without glyphs (no font) keeps its empty bounds.
-        const int64_t width = int64_t(nameText->label.maxX()) - nameText->label.minX();
-        textWidth = width < 0 ? 0 : (width > kFieldWidth ? kFieldWidth : int32_t(width));
-    }
-    caret->position.x = nameText->position.x + (kFieldWidth + textWidth) / 2;
+    // The caret stands behind the name as its label centres it, or in the
+    // middle of the empty field.
+    const int32_t textWidth = std::clamp(nameText->label.layoutLine(0, nullptr), 0, kFieldWidth);
+    caret->position.x = nameText->position.x + (kFieldWidth - textWidth) / 2 + textWidth;
     Window::draw();
 }
 

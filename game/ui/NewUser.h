@@ -55,6 +55,8 @@ public:
     UsersList* usersList = nullptr;
 
 private:
+    // The advance of the caret's glyph.
+    int32_t caretWidth() const;
     void accept();
     void cancel();
 };

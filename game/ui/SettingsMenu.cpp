@@ -106,6 +106,7 @@ SettingsMenu::~SettingsMenu()
 
 void SettingsMenu::update(float dt, velmara::ui::Point cursor)
 {
+    showModeInForce();
     if (!updateModal(*this, dt, cursor))
         return;
     if (takeKeyEvent(kEnterDown))
@@ -170,6 +171,16 @@ void SettingsMenu::loadControls()
     sounds->setValue(clampUnit(cancelSoundVolume));
     fullScreen->checked = iniBool("scr_windowed") ? 0 : 1;
     gameCursor->checked = iniBool("game_cursor") ? 1 : 0;
+    m_windowedShown = isVideoWindowed();
+}
+
+void SettingsMenu::showModeInForce()
+{
+    const bool windowed = isVideoWindowed();
+    if (windowed == m_windowedShown)
+        return;
+    m_windowedShown = windowed;
+    fullScreen->checked = windowed ? 0 : 1;
 }
 
 void SettingsMenu::accept()

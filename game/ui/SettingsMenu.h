@@ -43,10 +43,15 @@ public:
 
 private:
     void loadControls();
+    // A window mode switched while the menu is open (Alt+Enter) ticks the
+    // full-screen box anew, so that OK keeps the mode in force.
+    void showModeInForce();
     void accept();
 
     velmara::video::TextureAtlas* m_atlas = nullptr;
     bool m_open = false;
+    // The window mode the full-screen box last took.
+    bool m_windowedShown = false;
 };
 
 extern SettingsMenu* g_settingsMenu;

@@ -166,7 +166,7 @@ TEST_F(ProfileFiles, RecordIsPinnedByteForByteAndReadsBack)
     EXPECT_EQ(back.statueStages[3], 16);
     EXPECT_TRUE(back.ceremonialIntroPending);
     EXPECT_EQ(back.musicVolume, 1.0f);
-    EXPECT_EQ(back.soundVolume, float(32767 / 65535.0));
+    EXPECT_EQ(back.soundVolume, 0.5f);  // the volume that wrote the word
     EXPECT_FALSE(back.windowed);
     EXPECT_TRUE(back.gameCursor);
     EXPECT_FALSE(back.changed);

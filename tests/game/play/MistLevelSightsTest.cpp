@@ -1,7 +1,8 @@
 // The ninth level played on the X display through the mouse alone
 // (DisplayPlay.h) and read back from the screen: a returning player opens
 // the misty shore on the world map and finds the mist over all of it but
-// the patch the burning totem by the hut lights. The totem the hint shows
+// the patch the burning totem by the hut lights, which the task line counts
+// from its first frame. The totem the hint shows
 // is lit with mana: its fire burns and the mist leaves the land round it,
 // and a worker sent to a palm there walks into the cleared patch. The
 // last totem shows the lake, which is fished until only its rings are
@@ -16,6 +17,7 @@
 #include "game/objects/Tree.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
+#include "game/ui/TaskPanel.h"
 #include "tests/game/play/DisplayPlay.h"
 
 #include <gtest/gtest.h>
@@ -129,7 +131,11 @@ TEST_F(MistLevelSights, TheMistVeilsTheShoreATotemClearsAPatchTheLakeIsFishedEmp
     frames(10);
     shoot("mist_world_map.png");
     click(onlyOn(g_worldMap->buttons[kMistLevel]));
-    ASSERT_TRUE(framesUntil([] { return g_gameState == 9 && g_level != nullptr && screenClear(); }, 400));
+    // From the first frame that shows the tasks, the totems' line counts
+    // the one that burns from the start.
+    ASSERT_TRUE(framesUntil([] { return g_gameState == 9 && g_taskPanel->lines[0]->shown; }, 400));
+    EXPECT_EQ(shownText(g_taskPanel->lines[0]->text), "Light totems: 2 left");
+    ASSERT_TRUE(framesUntil([] { return g_level != nullptr && screenClear(); }, 400));
     EXPECT_STREQ(g_level->name.c_str(), "lvl09");
     ASSERT_TRUE(clickThroughDialog());
     frames(30);

@@ -3,11 +3,14 @@
 // fast enough that several letters and the Enter after them reach the game
 // within one frame, full screen unticked in the settings and still so after
 // a restart, and Alt+Enter pressed as a quick chord, both keys in one
-// frame, switching the window mode each time; and the window mode as the
-// executable's run loop saves it, through quits and restarts.
+// frame, switching the window mode each time; the window mode as the
+// executable's run loop saves it, through quits and restarts, and as OK
+// keeps it after Alt+Enter; a ten-letter name; the volumes through restarts.
 #include "engine/app/IniFile.h"
 #include "engine/core/Text.h"
 #include "engine/ui/CheckBox.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "game/app/Profile.h"
 #include "game/app/Profiles.h"
 #include "game/app/ScreenState.h"
@@ -23,6 +26,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -229,6 +233,69 @@ TEST_F(SettingsKeys, TheRunLoopKeepsTheWindowModeAsThePlayerLeftItThroughRestart
     EXPECT_TRUE(fileSaysWindowed(true)) << iniFile();
     openTheSettings();
     EXPECT_EQ(g_settingsMenu->fullScreen->checked, 0) << "full screen came back ticked";
+
+    // Alt+Enter with the settings open: the box shows the new mode at once,
+    // and OK keeps it.
+    altEnterAsTyped();
+    EXPECT_EQ(g_settingsMenu->fullScreen->checked, 1) << "the box still shows the window";
+    shoot("settings_after_alt_enter.png");
+    clickWidget(g_settingsMenu->ok);
+    frames(10);
+    EXPECT_TRUE(fillsTheDisplay()) << "OK switched the mode back";
+    EXPECT_TRUE(fileSaysWindowed(false)) << iniFile();
+}
+
+// A ten-letter name shows whole in the naming field, its first letter too,
+// when a new player types it and when the player renames the profile.
+TEST_F(SettingsKeys, ATenLetterNameShowsWholeWhenTypedAndWhenRenamed)
+{
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    NewUser* naming = g_mainMenu->newUser;
+    for (const std::string typed : {"Wanderlust", "Abcdefghij"}) {
+        ASSERT_TRUE(framesUntil([naming] { return shownAndOpaque(naming); }, 60));
+        for (uint32_t i = 0; i <= NewUser::kMaxNameLength; ++i)
+            press(XK_BackSpace);
+        type(typed.c_str());
+        shoot(typed == "Wanderlust" ? "name_field_wanderlust.png" : "rename_field_abcdefghij.png");
+        EXPECT_EQ(shownText(naming->nameText->label), typed);
+        press(XK_Return);
+        // On to the rename window through the player list.
+        clickWidget(g_mainMenu->centerDown->greetingButton);
+        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_mainMenu->usersList); }, 60));
+        clickWidget(g_mainMenu->usersList->renameButton);
+    }
+}
+
+// The music's default and a sound volume written into the file by hand,
+// between two of the slider's steps, come back the same each time the
+// player clicks both knobs where they stand, presses OK, quits and starts
+// again.
+TEST_F(SettingsKeys, TheVolumesComeBackTheSameThroughSavesAndRestarts)
+{
+    const std::string folder = data.path() + "/PemdalEntertainment/BriskoInteractive/ruvo/";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "ruvogame.ini", std::ios::binary) << "snd_volume\t= 0.777700\r\n";
+    runAsTheExecutable();
+    ASSERT_TRUE(startGame());
+    frame();
+    skipTheLogos();
+    ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_mainMenu->newUser); }, 60));
+    press(XK_Return);
+    ASSERT_TRUE(framesUntil([] { return !Widget::isShownWithParents(g_mainMenu->newUser); }, 60));
+    for (int round = 0; round < 4; ++round) {
+        openTheSettings();
+        for (const velmara::ui::Slider* slider : {g_settingsMenu->music, g_settingsMenu->sounds}) {
+            const Area knob = drawnBounds(slider->thumb, false);
+            click(velmara::ui::Point{(knob.left + knob.right) / 2, (knob.top + knob.bottom) / 2});
+        }
+        clickWidget(g_settingsMenu->ok);
+        frames(10);
+        quitAndStartAgain();
+        EXPECT_NE(iniFile().find("mus_volume\t= 0.450000"), std::string::npos) << round << iniFile();
+        EXPECT_NE(iniFile().find("snd_volume\t= 0.777700"), std::string::npos) << round << iniFile();
+    }
 }
 
 } // namespace
