@@ -152,18 +152,15 @@ LevelPoint Level::mapPoint(const LevelPoint& cursor) const
 
 LevelObject* Level::pickObject(const LevelPoint& point) const
 {
-    const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
-    if (cell < kCellCount) {
-        for (LevelObject* object : objects) {
-            if (!object->decoration && object->entranceCell() == cell)
-                return object;
-        }
-    }
     // The objects are kept in drawing order: what is drawn last stands in
-    // front.
+    // front, and takes the click before the entrance of one it hides.
+    const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        if (!(*it)->decoration && (*it)->bodyContains(point))
-            return *it;
+        LevelObject* object = *it;
+        if (object->decoration)
+            continue;
+        if ((cell < kCellCount && object->entranceCell() == cell) || object->bodyContains(point))
+            return object;
     }
     return nullptr;
 }
