@@ -123,13 +123,15 @@ void updateLevelFrame(float seconds, Point point)
         g_inGameMenu->update(seconds, point);
         return;
     }
+    // The bar's button takes its click before the speech, which any other
+    // click moves on.
+    if (g_mainBar != nullptr)
+        g_mainBar->updateFromLevel(seconds, point);
     updateBubbleAndNotices(seconds, point);
     if (g_level != nullptr && g_levelStartBanner != nullptr) {
         bool bubble = bubbleOpen();
         showWindow(g_level->state == kLevelWaitingForOrder && !bubble, seconds, !bubble, g_levelStartBanner);
     }
-    if (g_mainBar != nullptr)
-        g_mainBar->updateFromLevel(seconds, point);
     if (g_taskPanel != nullptr)
         g_taskPanel->update(seconds);
     if (g_selectionMarker != nullptr) {

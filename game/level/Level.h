@@ -272,9 +272,9 @@ public:
     int32_t getCursorKind(const LevelPoint& cursor) const;
     // The map point under a cursor point.
     LevelPoint mapPoint(const LevelPoint& cursor) const;
-    // The object a click at a map point takes: the one whose entrance cell
-    // holds the point, else the frontmost one whose drawn body holds it;
-    // decorations never, as they take no order; null for none.
+    // The object a click at a map point takes: the frontmost one whose
+    // entrance cell or drawn body holds the point; decorations never, as
+    // they take no order; null for none.
     LevelObject* pickObject(const LevelPoint& point) const;
     // The newest drop on the map whose sprite holds the map point and that
     // is neither taken nor released; null for none. One for the cursor,

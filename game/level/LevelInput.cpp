@@ -152,18 +152,15 @@ LevelPoint Level::mapPoint(const LevelPoint& cursor) const
 
 LevelObject* Level::pickObject(const LevelPoint& point) const
 {
-    const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
-    if (cell < kCellCount) {
-        for (LevelObject* object : objects) {
-            if (!object->decoration && object->entranceCell() == cell)
-                return object;
-        }
-    }
     // The objects are kept in drawing order: what is drawn last stands in
-    // front.
+    // front, and takes the click before the entrance of one it hides.
+    const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        if (!(*it)->decoration && (*it)->bodyContains(point))
-            return *it;
+        LevelObject* object = *it;
+        if (object->decoration)
+            continue;
+        if ((cell < kCellCount && object->entranceCell() == cell) || object->bodyContains(point))
+            return object;
     }
     return nullptr;
 }
@@ -297,6 +294,9 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
                 drop->hovered = true;
         }
     }
+    // The pointer over a drop promises nothing else, whether the drop is
+    // taken at once or waits for the interval.
+    const bool overDrop = drop != nullptr;
     // 3. While the tutorial restricts input, only what the hint shows.
     if (hintRestriction) {
         if (!hintVisible() || g_objectHint->targetObject != object)
@@ -325,6 +325,10 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
     mouse::removeButtonEvent(kClick);
     // 7. A ghost takes the click before anything behind it.
     if (!ghosts.empty() && (mode & kInputObjects) != 0 && hitGhost(point))
+        return;
+    // A drop takes the click before what lies behind it, even when this
+    // frame's pass over it took the drop away.
+    if (overDrop)
         return;
     // A fence takes its orders as one: a click on any of its segments is a
     // click on the segment that holds its order.

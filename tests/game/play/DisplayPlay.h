@@ -518,18 +518,6 @@ protected:
         *picture = std::move(found);
         return true;
     }
-    // Whether a click at a target pixel lands on the entrance cell of
-    // another thing than the object, which a click there takes first.
-    static bool onAnotherEntrance(const ruvo::LevelObject& object, velmara::ui::Point at)
-    {
-        const ruvo::LevelPoint camera = ruvo::g_level->cameraOffset();
-        const uint32_t cell = ruvo::LevelGrid::screenToCell(at.x + camera.x, at.y + camera.y);
-        for (const ruvo::LevelObject* other : ruvo::g_level->objects) {
-            if (other != &object && !other->decoration && other->entranceCell() == cell)
-                return true;
-        }
-        return false;
-    }
     // The target pixel of an object's picture nearest the middle of what
     // the screen shows of it (shownPicture), when it lies on the target and
     // no window covers it.

@@ -3,11 +3,13 @@
 // the haunted grove on the world map, raises the guardian statue on the
 // site the hint shows (its ring opened at the middle of the site's
 // picture) and sees its protected area when pointing at the middle of the
-// statue's picture, raises the second grove, which wakes the ghosts: the
-// spawn place counts down, a ghost flies to a building and strikes it, the
-// statue's lightning strikes a ghost inside its area, clicks drive a ghost
-// off and its mana is taken, and the level is won with the warriors
-// cheering. The screens on the way are kept beside the build.
+// statue's picture, takes a drop of the grove where it lies over the
+// buildings with a click that orders nothing of them, raises the second
+// grove, which wakes the ghosts: the spawn place counts down, a ghost flies
+// to a building and strikes it, the statue's lightning strikes a ghost
+// inside its area, clicks drive a ghost off and its mana is taken, and the
+// level is won with the warriors cheering. The screens on the way are kept
+// beside the build.
 #include "game/app/FileList.h"
 #include "game/level/LevelGrid.h"
 #include "game/objects/GhostSpawnPlace.h"
@@ -145,6 +147,26 @@ TEST_F(HauntedLevelSights, TheStatueAndTheGroveRiseTheGhostsComeAreStruckAndKick
     EXPECT_GT(differing(plain, screen(), topCorner), 100) << "the area's corner is drawn";
     moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
     ASSERT_TRUE(framesUntil([statue] { return statue->areaDisplay.opacity <= 0.0f; }, 400)) << "and goes";
+
+    // The grove lets a drop fall at its foot, over a building that takes
+    // orders: a click on the drop, the pointer arriving with it, takes the
+    // drop and gives what lies behind no order and no ring.
+    LevelGrove* standing = firstOf<LevelGrove>();
+    ASSERT_NE(standing, nullptr);
+    ASSERT_TRUE(framesUntil([standing] { return dropAtTheFootOf(standing) != nullptr; }, 1500));
+    const LevelDrop* lying = dropAtTheFootOf(standing);
+    Point onDrop{};
+    ASSERT_TRUE(aimAtDrop(*lying, &onDrop));
+    const LevelObject* behind = g_level->pickObject(g_level->mapPoint(LevelPoint{onDrop.x, onDrop.y}));
+    ASSERT_TRUE(behind != nullptr && g_level->getAvailableActions(behind, behind->getCurrentAction()) != 0);
+    moveTo(onDrop);
+    hands.button(1, true);
+    frames(2);
+    hands.button(1, false);
+    EXPECT_TRUE(lying->taken) << "the drop flies to its counter";
+    frames(2);
+    EXPECT_FALSE(g_actionMenu->isOpen() || g_level->isObjectEngaged(behind)) << typeid(*behind).name();
+    moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
 
     // The second grove on the other site wakes the ghosts: the spawn
     // place's sign counts the last three seconds down.

@@ -1,8 +1,9 @@
 // A level left while its characters still speak, played on the X display
 // through the player's mouse and keys alone (DisplayPlay.h): by the
-// in-game menu to the main menu, and to the world map. The speech stays
-// behind with the level: the next screen shows no bubble, and its buttons
-// take the clicks that a bubble would have eaten.
+// in-game menu, which the bar's Menu opens without moving the speech on, to
+// the main menu, and to the world map. The speech stays behind with the
+// level: the next screen shows no bubble, and its buttons take the clicks
+// that a bubble would have eaten.
 #include "game/ui/InGameMenu.h"
 #include "game/ui/MainMenu.h"
 #include "game/ui/MessageBoxA.h"
@@ -37,6 +38,10 @@ protected:
     void leaveBy(const char* button)
     {
         press(XK_Escape);
+        leaveFromTheMenu(button);
+    }
+    void leaveFromTheMenu(const char* button)
+    {
         ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_inGameMenu); }, 30));
         clickWidget(g_inGameMenu->findChild(button));
         ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_messageBox); }, 30));
@@ -56,9 +61,14 @@ TEST_F(LeavingLevel, TheSpeechOfALevelLeftUnreadStaysBehindOnTheMenuAndTheMap)
     if (HasFatalFailure())
         return;
 
-    // Left for the main menu at the first line: no speech there, nor on the
-    // map the menu's Play leads to.
-    leaveBy("btn_exit_to_menu");
+    // The bar's Menu opens the in-game menu and leaves the speech on its
+    // first line; left from there for the main menu: no speech there, nor
+    // on the map the menu's Play leads to.
+    const int first = g_dialogBubble->line;
+    clickWidget(g_mainBar->menuButton);
+    ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_inGameMenu); }, 30));
+    EXPECT_TRUE(g_dialogBubble->isOpen() && g_dialogBubble->line == first) << "now at line " << g_dialogBubble->line;
+    leaveFromTheMenu("btn_exit_to_menu");
     ASSERT_TRUE(framesUntil([] { return g_gameState == 2 && screenClear(); }, 120));
     EXPECT_FALSE(g_dialogBubble->isOpen());
     clickWidget(g_mainMenu->rightPart->buttons[0]);

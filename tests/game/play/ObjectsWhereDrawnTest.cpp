@@ -119,10 +119,9 @@ TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
             ShownPicture picture;
             if (!shownPicture(*object, &picture))
                 continue;
-            // Off another thing's entrance cell, which a click takes first.
-            const auto clear = [object](Point at) {
+            const auto clear = [](Point at) {
                 return at.x >= 0 && at.x < g_renderTargetWidth && at.y >= 0 && at.y < g_renderTargetHeight &&
-                       !g_mainBar->containsPoint(at) && !onAnotherEntrance(*object, at);
+                       !g_mainBar->containsPoint(at);
             };
             const Point middle = picture.nearest(picture.middle, clear);
             if (!clear(middle))

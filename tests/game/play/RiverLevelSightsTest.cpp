@@ -171,10 +171,8 @@ TEST_F(RiverLevelSights, TheBridgeIsMendedAndCrossedTheFenceFallsTheRockBreaksTh
     ShownPicture stakes;
     ASSERT_TRUE(shownPicture(*segments[0], &stakes));
     const Area& shown = stakes.bounds;
-    // High on the stakes, off the foot of the palm behind them, whose cell
-    // a click takes for the palm.
-    const Point high = stakes.nearest(Point{(shown.left + shown.right) / 2, shown.top + (shown.bottom - shown.top) / 4},
-                                      [&segments](Point at) { return !onAnotherEntrance(*segments[0], at); });
+    // High on the stakes.
+    const Point high = stakes.nearest(Point{(shown.left + shown.right) / 2, shown.top + (shown.bottom - shown.top) / 4});
     for (const Point on : {stakes.middle, high}) {
         pointAt(on);
         frames(2);
