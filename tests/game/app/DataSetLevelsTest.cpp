@@ -2,9 +2,11 @@
 // game's stages, the second and third hold what a small level needs, and a
 // player who orders every job the level offers and passes the cursor over
 // every drop meets their three tasks before the time runs out. What a
-// level asks the player to reach stands where every screen shows it.
+// level asks the player to reach stands where every screen shows it, clear
+// of the main bar and the task panel, with its workers in view.
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
+#include "engine/ui/Image.h"
 #include "engine/video/DDSImageReader.h"
 #include "engine/video/DriverStub.h"
 #include "engine/video/FontCache.h"
@@ -13,6 +15,9 @@
 #include "engine/video/Sprite.h"
 #include "engine/video/TextureAtlas.h"
 #include "engine/video/TexturesManager.h"
+#include "engine/video/Video.h"
+#include "game/app/FileList.h"
+#include "game/app/GameSettings.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/Settings.h"
 #include "game/level/Level.h"
@@ -24,11 +29,15 @@
 #include "game/objects/LevelRoadBlockers.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
+#include "game/ui/MainBar.h"
+#include "game/ui/TaskPanel.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 using namespace ruvo;
@@ -179,6 +188,104 @@ TEST_F(DataSetLevels, EveryObjectAndWorkerStandsOnThePartOfTheMapTheNarrowestScr
         }
         EXPECT_GT(checked, 5u);
     }
+    g_renderTargetWidth = savedWidth;
+    g_renderTargetHeight = savedHeight;
+}
+
+// A rectangle in target pixels, right and bottom excluded.
+struct Box {
+    int32_t left, top, right, bottom;
+    bool holds(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// Where the sprite's current frame is drawn on the target at the camera.
+Box drawnBox(const video::Sprite& sprite, LevelPoint camera)
+{
+    const video::AtlasFrame* frame = sprite.currentFrame();
+    if (frame == nullptr)
+        return Box{0, 0, 0, 0};
+    const int32_t x = sprite.x + sprite.offsetX + frame->offsetX - sprite.pivotX - camera.x;
+    const int32_t y = sprite.y + sprite.offsetY + frame->offsetY - sprite.pivotY - camera.y;
+    return Box{x, y, x + (frame->right - frame->left), y + (frame->bottom - frame->top)};
+}
+
+// On the narrowest and the widest target the game makes, every level of
+// the game's list at its starting camera: the picture of everything the
+// player clicks has its middle clear of the main bar's two pictures and of
+// the task panel, and a worker anywhere it may walk shows whole on the
+// target.
+TEST_F(DataSetLevels, WhatThePlayerClicksShowsClearOfTheBarAndThePanelWithTheWorkersInView)
+{
+    const int32_t savedWidth = g_renderTargetWidth;
+    const int32_t savedHeight = g_renderTargetHeight;
+    const int32_t savedTarget[2] = {video::currentTargetSize()[0], video::currentTargetSize()[1]};
+    const uint8_t savedWindowed = video::getDriverConfig()->windowed;
+    loadLevelList();
+    ASSERT_GE(g_levelList.count, 1u);
+    for (const int32_t width : {kRenderTargetMinWidth, kRenderTargetMaxWidth}) {
+        g_renderTargetWidth = width;
+        g_renderTargetHeight = kRenderTargetHeight;
+        const int32_t target[2] = {width, kRenderTargetHeight};
+        video::setBackBufferSize(target, 1);
+        auto* bar = new MainBar();
+        auto* panel = new TaskPanel();
+        std::vector<Box> covered;
+        const velmara::ui::Point corner = bar->getAlignedPosition();
+        for (const velmara::ui::Image* background : bar->backgrounds) {
+            const int32_t x = corner.x + background->position.x, y = corner.y + background->position.y;
+            covered.push_back(Box{x, y, x + background->size.width, y + background->size.height});
+        }
+        const velmara::ui::Point panelCorner = panel->getAlignedPosition();
+        covered.push_back(Box{panelCorner.x, panelCorner.y, panelCorner.x + panel->size.width,
+                              panelCorner.y + panel->size.height});
+        for (uint32_t i = 0; i < g_levelList.count; ++i) {
+            const std::string file = g_levelList.entries[i].c_str();
+            SCOPED_TRACE(file + " on a target " + std::to_string(width) + " wide");
+            ASSERT_EQ(load(file.c_str()), 11);
+            level->start();
+            const LevelPoint camera = level->cameraOffset();
+            // Where the workers may walk: the open cells of the map and its
+            // roads, a worker standing in the middle of each.
+            ASSERT_FALSE(level->workers.empty());
+            LevelWorker& walker = *level->workers.front();
+            for (uint32_t cell = 0; cell < LevelGrid::kCellCount; ++cell) {
+                if (level->blocked[cell] != 0 && level->roads[cell] == 0)
+                    continue;
+                const GridCell at = LevelGrid::cellFromIndex(cell);
+                walker.cellIndex = cell;
+                walker.x = float(at.column) + 0.5f;
+                walker.y = float(at.row) + 0.5f;
+                walker.refreshSprites();
+                const Box shown = drawnBox(*walker.bodySprite, camera);
+                EXPECT_TRUE(shown.left >= 0 && shown.top >= 0 && shown.right <= width &&
+                            shown.bottom <= kRenderTargetHeight)
+                    << "a worker walks at cell " << cell << " (" << at.column << ", " << at.row << "), drawn from "
+                    << shown.left << "," << shown.top << " to " << shown.right << "," << shown.bottom;
+            }
+            for (const LevelObject* object : level->objects) {
+                if (object->decoration || object->getCurrentAction() == 0)
+                    continue;
+                Box picture{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+                for (const video::Sprite* sprite : {object->mainSprite, object->extraSprite}) {
+                    if (sprite == nullptr || sprite->currentFrame() == nullptr)
+                        continue;
+                    const Box at = drawnBox(*sprite, camera);
+                    picture = Box{std::min(picture.left, at.left), std::min(picture.top, at.top),
+                                  std::max(picture.right, at.right), std::max(picture.bottom, at.bottom)};
+                }
+                const int32_t x = picture.left + (picture.right - picture.left) / 2;
+                const int32_t y = picture.top + (picture.bottom - picture.top) / 2;
+                for (const Box& box : covered) {
+                    EXPECT_FALSE(box.holds(x, y)) << typeid(*object).name() << " at cell " << object->cellIndex
+                                                  << ": the middle of its picture at " << x << "," << y;
+                }
+            }
+        }
+        panel->release();
+        bar->release();
+    }
+    video::setBackBufferSize(savedTarget, savedWindowed);
+    clearPathList(g_levelList);
     g_renderTargetWidth = savedWidth;
     g_renderTargetHeight = savedHeight;
 }

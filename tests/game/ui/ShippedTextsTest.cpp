@@ -1,11 +1,13 @@
 // What the data set gives the tooltip, the dialog bubble and the level's
 // panels: every key the level's tooltip choice asks for, every dialog the
-// game opens line by line and whole in the bubble, the symbol glyphs of the
-// tooltip's amounts font, and the level start banner's caption on every
-// target the game makes, the main bar's counters whole in their wells up to
-// four digits, every task line of every level on the task panel's
-// parchment at every progress, every trade card's texts on its card, and
-// the achievement notice's header and every title inside their boxes.
+// game opens line by line and whole in the bubble, none of its lines nor
+// the start hint asking for a click the game does not take, the symbol
+// glyphs of the tooltip's amounts font, and the level start banner's
+// caption on every target the game makes, the main bar's counters whole in
+// their wells up to four digits, every task line of every level on the task
+// panel's parchment at every progress, every trade card's texts on its
+// card, and the achievement notice's header and every title inside their
+// boxes.
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/input/Mouse.h"
@@ -220,6 +222,44 @@ TEST_F(ShippedTexts, EveryDialogOfTheGameRunsLineByLineAndEachLineLiesWholeInThe
     expectNoFaults();
     velmara::input::mouse::resetState();
     deleteScenarioEvents();
+}
+
+// What the dialogs and the level's start hint tell the player to click
+// holds: the whole picture of a palm or a building takes the click, so no
+// sentence names a part of one to click at; and while a line is shown a
+// click only brings the next, so no sentence of a line opens with a click.
+TEST_F(ShippedTexts, EveryDialogLineAndTheStartHintAskOnlyForClicksTheGameTakes)
+{
+    std::vector<std::pair<std::string, bool>> texts;  // the key, spoken in a dialog
+    for (const std::string& key : dialogLineKeys())
+        texts.emplace_back(key, true);
+    texts.emplace_back("start_level", false);
+    ASSERT_GT(texts.size(), g_levelList.count);
+    for (const auto& [key, spoken] : texts) {
+        std::string text = localize(key.c_str()).c_str();
+        ASSERT_FALSE(text.empty()) << key;
+        for (size_t start = 0; start < text.size();) {
+            const size_t end = std::min(text.find_first_of(".!?", start), text.size());
+            std::vector<std::string> words(1);
+            for (size_t i = start; i < end; ++i) {
+                if (std::isalpha(static_cast<unsigned char>(text[i])))
+                    words.back().push_back(char(std::tolower(static_cast<unsigned char>(text[i]))));
+                else if (!words.back().empty())
+                    words.emplace_back();
+            }
+            const std::string sentence = text.substr(start, end - start);
+            start = end + 1;
+            if (std::find(words.begin(), words.end(), "click") == words.end())
+                continue;
+            for (const char* part : {"foot", "base", "middle", "centre", "center", "top", "edge"}) {
+                EXPECT_EQ(std::find(words.begin(), words.end(), part), words.end())
+                    << key << ": \"" << sentence << "\" names the " << part << " to click";
+            }
+            if (spoken) {
+                EXPECT_NE(words.front(), "click") << key << ": \"" << sentence << "\" asks for a click now";
+            }
+        }
+    }
 }
 
 TEST_F(ShippedTexts, TheAmountsFontDrawsSymbolsForTheResourceAndItemLetters)
