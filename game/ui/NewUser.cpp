@@ -79,7 +79,7 @@ NewUser::NewUser(velmara::video::TextureAtlas* mainmenu2, velmara::video::Textur
     nameText = addText(this, "fonts/plain55b_ui", nullptr, 0x44, kFieldAt, kFieldSize);
     caret = addText(this, "fonts/plain55b_ui", nullptr, 0x41, kFieldAt, kFieldSize);
     caret->label.setText("|");
-    velmara::video::Font* buttonFont = velmara::video::FontCache::get("fonts/plain40b_ui");
+    velmara::video::Font* buttonFont = velmara::video::FontCache::get("fonts/plain32bold");
     okButton = addButton(this, common, buttonFont, kWindowButtons, "mb_btn_ok", velmara::ui::Point{81, 215});
     cancelButton =
         addButton(this, common, buttonFont, kWindowButtons, "mb_btn_cancel", velmara::ui::Point{245, 215});
