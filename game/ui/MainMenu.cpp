@@ -36,9 +36,10 @@ constexpr uint32_t kHighlightFrame = 10;
 constexpr int32_t kRowX = 109;
 constexpr int32_t kFirstRowTop = 223;
 constexpr int32_t kRowStep = 68;
-// The menu font's line is taller than the command button and keeps room
-// above its letters for the accents of capitals: centred, the descenders
-// would fall off the button's foot, so the captions sit that much higher.
+// The caption's line keeps room above its letters for the accents of
+// capitals, and the command button's rim is thicker below its face than
+// above: centred, the descenders would reach the rim, so the captions sit
+// that much higher.
 constexpr int32_t kCommandCaptionLift = -4;
 // The greeting keeps this far from the ends of its ribbon.
 constexpr int32_t kGreetingMargin = 16;

@@ -4,10 +4,13 @@
 // ask them), drawn, and its widget tree walked: every text widget's label
 // and every button's caption is laid out in its own box as the label lays
 // it out, and must keep each line whole inside the box, break no word,
-// stay inside its parent's box and on the target. Labels the windows draw
+// stay inside its parent's box and on the target; a button's caption keeps
+// its ink, descenders too, inside the face its plate's picture draws, and
+// its plate off the texts and buttons beside it. Labels the windows draw
 // outside any tree (counters, village names, tooltips) must fit their own
-// boxes too, and a question asked from a menu must leave none of the menu
-// showing beside it. New windows built of the same parts are covered by
+// boxes too (a village's name on its board), a comics subtitle keeps clear
+// of the screen's sides, and a question asked from a menu must leave none
+// of the menu showing beside it. New windows built of the same parts are covered by
 // adding them to a list here, not by listing their texts.
 #include "tests/game/ui/MenuScreenFixture.h"
 
