@@ -30,6 +30,8 @@
 #include "game/level/Level.h"
 #include "game/app/FileList.h"
 #include "game/app/GameSettings.h"
+#include "game/ui/AchievementsScreen.h"
+#include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/Comics.h"
 #include "game/ui/CreditsScreen.h"
 #include "game/ui/InGameMenu.h"
@@ -125,6 +127,9 @@ bool captionFrame(const Widget& widget, test::Extent& frame)
 // How far a caption's ink keeps inside the face of its plate, and a plate
 // from the other parts of its window.
 constexpr int32_t kFaceClearance = 2;
+// A name on a board, with no rim round its face, keeps a pixel more from
+// the outline.
+constexpr int32_t kBoardClearance = 3;
 // How far the comics' subtitles keep from the screen's sides.
 constexpr int32_t kScreenMargin = 32;
 
@@ -134,21 +139,21 @@ constexpr int32_t kScreenMargin = 32;
 // it, so that the plate's rounded ends and notches count as drawn.
 class PlateFaces {
 public:
-    // Whether the face under the label's ink, each line's ink grown by the
-    // clearance: a fault names what lies off it. The label's box stands
+    // Whether the face lies under the label's ink, each line's ink grown
+    // by the clearance: a fault names what lies off it. The label's box stands
     // at labelAt, the plate's frame of atlas at plateAt.
     void check(const TextLabel& label, const test::FontInk& ink, Point labelAt,
                const velmara::video::TextureAtlas* atlas, uint32_t frame, Point plateAt, const std::string& named,
-               std::set<std::string>& faults)
+               std::set<std::string>& faults, int32_t clearance = kFaceClearance)
     {
         const Face& face = faceOf(atlas, frame);
         if (face.width == 0)
             return;
         for (const test::Extent& line : test::inkLines(label, ink)) {
-            const int32_t left = labelAt.x + line.left - kFaceClearance - plateAt.x - face.x;
-            const int32_t right = labelAt.x + line.right + kFaceClearance - plateAt.x - face.x;
-            const int32_t top = labelAt.y + line.top - kFaceClearance - plateAt.y - face.y;
-            const int32_t bottom = labelAt.y + line.bottom + kFaceClearance - plateAt.y - face.y;
+            const int32_t left = labelAt.x + line.left - clearance - plateAt.x - face.x;
+            const int32_t right = labelAt.x + line.right + clearance - plateAt.x - face.x;
+            const int32_t top = labelAt.y + line.top - clearance - plateAt.y - face.y;
+            const int32_t bottom = labelAt.y + line.bottom + clearance - plateAt.y - face.y;
             bool onFace = left >= 0 && top >= 0 && right <= face.width && bottom <= face.height;
             for (int32_t y = std::max(top, 0); onFace && y < bottom; ++y) {
                 for (int32_t x = std::max(left, 0); onFace && x < right; ++x)
@@ -156,9 +161,9 @@ public:
             }
             if (!onFace)
                 faults.insert(named + " \"" + test::labelText(label) + "\": its ink at " +
-                              numbers(left + kFaceClearance, right - kFaceClearance) + " x " +
-                              numbers(top + kFaceClearance, bottom - kFaceClearance) + " comes within " +
-                              std::to_string(kFaceClearance) + " pixels of the edge of the face of its plate (frame " +
+                              numbers(left + clearance, right - clearance) + " x " +
+                              numbers(top + clearance, bottom - clearance) + " comes within " +
+                              std::to_string(clearance) + " pixels of the edge of the face of its plate (frame " +
                               std::to_string(frame) + ", " + std::to_string(face.width) + " x " +
                               std::to_string(face.height) + ")");
         }
@@ -496,9 +501,20 @@ TEST_F(WindowCaptions, TheMenuScreensListAndQuestionsFitTheirBoxes)
             test::checkLabel(village->label, ink, "village", faults);
             plates.check(village->label, ink, Point{village->label.x(), village->label.y()},
                          plate.atlases.empty() ? nullptr : plate.atlases.front(), plate.frameIndex,
-                         Point{plate.x, plate.y}, "the village", faults);
+                         Point{plate.x, plate.y}, "the village", faults, kBoardClearance);
         }
         delete map;
+
+        // The awards' buttons, and the valley of the statues' back button
+        // on its board.
+        auto* awards = new AchievementsScreen();
+        awards->leftPart->update(kFrame, velmara::ui::NO_CURSOR);
+        check("awards", {awards->leftPart}, [&] { awards->leftPart->draw(); });
+        delete awards;
+        auto* valley = new CeremonialAreaScreen();
+        valley->leftPart->update(kFrame, velmara::ui::NO_CURSOR);
+        check("the valley", {valley->leftPart}, [&] { valley->leftPart->draw(); });
+        delete valley;
 
         // Every picture's subtitle of every comics clear of the screen's
         // sides.
