@@ -30,7 +30,8 @@ namespace ruvo {
 namespace {
 
 constexpr uint32_t kSubtitleAlignment = 0x44;
-constexpr int32_t kSubtitleX = 5;
+// The subtitle keeps this far from the screen's sides.
+constexpr int32_t kSubtitleX = 40;
 constexpr int32_t kSubtitleY = 621;
 constexpr int32_t kSubtitleHeight = 141;
 constexpr velmara::video::Rect kBand{0, 620, Comics::kPictureWidth, 620 + 143};
@@ -241,7 +242,7 @@ void Comics::draw()
     velmara::ui::drawSprite(*frames[current].picture, nullptr);
     if (velmara::video::IRender2D* render = velmara::video::g_render2D)
         render->drawRect(kBand, uint32_t(bandAlpha) << 24 | kBandColour, true);
-    const int32_t width = std::max(g_renderTargetWidth - 10, 0);
+    const int32_t width = std::max(g_renderTargetWidth - 2 * kSubtitleX, 0);
     if (width != subtitleWidth) {
         subtitleWidth = width;
         subtitle.setBoxSize(width, kSubtitleHeight);

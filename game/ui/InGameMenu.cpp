@@ -47,7 +47,7 @@ InGameMenu::InGameMenu()
     constexpr velmara::ui::Size kTitleSize{275, 87};
     addText(this, "fonts/title75_ui", "wnd_hndl_menu", kTitleAlignment,
             velmara::ui::Point{(size.width - kTitleSize.width) / 2, kWindowTitleTop}, kTitleSize);
-    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
+    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain32bold");
     for (const MenuButton& button : kButtons)
         addButton(this, m_atlas, font, kButtonLooks, button.name, velmara::ui::Point{kButtonX, button.y});
     centreWindow(*this);

@@ -154,7 +154,7 @@ MainBar::MainBar()
         showers[i]->release();
     }
 
-    menuButton = addButton(this, m_common, velmara::video::FontCache::get("fonts/plain40b_ui"), kMenuButtonLooks,
+    menuButton = addButton(this, m_common, velmara::video::FontCache::get("fonts/plain32bold"), kMenuButtonLooks,
                            "btn_menu", kMenuButtonPlace);
 
     for (uint32_t f = 0; f < kCounterFontCount; ++f)

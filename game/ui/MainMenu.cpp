@@ -36,10 +36,11 @@ constexpr uint32_t kHighlightFrame = 10;
 constexpr int32_t kRowX = 109;
 constexpr int32_t kFirstRowTop = 223;
 constexpr int32_t kRowStep = 68;
-// The menu font's line is taller than the command button and keeps room
-// above its letters for the accents of capitals: centred, the descenders
-// would fall off the button's foot, so the captions sit that much higher.
-constexpr int32_t kCommandCaptionLift = -3;
+// The caption's line keeps room above its letters for the accents of
+// capitals, and the command button's rim is thicker below its face than
+// above: centred, the descenders would reach the rim, so the captions sit
+// that much higher.
+constexpr int32_t kCommandCaptionLift = -4;
 // The greeting keeps this far from the ends of its ribbon.
 constexpr int32_t kGreetingMargin = 16;
 
@@ -131,7 +132,7 @@ MainMenuRight::MainMenuRight(velmara::video::TextureAtlas* mainmenu)
     alignment = velmara::ui::ALIGN_RIGHT | velmara::ui::ALIGN_BOTTOM;
     addBackground(this, mainmenu, 3);
     velmara::ui::Widget* background = children().front();
-    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain56b_menu");
+    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
     const ButtonLooks looks = {{11, 12, 13, 14}, {0, 0, 0, 0}};
     for (uint32_t row = 0; row < kRows; ++row) {
         const CommandRow& command = kCommands[row];

@@ -30,7 +30,7 @@ MessageBoxA::MessageBoxA()
     title = addText(this, "fonts/title75_ui", nullptr, kTextAlignment,
                     velmara::ui::Point{(size.width - kTitleSize.width) / 2, kWindowTitleTop}, kTitleSize);
     title->name = "title";
-    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain40b_ui");
+    velmara::video::Font* font = velmara::video::FontCache::get("fonts/plain32bold");
     text = addText(this, "fonts/plain40b_ui", nullptr, kTextAlignment,
                    velmara::ui::Point{(size.width - kTextSize.width) / 2, 112}, kTextSize);
     text->name = "text";

@@ -85,7 +85,7 @@ NewUser::NewUser(velmara::video::TextureAtlas* mainmenu2, velmara::video::Textur
     // The name stands half a caret left of the field's middle, so that
     // the name and the caret behind it are centred together.
     nameText->position.x -= caretWidth() / 2;
-    velmara::video::Font* buttonFont = velmara::video::FontCache::get("fonts/plain40b_ui");
+    velmara::video::Font* buttonFont = velmara::video::FontCache::get("fonts/plain32bold");
     okButton = addButton(this, common, buttonFont, kWindowButtons, "mb_btn_ok", velmara::ui::Point{81, 215});
     cancelButton =
         addButton(this, common, buttonFont, kWindowButtons, "mb_btn_cancel", velmara::ui::Point{245, 215});

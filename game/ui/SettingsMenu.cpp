@@ -83,7 +83,6 @@ SettingsMenu::SettingsMenu()
     addText(this, "fonts/title75_ui", "wnd_settings_hndl", kTitleAlignment,
             Point{(size.width - kTitleSize.width) / 2, kWindowTitleTop}, kTitleSize);
     constexpr const char* kCaptionFont = "fonts/plain40b_ui";
-    velmara::video::Font* font = velmara::video::FontCache::get(kCaptionFont);
     addText(this, kCaptionFont, "sld_music", kSliderCaptionAlignment, Point{kSliderCaptionX, 153}, kSliderCaptionSize);
     music = addSlider(*this, m_atlas, "sld_music", Point{193, 165});
     addText(this, kCaptionFont, "sld_sounds", kSliderCaptionAlignment, Point{kSliderCaptionX, 199}, kSliderCaptionSize);
@@ -92,8 +91,9 @@ SettingsMenu::SettingsMenu()
     addText(this, kCaptionFont, "chk_full_scr", kCheckCaptionAlignment, Point{140, 241}, kCheckCaptionSize);
     gameCursor = addCheckBox(*this, m_atlas, "chk_cursor", Point{91, 284});
     addText(this, kCaptionFont, "chk_cursor", kCheckCaptionAlignment, Point{140, 284}, kCheckCaptionSize);
-    ok = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_ok", Point{98, 338});
-    cancel = addButton(this, m_atlas, font, kButtonLooks, "mb_btn_cancel", Point{258, 338});
+    velmara::video::Font* buttonFont = velmara::video::FontCache::get("fonts/plain32bold");
+    ok = addButton(this, m_atlas, buttonFont, kButtonLooks, "mb_btn_ok", Point{98, 338});
+    cancel = addButton(this, m_atlas, buttonFont, kButtonLooks, "mb_btn_cancel", Point{258, 338});
     centreWindow(*this);
     alpha = 0.0f;
 }

@@ -32,7 +32,7 @@ velmara::ui::Button* addListButton(velmara::ui::Widget* parent, velmara::video::
                                    const char* name, velmara::ui::Point at)
 {
     velmara::ui::Button* button =
-        addButton(parent, common, velmara::video::FontCache::get("fonts/plain40b_ui"), kListButtons, name, at);
+        addButton(parent, common, velmara::video::FontCache::get("fonts/plain32bold"), kListButtons, name, at);
     if (button->caption != nullptr)
         button->caption->setTextOffset(-3, 0);
     return button;
@@ -51,10 +51,10 @@ UsersList::UsersList(NewUser* naming, velmara::video::TextureAtlas* mainmenu2, v
     alignment = velmara::ui::ALIGN_CENTER | velmara::ui::ALIGN_MIDDLE;
     addBackground(this, mainmenu2, 0);
     addTitle(this, velmara::ui::Point{60, 10}, velmara::ui::Size{392, 87}, "wnd_userslist_hndl");
-    newButton = addListButton(this, common, "btn_newuser", velmara::ui::Point{84, 147});
-    deleteButton = addListButton(this, common, "btn_deleteuser", velmara::ui::Point{84, 187});
-    renameButton = addListButton(this, common, "btn_renameuser", velmara::ui::Point{84, 227});
-    closeButton = addListButton(this, common, "btn_close", velmara::ui::Point{84, 331});
+    newButton = addListButton(this, common, "btn_newuser", velmara::ui::Point{56, 147});
+    deleteButton = addListButton(this, common, "btn_deleteuser", velmara::ui::Point{56, 187});
+    renameButton = addListButton(this, common, "btn_renameuser", velmara::ui::Point{56, 227});
+    closeButton = addListButton(this, common, "btn_close", velmara::ui::Point{56, 331});
     for (uint32_t k = 0; k < kRows; ++k) {
         rows[k] = addText(this, "fonts/plain40b_ui", nullptr, 0x44,
                           velmara::ui::Point{kRowX, kFirstRowY + kRowStep * int32_t(k)}, velmara::ui::Size{245, 45});

@@ -149,6 +149,13 @@ velmara::String insertName(const velmara::String& text, const char* marker, cons
     return result;
 }
 
+namespace {
+
+// A caption's line stands higher on its plate by this share of its height.
+constexpr int32_t kCaptionLiftShare = 20;
+
+} // namespace
+
 velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::TextureAtlas* atlas,
                                velmara::video::Font* font, const ButtonLooks& looks, const char* name,
                                velmara::ui::Point at)
@@ -163,6 +170,12 @@ velmara::ui::Button* addButton(velmara::ui::Widget* parent, velmara::video::Text
     button->updateAppearance();
     if (button->caption != nullptr) {
         button->caption->setSpacing(looks.captionLetterSpacing, 0);
+        // Our fonts' line keeps room above the capitals for their accents
+        // and below the baseline for descenders: centred as it is, a
+        // caption's letters sit low on the plate, so the line stands a
+        // little higher.
+        if (font != nullptr)
+            button->caption->setTextOffset(0, -font->lineHeight() / kCaptionLiftShare);
         button->caption->setText(localize(name));
     }
     return adopt(parent, button);

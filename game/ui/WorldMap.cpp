@@ -287,7 +287,9 @@ WorldMapVillage::WorldMapVillage(velmara::video::TextureAtlas* atlas, uint32_t n
     std::snprintf(key, sizeof(key), "village%02u_name", number);
     label.setAlignment(0x44);
     label.setBoxSize(size.width > 0 ? size.width : 160, size.height > 0 ? size.height : 32);
-    label.setPosition(at.x + 11, at.y - 1);
+    // The name's capitals have room above them in the line: it stands 2
+    // pixels higher, its letters in the middle of the board.
+    label.setPosition(at.x, at.y - 2);
     label.setText(localize(key));
 }
 

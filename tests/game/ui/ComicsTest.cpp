@@ -233,12 +233,13 @@ TEST_F(ComicsPlayer, TheViewStaysInsideThePictureAndTheSubtitleStartsAtTheScreen
     // view's left edge.
     EXPECT_FLOAT_EQ(comics.frames[0].camera, 640.0f / 1366.0f);
     EXPECT_EQ(comics.cameraOffset().x, 0);
-    EXPECT_EQ(comics.subtitle.x(), 5);
+    // The subtitle keeps 40 pixels from the screen's sides.
+    EXPECT_EQ(comics.subtitle.x(), 40);
     EXPECT_EQ(comics.subtitle.y(), 621);
     comics.showFrame(1);
     EXPECT_FLOAT_EQ(comics.frames[1].camera, 726.0f / 1366.0f);
     EXPECT_EQ(comics.cameraOffset().x, 86);
-    EXPECT_EQ(comics.subtitle.x(), 91);
+    EXPECT_EQ(comics.subtitle.x(), 126);
     comics.showFrame(2);
     EXPECT_EQ(comics.frames[2].camera, 0.5f);
     EXPECT_EQ(comics.cameraOffset().x, 43);

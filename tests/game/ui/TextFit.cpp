@@ -12,6 +12,8 @@
 #include "tests/game/ui/ScreenWindowsFixture.h"
 
 #include <algorithm>
+#include <cctype>
+#include <utility>
 
 namespace ruvo::test {
 
@@ -47,35 +49,58 @@ FontInk::Band FontInk::inkOf(const TextLabel& label) const
     return band;
 }
 
+FontInk::Band FontInk::glyphInk(const TextLabel& label, char16_t character) const
+{
+    const int32_t advance = label.font()->advance(character);
+    const auto found = m_bands.find(label.font());
+    const uint16_t glyph = label.font()->glyph(character);
+    if (found == m_bands.end() || glyph >= found->second.size())
+        return Band{0, label.font()->lineHeight(), 0, advance, advance};
+    return found->second[glyph];
+}
+
 void FontInk::readBands(velmara::video::Font* font, const char* path)
 {
     const velmara::video::TextureAtlas* atlas = font->atlas();
     ASSERT_NE(atlas, nullptr) << path;
-    velmara::filesystem::File* file = velmara::filesystem::findFile(velmara::String(path));
-    velmara::video::PNGImageReader png;
-    ASSERT_NE(file, nullptr) << path;
-    ASSERT_TRUE(file->isOpen() || file->open());
-    velmara::video::ImageInfo info;
-    ASSERT_TRUE(png.open(file, info)) << path;
-    ASSERT_EQ(info.format, velmara::video::Format::A8R8G8B8) << path;
-    std::vector<uint8_t> pixels(size_t(info.width) * size_t(info.height) * 4);
-    const velmara::video::LockedLevels::Entry level{pixels.data(), uint32_t(info.width) * 4, 0};
-    png.read(file, info, &level, 1);
-    file->close();
+    const Picture picture = readPicture(path);
+    ASSERT_GT(picture.width, 0) << path;
     std::vector<Band>& bands = m_bands[font];
     bands.resize(atlas->frameCount());
     for (uint32_t f = 0; f < atlas->frameCount(); ++f) {
         const velmara::video::AtlasFrame& frame = atlas->frames()[f];
+        bands[f].width = frame.right - frame.left;
         for (int32_t y = frame.top; y < frame.bottom; ++y) {
             for (int32_t x = frame.left; x < frame.right; ++x) {
                 // Faint edge pixels of the antialiasing are no ink.
-                if (pixels[(size_t(y) * size_t(info.width) + size_t(x)) * 4 + 3] > 48) {
+                if ((picture.argb(x, y) >> 24) > 48) {
                     bands[f].top = std::min(bands[f].top, y - frame.top);
                     bands[f].bottom = std::max(bands[f].bottom, y - frame.top + 1);
+                    bands[f].left = std::min(bands[f].left, x - frame.left);
+                    bands[f].right = std::max(bands[f].right, x - frame.left + 1);
                 }
             }
         }
     }
+}
+
+Picture readPicture(const char* path)
+{
+    Picture picture;
+    velmara::filesystem::File* file = velmara::filesystem::findFile(velmara::String(path));
+    if (file == nullptr || !(file->isOpen() || file->open()))
+        return picture;
+    velmara::video::PNGImageReader png;
+    velmara::video::ImageInfo info;
+    if (png.open(file, info) && info.format == velmara::video::Format::A8R8G8B8) {
+        picture.pixels.resize(size_t(info.width) * size_t(info.height) * 4);
+        const velmara::video::LockedLevels::Entry level{picture.pixels.data(), uint32_t(info.width) * 4, 0};
+        png.read(file, info, &level, 1);
+        picture.width = int32_t(info.width);
+        picture.height = int32_t(info.height);
+    }
+    file->close();
+    return picture;
 }
 
 std::string numbers(int32_t a, int32_t b)
@@ -150,6 +175,74 @@ Extent checkLabel(const TextLabel& label, const FontInk& ink, const std::string&
                           " in a box " + std::to_string(width) + " wide");
     }
     return extent;
+}
+
+std::vector<Extent> inkLines(const TextLabel& label, const FontInk& ink)
+{
+    std::vector<Extent> lines;
+    const char16_t* text = label.text();
+    if (text == nullptr || label.length() == 0 || label.font() == nullptr)
+        return lines;
+    std::vector<std::pair<uint32_t, uint32_t>> spans;
+    std::vector<int32_t> widths;
+    for (uint32_t start = 0; start < label.length() && text[start] != 0;) {
+        uint32_t next = start;
+        widths.push_back(label.layoutLine(start, &next));
+        spans.emplace_back(start, next);
+        if (next <= start)
+            break;
+        start = next;
+    }
+    const int32_t textHeight = (int32_t(spans.size()) - 1) * label.lineStep() + label.font()->lineHeight();
+    const uint32_t alignment = label.alignment();
+    const bool boundedX = label.boxWidth() < TextLabel::kUnboundedBox;
+    const bool boundedY = label.boxHeight() < TextLabel::kUnboundedBox;
+    int32_t top = label.textOffsetY();
+    if (boundedY && (alignment & TextLabel::kAlignBottom))
+        top += label.boxHeight() - textHeight;
+    else if (boundedY && (alignment & TextLabel::kAlignMiddle))
+        top += (label.boxHeight() - textHeight) / 2;
+    for (size_t k = 0; k < spans.size(); ++k, top += label.lineStep()) {
+        int32_t x = label.textOffsetX();
+        if (alignment & TextLabel::kAlignLeft)
+            x = 0;
+        else if (boundedX && (alignment & TextLabel::kAlignRight))
+            x = label.boxWidth() - widths[k];
+        else if (boundedX && (alignment & TextLabel::kAlignCenter))
+            x = (label.boxWidth() - widths[k]) / 2;
+        Extent line{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        // The label's markup and control characters draw nothing; the
+        // others advance the pen as TextLabel::rebuild moves it.
+        for (uint32_t i = spans[k].first; i < spans[k].second; ++i) {
+            const char16_t c = text[i];
+            if (c < u' ')
+                continue;
+            if (c == u'^' && i + 1 < spans[k].second) {
+                const char16_t n = text[i + 1];
+                if (n == u'C' || n == u'I') {
+                    ++i;
+                    continue;
+                }
+                if (i + 3 < spans[k].second && std::isdigit(n) && std::isdigit(text[i + 2]) &&
+                    std::isdigit(text[i + 3])) {
+                    i += 3;
+                    continue;
+                }
+            }
+            const int32_t advance = label.font()->advance(c);
+            const FontInk::Band glyph = ink.glyphInk(label, c);
+            if (c != u' ' && glyph.top < glyph.bottom && glyph.width > 0) {
+                line.left = std::min(line.left, x + glyph.left * advance / glyph.width);
+                line.right = std::max(line.right, x + (glyph.right * advance + glyph.width - 1) / glyph.width);
+                line.top = std::min(line.top, top + glyph.top);
+                line.bottom = std::max(line.bottom, top + glyph.bottom);
+            }
+            x += advance + label.letterSpacing();
+        }
+        if (line.left < line.right)
+            lines.push_back(line);
+    }
+    return lines;
 }
 
 } // namespace ruvo::test

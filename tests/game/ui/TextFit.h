@@ -29,6 +29,11 @@ public:
     struct Band {
         int32_t top = INT32_MAX;
         int32_t bottom = INT32_MIN;  // exclusive
+        // The columns of the frame that hold ink, and the frame's width:
+        // the label stretches the frame over the character's advance.
+        int32_t left = INT32_MAX;
+        int32_t right = INT32_MIN;  // exclusive
+        int32_t width = 0;
     };
 
     // Every font the windows use, read from its picture in the packages;
@@ -37,6 +42,9 @@ public:
 
     // The ink of the characters of the label, from the top of its line.
     Band inkOf(const velmara::video::TextLabel& label) const;
+    // The ink of one glyph frame of the label's font; a font not read
+    // counts its whole line and advance.
+    Band glyphInk(const velmara::video::TextLabel& label, char16_t character) const;
 
 private:
     void readBands(velmara::video::Font* font, const char* path);
@@ -52,6 +60,20 @@ struct Extent {
     int32_t bottom = 0;
 };
 
+// A picture of the packages as A8R8G8B8 rows; none (0 x 0) when the file
+// is missing or no PNG of that format.
+struct Picture {
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> pixels;
+    uint32_t argb(int32_t x, int32_t y) const
+    {
+        const uint8_t* p = &pixels[(size_t(y) * size_t(width) + size_t(x)) * 4];
+        return uint32_t(p[3]) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+    }
+};
+Picture readPicture(const char* path);
+
 // "a..b", for the faults.
 std::string numbers(int32_t a, int32_t b);
 
@@ -60,5 +82,11 @@ std::string numbers(int32_t a, int32_t b);
 // box, from the first line's to the last line's.
 Extent checkLabel(const velmara::video::TextLabel& label, const FontInk& ink, const std::string& where,
                   std::set<std::string>& faults);
+
+// Where each line's letters leave ink as the label draws them, in its box:
+// from the first inked column of the line's first letter to the last of
+// its last, from the highest ink of the line's letters to the lowest
+// (descenders too).
+std::vector<Extent> inkLines(const velmara::video::TextLabel& label, const FontInk& ink);
 
 } // namespace ruvo::test

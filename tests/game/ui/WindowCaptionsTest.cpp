@@ -4,10 +4,13 @@
 // ask them), drawn, and its widget tree walked: every text widget's label
 // and every button's caption is laid out in its own box as the label lays
 // it out, and must keep each line whole inside the box, break no word,
-// stay inside its parent's box and on the target. Labels the windows draw
+// stay inside its parent's box and on the target; a button's caption keeps
+// its ink, descenders too, inside the face its plate's picture draws, and
+// its plate off the texts and buttons beside it. Labels the windows draw
 // outside any tree (counters, village names, tooltips) must fit their own
-// boxes too, and a question asked from a menu must leave none of the menu
-// showing beside it. New windows built of the same parts are covered by
+// boxes too (a village's name on its board), a comics subtitle keeps clear
+// of the screen's sides, and a question asked from a menu must leave none
+// of the menu showing beside it. New windows built of the same parts are covered by
 // adding them to a list here, not by listing their texts.
 #include "tests/game/ui/MenuScreenFixture.h"
 
@@ -25,6 +28,11 @@
 #include "game/app/GameApp.h"
 #include "game/app/ReadWholeFile.h"
 #include "game/level/Level.h"
+#include "game/app/FileList.h"
+#include "game/app/GameSettings.h"
+#include "game/ui/AchievementsScreen.h"
+#include "game/ui/CeremonialAreaScreen.h"
+#include "game/ui/Comics.h"
 #include "game/ui/CreditsScreen.h"
 #include "game/ui/InGameMenu.h"
 #include "game/ui/LevelStartBanner.h"
@@ -48,6 +56,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -73,31 +82,20 @@ std::string partName(const Widget& widget)
     return typeid(widget).name();
 }
 
-// Where a caption keeps a margin: the captions of the windows' buttons on
-// their plate (data/art/data/interface/common/button.svg: a face 4 pixels
-// in from the sides, the descenders free to reach over the rim below, but
-// never onto the dark outline), and the titles of the windows on the common
+// Where a caption keeps a margin: the titles of the windows on the common
 // window picture in its dark band (window.svg: from y 14 to 84 between
-// sides 14 pixels in, over the divider).
-constexpr int32_t kPlateRim = 4;
-constexpr int32_t kPlateOutline = 2;
+// sides 14 pixels in, over the divider); the buttons' captions keep theirs
+// on their plates' faces, read from the pictures below.
 constexpr int32_t kBandTop = 14;
 constexpr int32_t kBandBottom = 84;
 constexpr int32_t kBandSide = 14;
 constexpr int32_t kCaptionMargin = 4;
-constexpr int32_t kPlateMargin = 6;
 
 bool onWindowPicture(const Widget* window)
 {
     return dynamic_cast<const InGameMenu*>(window) != nullptr || dynamic_cast<const SettingsMenu*>(window) != nullptr ||
            dynamic_cast<const MessageBoxA*>(window) != nullptr ||
            dynamic_cast<const LevelStatisticsWindow*>(window) != nullptr;
-}
-
-bool onPlates(const Widget* window)
-{
-    return onWindowPicture(window) || dynamic_cast<const UsersList*>(window) != nullptr ||
-           dynamic_cast<const NewUser*>(window) != nullptr;
 }
 
 // The frame the caption of widget keeps its margin in, in the widget's own
@@ -107,13 +105,6 @@ bool captionFrame(const Widget& widget, test::Extent& frame)
     const Widget* window = widget.parent();
     if (window == nullptr)
         return false;
-    if (dynamic_cast<const velmara::ui::Button*>(&widget) != nullptr) {
-        if (!onPlates(window))
-            return false;
-        frame = test::Extent{kPlateRim + kPlateMargin, kPlateOutline, widget.size.width - kPlateRim - kPlateMargin,
-                             widget.size.height - kPlateOutline};
-        return true;
-    }
     const auto* text = dynamic_cast<const velmara::ui::Text*>(&widget);
     // The names in the players' windows: one line, clear of their field's
     // sides.
@@ -133,20 +124,181 @@ bool captionFrame(const Widget& widget, test::Extent& frame)
     return true;
 }
 
+// How far a caption's ink keeps inside the face of its plate, and a plate
+// from the other parts of its window.
+constexpr int32_t kFaceClearance = 2;
+// A name on a board, with no rim round its face, keeps a pixel more from
+// the outline.
+constexpr int32_t kBoardClearance = 3;
+// How far the comics' subtitles keep from the screen's sides.
+constexpr int32_t kScreenMargin = 32;
+
+// The faces of the plates the captions are written on, read from their
+// pictures: the pixels joined to the picture's middle in the middle's
+// colour (a gloss washed over it too), up to the rim or the outline round
+// it, so that the plate's rounded ends and notches count as drawn.
+class PlateFaces {
+public:
+    // Whether the face lies under the label's ink, each line's ink grown
+    // by the clearance: a fault names what lies off it. The label's box stands
+    // at labelAt, the plate's frame of atlas at plateAt.
+    void check(const TextLabel& label, const test::FontInk& ink, Point labelAt,
+               const velmara::video::TextureAtlas* atlas, uint32_t frame, Point plateAt, const std::string& named,
+               std::set<std::string>& faults, int32_t clearance = kFaceClearance)
+    {
+        const Face& face = faceOf(atlas, frame);
+        if (face.width == 0)
+            return;
+        for (const test::Extent& line : test::inkLines(label, ink)) {
+            const int32_t left = labelAt.x + line.left - clearance - plateAt.x - face.x;
+            const int32_t right = labelAt.x + line.right + clearance - plateAt.x - face.x;
+            const int32_t top = labelAt.y + line.top - clearance - plateAt.y - face.y;
+            const int32_t bottom = labelAt.y + line.bottom + clearance - plateAt.y - face.y;
+            bool onFace = left >= 0 && top >= 0 && right <= face.width && bottom <= face.height;
+            for (int32_t y = std::max(top, 0); onFace && y < bottom; ++y) {
+                for (int32_t x = std::max(left, 0); onFace && x < right; ++x)
+                    onFace = face.inside[size_t(y) * size_t(face.width) + size_t(x)] != 0;
+            }
+            if (!onFace)
+                faults.insert(named + " \"" + test::labelText(label) + "\": its ink at " +
+                              numbers(left + clearance, right - clearance) + " x " +
+                              numbers(top + clearance, bottom - clearance) + " comes within " +
+                              std::to_string(clearance) + " pixels of the edge of the face of its plate (frame " +
+                              std::to_string(frame) + ", " + std::to_string(face.width) + " x " +
+                              std::to_string(face.height) + ")");
+        }
+    }
+
+private:
+    struct Face {
+        int32_t x = 0;  // the frame's drawing offset
+        int32_t y = 0;
+        int32_t width = 0;
+        int32_t height = 0;
+        std::vector<uint8_t> inside;
+    };
+
+    // Near the middle's colour, or that colour washed towards white by
+    // at most a third.
+    static bool sameFace(uint32_t pixel, uint32_t middle)
+    {
+        if ((pixel >> 24) < 200)
+            return false;
+        float wash = 0.0f;
+        int32_t washed = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int32_t base = int32_t(middle >> shift & 0xFF);
+            if (base < 235) {
+                wash += float(int32_t(pixel >> shift & 0xFF) - base) / float(255 - base);
+                ++washed;
+            }
+        }
+        wash = washed > 0 ? std::clamp(wash / float(washed), 0.0f, 0.34f) : 0.0f;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const float base = float(middle >> shift & 0xFF);
+            const float expected = base + (255.0f - base) * wash;
+            if (std::abs(float(pixel >> shift & 0xFF) - expected) > 14.0f)
+                return false;
+        }
+        return true;
+    }
+
+    const Face& faceOf(const velmara::video::TextureAtlas* atlas, uint32_t frame)
+    {
+        Face& face = m_faces[{atlas, frame}];
+        if (face.width > 0 || atlas == nullptr || frame >= atlas->frameCount())
+            return face;
+        // The atlas names its cut; the picture beside it has the same name.
+        std::string path = atlas->path().c_str();
+        path = path.substr(0, path.rfind('.')) + ".png";
+        auto picture = m_pictures.find(path);
+        if (picture == m_pictures.end())
+            picture = m_pictures.emplace(path, test::readPicture(path.c_str())).first;
+        if (picture->second.width == 0) {
+            ADD_FAILURE() << "the picture " << path << " does not read";
+            return face;
+        }
+        const velmara::video::AtlasFrame& cut = atlas->frames()[frame];
+        face.x = cut.offsetX;
+        face.y = cut.offsetY;
+        face.width = cut.right - cut.left;
+        face.height = cut.bottom - cut.top;
+        face.inside.assign(size_t(face.width) * size_t(face.height), 0);
+        const test::Picture& pixels = picture->second;
+        const uint32_t middle = pixels.argb(cut.left + face.width / 2, cut.top + face.height / 2);
+        std::vector<Point> open{Point{face.width / 2, face.height / 2}};
+        face.inside[size_t(open.back().y) * size_t(face.width) + size_t(open.back().x)] = 1;
+        while (!open.empty()) {
+            const Point at = open.back();
+            open.pop_back();
+            for (const Point step : {Point{1, 0}, Point{-1, 0}, Point{0, 1}, Point{0, -1}}) {
+                const Point next{at.x + step.x, at.y + step.y};
+                if (next.x < 0 || next.y < 0 || next.x >= face.width || next.y >= face.height)
+                    continue;
+                uint8_t& mark = face.inside[size_t(next.y) * size_t(face.width) + size_t(next.x)];
+                if (mark == 0 && sameFace(pixels.argb(cut.left + next.x, cut.top + next.y), middle)) {
+                    mark = 1;
+                    open.push_back(next);
+                }
+            }
+        }
+        return face;
+    }
+
+    std::map<std::string, test::Picture> m_pictures;
+    std::map<std::pair<const velmara::video::TextureAtlas*, uint32_t>, Face> m_faces;
+};
+
+// A button's plate lies on none of the texts and buttons beside it in its
+// window.
+void checkPlateRoom(const Widget& button, const std::string& here, std::set<std::string>& faults)
+{
+    const Widget* window = button.parent();
+    if (window == nullptr)
+        return;
+    for (const Widget* other : window->children()) {
+        if (other == &button || !other->isVisible() ||
+            (dynamic_cast<const velmara::ui::Text*>(other) == nullptr &&
+             dynamic_cast<const velmara::ui::Button*>(other) == nullptr))
+            continue;
+        const int32_t gapX = std::max(other->position.x - (button.position.x + button.size.width),
+                                      button.position.x - (other->position.x + other->size.width));
+        const int32_t gapY = std::max(other->position.y - (button.position.y + button.size.height),
+                                      button.position.y - (other->position.y + other->size.height));
+        if (gapX < 0 && gapY < 0)
+            faults.insert(here + ": its plate at " + numbers(button.position.x, button.position.x + button.size.width) +
+                          " x " + numbers(button.position.y, button.position.y + button.size.height) +
+                          " overlaps " + partName(*other) +
+                          " at " + numbers(other->position.x, other->position.x + other->size.width) + " x " +
+                          numbers(other->position.y, other->position.y + other->size.height));
+    }
+}
+
 // Every shown text and button caption under widget, against its own box,
 // its parent's box and the target; a caption with a frame of its own keeps
 // a margin inside it.
-void checkTree(const Widget& widget, const test::FontInk& ink, const std::string& path, Size target,
-               std::set<std::string>& faults)
+void checkTree(const Widget& widget, const test::FontInk& ink, PlateFaces& plates, const std::string& path,
+               Size target, std::set<std::string>& faults)
 {
     if (!widget.isVisible())
         return;
     const std::string here = path + "/" + partName(widget);
     const TextLabel* label = nullptr;
+    const auto* button = dynamic_cast<const velmara::ui::Button*>(&widget);
     if (const auto* text = dynamic_cast<const velmara::ui::Text*>(&widget))
         label = &text->label;
-    else if (const auto* button = dynamic_cast<const velmara::ui::Button*>(&widget))
+    else if (button != nullptr)
         label = button->caption;
+    // A button's caption on its plate's face, the plate clear of its
+    // neighbours (the greeting, a name on the ribbon under its board, keeps
+    // to its room by its own cut).
+    if (button != nullptr && label != nullptr && label->length() > 0 && !button->body.atlases.empty() &&
+        button->name != "btn_greeting") {
+        const Point at = widget.getAbsolutePosition();
+        plates.check(*label, ink, at, button->body.atlases.front(),
+                     button->getFrame(velmara::ui::Button::LOOK_NORMAL), at, here, faults);
+        checkPlateRoom(widget, here, faults);
+    }
     if (label != nullptr && label->length() > 0) {
         const test::Extent extent = test::checkLabel(*label, ink, here, faults);
         // The text, wherever its box lies, stays on its parent: a caption
@@ -173,7 +325,7 @@ void checkTree(const Widget& widget, const test::FontInk& ink, const std::string
                           std::to_string(target.width) + " x " + std::to_string(target.height));
     }
     for (const Widget* child : widget.children())
-        checkTree(*child, ink, here, target, faults);
+        checkTree(*child, ink, plates, here, target, faults);
 }
 
 class WindowCaptions : public menutest::MenuScreen {
@@ -217,7 +369,7 @@ protected:
         const std::string prefix = std::to_string(target.width) + " wide, " + what;
         for (const Widget* window : windows) {
             if (window != nullptr)
-                checkTree(*window, ink, prefix, target, faults);
+                checkTree(*window, ink, plates, prefix, target, faults);
         }
         for (const auto& drawn : render.texts)
             test::checkLabel(*drawn.label, ink, prefix + " drawn", faults);
@@ -275,6 +427,7 @@ protected:
     }
 
     test::FontInk ink;
+    PlateFaces plates;
     Size target{0, 0};
     std::set<std::string> faults;
     int32_t savedBackBuffer[2] = {0, 0};
@@ -342,7 +495,59 @@ TEST_F(WindowCaptions, TheMenuScreensListAndQuestionsFitTheirBoxes)
         for (int i = 0; i < 12; ++i)
             map->update(kFrame, velmara::ui::NO_CURSOR);
         check("world map", {map->leftTop, map->rightTop, map->leftBottom, map->rightBottom}, [&] { map->draw(); });
+        // Every village's name on its board.
+        for (const auto& village : map->villages) {
+            const velmara::video::Sprite& plate = village->plate;
+            test::checkLabel(village->label, ink, "village", faults);
+            plates.check(village->label, ink, Point{village->label.x(), village->label.y()},
+                         plate.atlases.empty() ? nullptr : plate.atlases.front(), plate.frameIndex,
+                         Point{plate.x, plate.y}, "the village", faults, kBoardClearance);
+        }
         delete map;
+
+        // The awards' buttons, and the valley of the statues' back button
+        // on its board.
+        auto* awards = new AchievementsScreen();
+        awards->leftPart->update(kFrame, velmara::ui::NO_CURSOR);
+        check("awards", {awards->leftPart}, [&] { awards->leftPart->draw(); });
+        delete awards;
+        auto* valley = new CeremonialAreaScreen();
+        valley->leftPart->update(kFrame, velmara::ui::NO_CURSOR);
+        check("the valley", {valley->leftPart}, [&] { valley->leftPart->draw(); });
+        delete valley;
+
+        // Every picture's subtitle of every comics clear of the screen's
+        // sides.
+        loadComicsList();
+        ASSERT_GT(g_comicsList.count, 0u);
+        for (uint32_t k = 0; k < g_comicsList.count; ++k) {
+            Comics comics;
+            ASSERT_TRUE(comics.load(g_comicsList.entries[k])) << g_comicsList.entries[k].c_str();
+            for (uint32_t picture = 0; picture < comics.frames.size(); ++picture) {
+                comics.showFrame(picture);
+                comics.update(0.0f);
+                test::ScreenRecorder render;
+                comics.draw();
+                // The picture and its subtitle are drawn from the view's
+                // left edge on.
+                const int32_t view = comics.cameraOffset().x;
+                for (const auto& drawn : render.texts) {
+                    const std::string what = std::to_string(width) + " wide, " + g_comicsList.entries[k].c_str() +
+                                             " picture " + std::to_string(picture);
+                    test::checkLabel(*drawn.label, ink, what, faults);
+                    for (const test::Extent& line : test::inkLines(*drawn.label, ink)) {
+                        const int32_t left = drawn.x - view + line.left;
+                        const int32_t right = drawn.x - view + line.right;
+                        if (left < kScreenMargin || right > width - kScreenMargin)
+                            faults.insert(what + " \"" + test::labelText(*drawn.label) + "\": a line's ink at " +
+                                          numbers(left, right) + " comes within " +
+                                          std::to_string(kScreenMargin) + " pixels of the screen's sides");
+                    }
+                }
+            }
+            comics.stop();
+        }
+        clearPathList(g_comicsList);
 
         // Every page of the credits, up to the first again.
         auto* credits = new CreditsScreen();
