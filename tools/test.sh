@@ -19,18 +19,42 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 run_ctest() { ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"; }
 
+# Under CI a test that did not run (skipped, say, for want of a display)
+# fails its stage, unless it is named here beside the builds where it may
+# and why. The build, then the file that holds ctest's output.
+check_skips() {
+  [ -n "${CI:-}" ] || return 0
+  local name unlisted=0
+  while read -r name; do
+    case "$1 $name" in
+      # A display is always set here, and one could show a real box.
+      *" MessageBox.WithoutAnyDisplayItWritesToStderrAndFails") ;;
+      # The sanitizer's allocator holds freed blocks in its own quarantine.
+      "build-asan Heap.FreedBlocksBetweenBlocksInUseLeaveTheResidentSetWhenReleased") ;;
+      *)
+        echo "== $name did not run in $1, and is not one of the tests that may skip"
+        unlisted=1
+        ;;
+    esac
+  done < <(sed -n '/^The following tests did not run:/,/^[^[:space:]]/s/^[[:space:]]*[0-9]* - \(.*\) ([^)]*)$/\1/p' "$2")
+  return $unlisted
+}
+
 # Each stage's output goes to its own log, printed whole once it ends, and
 # its time to the summary.
 logs=$(mktemp -d)
 summary="$logs/summary"
 began=$SECONDS
-# A stage runs as a job of its own, so that the first failing command ends
-# it (a function called as a condition would run on past it).
+# A stage runs in a shell of its own, this script started again for it
+# alone, where the first failing command ends it: a function called as a
+# condition, or from one as most stages are below, would run on past it,
+# its background jobs too.
+self="$root/tools/$(basename "$0")"
 stage() {
   local name=$1 start=$SECONDS status=0 pid
   shift
   echo "== $name started"
-  "$@" >"$logs/$name.log" 2>&1 &
+  bash "$self" --commands "$@" >"$logs/$name.log" 2>&1 &
   pid=$!
   wait "$pid" || status=$?
   {
@@ -84,25 +108,27 @@ asan_build() {
 # Release's tests run too: without the sanitiser's quarantine freed memory
 # comes back at once, so an object made where another was is seen as the
 # player's build sees it.
-release_tests() { run_ctest build-release; }
+release_tests() {
+  run_ctest build-release "$@" 2>&1 | tee "$logs/release-tests.out"
+  check_skips build-release "$logs/release-tests.out"
+}
 
 # The unit tests under the sanitisers. Rarely, LeakSanitizer's own
 # thread-stopping tracer crashes at a test's exit while the GL driver's
 # threads wind down; the test itself passed. Only tests that failed that way
 # are run once more: any other failure stands.
 asan_tests() {
-  local ctest_log failed tracer
-  ctest_log=$(mktemp)
-  if run_ctest build-asan 2>&1 | tee "$ctest_log"; then
-    rm -f "$ctest_log"
-    return 0
+  local ctest_log="$logs/asan-tests.out" failed tracer
+  if run_ctest build-asan "$@" 2>&1 | tee "$ctest_log"; then
+    check_skips build-asan "$ctest_log"
+    return
   fi
   failed=$(sed -n '/^The following tests FAILED:/,$p' "$ctest_log" | grep -cE '^[[:space:]]+[0-9]+ - ' || true)
   tracer=$(grep -c "LeakSanitizer has encountered a fatal error" "$ctest_log" || true)
-  rm -f "$ctest_log"
   if [ "$failed" -gt 0 ] && [ "$tracer" -ge "$failed" ]; then
     echo "== LeakSanitizer's tracer crashed; running the failed tests again"
     run_ctest build-asan --rerun-failed
+    check_skips build-asan "$ctest_log"
   else
     return 1
   fi
@@ -180,6 +206,23 @@ tsan() {
     TSAN_OPTIONS=halt_on_error=1 "build-tsan/tests/$program" --gtest_brief=1
   done
 }
+
+# The commands of one stage, in the shell stage() starts for them (its
+# $logs is a folder of its own). "--stage NAME FUNCTION [ARGUMENTS]" runs a
+# stage by itself as the run below calls it, and shows its log; FUNCTION is
+# one of those above or one exported to the script.
+case "${1:-}" in
+  --commands)
+    "${@:2}"
+    exit 0
+    ;;
+  --stage)
+    status=0
+    stage "$2" "${@:3}" || status=$?
+    show "$2"
+    exit $status
+    ;;
+esac
 
 # The fuzz targets and the sound tests under ThreadSanitizer need no
 # packages: they start at once, beside the Release build's data set. Once

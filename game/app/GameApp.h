@@ -47,9 +47,8 @@ public:
     void initGame(const velmara::String& userDataFolder);
     void releaseGame();
 
-    // One frame of the game; seconds are clamped to 0.04. A frame not
-    // drawn moves the game on and leaves the screen as it was.
-    void step(float seconds, bool drawn = true);
+    // One frame of the game; seconds are clamped to 0.04.
+    void step(float seconds);
     void update(float seconds);
     void draw();
 

@@ -195,7 +195,7 @@ bool GameApp::frame()
     return true;
 }
 
-void GameApp::step(float seconds, bool drawn)
+void GameApp::step(float seconds)
 {
     if (seconds > kMaxStep)
         seconds = kMaxStep;
@@ -212,12 +212,12 @@ void GameApp::step(float seconds, bool drawn)
     velmara::sound::g_groupVolumes[3] = clampUnit((1.0f - pause) * (1.0f - fade));
 
     velmara::video::IDriver* driver = velmara::video::g_driver;
-    if (drawn && driver != nullptr && driver->isReady() && pause < 1.0f) {
+    if (driver != nullptr && driver->isReady() && pause < 1.0f) {
         if (driver->beginScene()) {
             draw();
             driver->present();
         }
-    } else if (drawn && g_mainWindow != nullptr) {
+    } else if (g_mainWindow != nullptr) {
         velmara::windowsystem::setCursor(velmara::windowsystem::CURSOR_ARROW, g_mainWindow);
     }
     velmara::updateFrameCounters();

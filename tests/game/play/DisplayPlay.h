@@ -85,8 +85,6 @@ protected:
         setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         velmara::filesystem::getKnownFolderPath();
-        s_playing = this;
-        s_screenBehind = false;
         ruvo::GameApp::s_instanceName = m_instanceName;
         ruvo::GameApp::s_moduleFolderQuery = [] { return velmara::String(RUVO_BUILD_DIR "/"); };
         platform::beginMessageBoxScript({});
@@ -97,7 +95,6 @@ protected:
         if (m_started)
             stopGame();
         app.reset();
-        s_playing = nullptr;
         platform::endMessageBoxScript();
         ruvo::GameApp::s_moduleFolderQuery = nullptr;
         unsetenv("XDG_DATA_HOME");
@@ -151,31 +148,16 @@ protected:
     // False once the run loop has ended (the game quit or its window closed).
     bool looping() const { return m_looping; }
 
-    void frame() { frame(true); }
-    // A frame left undrawn moves the game on as a drawn one does; only the
-    // level player's idle frames are left undrawn, most of them, and
-    // whatever reads the screen first brings it up to date.
-    void frame(bool drawn)
+    void frame()
     {
         if (m_runLoop) {
             m_looping = app->frame() && m_looping;
             platform::Sleep(1);
-            drawn = true;
         } else {
-            app->step(kFrame, drawn);
+            app->step(kFrame);
             velmara::windowsystem::pumpMessages();
         }
-        s_screenBehind = !drawn;
         ++framesStepped;
-    }
-    // Draws the game as it stands now, without moving it on, when the last
-    // frame was left undrawn.
-    static void catchUpTheScreen()
-    {
-        if (!s_screenBehind || s_playing == nullptr || s_playing->app == nullptr)
-            return;
-        s_playing->app->step(0.0f);
-        s_screenBehind = false;
     }
     template <class Done>
     bool framesUntil(Done done, int limit = 3000)
@@ -666,8 +648,7 @@ protected:
             m_nextLook = framesStepped + pause;
             return true;
         }
-        // Waiting on the level, most frames go undrawn.
-        frame(framesStepped % kDrawnEvery == 0);
+        frame();
         return false;
     }
 
@@ -682,8 +663,6 @@ protected:
     }
     // The pause between the level player's orders, in frames.
     static constexpr int kOrderPause = 20;
-    // One of so many of the level player's idle frames is drawn.
-    static constexpr int kDrawnEvery = 4;
     // Where a level sprite's frame is drawn, in target pixels.
     static Area drawnBounds(const velmara::video::Sprite& sprite, bool onMap = true)
     {
@@ -888,7 +867,6 @@ protected:
     // The screen as the player sees it now.
     static platform::d3dgl::testing::Pixels screen()
     {
-        catchUpTheScreen();
         platform::d3dgl::testing::Pixels shot;
         EXPECT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
         return shot;
@@ -922,7 +900,6 @@ protected:
     // The screen as the player sees it, written beside the build.
     static void shoot(const char* name)
     {
-        catchUpTheScreen();
         platform::d3dgl::testing::Pixels shot;
         ASSERT_TRUE(platform::d3dgl::testing::readBackBuffer(shot));
         velmara::test::Bytes rgb(size_t(shot.width) * shot.height * 3);
@@ -941,10 +918,6 @@ protected:
     TempFolder data;
     // Every frame stepped so far, of every game of the test.
     int framesStepped = 0;
-    // The play that runs, and whether its screen shows an older frame
-    // than the game's state.
-    static inline DisplayPlay* s_playing = nullptr;
-    static inline bool s_screenBehind = false;
     std::unique_ptr<ruvo::GameApp> app;
     std::string m_mix;  // where recordTheMix sends the sound
 
