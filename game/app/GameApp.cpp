@@ -20,6 +20,7 @@
 #include "platform/window/Window.h"
 #include "platform/window/WindowClass.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace ruvo {
@@ -253,6 +254,12 @@ void GameApp::showFileNotFound(const char* fileName)
 void GameApp::showFileDamaged(const char* fileName)
 {
     showPackageError("file_damaged", "'%FILENAME%' is damaged. Please reinstall the application.", fileName);
+}
+
+void GameApp::endOnDamagedPackage(const char* fileName)
+{
+    showFileDamaged(fileName);
+    std::_Exit(1);
 }
 
 void GameApp::writeCrashLog(const char* stackText)
