@@ -227,7 +227,8 @@ void BM_AllEntries(benchmark::State& state)
 BENCHMARK(BM_AllEntries)->Iterations(kRounds)->Unit(benchmark::kMicrosecond);
 
 // What the game's start costs for its check of both packages: each one
-// opened and indexed, then every entry unpacked once (verifyEntries).
+// opened and its index read, every entry's bounds inside the file. An
+// entry's bytes are checked as it is read (BM_AllEntries is that for all).
 void BM_StartCheckOfBothPackages(benchmark::State& state)
 {
     const std::string folder = VELMARA_BUILD_DIR;
@@ -235,7 +236,7 @@ void BM_StartCheckOfBothPackages(benchmark::State& state)
         bool ok = true;
         for (const char* name : {"/data.dpak", "/localization.dpak"}) {
             PackageProvider package(String((folder + name).c_str()));
-            ok = package.indexValid() && package.verifyEntries() && ok;
+            ok = package.indexValid() && ok;
         }
         if (!ok)
             state.SkipWithError("a package of the build folder did not pass");

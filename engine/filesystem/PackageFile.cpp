@@ -2,6 +2,7 @@
 #include "engine/filesystem/PackageFile.h"
 
 #include "engine/filesystem/LockedStorageFile.h"
+#include "engine/filesystem/PackageProvider.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -36,8 +37,9 @@ PackageEntryHeader PackageEntryHeader::decode(const uint8_t* bytes)
     return header;
 }
 
-PackageFile::PackageFile(const String& path, const uint8_t* header, uint32_t dataOffset, LockedStorageFile* package)
-    : File(path), m_dataOffset(dataOffset), m_package(package)
+PackageFile::PackageFile(const String& path, const uint8_t* header, uint32_t dataOffset, LockedStorageFile* package,
+                         const PackageProvider* owner)
+    : File(path), m_dataOffset(dataOffset), m_package(package), m_owner(owner)
 {
     PackageEntryHeader fields = PackageEntryHeader::decode(header);
     m_size = fields.unpackedSize;
@@ -48,6 +50,12 @@ bool PackageFile::seek(uint32_t position)
 {
     m_position = position;
     return true;
+}
+
+void PackageFile::reportDamage() const
+{
+    if (m_owner != nullptr)
+        m_owner->reportDamage();
 }
 
 bool UncompressedPackageFile::read(void* buffer, uint32_t count)
@@ -69,7 +77,10 @@ bool UncompressedPackageFile::read(void* buffer, uint32_t count)
 bool UncompressedPackageFile::open()
 {
     m_position = 0;
-    return verify();
+    if (verify())
+        return true;
+    reportDamage();
+    return false;
 }
 
 bool UncompressedPackageFile::close()
@@ -114,9 +125,25 @@ bool CompressedPackageFile::open()
         m_position = 0;
         return true;
     }
+    bool damaged = false;
+    if (unpackWhole(damaged)) {
+        m_position = 0;
+        return true;
+    }
+    if (damaged)
+        reportDamage();
+    return false;
+}
+
+bool CompressedPackageFile::unpackWhole(bool& damaged)
+{
+    damaged = true;
     if (m_size > static_cast<uint64_t>(m_packedSize) * kMaxExpansion + kExpansionSlack)
         return false;
-    if (static_cast<uint64_t>(m_dataOffset) + m_packedSize > m_package->size() || !m_package->isOpen())
+    if (static_cast<uint64_t>(m_dataOffset) + m_packedSize > m_package->size())
+        return false;
+    damaged = false;
+    if (!m_package->isOpen())
         return false;
     // One byte at least, so an empty entry still reads as open.
     m_buffer = m_package->takeBuffer(m_size ? m_size : 1);
@@ -130,14 +157,14 @@ bool CompressedPackageFile::open()
         ok = copy && (m_packedSize == 0 || m_package->readAt(copy, m_dataOffset, m_packedSize));
         packed = copy;
     }
-    ok = ok && unpack(packed);
-    std::free(copy);
-    if (!ok) {
-        close();
-        return false;
+    if (ok && !unpack(packed)) {
+        damaged = true;
+        ok = false;
     }
-    m_position = 0;
-    return true;
+    std::free(copy);
+    if (!ok)
+        close();
+    return ok;
 }
 
 bool CompressedPackageFile::close()
@@ -158,7 +185,8 @@ bool CompressedPackageFile::verify()
         return true;
     // The buffer goes back to the package, so the next entry unpacks into
     // it without another allocation.
-    const bool whole = open();
+    bool damaged = false;
+    const bool whole = unpackWhole(damaged);
     close();
     return whole;
 }

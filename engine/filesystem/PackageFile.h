@@ -8,6 +8,7 @@
 namespace velmara::filesystem {
 
 class LockedStorageFile;
+class PackageProvider;
 
 // The fixed 21-byte header in front of every entry's name.
 struct PackageEntryHeader {
@@ -24,23 +25,30 @@ struct PackageEntryHeader {
 
 class PackageFile : public File {
 public:
-    PackageFile(const String& path, const uint8_t* header, uint32_t dataOffset, LockedStorageFile* package);
+    // The owner hears of an entry that an open finds damaged.
+    PackageFile(const String& path, const uint8_t* header, uint32_t dataOffset, LockedStorageFile* package,
+                const PackageProvider* owner);
 
     bool seek(uint32_t position) override;
 
     // Whether a read gives the entry's whole size: a stored entry's bytes
     // cover it, a packed entry unpacks to exactly it. A packed entry is
     // unpacked for that as its open unpacks it, and closed again; one that
-    // is open already has passed.
+    // is open already has passed. Unlike a failed open, a failed check is
+    // not reported to the owner.
     virtual bool verify() = 0;
 
     uint32_t packedSize() const { return m_packedSize; }
     uint32_t dataOffset() const { return m_dataOffset; }
 
 protected:
+    // Tells the owner that the entry's bytes are damaged.
+    void reportDamage() const;
+
     uint32_t m_packedSize;
     uint32_t m_dataOffset;
     LockedStorageFile* m_package;
+    const PackageProvider* m_owner;
 };
 
 // Read straight from the package, always open.
@@ -50,7 +58,8 @@ public:
 
     // Reads never reach outside the entry: false for more bytes than remain.
     bool read(void* buffer, uint32_t count) override;
-    // Rewinds; false for an entry whose stored bytes are fewer than its size.
+    // Rewinds; false for an entry whose stored bytes are fewer than its size,
+    // which is reported as damage.
     bool open() override;
     bool close() override;
     bool isOpen() override;
@@ -65,6 +74,8 @@ public:
 
     // False while closed and for more bytes than remain.
     bool read(void* buffer, uint32_t count) override;
+    // Unpacks the entry; packed bytes that do not unpack to its size are
+    // reported as damage.
     bool open() override;
     bool close() override;
     bool isOpen() override;
@@ -73,6 +84,11 @@ public:
 protected:
     // Unpacks packed (packedSize bytes) into m_buffer (size bytes).
     virtual bool unpack(const uint8_t* packed) = 0;
+
+    // Unpacks the entry into m_buffer; when that fails, damaged tells
+    // whether the entry's bytes or sizes are at fault rather than memory
+    // or the package file's reading.
+    bool unpackWhole(bool& damaged);
 
     uint8_t* m_buffer = nullptr;
 };

@@ -66,9 +66,9 @@ bool PackageProvider::readIndex()
         auto offset32 = static_cast<uint32_t>(dataOffset);
         File* file = nullptr;
         switch (fields.type) {
-        case 0: file = new UncompressedPackageFile(path, header, offset32, &m_package); break;
-        case 1: file = new LzoPackageFile(path, header, offset32, &m_package); break;
-        case 2: file = new ZLibPackageFile(path, header, offset32, &m_package); break;
+        case 0: file = new UncompressedPackageFile(path, header, offset32, &m_package, this); break;
+        case 1: file = new LzoPackageFile(path, header, offset32, &m_package, this); break;
+        case 2: file = new ZLibPackageFile(path, header, offset32, &m_package, this); break;
         default: break;  // an unknown kind is stepped over
         }
         if (file)
@@ -76,7 +76,8 @@ bool PackageProvider::readIndex()
         offset = dataOffset + fields.packedSize;
         --count;
     }
-    return true;
+    // Bytes after the last entry mean the count lost some.
+    return offset == packageSize;
 }
 
 bool PackageProvider::verifyEntries()
@@ -86,6 +87,18 @@ bool PackageProvider::verifyEntries()
             return false;
     }
     return true;
+}
+
+void PackageProvider::setDamageHandler(DamageHandler handler, const char* name)
+{
+    m_damageHandler = handler;
+    m_damageName = name;
+}
+
+void PackageProvider::reportDamage() const
+{
+    if (m_damageHandler != nullptr)
+        m_damageHandler(m_damageName);
 }
 
 } // namespace velmara::filesystem

@@ -21,6 +21,7 @@
 #include "platform/window/WindowClass.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace ruvo {
@@ -278,6 +279,12 @@ void GameApp::showFileNotFound(const char* fileName)
 void GameApp::showFileDamaged(const char* fileName)
 {
     showPackageError("file_damaged", "'%FILENAME%' is damaged. Please reinstall the application.", fileName);
+}
+
+void GameApp::endOnDamagedPackage(const char* fileName)
+{
+    showFileDamaged(fileName);
+    std::_Exit(1);
 }
 
 void GameApp::writeCrashLog(const char* stackText)

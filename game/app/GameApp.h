@@ -67,6 +67,10 @@ public:
     // A package whose index or entries reach past its end, or one of whose
     // entries does not unpack to its size.
     static void showFileDamaged(const char* fileName);
+    // An entry of a running game's package found damaged as it is read:
+    // the damaged-file box, then the game ends as a failure at once, with
+    // nothing saved over what was there from data that may be wrong.
+    static void endOnDamagedPackage(const char* fileName);
     // The crash handler: writes "ruvogame_crashlog.txt" to the user data
     // folder and tells the user. Runs inside the crash signal handler.
     static void writeCrashLog(const char* stackText);

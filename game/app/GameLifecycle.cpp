@@ -97,16 +97,16 @@ void installGameSettingsServices()
 // The package of that name in the folder, registered. Null, with the box
 // shown, when it cannot serve the game: the file-not-found box when there
 // is no such file or it holds no entry, the damaged-file box when it is
-// there but its index or an entry reaches past its end (a copy cut short)
-// or an entry does not unpack to its size (bytes damaged in place), since
-// nothing it holds can then be trusted. Every entry is unpacked once for
-// that here, so that none fails later as if its file were missing.
+// there but its index does not span it exactly (a copy cut short, or a
+// count that lost entries). Only the index is checked here, as unpacking
+// every entry would cost each start its time; an entry whose bytes are
+// damaged ends the game with the same box when it is read.
 velmara::filesystem::PackageProvider* addPackage(const velmara::String& folder, const char* name)
 {
     velmara::String path = folder;
     velmara::filesystem::appendPath(path, velmara::String(name));
     auto* package = new velmara::filesystem::PackageProvider(path);
-    const bool damaged = package->found() && (!package->indexValid() || !package->verifyEntries());
+    const bool damaged = package->found() && !package->indexValid();
     if (damaged || package->first() == nullptr) {
         // The provider was never registered; nothing else refers to it.
         delete package;
@@ -116,6 +116,7 @@ velmara::filesystem::PackageProvider* addPackage(const velmara::String& folder, 
             GameApp::showFileNotFound(name);
         return nullptr;
     }
+    package->setDamageHandler(&GameApp::endOnDamagedPackage, name);
     velmara::filesystem::addProvider(package);
     return package;
 }

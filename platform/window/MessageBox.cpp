@@ -1,10 +1,13 @@
 // Message boxes. SDL's box has no icons beyond error, warning and
 // information and no placement flags; the Win32 flags are mapped onto what
-// it has and the rest (topmost, modality) are accepted as given. The boxes
-// of crash handlers come from a fresh run of the program.
+// it has and the rest (topmost, modality) are accepted as given. Where the
+// program's main runs the boxes, each box comes from a fresh run of the
+// program, waited on apart from SDL so that the signals that end the
+// program end the box too.
 #include "platform/window/MessageBox.h"
 
 #include "platform/system/LastError.h"
+#include "platform/system/TerminationSignals.h"
 #include "platform/system/WideText.h"
 #include "platform/window/Window.h"
 
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -66,6 +70,9 @@ ButtonSet buttonsOf(UINT type)
 
 // Set by runMessageBoxProcess: this program's main knows the box runs.
 bool g_boxRunsKnown = false;
+
+// How often a box's wait looks for a signal that came on another thread.
+constexpr int kWatchMilliseconds = 50;
 
 Uint32 iconFlag(UINT type)
 {
@@ -135,6 +142,91 @@ void decimalInto(UINT value, char* out, unsigned size)
     out[length] = '\0';
 }
 
+// This program's executable into program; false when it cannot be named.
+bool ownProgram(char (&program)[4096])
+{
+    ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
+    if (length <= 0)
+        return false;
+    program[length] = '\0';
+    return true;
+}
+
+// Reads the answer of a box's run: the pressed button's id, or -1 when the
+// run ended without one. Gives up when the program is asked to end.
+int readAnswer(int from)
+{
+    while (terminationSignal() == 0) {
+        pollfd ready{from, POLLIN, 0};
+        const int polled = poll(&ready, 1, kWatchMilliseconds);
+        if (polled < 0 && errno != EINTR)
+            return -1;
+        if (polled <= 0)
+            continue;
+        int answer = 0;
+        ssize_t got;
+        do {
+            got = read(from, &answer, sizeof(answer));
+        } while (got < 0 && errno == EINTR);
+        return got == static_cast<ssize_t>(sizeof(answer)) ? answer : -1;
+    }
+    return -1;
+}
+
+// Shows the box from a run of the program of its own and waits for the
+// answer: the pressed button's id, 0 when the run could show no box or the
+// program was asked to end meanwhile (then the run, and the process SDL's
+// box forks in it, are ended with it: they form a process group of their
+// own), -1 when no run could be started.
+int showBoxApart(const std::string& title, const std::string& body, UINT type)
+{
+    char program[4096];
+    if (!ownProgram(program))
+        return -1;
+    int answer[2];
+    if (pipe2(answer, O_CLOEXEC) != 0)
+        return -1;
+    char typeText[16];
+    decimalInto(type, typeText, sizeof(typeText));
+    pid_t child = fork();
+    if (child < 0) {
+        close(answer[0]);
+        close(answer[1]);
+        return -1;
+    }
+    if (child == 0) {
+        setpgid(0, 0);
+        // A copy of the write end without close-on-exec, named to the run.
+        const int kept = dup(answer[1]);
+        char keptText[16];
+        decimalInto(static_cast<UINT>(kept), keptText, sizeof(keptText));
+        char* arguments[] = {program, const_cast<char*>(kMessageBoxRunArgument), typeText,
+                             const_cast<char*>(title.c_str()), const_cast<char*>(body.c_str()), keptText, nullptr};
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (kept >= 0)
+            execve(program, arguments, environ);
+        _exit(127);
+    }
+    // Set here too, so that the group is there to end whichever runs first.
+    setpgid(child, child);
+    close(answer[1]);
+    int pressed = readAnswer(answer[0]);
+    close(answer[0]);
+    const bool ending = terminationSignal() != 0;
+    if (ending)
+        kill(-child, SIGKILL);
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (ending)
+        return 0;
+    if (pressed < 0)
+        return WIFEXITED(status) && WEXITSTATUS(status) == 127 ? -1 : 0;
+    return pressed;
+}
+
 } // namespace
 
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
@@ -147,7 +239,17 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
 
     std::string body = wideToDisplayText(text);
     std::string title = caption != nullptr ? wideToDisplayText(caption) : std::string("Error");
-    int pressed = showBox(owner, title, body, type);
+    // A program asked to end shows no box more; before SDL watches the
+    // signals, this box's own watch lets them end the program once the box
+    // is gone.
+    const TerminationWatch watch = watchTerminationSignals(true);
+    int pressed = 0;
+    if (terminationSignal() == 0) {
+        pressed = g_boxRunsKnown ? showBoxApart(title, body, type) : -1;
+        if (pressed < 0)
+            pressed = showBox(owner, title, body, type);
+    }
+    endTerminationWatch(watch);
     if (pressed == 0) {
         std::fprintf(stderr, "%s: %s\n", title.c_str(), body.c_str());
         SetLastError(ERROR_NOT_SUPPORTED);
@@ -170,10 +272,8 @@ bool spawnMessageBox(const char* caption, const char* text, UINT type)
     if (!g_boxRunsKnown)
         return false;
     char program[4096];
-    ssize_t length = readlink("/proc/self/exe", program, sizeof(program) - 1);
-    if (length <= 0)
+    if (!ownProgram(program))
         return false;
-    program[length] = '\0';
     char typeText[16];
     decimalInto(type, typeText, sizeof(typeText));
     char* arguments[] = {program, const_cast<char*>(kMessageBoxRunArgument), typeText, const_cast<char*>(caption),
@@ -218,13 +318,20 @@ bool spawnMessageBox(const char* caption, const char* text, UINT type)
 
 bool runMessageBoxProcess(int argc, char** argv)
 {
-    if (argc != 5 || std::strcmp(argv[1], kMessageBoxRunArgument) != 0) {
+    if ((argc != 5 && argc != 6) || std::strcmp(argv[1], kMessageBoxRunArgument) != 0) {
         g_boxRunsKnown = true;
         return false;
     }
     // The spawning process reports on standard error itself (it knows more
     // to say there), so a box that cannot be shown stays silent.
-    showBox(nullptr, argv[3], argv[4], static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)));
+    int pressed = showBox(nullptr, argv[3], argv[4], static_cast<UINT>(std::strtoul(argv[2], nullptr, 10)));
+    if (argc == 6) {
+        // The answer goes back to a process that waits for it.
+        const int to = std::atoi(argv[5]);
+        ssize_t written = write(to, &pressed, sizeof(pressed));
+        (void)written;
+        close(to);
+    }
     SDL_Quit();
     return true;
 }

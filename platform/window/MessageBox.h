@@ -54,8 +54,11 @@ constexpr int IDTRYAGAIN = 10;
 constexpr int IDCONTINUE = 11;
 
 // Shows a modal box and returns the pressed button's id; 0 when no box
-// could be shown (then caption and text go to stderr). Null texts are
-// empty; a null caption is "Error".
+// could be shown, and when the program is asked to end (SIGTERM, SIGINT)
+// before an answer, which closes the box at once (caption and text then go
+// to stderr). Null texts are empty; a null caption is "Error". Where
+// runMessageBoxProcess runs, the box comes from a run of the program of
+// its own, placed on its own rather than over owner.
 int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
 
 // The first argument of a run of the program that only shows one box.
@@ -71,8 +74,9 @@ constexpr const char kMessageBoxRunArgument[] = "--velmara-message-box";
 // a script runs the call is recorded as a MessageBoxW call instead.
 bool spawnMessageBox(const char* caption, const char* text, UINT type);
 
-// The first call of main. True when this run was started by spawnMessageBox:
-// the box has been shown (or could not be) and main returns at once. False
+// The first call of main. True when this run was started by spawnMessageBox
+// or MessageBoxW: the box has been shown (or could not be), its answer has
+// gone back to a MessageBoxW that waits, and main returns at once. False
 // for any other run, which from then on may use spawnMessageBox.
 bool runMessageBoxProcess(int argc, char** argv);
 

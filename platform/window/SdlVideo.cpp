@@ -2,6 +2,8 @@
 // window (or only ask for a message box) do not need a display.
 #include "platform/window/SdlVideo.h"
 
+#include "platform/system/TerminationSignals.h"
+
 #include <SDL.h>
 
 #include <cstring>
@@ -52,6 +54,9 @@ bool ensureSdlVideo()
         SDL_SetError("No display can be opened (neither X11 nor Wayland is reachable)");
         return false;
     }
+    // SDL now turns SIGTERM and SIGINT into a quit message; the watch on
+    // top lets a wait that is not SDL's (a message box) see them too.
+    watchTerminationSignals(false);
     return true;
 }
 

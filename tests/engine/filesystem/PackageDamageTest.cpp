@@ -132,9 +132,10 @@ TEST_F(PackageDamageTest, CountsThatCannotFitEndTheIndexQuickly)
     PackageWriter fewer;
     ASSERT_TRUE(fewer.add("a", sample(5, 6), dpak::kStored));
     ASSERT_TRUE(fewer.add("b", sample(5, 7), dpak::kStored));
+    // One entry fewer than there are: the last one's bytes are left over.
     fewer.setDeclaredCount(1);
     auto one = load(fewer.bytes());
-    EXPECT_TRUE(one->indexValid());
+    EXPECT_FALSE(one->indexValid());
     EXPECT_EQ(one->find(String("b")), nullptr);
 }
 

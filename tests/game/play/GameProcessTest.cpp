@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -221,6 +222,23 @@ int endAdoptedBoxes()
     return boxes;
 }
 
+// The living processes that run the program at exe: a game, and any box it
+// shows from a run or a copy of itself.
+std::vector<pid_t> processesRunning(const std::string& exe)
+{
+    std::vector<pid_t> found;
+    const std::filesystem::path program = std::filesystem::canonical(exe);
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::error_code error;
+        if (std::filesystem::read_symlink(entry.path() / "exe", error) == program && !error)
+            found.push_back(static_cast<pid_t>(std::stoi(name)));
+    }
+    return found;
+}
+
 class GameProcessTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -259,50 +277,58 @@ TEST_F(GameProcessTest, MissingDataPackageStopsWithTheFileNotFoundMessage)
     EXPECT_FALSE(std::filesystem::exists(gameFolder() + "ruvogame.ini"));
 }
 
-// Where the largest zlib entry of a package keeps its packed bytes: offset
-// and length.
-std::pair<uint64_t, uint32_t> largestZlibEntry(const std::string& path)
+// Where the named entry of a package keeps its packed bytes: offset and
+// length.
+std::pair<uint64_t, uint32_t> entryBytes(const std::string& path, const char* name)
 {
     velmara::filesystem::PackageProvider package{velmara::String(path.c_str())};
-    std::pair<uint64_t, uint32_t> largest{0, 0};
-    for (velmara::filesystem::File* file = package.first(); file; file = package.next(file)) {
-        const auto* entry = dynamic_cast<velmara::filesystem::ZLibPackageFile*>(file);
-        if (entry && entry->packedSize() > largest.second)
-            largest = {entry->dataOffset(), entry->packedSize()};
-    }
-    return largest;
+    const auto* entry = dynamic_cast<velmara::filesystem::PackageFile*>(package.find(velmara::String(name)));
+    if (entry == nullptr)
+        return {0, 0};
+    return {entry->dataOffset(), entry->packedSize()};
 }
 
 // Each shipped package cut short at several lengths beside the other one
-// whole, as a broken download leaves it, and then whole but with the
-// second half of one entry's packed bytes flipped in place, as a bad disk
-// leaves it: the game names the damaged package, starts nothing and ends
-// as a failure.
+// whole, as a broken download leaves it, or with the lowest bit of its
+// entry count flipped (one entry fewer or one more than it holds): the
+// game names the damaged package, starts nothing and ends as a failure.
+// Whole but with the second half of the packed bytes of an entry the main
+// menu shows flipped in place, as a bad disk leaves it, the package passes
+// the start and the entry is refused as the menu reads it, with the same
+// box and end, and no settings saved.
 TEST_F(GameProcessTest, AShippedPackageCutShortOrDamagedInPlaceIsRefusedByNameAndTheGameFails)
 {
-    const char* const names[] = {"data.dpak", "localization.dpak"};
+    const std::pair<const char*, const char*> packages[] = {{"data.dpak", "interface/menu.xml"},
+                                                            {"localization.dpak", "localized/logo.png"}};
     constexpr size_t kDamagedInPlace = SIZE_MAX;
-    for (const char* name : names) {
+    constexpr size_t kCountFlipped = SIZE_MAX - 1;
+    for (const auto& [name, menuEntry] : packages) {
         const std::string whole = testsupport::readAll(RUVO_BUILD_DIR "/" + std::string(name));
         ASSERT_GT(whole.size(), 4096u) << name;
         // Nothing, inside the count, inside the first entry's header, half
         // way, all but the last byte, and every byte there.
-        const size_t lengths[] = {0, 9, 20, whole.size() / 2, whole.size() - 1, kDamagedInPlace};
+        const size_t lengths[] = {0, 9, 20, whole.size() / 2, whole.size() - 1, kCountFlipped, kDamagedInPlace};
         for (size_t length : lengths) {
             SCOPED_TRACE(std::string(name) + (length == kDamagedInPlace ? " damaged in place"
+                                              : length == kCountFlipped ? " with its count flipped"
                                                                         : " cut to " + std::to_string(length)));
-            for (const char* other : names)
-                std::filesystem::copy_file(RUVO_BUILD_DIR "/" + std::string(other), install.file(other),
+            for (const auto& other : packages)
+                std::filesystem::copy_file(RUVO_BUILD_DIR "/" + std::string(other.first), install.file(other.first),
                                            std::filesystem::copy_options::overwrite_existing);
+            std::filesystem::remove_all(gameFolder());
             if (length == kDamagedInPlace) {
-                const auto [offset, packed] = largestZlibEntry(install.file(name));
-                ASSERT_GT(packed, 16u);
+                const auto [offset, packed] = entryBytes(install.file(name), menuEntry);
+                ASSERT_GT(packed, 16u) << menuEntry;
                 std::string damaged = whole;
                 for (uint64_t at = offset + packed / 2; at < offset + packed; ++at)
                     damaged[at] = char(~damaged[at]);
                 install.write(name, damaged);
                 velmara::filesystem::PackageProvider package{velmara::String(install.file(name).c_str())};
                 ASSERT_TRUE(package.indexValid()) << "only the entry's own bytes are damaged";
+            } else if (length == kCountFlipped) {
+                std::string flipped = whole;
+                flipped[4] = char(flipped[4] ^ 1);
+                install.write(name, flipped);
             } else {
                 std::filesystem::resize_file(install.file(name), length);
             }
@@ -316,7 +342,42 @@ TEST_F(GameProcessTest, AShippedPackageCutShortOrDamagedInPlaceIsRefusedByNameAn
                 std::string("'").append(name).append("' is damaged. Please reinstall the application.");
             EXPECT_NE(errors.find(said), std::string::npos) << errors;
             EXPECT_FALSE(std::filesystem::exists(gameFolder() + "ruvogame.ini"));
+            // The start goes on past a package whose damage lies inside an
+            // entry (it makes the users folder), and stops at the index of
+            // one cut short or miscounted.
+            EXPECT_EQ(std::filesystem::exists(gameFolder() + "users"), length == kDamagedInPlace);
         }
+    }
+}
+
+// Asked to end by SIGTERM (as a time limit asks it) or by SIGINT (Ctrl+C)
+// while the box of a refused package shows, the game ends at once, as the
+// refused start ends it, and the box goes with it.
+TEST_F(GameProcessTest, AskedToEndWhileItsBoxShowsTheGameEndsWithTheBox)
+{
+    if (std::getenv("DISPLAY") == nullptr)
+        GTEST_SKIP() << "needs a display";
+    writePackages();
+    std::filesystem::resize_file(install.file("data.dpak"), 9);
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sigabbrev_np(signal));
+        GameProcess game = start("stderr.txt", Video::Display);
+        // The box shows from a second process of the game's program.
+        auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (processesRunning(exe).size() < 2 && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        ASSERT_GE(processesRunning(exe).size(), 2u) << testsupport::readAll(install.file("stderr.txt"));
+        kill(game.pid(), signal);
+        const int status = game.waitFor(std::chrono::seconds(2));
+        EXPECT_NE(status, -1) << "the game waits on its box";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        end = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!processesRunning(exe).empty() && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        const std::vector<pid_t> left = processesRunning(exe);
+        EXPECT_TRUE(left.empty()) << "a box stays behind";
+        for (pid_t pid : left)
+            kill(pid, SIGKILL);
     }
 }
 
