@@ -123,6 +123,17 @@ protected:
         frame();
         skipTheLogos();
     }
+    // The game started past its logos, the first player named as the
+    // naming window proposes.
+    void startAsTheFirstPlayer()
+    {
+        ASSERT_TRUE(startGame());
+        frame();
+        skipTheLogos();
+        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_mainMenu->newUser); }, 60));
+        press(XK_Return);
+        ASSERT_TRUE(framesUntil([] { return !Widget::isShownWithParents(g_mainMenu->newUser); }, 60));
+    }
     // The settings file as the game last wrote it.
     std::string iniFile() const
     {
@@ -199,12 +210,7 @@ TEST_F(SettingsKeys, QuickKeysAreAllTakenAndTheWindowModeHoldsThroughARestart)
 TEST_F(SettingsKeys, TheRunLoopKeepsTheWindowModeAsThePlayerLeftItThroughRestarts)
 {
     runAsTheExecutable();
-    ASSERT_TRUE(startGame());
-    frame();
-    skipTheLogos();
-    ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_mainMenu->newUser); }, 60));
-    press(XK_Return);
-    ASSERT_TRUE(framesUntil([] { return !Widget::isShownWithParents(g_mainMenu->newUser); }, 60));
+    startAsTheFirstPlayer();
 
     openTheSettings();
     clickWidget(g_settingsMenu->fullScreen);
@@ -278,12 +284,7 @@ TEST_F(SettingsKeys, TheVolumesComeBackTheSameThroughSavesAndRestarts)
     std::filesystem::create_directories(folder);
     std::ofstream(folder + "ruvogame.ini", std::ios::binary) << "snd_volume\t= 0.777700\r\n";
     runAsTheExecutable();
-    ASSERT_TRUE(startGame());
-    frame();
-    skipTheLogos();
-    ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_mainMenu->newUser); }, 60));
-    press(XK_Return);
-    ASSERT_TRUE(framesUntil([] { return !Widget::isShownWithParents(g_mainMenu->newUser); }, 60));
+    startAsTheFirstPlayer();
     for (int round = 0; round < 4; ++round) {
         openTheSettings();
         for (const velmara::ui::Slider* slider : {g_settingsMenu->music, g_settingsMenu->sounds}) {
