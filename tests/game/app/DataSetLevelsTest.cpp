@@ -211,9 +211,9 @@ Box drawnBox(const video::Sprite& sprite, LevelPoint camera)
 
 // On the narrowest and the widest target the game makes, every level of
 // the game's list at its starting camera: the picture of everything the
-// player clicks has its middle clear of the main bar's two pictures and of
-// the task panel, and a worker anywhere it may walk shows whole on the
-// target.
+// player clicks has its middle, and the point a quarter of the way down it,
+// clear of the main bar's two pictures and of the task panel, and a worker
+// anywhere it may walk shows whole on the target.
 TEST_F(DataSetLevels, WhatThePlayerClicksShowsClearOfTheBarAndThePanelWithTheWorkersInView)
 {
     const int32_t savedWidth = g_renderTargetWidth;
@@ -273,11 +273,14 @@ TEST_F(DataSetLevels, WhatThePlayerClicksShowsClearOfTheBarAndThePanelWithTheWor
                     picture = Box{std::min(picture.left, at.left), std::min(picture.top, at.top),
                                   std::max(picture.right, at.right), std::max(picture.bottom, at.bottom)};
                 }
+                // The middle, and a quarter of the way down: a palm's crown.
                 const int32_t x = picture.left + (picture.right - picture.left) / 2;
-                const int32_t y = picture.top + (picture.bottom - picture.top) / 2;
-                for (const Box& box : covered) {
-                    EXPECT_FALSE(box.holds(x, y)) << typeid(*object).name() << " at cell " << object->cellIndex
-                                                  << ": the middle of its picture at " << x << "," << y;
+                for (const int32_t y : {picture.top + (picture.bottom - picture.top) / 4,
+                                        picture.top + (picture.bottom - picture.top) / 2}) {
+                    for (const Box& box : covered) {
+                        EXPECT_FALSE(box.holds(x, y)) << typeid(*object).name() << " at cell " << object->cellIndex
+                                                      << ": its picture at " << x << "," << y;
+                    }
                 }
             }
         }
