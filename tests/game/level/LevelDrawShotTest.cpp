@@ -550,7 +550,7 @@ TEST_F(LevelDrawShot, TheFogVeilsTheMapClearsRoundALitTotemAndDrifts)
     for (int step = 0; step < 30 * 10; ++step)
         m_level.fogLayer->update(1.0f / 30.0f);
     const testing_gl::Pixels drifted = drawFrame();
-    EXPECT_GT(changedIn(fogged, drifted, fx - 20, fy - 10, 40, 20), 40 * 20 / 4);
+    EXPECT_GT(changedIn(fogged, drifted, fx - 40, fy - 20, 80, 40), 80 * 40 / 4);
     EXPECT_LT(changedIn(fogged, drifted, cx - 20, cy - 10, 40, 20), 40);
 }
 

@@ -187,8 +187,10 @@ TEST_F(LevelLoad, TheDataSetsFirstLevelLoadsInElevenStages)
     EXPECT_EQ(dryPalms, 1u);
     EXPECT_EQ(level.workers.size(), 3u);
 
-    // Every footprint lies on the map, on walkable cells, and no two share a
-    // cell; no worker starts on one.
+    // Every footprint lies on the map and no two share a cell; no worker
+    // starts on one, nor on a blocked cell. (A footprint may lie on the
+    // blocked rim of the map, which the narrowest screen does not show: the
+    // object stands there, nobody walks there.)
     std::vector<const LevelObject*> owner(Level::kCellCount, nullptr);
     for (const LevelObject* object : level.objects) {
         const GridCell at = LevelGrid::cellFromIndex(object->cellIndex);
@@ -199,7 +201,6 @@ TEST_F(LevelLoad, TheDataSetsFirstLevelLoadsInElevenStages)
                 ASSERT_TRUE(LevelGrid::isValidCell(column, row)) << object->cellIndex;
                 const uint32_t cell = LevelGrid::cellIndex(column, row);
                 EXPECT_EQ(owner[cell], nullptr) << "cell " << cell;
-                EXPECT_EQ(level.blocked[cell], 0) << "cell " << cell;
                 owner[cell] = object;
             }
         }
@@ -224,11 +225,13 @@ TEST_F(LevelLoad, TheDataSetsFirstLevelLoadsInElevenStages)
             EXPECT_NE(level.roads[object->cellIndex], 0) << object->cellIndex;
         }
     }
-    // The stony outcrop: four blocked cells, written one map row a line.
-    unsigned blocked = 0;
-    for (uint8_t cell : level.blocked)
-        blocked += cell;
-    EXPECT_EQ(blocked, 4u);
+    // The stony outcrop among the blocked cells, written one map row a line;
+    // the road is open all along.
+    for (uint32_t cell = 0; cell < Level::kCellCount; ++cell) {
+        if (level.roads[cell] != 0) {
+            EXPECT_EQ(level.blocked[cell], 0) << cell;
+        }
+    }
     EXPECT_EQ(level.blocked[LevelGrid::cellIndex(5, 15)], 1);
     EXPECT_EQ(level.blocked[LevelGrid::cellIndex(6, 16)], 1);
 
