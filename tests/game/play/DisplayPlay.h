@@ -33,7 +33,9 @@
 #include "game/ui/ContextButton.h"
 #include "game/ui/Comics.h"
 #include "game/ui/DialogBubble.h"
+#include "game/ui/InGameMenu.h"
 #include "game/ui/MainBar.h"
+#include "game/ui/MessageBoxA.h"
 #include "game/ui/Tooltip.h"
 #include "game/ui/TradePanel.h"
 #include "game/ui/WorldMap.h"
@@ -280,6 +282,14 @@ protected:
     {
         ASSERT_NE(widget, nullptr);
         click(middleOf(widget));
+    }
+    // In the open in-game menu, a button and Yes in its question.
+    void leaveFromTheMenu(const char* button)
+    {
+        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(ruvo::g_inGameMenu); }, 30));
+        clickWidget(ruvo::g_inGameMenu->findChild(button));
+        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(ruvo::g_messageBox); }, 30));
+        clickWidget(ruvo::g_messageBox->yes);
     }
 
     // A target pixel over the cell that no window covers: for bare ground

@@ -40,13 +40,6 @@ protected:
         press(XK_Escape);
         leaveFromTheMenu(button);
     }
-    void leaveFromTheMenu(const char* button)
-    {
-        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_inGameMenu); }, 30));
-        clickWidget(g_inGameMenu->findChild(button));
-        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_messageBox); }, 30));
-        clickWidget(g_messageBox->yes);
-    }
 };
 
 TEST_F(LeavingLevel, TheSpeechOfALevelLeftUnreadStaysBehindOnTheMenuAndTheMap)

@@ -285,10 +285,7 @@ protected:
     void leaveBy(const char* button)
     {
         press(XK_Escape);
-        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_inGameMenu); }, 30));
-        clickWidget(g_inGameMenu->findChild(button));
-        ASSERT_TRUE(framesUntil([] { return shownAndOpaque(g_messageBox); }, 30));
-        clickWidget(g_messageBox->yes);
+        leaveFromTheMenu(button);
     }
 };
 
