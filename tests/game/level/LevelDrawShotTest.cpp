@@ -129,11 +129,12 @@ protected:
     // A cell on screen, away from its edges, whose square of cells
     // reaching `reach` cells round it holds nothing; kCellCount for none.
     // A spot on the screen with the reach free round it; the level's
-    // dressing is taken off first, so that the object alone shows there.
-    uint32_t freeSpot(int32_t reach)
+    // dressing is taken off first, so that the object alone shows there,
+    // and with `bareMap` every other object of the level too.
+    uint32_t freeSpot(int32_t reach, bool bareMap = false)
     {
-        std::erase_if(m_level.objects, [](LevelObject* object) {
-            if (dynamic_cast<LevelDecoration*>(object) == nullptr)
+        std::erase_if(m_level.objects, [bareMap](LevelObject* object) {
+            if (!bareMap && dynamic_cast<LevelDecoration*>(object) == nullptr)
                 return false;
             object->release();
             return true;
@@ -483,7 +484,8 @@ TEST_F(LevelDrawShot, AnIntactTempleBurnsAndItsShamanStandsOnItOrBesideItsRuin)
     } restore;
     ASSERT_TRUE(Settings::load());
     ASSERT_TRUE(m_level.load(velmara::String("levels/lvl01.xml")));
-    const uint32_t spot = freeSpot(2);
+    // A temple wants more room than the first level's palms leave it.
+    const uint32_t spot = freeSpot(2, true);
     ASSERT_LT(spot, LevelGrid::kCellCount);
     const LevelPoint camera = m_level.cameraOffset();
     auto* temple = new LevelTemple(spot);
