@@ -62,6 +62,9 @@ stage() {
     cat "$logs/$name.log"
   } >"$logs/$name.done"
   printf '%-16s %5d s  %s\n' "$name" $((SECONDS - start)) "$([ $status -eq 0 ] && echo ok || echo "FAILED ($status)")" >>"$summary"
+  # The tests that failed are named again under the summary, where the end
+  # of a long output still shows them.
+  [ $status -eq 0 ] || sed -n '/^The following tests FAILED:/,/^[^[:space:]]/s/^[[:space:]]\+[0-9]\+ - /    /p' "$logs/$name.log" >>"$summary"
   echo "== $name ended after $((SECONDS - start)) s (exit $status)"
   return $status
 }
