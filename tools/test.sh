@@ -79,7 +79,9 @@ trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
   for n in 99 98 97 96 95; do
     if [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+      # Without -noreset the server starts over whenever its last client
+      # leaves, and a test that connects at that moment finds no display.
+      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
       xvfb=$!
       export DISPLAY=":$n"
       break

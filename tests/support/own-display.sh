@@ -8,8 +8,10 @@ for arg in "$@"; do
   if [ "$arg" = --gtest_list_tests ]; then exec "$@"; fi
 done
 # Xvfb picks a free display itself and writes its number once it is ready.
+# It does not start over when its last client leaves (-noreset), so that a
+# program that closes its connection and opens another finds it still there.
 ready=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$ready" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$ready" >/dev/null 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -f "$ready"' EXIT
 for _ in $(seq 200); do
