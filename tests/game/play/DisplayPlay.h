@@ -57,6 +57,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <utility>
@@ -661,6 +662,9 @@ protected:
         frame();
         return false;
     }
+
+    // From here on the level's player takes drops but gives no more orders.
+    void giveNoMoreOrders() { m_nextLook = std::numeric_limits<int>::max(); }
 
     // Whether two pixels are alike, each channel within the tolerance.
     static bool near(uint32_t a, uint32_t b, int tolerance)

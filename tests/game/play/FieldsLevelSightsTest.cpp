@@ -269,6 +269,9 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     // The win comes in the frame that takes the last drop: the pointer
     // goes back to the hut and rests there until it is lit before each
     // drop or sign, so the hut is the last thing lit before the win.
+    // Only drops and signs take the pointer off the hut now: the player
+    // gives no other order, whose object would be lit last.
+    giveNoMoreOrders();
     uint32_t highlight = 0;
     for (int i = 0; i < 12000 && g_level->state < kLevelCompletionImage; ++i) {
         moveTo(onHut);
@@ -279,10 +282,14 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
         Point drop{};
         const bool dropToTake = std::any_of(g_level->drops.begin(), g_level->drops.end(),
                                             [&drop](const LevelDrop* d) { return aimAtDrop(*d, &drop); });
-        if (dropToTake || waitingSign() != nullptr)
+        if (dropToTake || waitingSign() != nullptr) {
             playOn([] { return false; }, 1);
-        else
+            // Straight back: the building at a taken drop's foot is not
+            // left lit under the pointer while its harvest is counted.
+            moveTo(onHut);
+        } else {
             frame();
+        }
     }
     ASSERT_GE(g_level->state, kLevelCompletionImage)
         << "tasks " << g_level->tasks[0].progress << "/" << g_level->tasks[0].count << " "
