@@ -28,6 +28,7 @@
 #include "game/objects/Lake.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelExchangeCharacter.h"
+#include "game/objects/LevelTotem.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/CeremonialAreaScreen.h"
 #include "game/ui/ContextButton.h"
@@ -427,7 +428,7 @@ protected:
     // change while its main and extra sprites are left out of one frame,
     // inside their drawn frames.
     struct ShownPicture {
-        std::vector<velmara::ui::Point> ink;  // window pixels
+        std::vector<velmara::ui::Point> ink;  // window pixels well inside it
         Area bounds{};                        // target pixels
         velmara::ui::Point middle{};          // the ink nearest its middle
         // The target pixel of the ink nearest a target pixel, among the
@@ -468,10 +469,19 @@ protected:
         }
         if (all.right <= all.left || all.bottom <= all.top)
             return false;
+        // Shown in two frames: what changes from one to the next over the
+        // object's frame (sparks, a fading hint, drifting fog) is no part
+        // of it.
+        const platform::d3dgl::testing::Pixels again = screen();
+        frame();
         const platform::d3dgl::testing::Pixels shown = screen();
-        velmara::video::Sprite* sprites[] = {object.mainSprite, object.extraSprite};
-        uint8_t alphas[2] = {};
-        for (int i = 0; i < 2; ++i) {
+        // A totem draws its pole with a sprite of its own, over the stones
+        // of its main one; it is hidden for a frame like the others.
+        auto* totem = dynamic_cast<ruvo::LevelTotem*>(const_cast<ruvo::LevelObject*>(&object));
+        velmara::video::Sprite* sprites[] = {object.mainSprite, object.extraSprite,
+                                             totem != nullptr ? &totem->totem : nullptr};
+        uint8_t alphas[3] = {};
+        for (int i = 0; i < 3; ++i) {
             if (sprites[i] != nullptr) {
                 alphas[i] = sprites[i]->alpha;
                 sprites[i]->alpha = 0;
@@ -479,7 +489,7 @@ protected:
         }
         frame();
         const platform::d3dgl::testing::Pixels without = screen();
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             if (sprites[i] != nullptr)
                 sprites[i]->alpha = alphas[i];
         }
@@ -487,16 +497,43 @@ protected:
         const velmara::ui::Point to = windowPixelOf(velmara::ui::Point{all.right, all.bottom});
         ShownPicture found;
         Area box{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
+        // The object's pixels in the area, then those of them well inside
+        // what it shows: a pixel at the edge of its picture may as well
+        // belong to what stands beside it.
+        const int32_t left = std::max(from.x, 0), top = std::max(from.y, 0);
+        const int32_t width = std::max(std::min(to.x, int32_t(shown.width)) - left, 0);
+        const int32_t height = std::max(std::min(to.y, int32_t(shown.height)) - top, 0);
+        std::vector<uint8_t> mask(size_t(width) * size_t(height), 0);
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                const uint32_t pixel = shown.at(unsigned(left + x), unsigned(top + y));
+                mask[size_t(y) * size_t(width) + size_t(x)] =
+                    !near(pixel, without.at(unsigned(left + x), unsigned(top + y)), 24) &&
+                    near(pixel, again.at(unsigned(left + x), unsigned(top + y)), 24);
+            }
+        }
+        const auto inked = [&](int32_t x, int32_t y) {
+            return x >= 0 && x < width && y >= 0 && y < height && mask[size_t(y) * size_t(width) + size_t(x)] != 0;
+        };
+        constexpr int32_t kInside = 2;
+        std::vector<velmara::ui::Point> inside;
         int64_t sumX = 0, sumY = 0;
-        for (int32_t y = std::max(from.y, 0); y < std::min(to.y, int32_t(shown.height)); ++y) {
-            for (int32_t x = std::max(from.x, 0); x < std::min(to.x, int32_t(shown.width)); ++x) {
-                if (near(shown.at(unsigned(x), unsigned(y)), without.at(unsigned(x), unsigned(y)), 24))
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (!inked(x, y))
                     continue;
-                found.ink.push_back(velmara::ui::Point{x, y});
-                box = Area{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
-                           std::max(box.bottom, y + 1)};
-                sumX += x;
-                sumY += y;
+                found.ink.push_back(velmara::ui::Point{left + x, top + y});
+                box = Area{std::min(box.left, left + x), std::min(box.top, top + y), std::max(box.right, left + x + 1),
+                           std::max(box.bottom, top + y + 1)};
+                sumX += left + x;
+                sumY += top + y;
+                bool whole = true;
+                for (int32_t dy = -kInside; dy <= kInside && whole; ++dy) {
+                    for (int32_t dx = -kInside; dx <= kInside && whole; ++dx)
+                        whole = inked(x + dx, y + dy);
+                }
+                if (whole)
+                    inside.push_back(velmara::ui::Point{left + x, top + y});
             }
         }
         // A few pixels are what moved elsewhere in the frame, not the object.
@@ -506,6 +543,8 @@ protected:
         const velmara::ui::Point topLeft = velmara::video::toScreenPoint(velmara::ui::Point{box.left, box.top});
         const velmara::ui::Point bottomRight = velmara::video::toScreenPoint(velmara::ui::Point{box.right, box.bottom});
         found.bounds = Area{topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
+        if (!inside.empty())
+            found.ink = std::move(inside);
         found.middle = found.nearest(
             velmara::video::toScreenPoint(velmara::ui::Point{int32_t(sumX / count), int32_t(sumY / count)}));
         *picture = std::move(found);
