@@ -6,7 +6,9 @@
 // or its order whenever the stock and the workers allow one.
 #include "game/app/FileList.h"
 #include "game/app/Profiles.h"
+#include "game/level/LevelGrid.h"
 #include "game/ui/SelectionMarker.h"
+#include "game/ui/TaskPanel.h"
 #include "game/ui/Tooltip.h"
 #include "tests/game/play/DisplayPlay.h"
 
@@ -17,6 +19,7 @@
 #include <string>
 #include <typeindex>
 #include <typeinfo>
+#include <vector>
 
 using namespace ruvo;
 using velmara::ui::Point;
@@ -40,6 +43,13 @@ protected:
 
     // The ground at the target's bottom left, where nothing stands.
     static Point aside() { return Point{8, g_renderTargetHeight - 8}; }
+
+    // On the target and under no window of the interface.
+    static bool clear(Point at)
+    {
+        return at.x >= 0 && at.x < g_renderTargetWidth && at.y >= 0 && at.y < g_renderTargetHeight &&
+               !g_mainBar->containsPoint(at) && !g_taskPanel->containsPoint(at);
+    }
 
     // A short click: the game sees the press and the release a frame each.
     void tap(Point at)
@@ -90,6 +100,42 @@ protected:
             tap(at);
         EXPECT_FALSE(g_level->isObjectEngaged(&object) || g_actionMenu->isOpen() || g_tradePanel->isOpen());
     }
+
+    // The first object with an order whose picture the screen shows over
+    // the entrance of an object drawn behind it, pointed at and clicked
+    // there; false when the level shows none.
+    bool pickOverAnEntrance(const std::string& name)
+    {
+        const std::vector<LevelObject*>& objects = g_level->objects;
+        for (size_t front = 1; front < objects.size(); ++front) {
+            LevelObject& object = *objects[front];
+            if (object.decoration || object.getCurrentAction() == 0)
+                continue;
+            ShownPicture picture;
+            if (!shownPicture(object, &picture))
+                continue;
+            for (const Point pixel : picture.ink) {
+                const Point at = velmara::video::toScreenPoint(pixel);
+                if (!clear(at))
+                    continue;
+                const LevelPoint point = g_level->mapPoint(LevelPoint{at.x, at.y});
+                const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
+                for (size_t behind = 0; behind < front; ++behind) {
+                    const LevelObject& hidden = *objects[behind];
+                    if (hidden.decoration || hidden.entranceCell() != cell)
+                        continue;
+                    SCOPED_TRACE(name + " " + typeid(object).name() + " at cell " + std::to_string(object.cellIndex) +
+                                 " over the entrance of " + typeid(hidden).name() + " at cell " +
+                                 std::to_string(hidden.cellIndex));
+                    pickAtMiddle(object, at);
+                    if (HasFailure())
+                        shoot(("drawn_over_" + name + ".png").c_str());
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
 };
 
 TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
@@ -98,6 +144,7 @@ TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
     frame();
     skipTheLogos();
     ASSERT_GE(g_levelList.count, 1u);
+    int overEntrances = 0;
     for (uint32_t i = 0; i < g_levelList.count; ++i) {
         selectLevel(int32_t(i));
         ASSERT_TRUE(framesUntil([] { return g_gameState == 8; }, 300));
@@ -119,10 +166,6 @@ TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
             ShownPicture picture;
             if (!shownPicture(*object, &picture))
                 continue;
-            const auto clear = [](Point at) {
-                return at.x >= 0 && at.x < g_renderTargetWidth && at.y >= 0 && at.y < g_renderTargetHeight &&
-                       !g_mainBar->containsPoint(at);
-            };
             const Point middle = picture.nearest(picture.middle, clear);
             if (!clear(middle))
                 continue;
@@ -132,6 +175,9 @@ TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
             if (HasFailure())
                 shoot(("drawn_" + name + "_" + std::to_string(object->cellIndex) + ".png").c_str());
         }
+        // Where a picture stands over the entrance of an object drawn
+        // behind it, the one in front takes the click.
+        overEntrances += pickOverAnEntrance(name) ? 1 : 0;
         for (const LevelObject* object : g_level->objects) {
             if (!object->decoration && object->getCurrentAction() != 0) {
                 EXPECT_EQ(kinds.count(std::type_index(typeid(*object))), 1u)
@@ -139,6 +185,7 @@ TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
             }
         }
     }
+    EXPECT_GT(overEntrances, 0) << "no level shows a picture over the entrance of an object behind it";
     stopGame();
 }
 
