@@ -58,6 +58,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -162,7 +163,11 @@ protected:
             velmara::windowsystem::pumpMessages();
         }
         ++framesStepped;
+        if (afterEachFrame)
+            afterEachFrame();
     }
+    // What a play looks at after every frame, whatever step it is taking.
+    std::function<void()> afterEachFrame;
     template <class Done>
     bool framesUntil(Done done, int limit = 3000)
     {
@@ -825,6 +830,15 @@ protected:
     // buttons has grown in.
     bool openRingAt(velmara::ui::Point on)
     {
+        // A drop lying there takes the click for itself: the pointer rests
+        // on the spot until it has taken what lies there, as a player's does.
+        pointAt(on);
+        framesUntil(
+            [on] {
+                return ruvo::g_level == nullptr ||
+                       ruvo::g_level->findDropAt(ruvo::g_level->mapPoint(ruvo::LevelPoint{on.x, on.y})) == nullptr;
+            },
+            300);
         click(on);
         return framesUntil([] { return ruvo::g_actionMenu->isOpen() && ruvo::g_actionMenu->openDelay <= 0.0f; },
                            30);

@@ -94,7 +94,8 @@ protected:
              s.worker->state == kWorkerWorking))
             s.backAtWork = true;
     }
-    // The player's play until done, with the sickness looked at each frame.
+    // The player's play until done, the sickness looked at before each
+    // step too.
     template <class Done>
     bool playWatching(const LevelAltar& altar, Done done, int limit)
     {
@@ -173,6 +174,13 @@ TEST_F(TempleLevelSights, TheRuinsAreMendedFoodAndSandalsAreTradedASickWorkerIsC
     ASSERT_NE(market, nullptr);
     ASSERT_NE(temple, nullptr);
     ASSERT_NE(altar, nullptr);
+    // The sickness is looked at after every frame of the level, whatever
+    // the play is doing: a cure ordered at the end of one step of the
+    // player's may run its whole course while the play waits on a trade.
+    afterEachFrame = [this, altar, level = g_level] {
+        if (g_level == level)
+            watchSickness(*altar);
+    };
     ASSERT_TRUE(market->ruined && temple->ruined && altar->ruined);
     EXPECT_EQ(g_objectHint->targetObject, market);
 
@@ -299,6 +307,7 @@ TEST_F(TempleLevelSights, TheRuinsAreMendedFoodAndSandalsAreTradedASickWorkerIsC
     frames(30);
     shoot("temple_level_won.png");
 
+    afterEachFrame = nullptr;
     stopGame();
 }
 
