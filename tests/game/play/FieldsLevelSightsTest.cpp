@@ -30,6 +30,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -230,15 +231,27 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     // Both raised to their second grade on the ring, once the stock pays.
     for (LevelProductionBuilding* building : {static_cast<LevelProductionBuilding*>(field),
                                               static_cast<LevelProductionBuilding*>(grove)}) {
-        ASSERT_TRUE(playOn([building] { return g_level->getAvailableActions(building, 128) == 128 &&
-                                               !building->actionRunning &&
-                                               (building->problem == nullptr ||
-                                                building->problem->state == kProblemStateNone); },
-                           6000));
-        // The click goes on the middle of the building's drawn ground.
-        Point on{};
-        ASSERT_TRUE(aimAtSprite(*building->shadowSprite, &on));
-        ASSERT_TRUE(orderOnTheRingAt(on, 128, building == field ? "fields_upgrade_ring.png" : nullptr));
+        // A drought striking between the player's look and his click
+        // leaves the building nothing to offer for a while: he looks again.
+        bool ordered = false;
+        for (int attempt = 0; attempt < 3 && !ordered; ++attempt) {
+            ASSERT_TRUE(playOn([building] { return g_level->getAvailableActions(building, 128) == 128 &&
+                                                   !building->actionRunning &&
+                                                   (building->problem == nullptr ||
+                                                    building->problem->state == kProblemStateNone); },
+                               6000));
+            // The click goes on the middle of the building's drawn ground.
+            Point on{};
+            ASSERT_TRUE(aimAtSprite(*building->shadowSprite, &on));
+            ordered = orderOnTheRingAt(on, 128, building == field ? "fields_upgrade_ring.png" : nullptr);
+            if (!ordered) {
+                std::printf("the upgrade's click gave no ring: problem %d, running %d, available %u, ring %d\n",
+                            building->problem != nullptr ? int(building->problem->state) : -1,
+                            int(building->actionRunning), g_level->getAvailableActions(building, 128),
+                            int(g_actionMenu->isOpen()));
+            }
+        }
+        ASSERT_TRUE(ordered);
         ASSERT_TRUE(playOn([building] { return building->grade == 2 && !building->actionRunning; }, 3000));
     }
     shoot("fields_grade_2.png");
@@ -260,18 +273,18 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     EXPECT_EQ(shaken, (std::set<uint32_t>{0, 1}));
     EXPECT_EQ(fruited.size(), 3u) << "the fruit grew on every tree";
 
-    // On to the win, the pointer resting on the hut between the drops and
-    // signs the player takes: the hut is highlighted when the win comes.
+    // On to the win, the pointer resting on the hut between the drops the
+    // player takes: the hut is highlighted when the win comes. The win may
+    // come in any frame (a worker carrying wood home), so only drops take
+    // the pointer off the hut now, and over a drop nothing is lit: the
+    // player gives no other order and leaves the droughts' signs alone,
+    // whose click would light their building.
     const LevelHut* hut = firstOf<LevelHut>();
     ASSERT_NE(hut, nullptr);
     Point onHut{};
     ASSERT_TRUE(aimAtBase(*hut, &onHut));
-    // The win comes in the frame that takes the last drop: the pointer
-    // goes back to the hut and rests there until it is lit before each
-    // drop or sign, so the hut is the last thing lit before the win.
-    // Only drops and signs take the pointer off the hut now: the player
-    // gives no other order, whose object would be lit last.
     giveNoMoreOrders();
+    m_clicksSigns = false;
     uint32_t highlight = 0;
     for (int i = 0; i < 12000 && g_level->state < kLevelCompletionImage; ++i) {
         moveTo(onHut);
@@ -282,10 +295,10 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
         Point drop{};
         const bool dropToTake = std::any_of(g_level->drops.begin(), g_level->drops.end(),
                                             [&drop](const LevelDrop* d) { return aimAtDrop(*d, &drop); });
-        if (dropToTake || waitingSign() != nullptr) {
+        if (dropToTake) {
             playOn([] { return false; }, 1);
             // Straight back: the building at a taken drop's foot is not
-            // left lit under the pointer while its harvest is counted.
+            // lit under the pointer when the pass over the drop is done.
             moveTo(onHut);
         } else {
             frame();
