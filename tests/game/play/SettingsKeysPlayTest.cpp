@@ -264,6 +264,10 @@ TEST_F(SettingsKeys, ATenLetterNameShowsWholeWhenTypedAndWhenRenamed)
         for (uint32_t i = 0; i <= NewUser::kMaxNameLength; ++i)
             press(XK_BackSpace);
         type(typed.c_str());
+        // The shot a moment later, as the player looks at the field once
+        // the name is typed (typed at two frames a key, the new player's
+        // field shows it only a frame after the last key).
+        frames(30);
         shoot(typed == "Wanderlust" ? "name_field_wanderlust.png" : "rename_field_abcdefghij.png");
         EXPECT_EQ(shownText(naming->nameText->label), typed);
         press(XK_Return);
