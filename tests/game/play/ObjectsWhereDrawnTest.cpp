@@ -7,6 +7,7 @@
 #include "game/app/FileList.h"
 #include "game/app/Profiles.h"
 #include "game/level/LevelGrid.h"
+#include "game/objects/LevelWorker.h"
 #include "game/ui/SelectionMarker.h"
 #include "game/ui/TaskPanel.h"
 #include "game/ui/Tooltip.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -98,6 +100,15 @@ protected:
         tap(aside());
         if (ordered)
             tap(at);
+        // A worker who set to work before that click keeps at it (a palm
+        // by the hut is reached in a few frames): he is let finish, so
+        // that the workers are free for the next pick.
+        const bool working =
+            std::any_of(g_level->workers.begin(), g_level->workers.end(), [&object](const LevelWorker* worker) {
+                return worker->state == kWorkerWorking && worker->job.target == &object;
+            });
+        if (working)
+            framesUntil([&object] { return !g_level->isObjectEngaged(&object); }, 3000);
         EXPECT_FALSE(g_level->isObjectEngaged(&object) || g_actionMenu->isOpen() || g_tradePanel->isOpen());
     }
 
