@@ -142,6 +142,9 @@ protected:
     // The game closed as the executable closes it.
     void stopGame()
     {
+        // What the play looked at after each frame ends with its game, the
+        // locals a look may hold with it.
+        afterEachFrame = nullptr;
         m_started = false;
         app->shutdown();
     }

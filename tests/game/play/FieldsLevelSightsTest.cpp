@@ -297,11 +297,6 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
             highlight = g_level->hoverColor;
         }
     };
-    // The look ends with the play, however it ends.
-    struct Forget {
-        std::function<void()>& look;
-        ~Forget() { look = nullptr; }
-    } forget{afterEachFrame};
     moveTo(onHut);
     for (int i = 0; i < 12000 && !won; ++i) {
         Point drop{};

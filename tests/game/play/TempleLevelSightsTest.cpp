@@ -307,7 +307,6 @@ TEST_F(TempleLevelSights, TheRuinsAreMendedFoodAndSandalsAreTradedASickWorkerIsC
     frames(30);
     shoot("temple_level_won.png");
 
-    afterEachFrame = nullptr;
     stopGame();
 }
 
