@@ -238,6 +238,14 @@ protected:
         hands.button(1, false);
         frames(2);
     }
+    // A tap, as a touchpad gives it: the press and the release in one frame.
+    void tap(velmara::ui::Point target)
+    {
+        pointAt(target);
+        hands.button(1, true);
+        hands.button(1, false);
+        frame();
+    }
     // The open dialog read to its end as the player reads it, a click a
     // line on its speaker's portrait; false when it is still open after
     // maxLines clicks.
