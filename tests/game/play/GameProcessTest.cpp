@@ -353,7 +353,11 @@ TEST_F(GameProcessTest, AShippedPackageCutShortOrDamagedInPlaceIsRefusedByNameAn
                 flipped[4] = char(flipped[4] ^ 1);
                 install.write(name, flipped);
             } else if (length == kStoredSizeOff) {
+                // The pictures' package stores its sounds and pictures as
+                // they are; the texts' one packs everything.
                 const uint64_t at = storedSizeField(whole);
+                if (at == 0 && std::string(name) != "data.dpak")
+                    continue;
                 ASSERT_NE(at, 0u) << "a stored entry";
                 std::string shorter = whole;
                 uint8_t borrow = 1;
