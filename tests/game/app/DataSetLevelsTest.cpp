@@ -3,8 +3,7 @@
 // player who orders every job the level offers and passes the cursor over
 // every drop meets their three tasks before the time runs out. What a
 // level asks the player to reach stands where every screen shows it, clear
-// of the panels of the level screen, with its workers in view and clear of
-// the panels too.
+// of the level screen's panels, and so do its workers.
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/ui/Image.h"
@@ -206,8 +205,7 @@ struct Box {
     }
 };
 
-// The pictures of the widget's children and theirs, the widget's corner at
-// the point.
+// The pictures of the widget's children and theirs, the widget at corner.
 void addChildBoxes(const velmara::ui::Widget& widget, velmara::ui::Point corner, std::vector<Box>& boxes)
 {
     for (const velmara::ui::Widget* child : widget.children()) {
@@ -229,14 +227,12 @@ Box drawnBox(const video::Sprite& sprite, LevelPoint camera)
 }
 
 // On the narrowest and the widest target the game makes (the panels keep to
-// the target's corners while the map stays centred, so a spot clear of
-// them on both is clear on every width between), every level of the game's
-// list at its starting camera: the picture of everything the player clicks,
-// and of the hovel the village lives in, has its middle, and the point a
-// quarter of the way down it, clear of the panels of the level screen (the
-// main bar with its column, coins and timers, the task panel and the tasks'
-// title over it), and a worker anywhere it may walk shows whole on the
-// target and clear of them all.
+// its corners, the map to its middle: clear on both is clear between), every
+// level of the game's list at its starting camera: the picture of everything
+// the player clicks, and of the village's hovel, has its middle, and the
+// point a quarter of the way down it, clear of the level screen's panels (the
+// main bar, its column, the task panel and the tasks' title over it), and a
+// worker anywhere it may walk shows whole on the target, clear of them all.
 TEST_F(DataSetLevels, WhatThePlayerClicksAndTheWorkersShowClearOfThePanels)
 {
     filesystem::PackageProvider localization(velmara::String(RUVO_DATA_DIR "/localization.dpak"));
