@@ -6,6 +6,9 @@
 #include "engine/video/LockedLevels.h"
 #include "engine/video/TexturesManager.h"
 
+#include <memory>
+#include <new>
+
 namespace velmara::video {
 
 FileBasedTexture::FileBasedTexture(filesystem::File* file)
@@ -43,6 +46,26 @@ void FileBasedTexture::reload(LockedLevels* levels)
     m_reader->read(m_file, m_info, count > 0 ? levels->entries : nullptr, count);
     if (!wasOpen)
         m_file->close();
+}
+
+bool FileBasedTexture::keepAlphaMask()
+{
+    if (!m_alphaMask.empty())
+        return true;
+    if (!m_file || !m_reader || !AlphaMask::readable(m_info.format) || m_info.width <= 0 || m_info.height <= 0)
+        return false;
+    const uint32_t pitch = formatBytesPerPixel(m_info.format) * uint32_t(m_info.width);
+    std::unique_ptr<uint8_t[]> pixels(new (std::nothrow) uint8_t[size_t(pitch) * size_t(m_info.height)]());
+    if (!pixels)
+        return false;
+    const LockedLevels::Entry level{pixels.get(), pitch, 0};
+    const bool wasOpen = m_file->isOpen();
+    if (!wasOpen)
+        m_file->open();
+    m_reader->read(m_file, m_info, &level, 1);
+    if (!wasOpen)
+        m_file->close();
+    return m_alphaMask.build(pixels.get(), pitch, m_info.width, m_info.height, m_info.format);
 }
 
 } // namespace velmara::video

@@ -24,6 +24,9 @@ public:
     const char* getName() override;
     // Reads the pixels into the locked levels.
     void reload(LockedLevels* levels) override;
+    // Decodes the first level once more, into memory of its own: the
+    // device's copy is out of reach.
+    bool keepAlphaMask() override;
 
     filesystem::File* file() const { return m_file; }
     IImageReader* reader() const { return m_reader; }

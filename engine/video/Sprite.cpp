@@ -1,6 +1,7 @@
 // Sprite frame choice, animation playback, transform and hit test.
 #include "engine/video/Sprite.h"
 
+#include "engine/video/Texture.h"
 #include "engine/video/TextureAtlas.h"
 
 #include <cmath>
@@ -225,6 +226,29 @@ bool Sprite::hitTest(Point screen) const
     const int64_t ly = int64_t(local.y) - frame->offsetY;
     return lx >= 0 && lx <= int64_t(frame->right) - frame->left && ly >= 0 &&
            ly <= int64_t(frame->bottom) - frame->top;
+}
+
+bool Sprite::opaqueAt(Point screen) const
+{
+    const AtlasFrame* frame = currentFrame();
+    if (!frame || alpha == 0)
+        return false;
+    const Point local = toLocal(screen);
+    const int64_t width = int64_t(frame->right) - frame->left;
+    const int64_t height = int64_t(frame->bottom) - frame->top;
+    int64_t x = int64_t(local.x) - frame->offsetX;
+    int64_t y = int64_t(local.y) - frame->offsetY;
+    if (x < 0 || y < 0 || x >= width || y >= height)
+        return false;
+    const Texture* texture = currentAtlas()->texture();
+    const AlphaMask* mask = texture ? texture->alphaMask() : nullptr;
+    if (!mask)
+        return true;
+    if (flipFlags & kFlipHorizontal)
+        x = width - 1 - x;
+    if (flipFlags & kFlipVertical)
+        y = height - 1 - y;
+    return mask->opaque(int32_t(frame->left + x), int32_t(frame->top + y));
 }
 
 TextureAtlas* Sprite::currentAtlas() const

@@ -64,6 +64,10 @@ public:
     // Whether the point lies on the current frame's rectangle, far edges
     // included.
     bool hitTest(Point screen) const;
+    // Whether the sprite, drawn, shows an opaque texel of its current frame
+    // at the point (flips included); without an alpha mask of its texture
+    // the frame's whole rectangle counts. False while it is not drawn.
+    bool opaqueAt(Point screen) const;
 
     // The current atlas and frame; null when the list holds no such atlas
     // or frame.

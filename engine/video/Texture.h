@@ -1,6 +1,7 @@
 // The base of every texture: file textures and render targets.
 #pragma once
 
+#include "engine/video/AlphaMask.h"
 #include "engine/video/ImageInfo.h"
 #include "engine/video/VideoObject.h"
 
@@ -22,6 +23,12 @@ public:
     virtual const char* getName() = 0;
     // Writes the pixels into the locked levels; null when the driver has none.
     virtual void reload(LockedLevels* levels) = 0;
+
+    // Reads which texels are opaque and keeps that beside the texture;
+    // false when the pixels cannot be read here or have no alpha.
+    virtual bool keepAlphaMask() { return false; }
+    // Null until a mask is kept.
+    const AlphaMask* alphaMask() const { return m_alphaMask.empty() ? nullptr : &m_alphaMask; }
 
     // Texel sizes from the size when both sides are above 0; the half
     // texels are always recomputed from the texel sizes.
@@ -46,6 +53,7 @@ public:
 
 protected:
     ImageInfo m_info;
+    AlphaMask m_alphaMask;
     float m_texelWidth = 0.0f;
     float m_texelHeight = 0.0f;
     float m_halfTexelX = 0.0f;

@@ -2,6 +2,7 @@
 #include "game/level/KindAtlases.h"
 
 #include "engine/video/Sprite.h"
+#include "engine/video/Texture.h"
 #include "engine/video/TextureAtlas.h"
 
 namespace ruvo {
@@ -17,8 +18,13 @@ void KindAtlases::acquire()
 {
     if (m_users++ != 0)
         return;
-    for (const char* name : m_names)
-        m_atlases.push_back(velmara::video::TextureAtlas::load(name, nullptr));
+    for (const char* name : m_names) {
+        velmara::video::TextureAtlas* atlas = velmara::video::TextureAtlas::load(name, nullptr);
+        // A click on the map is taken where a picture shows (LevelObject::showsAt).
+        if (atlas != nullptr && atlas->texture() != nullptr)
+            atlas->texture()->keepAlphaMask();
+        m_atlases.push_back(atlas);
+    }
 }
 
 void KindAtlases::release()

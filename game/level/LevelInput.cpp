@@ -153,14 +153,18 @@ LevelPoint Level::mapPoint(const LevelPoint& cursor) const
 LevelObject* Level::pickObject(const LevelPoint& point) const
 {
     // The objects are kept in drawing order: what is drawn last stands in
-    // front, and takes the click before the entrance of one it hides.
-    const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
+    // front. A picture takes the point only where it shows, so that
+    // through its clear margin the click reaches what is drawn behind.
     for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        LevelObject* object = *it;
-        if (object->decoration)
-            continue;
-        if ((cell < kCellCount && object->entranceCell() == cell) || object->bodyContains(point))
-            return object;
+        if (!(*it)->decoration && (*it)->showsAt(point))
+            return *it;
+    }
+    // Where no picture shows, the ground: the object whose entrance cell
+    // lies there.
+    const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
+    for (auto it = objects.rbegin(); it != objects.rend() && cell < kCellCount; ++it) {
+        if (!(*it)->decoration && (*it)->entranceCell() == cell)
+            return *it;
     }
     return nullptr;
 }

@@ -36,19 +36,6 @@ bool frameRect(const velmara::video::Sprite* sprite, LevelRect& rect)
     return true;
 }
 
-// Whether the point lies on or below the line through a and b (a left of
-// b; map y grows downwards).
-bool onOrBelow(const LevelPoint& p, const GridPoint& a, const GridPoint& b)
-{
-    return (int64_t(p.y) - a.y) * (int64_t(b.x) - a.x) >= (int64_t(b.y) - a.y) * (int64_t(p.x) - a.x);
-}
-
-// Whether the point lies on or above that line.
-bool onOrAbove(const LevelPoint& p, const GridPoint& a, const GridPoint& b)
-{
-    return (int64_t(p.y) - a.y) * (int64_t(b.x) - a.x) <= (int64_t(b.y) - a.y) * (int64_t(p.x) - a.x);
-}
-
 void drawSprite(const velmara::video::Sprite* sprite)
 {
     if (sprite != nullptr && velmara::video::g_render2D != nullptr)
@@ -398,33 +385,13 @@ bool LevelObject::coversCell(uint32_t cell) const
     return false;
 }
 
-bool LevelObject::bodyContains(const LevelPoint& point) const
+bool LevelObject::showsAt(const LevelPoint& point) const
 {
-    const uint32_t reference = entranceCell();
-    if (reference >= LevelGrid::kCellCount || footprint.width == 0 || footprint.height == 0)
-        return false;
-    // The footprint's corners: the entrance cell's front corner, and from
-    // it back along the row and along the column.
-    const GridPoint front = LevelGrid::cellToScreen(reference);
-    const int32_t w = int32_t(footprint.width), h = int32_t(footprint.height);
-    const GridPoint left{front.x - w * LevelGrid::s_cellStep.x, front.y - w * LevelGrid::s_cellStep.y};
-    const GridPoint right{front.x - h * LevelGrid::s_rowStep.x, front.y - h * LevelGrid::s_rowStep.y};
-    const GridPoint back{left.x - h * LevelGrid::s_rowStep.x, left.y - h * LevelGrid::s_rowStep.y};
-    if (point.x < left.x || point.x > right.x)
-        return false;
-    // Below the footprint's front edges nothing of the object stands.
-    if (!(point.x <= front.x ? onOrAbove(point, left, front) : onOrAbove(point, front, right)))
-        return false;
-    // The body rises from the back edges as high as the picture reaches
-    // above the back corner; a flat picture leaves the footprint itself.
-    int64_t rise = 0;
-    for (const velmara::video::Sprite* sprite : {mainSprite, extraSprite}) {
-        LevelRect rect;
-        if (frameRect(sprite, rect))
-            rise = std::max<int64_t>(rise, int64_t(back.y) - rect.top);
-    }
-    const LevelPoint lifted{point.x, int32_t(std::min<int64_t>(int64_t(point.y) + rise, INT32_MAX))};
-    return point.x <= back.x ? onOrBelow(lifted, left, back) : onOrBelow(lifted, back, right);
+    const velmara::video::Point at{point.x, point.y};
+    if (mainSprite != nullptr && mainSprite->opaqueAt(at))
+        return true;
+    return extraSprite != nullptr && extraSprite->mode != velmara::video::Sprite::kModeShadow &&
+           extraSprite->opaqueAt(at);
 }
 
 bool hasOnlyMainFlag(const LevelObject& object)

@@ -81,6 +81,11 @@ public:
     // The grid index of every work cell from the reference cell.
     virtual void updateCellIndices();
     virtual uint32_t getPositionIndex() const;
+    // Whether the object's picture shows an opaque pixel at the map point:
+    // its main sprite, and its extra sprite unless that is a shadow (which
+    // lies under every standing picture). A kind that draws more pieces of
+    // its picture adds them.
+    virtual bool showsAt(const LevelPoint& point) const;
 
     // The anchor when one is set, else the centre of the main sprite's frame.
     LevelPoint getCenter() const;
@@ -107,10 +112,6 @@ public:
     uint32_t entranceCell() const { return cellIndex + cellShift; }
     // Whether the footprint holds the cell, or the cell is the object's own.
     bool coversCell(uint32_t cell) const;
-    // Whether a map point lies on the object as it stands drawn: on a body
-    // that stands on its footprint and rises to the top of its picture
-    // (main and extra sprite), seen as the map shows it.
-    bool bodyContains(const LevelPoint& point) const;
 
     // The element factory of the level's loader (LevelObjectFactory.cpp):
     // the object that a child element of "level" describes, placed at its

@@ -1,6 +1,7 @@
 // Shared atlases of the level objects.
 #include "game/level/ObjectAtlases.h"
 
+#include "engine/video/Texture.h"
 #include "engine/video/TextureAtlas.h"
 
 #include <cstring>
@@ -34,8 +35,12 @@ velmara::video::TextureAtlas* objectAtlas(const char* path)
     if (dot != std::string::npos && dot + 4 == name.size())
         name.erase(dot);
     velmara::video::TextureAtlas* atlas = velmara::video::TextureAtlas::load(name.c_str(), nullptr);
-    if (atlas != nullptr)
-        atlases().emplace_back(path, atlas);
+    if (atlas == nullptr)
+        return nullptr;
+    // A click on the map is taken where a picture shows (LevelObject::showsAt).
+    if (atlas->texture() != nullptr)
+        atlas->texture()->keepAlphaMask();
+    atlases().emplace_back(path, atlas);
     return atlas;
 }
 

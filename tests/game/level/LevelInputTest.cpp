@@ -599,8 +599,8 @@ TEST_F(Input, AnObjectIsTakenWhereverItsPictureStandsAndThePointerSaysSo)
         level.handleInput(0.0f, body, Level::kInputDrops | Level::kInputObjects);
         EXPECT_EQ(level.hoverObject, temple) << "the highlight shows what a click takes";
     }
-    // Above its picture, beside its footprint, in front of it: nothing.
-    for (const LevelPoint off : {at(-48, -310), at(90, -120), at(-60, 20)})
+    // Above its picture, beside it, in front of it: nothing.
+    for (const LevelPoint off : {at(-48, -310), at(160, -120), at(-60, 20)})
         EXPECT_EQ(level.getCursorKind(off), 0) << off.x << "," << off.y;
     click(at(-48, -250));
     EXPECT_TRUE(temple->actionRunning);
@@ -621,14 +621,15 @@ TEST_F(Input, AnObjectIsTakenWhereverItsPictureStandsAndThePointerSaysSo)
     level.handleInput(0.0f, wall, Level::kInputDrops | Level::kInputObjects);
     EXPECT_EQ(level.hoverObject, temple);
 
-    // A click on a thing's entrance cell takes that thing, even where the
-    // temple's roof rises over it.
+    // Over a thing's entrance cell the temple's roof, drawn there, takes
+    // the click.
     Orderable* behind = place(cell(11, 13));
     const LevelPoint onBehind = cursorOnCell(behind->entranceCell());
-    ASSERT_TRUE(temple->bodyContains(level.mapPoint(onBehind)));
+    ASSERT_TRUE(temple->showsAt(level.mapPoint(onBehind)));
     click(onBehind);
-    EXPECT_TRUE(behind->actionRunning);
-    EXPECT_FALSE(temple->actionRunning);
+    EXPECT_FALSE(behind->actionRunning);
+    EXPECT_TRUE(temple->actionRunning);
+    click(onBehind);
 
     // Out of the workers' reach neither the pointer nor a click gives
     // anything.
