@@ -227,7 +227,9 @@ TEST_F(ShippedTexts, EveryDialogOfTheGameRunsLineByLineAndEachLineLiesWholeInThe
 // What the dialogs and the level's start hint tell the player to click
 // holds: the whole picture of a palm or a building takes the click, so no
 // sentence names a part of one to click at; and while a line is shown a
-// click only brings the next, so no sentence of a line opens with a click.
+// click only brings the next, so a sentence of a line, wherever its click
+// stands, speaks of one only for a time to come, opening on when, if or
+// once.
 TEST_F(ShippedTexts, EveryDialogLineAndTheStartHintAskOnlyForClicksTheGameTakes)
 {
     std::vector<std::pair<std::string, bool>> texts;  // the key, spoken in a dialog
@@ -255,9 +257,8 @@ TEST_F(ShippedTexts, EveryDialogLineAndTheStartHintAskOnlyForClicksTheGameTakes)
                 EXPECT_EQ(std::find(words.begin(), words.end(), part), words.end())
                     << key << ": \"" << sentence << "\" names the " << part << " to click";
             }
-            if (spoken) {
-                EXPECT_NE(words.front(), "click") << key << ": \"" << sentence << "\" asks for a click now";
-            }
+            const bool later = words.front() == "when" || words.front() == "if" || words.front() == "once";
+            EXPECT_FALSE(spoken && !later) << key << ": \"" << sentence << "\" asks for a click now";
         }
     }
 }
