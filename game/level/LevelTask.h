@@ -39,6 +39,12 @@ struct LevelTask {
     // Plays the task's sound the moment the goal is reached.
     void setProgress(uint32_t value);
     void markChanged() { changed = true; }
+    // What is still to reach; a goal passed by more than its count has
+    // nothing left, not the difference wrapped round.
+    uint32_t left() const { return count > progress ? count - progress : 0; }
+    // A goal of more than one is counted toward: the player follows what
+    // is left of it until it is met.
+    bool counted() const { return count > 1; }
 };
 
 } // namespace ruvo

@@ -45,14 +45,6 @@ constexpr int32_t kAreaBottomInset = 16;
 // of its height.
 constexpr Point kTooltipPlace{221, 24};
 
-// Goals whose count builds up in steps the player follows: buildings,
-// quests and drops.
-bool countsInSteps(uint32_t code)
-{
-    const uint32_t group = code & 0x700;
-    return group == 0x200 || group == 0x300 || group == 0x400;
-}
-
 void replaceAll(velmara::String& text, const char* marker, uint32_t value)
 {
     char digits[16];
@@ -91,12 +83,13 @@ void TaskLine::rebuild(const Level& level, const LevelTask& task, uint32_t numbe
     char key[decltype(Level::name)::capacity() + 16];
     std::snprintf(key, sizeof(key), "%s_task%02u", level.name.c_str(), number);
     velmara::String line = findLocalized(key);
-    if (countsInSteps(task.code) && task.progress > 0 && task.progress < task.count)
+    // A gathered amount as much as felled palms or owned buildings, and
+    // from the level's first frame: the player reads how far each goal is
+    // before taking its first step.
+    if (task.counted() && task.left() > 0)
         line.append(localize("task_not_complette"));
     replaceAll(line, "%COUNT%", task.count);
-    // A goal passed by more than its count has nothing left, not the
-    // difference wrapped round.
-    replaceAll(line, "%LEFT_COUNT%", task.count > task.progress ? task.count - task.progress : 0);
+    replaceAll(line, "%LEFT_COUNT%", task.left());
     text.setText(line);
     checkBox->checked = task.count <= task.progress ? 1 : 0;
 }

@@ -152,6 +152,42 @@ TEST_F(DataSetLevels, TheThirdLevelHasTenPalmsToChop)
     EXPECT_EQ(level->tasks[2].code, 775u);
 }
 
+// At the first frame of every level of the game's list, each task line of
+// a goal of more than one that is not met yet shows what is left of it.
+TEST_F(DataSetLevels, EveryCountedTaskLineShowsWhatIsLeftFromTheFirstFrame)
+{
+    filesystem::PackageProvider texts(velmara::String(RUVO_DATA_DIR "/localization.dpak"));
+    filesystem::addProvider(&texts);
+    ASSERT_TRUE(loadLocalizationStrings());
+    loadLevelList();
+    ASSERT_GE(g_levelList.count, 1u);
+    auto* panel = new TaskPanel();
+    for (uint32_t i = 0; i < g_levelList.count; ++i) {
+        SCOPED_TRACE(g_levelList.entries[i].c_str());
+        ASSERT_EQ(load(g_levelList.entries[i].c_str()), 11);
+        level->start();
+        g_level = level.get();
+        panel->update(0.0f);
+        for (uint32_t t = 0; t < Level::kTaskCount; ++t) {
+            const LevelTask& task = level->tasks[t];
+            if (task.code == 0 || task.count < 2 || task.progress >= task.count)
+                continue;
+            std::string left = localize("task_not_complette").c_str();
+            const std::string marker = "%LEFT_COUNT%";
+            left.replace(left.find(marker), marker.size(), std::to_string(task.count - task.progress));
+            const std::u16string text = panel->lines[t]->text.text();
+            const std::string shown(text.begin(), text.end());
+            EXPECT_TRUE(shown.find(left) != std::string::npos)
+                << "task " << t + 1 << " of " << task.count << ": " << shown;
+        }
+        g_level = nullptr;
+    }
+    panel->release();
+    clearPathList(g_levelList);
+    deleteStrings();
+    filesystem::removeProvider(&texts);
+}
+
 // The level's camera never moves: the narrowest target (1024 pixels, a 4:3
 // or 5:4 screen) shows the middle 1024 of the map's 1366. Every palm,
 // blocker, building and worker must stand there, with its whole cell, or a

@@ -5,10 +5,6 @@
 #include "engine/sound/OGGSoundReader.h"
 #include "engine/ui/Slider.h"
 #include "engine/video/DriverStub.h"
-#include "engine/video/ImageInfo.h"
-#include "engine/video/JPGImageReader.h"
-#include "engine/video/LockedLevels.h"
-#include "engine/video/PNGImageReader.h"
 #include "engine/video/Font.h"
 #include "engine/video/Sprite.h"
 #include "engine/video/FontCache.h"
@@ -16,7 +12,6 @@
 #include "engine/video/TextureAtlas.h"
 #include "game/app/FileList.h"
 #include "game/app/GameSettings.h"
-#include "game/app/ReadWholeFile.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/ScreenState.h"
 #include "game/app/Settings.h"
@@ -50,7 +45,6 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <set>
@@ -1056,127 +1050,6 @@ TEST_F(DataSet, EachDropContentHasItsOwnAnimation)
         LevelDrop* drop = new LevelDrop(200, nullptr, content);
         EXPECT_STREQ(playing(&drop->sprite), kDropAnimations[kind + 4]) << kind;
         drop->release();
-    }
-}
-
-// The pixels of a packaged picture as the game's readers give them, rows
-// of 0xAARRGGBB; a picture without alpha is opaque.
-std::vector<uint32_t> readPicture(const char* path, int32_t* width)
-{
-    const std::string name = path;
-    video::PNGImageReader png;
-    video::JPGImageReader jpg;
-    video::IImageReader* reader = name.ends_with(".png") ? static_cast<video::IImageReader*>(&png) : &jpg;
-    filesystem::File* file = filesystem::findFile(velmara::String(path));
-    video::ImageInfo info;
-    if (file == nullptr || !file->open() || !reader->open(file, info)) {
-        ADD_FAILURE() << path << " does not read";
-        return {};
-    }
-    const bool opaque = info.format == video::Format::X8R8G8B8;
-    if (!opaque)
-        info.format = video::Format::A8R8G8B8;
-    std::vector<uint32_t> pixels(size_t(info.width) * size_t(info.height));
-    video::LockedLevels::Entry rows{reinterpret_cast<uint8_t*>(pixels.data()), uint32_t(info.width) * 4u, 0};
-    reader->read(file, info, &rows, 1);
-    file->close();
-    if (opaque) {
-        for (uint32_t& pixel : pixels)
-            pixel |= 0xFF000000u;
-    }
-    *width = info.width;
-    return pixels;
-}
-
-// The relative luminance of an sRGB colour, as contrast ratios use it.
-double luminance(double red, double green, double blue)
-{
-    const auto linear = [](double channel) {
-        channel /= 255.0;
-        return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * linear(red) + 0.7152 * linear(green) + 0.0722 * linear(blue);
-}
-double luminance(uint32_t argb)
-{
-    return luminance(double(argb >> 16 & 0xFF), double(argb >> 8 & 0xFF), double(argb & 0xFF));
-}
-
-// A drop lands on the levels' grass and sand (their map pictures), on their
-// paths and at the foot of the quarry, on its stones. On each of these
-// grounds, taken as its picture's median colour, the outline of every
-// resource's token at rest (the band of its picture two pixels in from
-// its edge, blended over the ground) keeps a contrast of 3:1 or more over
-// three quarters of its pixels: what a player must notice to pick it up.
-TEST_F(DataSet, EveryResourceTokenStandsOutOnEveryGroundDropsLandOn)
-{
-    constexpr int32_t kBand = 2;
-    constexpr double kContrast = 3.0;
-    constexpr double kShare = 0.75;
-    std::set<std::string> grounds = {"spring/quarry"};
-    loadLevelList();
-    ASSERT_GT(g_levelList.count, 0u);
-    for (uint32_t i = 0; i < g_levelList.count; ++i) {
-        std::vector<char> text;
-        pugi::xml_document document;
-        ASSERT_TRUE(readWhole(find(g_levelList.entries[i].c_str()), text));
-        ASSERT_TRUE(document.load_buffer(text.data(), text.size()));
-        const pugi::xml_node level = document.child("level");
-        grounds.insert(level.attribute("background").value());
-        std::string roads = level.child("roads").attribute("type").value();
-        grounds.insert(roads.substr(0, roads.rfind(".tai")));
-    }
-    clearPathList(g_levelList);
-
-    std::unique_ptr<video::TextureAtlas> drops(video::TextureAtlas::load("spring/drop", nullptr));
-    ASSERT_NE(drops, nullptr);
-    int32_t dropsWidth = 0;
-    const std::vector<uint32_t> token = readPicture(drops->texture()->getName(), &dropsWidth);
-    ASSERT_FALSE(token.empty());
-    for (const std::string& ground : grounds) {
-        std::unique_ptr<video::TextureAtlas> atlas(video::TextureAtlas::load(ground.c_str(), nullptr));
-        ASSERT_NE(atlas, nullptr) << ground;
-        int32_t width = 0;
-        std::vector<uint32_t> pixels = readPicture(atlas->texture()->getName(), &width);
-        std::erase_if(pixels, [](uint32_t pixel) { return pixel >> 24 != 0xFF; });
-        ASSERT_FALSE(pixels.empty()) << ground;
-        const auto middle = pixels.begin() + ptrdiff_t(pixels.size() / 2);
-        std::nth_element(pixels.begin(), middle, pixels.end(),
-                         [](uint32_t a, uint32_t b) { return luminance(a) < luminance(b); });
-        const uint32_t under = *middle;
-        for (uint32_t resource = 0; resource < 5; ++resource) {
-            const video::AtlasFrame& frame = drops->frames()[resource];
-            const auto at = [&](int32_t x, int32_t y) {
-                const bool inside = x >= 0 && y >= 0 && x < frame.right - frame.left && y < frame.bottom - frame.top;
-                return inside ? token[size_t(frame.top + y) * size_t(dropsWidth) + size_t(frame.left + x)] : 0u;
-            };
-            const auto solid = [&](int32_t x, int32_t y) { return (at(x, y) >> 24) >= 0x80; };
-            int band = 0, plain = 0;
-            for (int32_t y = 0; y < frame.bottom - frame.top; ++y) {
-                for (int32_t x = 0; x < frame.right - frame.left; ++x) {
-                    bool edge = false;
-                    for (int32_t dy = -kBand; dy <= kBand && solid(x, y); ++dy) {
-                        for (int32_t dx = -kBand; dx <= kBand; ++dx)
-                            edge = edge || !solid(x + dx, y + dy);
-                    }
-                    if (!edge)
-                        continue;
-                    const uint32_t pixel = at(x, y);
-                    const double alpha = double(pixel >> 24) / 255.0;
-                    const auto blend = [&](int shift) {
-                        return double(pixel >> shift & 0xFF) * alpha + double(under >> shift & 0xFF) * (1.0 - alpha);
-                    };
-                    const double shown = luminance(blend(16), blend(8), blend(0));
-                    const double ground = luminance(under);
-                    ++band;
-                    plain += (std::max(shown, ground) + 0.05) / (std::min(shown, ground) + 0.05) >= kContrast;
-                }
-            }
-            ASSERT_GT(band, 0);
-            EXPECT_GE(double(plain) / band, kShare)
-                << kDropAnimations[resource] << " on " << ground << ": " << plain << " of the outline's " << band
-                << " pixels stand out";
-        }
     }
 }
 

@@ -21,6 +21,7 @@
 #include "game/ui/MainMenu.h"
 #include "game/ui/ObjectHint.h"
 #include "tests/game/play/DisplayPlay.h"
+#include "tests/support/ContrastRatio.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +51,75 @@ protected:
     }
 
     static LevelQuarry* quarry() { return firstOf<LevelQuarry>(); }
+
+    // The share of a lying drop's outline on the screen, the band two
+    // pixels in from the edge of its token, that stands out from the ground
+    // the token hides there: some pixel of the band across the edge at that
+    // spot keeps a contrast of 3:1 or more against it. The token is found
+    // as it is drawn in black: where that leaves less than half the ground.
+    double outlineStandsOut(LevelDrop& drop)
+    {
+        constexpr int32_t kBand = 2;
+        std::vector<std::pair<LevelDrop*, float>> lying;
+        for (LevelDrop* each : g_level->drops) {
+            if (!each->taken && !each->released)
+                lying.emplace_back(each, each->alpha);
+        }
+        for (const auto& [each, alpha] : lying)
+            each->alpha = 0.0f;
+        frame();
+        const Pixels ground = screen();
+        for (const auto& [each, alpha] : lying)
+            each->alpha = alpha;
+        Pixels shown, black;
+        // Both of one picture of the token's bobbing.
+        for (int tries = 0; tries < 10; ++tries) {
+            drop.sprite.color = 0xFF000000u;
+            frame();
+            black = screen();
+            const velmara::video::AtlasFrame* bobbing = drop.sprite.currentFrame();
+            drop.sprite.color = 0xFFFFFFFFu;
+            frame();
+            shown = screen();
+            if (drop.sprite.currentFrame() == bobbing)
+                break;
+        }
+        const Area area = drawnBounds(drop.sprite);
+        const Point from = windowPixelOf(Point{area.left - kBand, area.top - kBand});
+        const Point to = windowPixelOf(Point{area.right + kBand, area.bottom + kBand});
+        const auto brightest = [](uint32_t c) { return std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}); };
+        const auto solid = [&](int32_t x, int32_t y) {
+            if (x < from.x || y < from.y || x >= to.x || y >= to.y)
+                return false;
+            return 2 * brightest(black.at(unsigned(x), unsigned(y))) < brightest(ground.at(unsigned(x), unsigned(y)));
+        };
+        const auto inBand = [&](int32_t x, int32_t y) {
+            bool edge = false;
+            for (int32_t dy = -kBand; dy <= kBand && solid(x, y); ++dy) {
+                for (int32_t dx = -kBand; dx <= kBand; ++dx)
+                    edge = edge || (dx * dx + dy * dy <= kBand * kBand && !solid(x + dx, y + dy));
+            }
+            return edge;
+        };
+        int band = 0, plain = 0;
+        for (int32_t y = from.y; y < to.y; ++y) {
+            for (int32_t x = from.x; x < to.x; ++x) {
+                if (!inBand(x, y))
+                    continue;
+                const uint32_t under = ground.at(unsigned(x), unsigned(y));
+                bool seen = false;
+                for (int32_t dy = -kBand; dy <= kBand && !seen; ++dy) {
+                    for (int32_t dx = -kBand; dx <= kBand && !seen; ++dx) {
+                        seen = inBand(x + dx, y + dy) &&
+                               velmara::test::contrastRatio(shown.at(unsigned(x + dx), unsigned(y + dy)), under) >= 3.0;
+                    }
+                }
+                ++band;
+                plain += seen;
+            }
+        }
+        return band > 0 ? double(plain) / band : 0.0;
+    }
 };
 
 TEST_F(QuarryLevelSights, AQuarryRisesWorksDropsItsRocksIsFloodedAndFixedAndTheLevelIsWon)
@@ -124,6 +194,9 @@ TEST_F(QuarryLevelSights, AQuarryRisesWorksDropsItsRocksIsFloodedAndFixedAndTheL
     moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
     ASSERT_TRUE(framesUntil([built] { return dropAtTheFootOf(built) != nullptr; }, 60));
     EXPECT_GE(dropStandsOut(*dropAtTheFootOf(built)), kPlainDrop) << "the rocks stand out from the quarry's stones";
+    // Half the token's edge showed where it lay on the dark outlines and
+    // timber at the quarry's foot.
+    EXPECT_GE(outlineStandsOut(*dropAtTheFootOf(built)), 0.7) << "the token's edge is plain on the quarry's stones";
     shoot("quarry_rocks_dropped.png");
     const int rocksBeforeTaking = std::atoi(g_mainBar->counterText(kResourceRock).c_str());
     ASSERT_TRUE(playUntil([built] { return !built->isOutputPending(); }, 900));

@@ -43,6 +43,7 @@
 #include "game/ui/WorldMap.h"
 #include "tests/game/ui/ScreenWindowsFixture.h"
 #include "tests/game/ui/TextFit.h"
+#include "tests/support/ContrastRatio.h"
 #include "tests/support/RecordingRender2D.h"
 
 #include <pugixml.hpp>
@@ -227,7 +228,9 @@ TEST_F(ShippedTexts, EveryDialogOfTheGameRunsLineByLineAndEachLineLiesWholeInThe
 // What the dialogs and the level's start hint tell the player to click
 // holds: the whole picture of a palm or a building takes the click, so no
 // sentence names a part of one to click at; and while a line is shown a
-// click only brings the next, so no sentence of a line opens with a click.
+// click only brings the next, so a sentence of a line, wherever its click
+// stands, speaks of one only for a time to come, opening on when, if or
+// once.
 TEST_F(ShippedTexts, EveryDialogLineAndTheStartHintAskOnlyForClicksTheGameTakes)
 {
     std::vector<std::pair<std::string, bool>> texts;  // the key, spoken in a dialog
@@ -255,9 +258,8 @@ TEST_F(ShippedTexts, EveryDialogLineAndTheStartHintAskOnlyForClicksTheGameTakes)
                 EXPECT_EQ(std::find(words.begin(), words.end(), part), words.end())
                     << key << ": \"" << sentence << "\" names the " << part << " to click";
             }
-            if (spoken) {
-                EXPECT_NE(words.front(), "click") << key << ": \"" << sentence << "\" asks for a click now";
-            }
+            const bool later = words.front() == "when" || words.front() == "if" || words.front() == "once";
+            EXPECT_FALSE(spoken && !later) << key << ": \"" << sentence << "\" asks for a click now";
         }
     }
 }
@@ -434,24 +436,6 @@ TEST_F(ShippedTexts, EveryTaskLineOfEveryLevelLiesOnThePanelAtEveryProgress)
     panel->release();
 }
 
-// The contrast of two colours as the eye reads them: the ratio of their
-// relative luminances, each lightened by 0.05 (1 for the same colour, 21 for
-// black on white); a text of 4.5 or more reads at a glance.
-double contrast(uint32_t a, uint32_t b)
-{
-    auto luminance = [](uint32_t argb) {
-        double sum = 0.0;
-        const double weights[] = {0.0722, 0.7152, 0.2126};  // blue, green, red
-        for (int channel = 0; channel < 3; ++channel) {
-            const double c = double((argb >> (8 * channel)) & 0xFF) / 255.0;
-            sum += weights[channel] * (c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
-        }
-        return sum;
-    };
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
 // Where a sprite's frame lies on the screen.
 struct Rect {
     int32_t left;
@@ -557,7 +541,7 @@ TEST_F(ShippedTexts, EveryTradeCardOfTheLevelsShowsItsTextsWholeAndReadable)
                         EXPECT_LE(part.label.x() + ink.right, part.on.right - part.margin) << text;
                         EXPECT_GE(part.label.y() + ink.top, part.on.top + part.margin) << text;
                         EXPECT_LE(part.label.y() + ink.bottom, part.on.bottom - part.margin) << text;
-                        EXPECT_GE(contrast(part.label.color(), part.ground), 4.5) << text;
+                        EXPECT_GE(velmara::test::contrastRatio(part.label.color(), part.ground), 4.5) << text;
                         // The offers' round buttons, drawn after the card,
                         // cover none of its letters.
                         const Rect letters{part.label.x() + ink.left, part.label.y() + ink.top,

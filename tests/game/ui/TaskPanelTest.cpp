@@ -1,6 +1,6 @@
 // The task panel: the shown lines shared out over the band, the texts from
-// the level's keys with their counts and the half-done suffix, and the
-// stroke that crosses a met goal out.
+// the level's keys with their counts and what is left of a goal of more
+// than one, and the stroke that crosses a met goal out.
 #include "engine/ui/CheckBox.h"
 #include "game/level/Level.h"
 #include "game/ui/TaskPanel.h"
@@ -97,22 +97,21 @@ TEST_F(TaskPanelTest, ShownLinesShareTheEightyPixelBandInTaskOrder)
     EXPECT_TRUE(log.texts.empty());
 }
 
-TEST_F(TaskPanelTest, StepGoalsCarryTheSuffixOnlyStrictlyBetweenNothingAndTheTarget)
+TEST_F(TaskPanelTest, GoalsOfMoreThanOneCarryWhatIsLeftUntilMet)
 {
-    EXPECT_EQ(text(0, 0x224, 3, 0), u"Huts3left3");
-    EXPECT_EQ(text(0, 0x224, 3, 1), u"Huts3left2+soon");
+    EXPECT_EQ(text(0, 0x224, 3, 0), u"Huts3left3+soon");
     EXPECT_EQ(text(0, 0x224, 3, 2), u"Huts3left1+soon");
     EXPECT_EQ(text(0, 0x224, 3, 3), u"Huts3left0");
     EXPECT_EQ(text(0, 0x224, 3, 5), u"Huts3left0");  // passed: nothing left
-    EXPECT_EQ(text(0, 0x305, 4, 1), u"Huts4left3+soon");
+    EXPECT_EQ(text(0, 0x224, 1, 0), u"Huts1left1");
     EXPECT_EQ(text(0, 0x409, 4, 3), u"Huts4left1+soon");
-    EXPECT_EQ(text(1, 0x103, 40, 20), u"Wood40");
+    EXPECT_EQ(text(1, 0x103, 40, 20), u"Wood40+soon");
     // Only a change rebuilds the text.
     level.tasks[1].count = 60;
     panel->update(0.0f);
-    EXPECT_EQ(std::u16string(panel->lines[1]->text.text()), u"Wood40");
+    EXPECT_EQ(std::u16string(panel->lines[1]->text.text()), u"Wood40+soon");
     level.name.assign("lvl08");
-    EXPECT_EQ(text(1, 0x103, 40, 20), u"");
+    EXPECT_EQ(text(1, 0x103, 40, 20), u"+soon");
 }
 
 TEST_F(TaskPanelTest, AMetGoalIsCrossedOutOverHalfASecondAndTheStrokeShrinksWhenUnmet)
@@ -140,7 +139,7 @@ TEST_F(TaskPanelTest, AMetGoalIsCrossedOutOverHalfASecondAndTheStrokeShrinksWhen
         EXPECT_EQ(log.countOf(&line.strike), 0u);
         EXPECT_EQ(line.text.color() >> 24, uint32_t((1.0f - done * 0.5f) * 255.0f));
     }
-    EXPECT_FLOAT_EQ(line.strike.scaleX, width * 0.25f / 64.0f);
+    EXPECT_FLOAT_EQ(line.strike.scaleX, float(11 * InterfaceSizes::kTextGlyph) * 0.25f / 64.0f);  // "Wood50+soon"
     EXPECT_EQ(log.countOf(&line.checkBox->mark), 0u);
 }
 
