@@ -71,9 +71,9 @@ TEST(MessageBox, AProgramWhoseMainDoesNotRunTheBoxesCannotSpawnThem)
 }
 
 // Where the box cannot come from a run of its own (here no main runs the
-// boxes), SDL shows it from inside the program, which waits for it in a
-// copy of itself: asked to end meanwhile, by SIGTERM or SIGINT, the
-// program ends within a second, and its box with it.
+// boxes), SDL shows it from inside the program, through a copy of it that
+// the program waits on: asked to end by SIGTERM or SIGINT, the program
+// ends within a second, and the copy with it.
 TEST(MessageBox, AskedToEndOverTheBoxShownFromInsideTheProgramItEndsWithinASecond)
 {
     if (std::getenv("DISPLAY") == nullptr)
@@ -87,36 +87,35 @@ TEST(MessageBox, AskedToEndOverTheBoxShownFromInsideTheProgramItEndsWithinASecon
             MessageBoxW(nullptr, u"Waiting", u"Box", MB_OK);
             _exit(0);
         }
-        // The box is up once SDL's copy of the program shows it.
-        const std::string children =
-            "/proc/" + std::to_string(program) + "/task/" + std::to_string(program) + "/children";
+        const std::string proc = "/proc/" + std::to_string(program);
         pid_t box = 0;
         for (int i = 0; i < 3000 && box == 0; ++i) {
-            std::ifstream(children) >> box;
+            std::ifstream(proc + "/task/" + std::to_string(program) + "/children") >> box;
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         ASSERT_NE(box, 0) << "no box";
         kill(program, signal);
         const auto asked = std::chrono::steady_clock::now();
+        auto within = [&asked](auto seconds) { return std::chrono::steady_clock::now() - asked < seconds; };
         pid_t ended = 0;
-        while ((ended = waitpid(program, nullptr, WNOHANG)) == 0 &&
-               std::chrono::steady_clock::now() - asked < std::chrono::seconds(1))
+        while ((ended = waitpid(program, nullptr, WNOHANG)) == 0 && within(std::chrono::seconds(1)))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_EQ(ended, program) << "the program waits on its box";
-        if (ended != program) {
-            kill(box, SIGKILL);
-            kill(program, SIGKILL);
-            waitpid(program, nullptr, 0);
-        }
-        // Gone, or ended and left to be reaped by whoever adopted it.
+        // Gone, or ended and left to whoever adopted it to reap.
         auto boxRuns = [box] {
             std::string pid, name, state;
             std::ifstream("/proc/" + std::to_string(box) + "/stat") >> pid >> name >> state;
             return !state.empty() && state != "Z";
         };
-        while (boxRuns() && std::chrono::steady_clock::now() - asked < std::chrono::seconds(2))
+        while (boxRuns() && within(std::chrono::seconds(2)))
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         EXPECT_FALSE(boxRuns()) << "the box stays behind";
+        if (boxRuns())
+            kill(box, SIGKILL);
+        if (ended != program) {
+            kill(program, SIGKILL);
+            waitpid(program, nullptr, 0);
+        }
     }
 }
 
