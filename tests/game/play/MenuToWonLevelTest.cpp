@@ -344,7 +344,7 @@ TEST_P(LeavingTheResults, TheWinIsSavedOnceAndTheMapShowsIt)
     const WayOut way = GetParam();
     if (way == WayOut::DamagedEntry) {
         // An entry the game has not read yet, damaged on the disk since the
-        // start (its second half flipped), is read behind the results: the
+        // start (its second half overwritten), is read behind the results: the
         // game ends at that read, here in a copy of itself, so that the play
         // reads the save it left.
         velmara::filesystem::PackageProvider package{velmara::String((installed + "data.dpak").c_str())};
@@ -357,15 +357,10 @@ TEST_P(LeavingTheResults, TheWinIsSavedOnceAndTheMapShowsIt)
                 entry = dynamic_cast<velmara::filesystem::PackageFile*>(each);
         }
         ASSERT_NE(entry, nullptr);
-        std::fstream bytes(installed + "data.dpak", std::ios::in | std::ios::out | std::ios::binary);
-        std::string half(entry->packedSize() - entry->packedSize() / 2, '\0');
-        bytes.seekg(std::streamoff(entry->dataOffset() + entry->packedSize() / 2));
-        bytes.read(half.data(), std::streamsize(half.size()));
-        for (char& byte : half)
-            byte = char(~byte);
-        bytes.seekp(std::streamoff(entry->dataOffset() + entry->packedSize() / 2));
-        bytes.write(half.data(), std::streamsize(half.size()));
-        bytes.close();
+        const std::string junk(entry->packedSize() - entry->packedSize() / 2, '\x55');
+        std::fstream(installed + "data.dpak", std::ios::in | std::ios::out | std::ios::binary)
+            .seekp(std::streamoff(entry->dataOffset() + entry->packedSize() / 2))
+            .write(junk.data(), std::streamsize(junk.size()));
         const pid_t game = fork();
         if (game == 0) {
             velmara::filesystem::findFile(entry->path())->open();
