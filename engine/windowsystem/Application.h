@@ -15,8 +15,9 @@ public:
     explicit Application(app::CrashHandler crashHandler = app::defaultCrashHandler);
     ~Application() override;
 
-    // init once; when it succeeds, frame until it returns false with a 1 ms
-    // sleep between frames, then shutdown. False when init failed (and then
+    // init once; when it succeeds, frame until it returns false, each frame
+    // at least a refresh period of the display after the last and with at
+    // least 1 ms of sleep between them, then shutdown. False when init failed (and then
     // neither frame nor shutdown runs).
     bool run() override;
 

@@ -10,8 +10,10 @@
 #include "engine/windowsystem/WindowSystem.h"
 #include "game/app/GameSettings.h"
 #include "game/app/GameWnd.h"
+#include "game/app/Profiles.h"
 #include "game/app/SaveFailures.h"
 #include "game/app/StringTable.h"
+#include "game/level/Level.h"
 #include "platform/system/Files.h"
 #include "platform/system/Handle.h"
 #include "platform/system/SignalSafe.h"
@@ -283,6 +285,13 @@ void GameApp::showFileDamaged(const char* fileName)
 
 void GameApp::endOnDamagedPackage(const char* fileName)
 {
+    // A won level is the player's however the game ends behind its
+    // results: its record is handed over and saved, as quitting there
+    // would, before the box and the end.
+    if (g_level != nullptr && g_level->state >= kLevelCompletionImage) {
+        storeLevelStatistics();
+        saveProfileFiles(false);
+    }
     showFileDamaged(fileName);
     std::_Exit(1);
 }

@@ -3,6 +3,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <pthread.h>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -15,6 +18,8 @@ constexpr unsigned kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 struct sigaction g_under[kSignalCount];
 volatile sig_atomic_t g_came[kSignalCount];
 volatile sig_atomic_t g_last = 0;
+volatile sig_atomic_t g_endAtOnce = 0;
+pid_t g_forkingProcess = 0;
 
 void onTerminationSignal(int signalNumber, siginfo_t* info, void* context);
 
@@ -43,6 +48,20 @@ void onTerminationSignal(int signalNumber, siginfo_t* info, void* context)
     const unsigned index = signalNumber == kSignals[0] ? 0 : 1;
     g_came[index] = 1;
     g_last = signalNumber;
+    if (g_endAtOnce != 0) {
+        // The signal, raised again under its default action, ends the
+        // process as it is let through; the exit is for one that is not.
+        struct sigaction byDefault{};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        sigaction(signalNumber, &byDefault, nullptr);
+        raise(signalNumber);
+        sigset_t pending;
+        sigemptyset(&pending);
+        sigaddset(&pending, signalNumber);
+        sigprocmask(SIG_UNBLOCK, &pending, nullptr);
+        _exit(128 + signalNumber);
+    }
     const struct sigaction& under = g_under[index];
     if ((under.sa_flags & SA_SIGINFO) != 0) {
         if (under.sa_sigaction != nullptr)
@@ -58,6 +77,18 @@ void onTerminationSignal(int signalNumber, siginfo_t* info, void* context)
         sigaction(signalNumber, &watch, nullptr);
     }
     errno = savedError;
+}
+
+// A process forked while the end comes at once (a library's box drawn by a
+// copy of this process) goes when this one goes, as nothing is left to
+// answer it.
+void endWithTheForkingProcess()
+{
+    if (g_endAtOnce == 0)
+        return;
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != g_forkingProcess)
+        _exit(1);
 }
 
 } // namespace
@@ -94,6 +125,14 @@ void endTerminationWatch(TerminationWatch watch)
 int terminationSignal()
 {
     return g_last;
+}
+
+void setEndAtOnce(bool on)
+{
+    static const bool forksFollow = pthread_atfork(nullptr, nullptr, endWithTheForkingProcess) == 0;
+    (void)forksFollow;
+    g_forkingProcess = getpid();
+    g_endAtOnce = on ? 1 : 0;
 }
 
 } // namespace platform

@@ -23,4 +23,10 @@ void endTerminationWatch(TerminationWatch watch);
 // The last of the two signals that came while watched; 0 for none yet.
 int terminationSignal();
 
+// While on, a signal that comes under the watch ends the process at once by
+// the signal's default action, for a wait that cannot be left when the
+// program is asked to end (a library's call that waits on its own).
+// Processes forked meanwhile end with this one.
+void setEndAtOnce(bool on);
+
 } // namespace platform

@@ -246,8 +246,14 @@ int MessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type)
     int pressed = 0;
     if (terminationSignal() == 0) {
         pressed = g_boxRunsKnown ? showBoxApart(title, body, type) : -1;
-        if (pressed < 0)
-            pressed = showBox(owner, title, body, type);
+        if (pressed < 0) {
+            // SDL's box waits inside this process and goes on waiting
+            // through a signal, so one that asks to end ends it there.
+            setEndAtOnce(true);
+            if (terminationSignal() == 0)
+                pressed = showBox(owner, title, body, type);
+            setEndAtOnce(false);
+        }
     }
     endTerminationWatch(watch);
     if (pressed == 0) {

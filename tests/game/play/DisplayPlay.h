@@ -53,8 +53,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cfloat>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -62,6 +65,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -93,9 +97,13 @@ protected:
         ruvo::GameApp::s_instanceName = m_instanceName;
         ruvo::GameApp::s_moduleFolderQuery = [] { return velmara::String(RUVO_BUILD_DIR "/"); };
         platform::beginMessageBoxScript({});
+        m_watchdog = std::thread([this] { watchTheFrames(); });
     }
     void TearDown() override
     {
+        m_playing = false;
+        if (m_watchdog.joinable())
+            m_watchdog.join();
         // A play that stopped half-way leaves no game behind for the next.
         if (m_started)
             stopGame();
@@ -111,8 +119,15 @@ protected:
             setenv("XDG_RUNTIME_DIR", m_runtimeFolder.c_str(), 1);
     }
 
+    // Bytes of a second of the recorded mix: 44.1 kHz, 16-bit stereo.
+    static constexpr uintmax_t kMixSecond = 44100 * 4;
+
     // The game's sound mix goes to a raw file (16-bit stereo), as fast as
-    // SDL's disk driver plays it; called before the game starts.
+    // SDL's disk driver plays it; called before the game starts. From then
+    // on the game's steps are held to the mix's clock: no frame steps it
+    // past the time the mix has played, so that what the game starts and
+    // ends is heard in the mix as a player hears it, however fast the
+    // frames come.
     void recordTheMix()
     {
         m_mix = data.path() + "/mix.raw";
@@ -137,6 +152,8 @@ protected:
         app->buildNumber = 344;
         m_started = app->init();
         m_looping = m_started;
+        m_mixAtStart = mixed();
+        m_framesOnTheMix = 0;
         return m_started;
     }
     // The game closed as the executable closes it.
@@ -158,6 +175,8 @@ protected:
 
     void frame()
     {
+        if (!m_mix.empty() && !m_runLoop)
+            waitForTheMix();
         if (m_runLoop) {
             m_looping = app->frame() && m_looping;
             platform::Sleep(1);
@@ -166,6 +185,7 @@ protected:
             velmara::windowsystem::pumpMessages();
         }
         ++framesStepped;
+        ++m_framesSeen;
         if (afterEachFrame)
             afterEachFrame();
     }
@@ -1000,12 +1020,57 @@ protected:
     std::string m_mix;  // where recordTheMix sends the sound
 
 private:
+    // Until the mix has played as long as the game has stepped. A mix that
+    // stops growing (its device gone) holds the frames no longer: the
+    // play's own waits on it then fail.
+    void waitForTheMix()
+    {
+        const uintmax_t due = m_mixAtStart + uintmax_t(double(m_framesOnTheMix) * kFrame * double(kMixSecond));
+        ++m_framesOnTheMix;
+        uintmax_t last = mixed();
+        auto grew = std::chrono::steady_clock::now();
+        while (last < due && std::chrono::steady_clock::now() - grew < std::chrono::seconds(10)) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const uintmax_t now = mixed();
+            if (now != last)
+                grew = std::chrono::steady_clock::now();
+            last = now;
+        }
+    }
+
+    // A play's limits are counted in the game's frames, which a loaded
+    // machine only slows; a game that steps no frame at all for minutes
+    // has hung, and the play ends there rather than at the test's time
+    // limit.
+    void watchTheFrames()
+    {
+        constexpr std::chrono::minutes kStall{5};
+        int seen = m_framesSeen;
+        auto moved = std::chrono::steady_clock::now();
+        while (m_playing) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (m_framesSeen != seen) {
+                seen = m_framesSeen;
+                moved = std::chrono::steady_clock::now();
+            } else if (std::chrono::steady_clock::now() - moved > kStall) {
+                std::fprintf(stderr, "%s: no frame for %d minutes after frame %d\n",
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name(), int(kStall.count()), seen);
+                std::_Exit(1);
+            }
+        }
+    }
+
     const char* m_instanceName;
     std::string m_runtimeFolder;  // the lock folder the play found set
     bool m_started = false;
     bool m_runLoop = false;
     bool m_looping = false;
+    uintmax_t m_mixAtStart = 0;  // the mix's bytes when the game started
+    uint64_t m_framesOnTheMix = 0;
     int m_nextLook = 0;  // the frame of the player's next look for an order
+    std::atomic<int> m_framesSeen{0};
+    std::atomic<bool> m_playing{true};
+    std::thread m_watchdog;
 };
 
 } // namespace testsupport

@@ -8,6 +8,9 @@
 // beside the build as pictures. Then the other ways out of a won level's
 // results, each of which keeps the win as Continue does.
 #include "engine/core/Text.h"
+#include "engine/filesystem/PackageFile.h"
+#include "engine/filesystem/PackageProvider.h"
+#include "engine/filesystem/Providers.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "engine/video/TextureAtlas.h"
@@ -39,9 +42,11 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 
+#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ruvo;
@@ -277,7 +282,7 @@ TEST_F(MenuToWonLevel, ANewPlayerWinsTheFirstLevelAndFindsTheSecondOpenAfterARes
 }
 
 // The ways a player leaves the results of a won level other than Continue.
-enum class WayOut { Map, MainMenu, Exit, AltF4, Terminate, Replay, MenuReplay };
+enum class WayOut { Map, MainMenu, Exit, AltF4, Terminate, Replay, MenuReplay, DamagedEntry };
 
 class LeavingTheResults : public MenuToWonLevel, public ::testing::WithParamInterface<WayOut> {
 protected:
@@ -294,6 +299,13 @@ protected:
 // shows it when she plays again.
 TEST_P(LeavingTheResults, TheWinIsSavedOnceAndTheMapShowsIt)
 {
+    // The packages in a folder of the play's own, where one may be damaged.
+    static std::string installed;
+    installed = data.path() + "/install/";
+    std::filesystem::create_directories(installed);
+    for (const char* package : {"data.dpak", "localization.dpak"})
+        std::filesystem::copy_file(std::string(RUVO_BUILD_DIR "/") + package, installed + package);
+    GameApp::s_moduleFolderQuery = [] { return velmara::String(installed.c_str()); };
     writeReturningPlayer(0);
     ASSERT_TRUE(startGame());
     frame();
@@ -317,7 +329,49 @@ TEST_P(LeavingTheResults, TheWinIsSavedOnceAndTheMapShowsIt)
     std::copy(std::begin(g_level->statistics), std::end(g_level->statistics), result.r);
     once.addLevelResult(0, result);
 
+    auto expectSaved = [&] {
+        const std::string bytes = testsupport::readAll(profileFile());
+        ASSERT_EQ(bytes.size(), Profile::kRecordSize);
+        Profile saved{};
+        saved.readRecord(reinterpret_cast<const uint8_t*>(bytes.data()));
+        EXPECT_EQ(saved.levelResults[0], once.levelResults[0]);
+        for (unsigned i = 1; i < Profile::kCounterCount; ++i)
+            EXPECT_EQ(saved.counters[i], once.counters[i]) << "counter " << i;
+        EXPECT_GE(saved.counters[0], once.counters[0]);
+        EXPECT_LT(saved.counters[0], 2 * once.counters[0]) << "the score counted twice";
+    };
+
     const WayOut way = GetParam();
+    if (way == WayOut::DamagedEntry) {
+        // An entry the game has not read yet, damaged on the disk since the
+        // start (its second half overwritten), is read behind the results: the
+        // game ends at that read, here in a copy of itself, so that the play
+        // reads the save it left.
+        velmara::filesystem::PackageProvider package{velmara::String((installed + "data.dpak").c_str())};
+        velmara::filesystem::PackageFile* entry = nullptr;
+        for (velmara::filesystem::File* each = package.first(); each != nullptr && entry == nullptr;
+             each = package.next(each)) {
+            velmara::filesystem::File* inGame = velmara::filesystem::findFile(each->path());
+            if (dynamic_cast<velmara::filesystem::CompressedPackageFile*>(each) != nullptr && inGame != nullptr &&
+                !inGame->isOpen())
+                entry = dynamic_cast<velmara::filesystem::PackageFile*>(each);
+        }
+        ASSERT_NE(entry, nullptr);
+        const std::string junk(entry->packedSize() - entry->packedSize() / 2, '\x55');
+        std::fstream(installed + "data.dpak", std::ios::in | std::ios::out | std::ios::binary)
+            .seekp(std::streamoff(entry->dataOffset() + entry->packedSize() / 2))
+            .write(junk.data(), std::streamsize(junk.size()));
+        const pid_t game = fork();
+        if (game == 0) {
+            velmara::filesystem::findFile(entry->path())->open();
+            _exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(game, &status, 0), game);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+        expectSaved();
+        return;
+    }
     if (way == WayOut::Map) {
         leaveBy("btn_map");
         ASSERT_TRUE(onToTheMap());
@@ -347,16 +401,7 @@ TEST_P(LeavingTheResults, TheWinIsSavedOnceAndTheMapShowsIt)
         ASSERT_TRUE(framesUntil([this] { return !looping(); }, 60)) << "the game runs on";
     }
     stopGame();
-
-    const std::string bytes = testsupport::readAll(profileFile());
-    ASSERT_EQ(bytes.size(), Profile::kRecordSize);
-    Profile saved{};
-    saved.readRecord(reinterpret_cast<const uint8_t*>(bytes.data()));
-    EXPECT_EQ(saved.levelResults[0], once.levelResults[0]);
-    for (unsigned i = 1; i < Profile::kCounterCount; ++i)
-        EXPECT_EQ(saved.counters[i], once.counters[i]) << "counter " << i;
-    EXPECT_GE(saved.counters[0], once.counters[0]);
-    EXPECT_LT(saved.counters[0], 2 * once.counters[0]) << "the score counted twice";
+    expectSaved();
 
     ASSERT_TRUE(startGame());
     frame();
@@ -370,13 +415,15 @@ TEST_P(LeavingTheResults, TheWinIsSavedOnceAndTheMapShowsIt)
 
 std::string wayName(const ::testing::TestParamInfo<WayOut>& info)
 {
-    static const char* const names[] = {"Map", "MainMenu", "Exit", "AltF4", "Terminate", "Replay", "MenuReplay"};
+    static const char* const names[] = {"Map",     "MainMenu", "Exit",      "AltF4",
+                                        "Terminate", "Replay", "MenuReplay", "DamagedEntry"};
     return names[int(info.param)];
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheResults,
                          ::testing::Values(WayOut::Map, WayOut::MainMenu, WayOut::Exit, WayOut::AltF4,
-                                           WayOut::Terminate, WayOut::Replay, WayOut::MenuReplay),
+                                           WayOut::Terminate, WayOut::Replay, WayOut::MenuReplay,
+                                           WayOut::DamagedEntry),
                          wayName);
 
 } // namespace
