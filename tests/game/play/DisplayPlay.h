@@ -856,13 +856,11 @@ protected:
         velmara::ui::Point on{};
         return aimAtPicture(object, &on) && orderOnTheRingAt(on, action, shot);
     }
-    // A click (or a tap) on a target pixel of an object; true once its
-    // ring of buttons has grown in.
-    bool openRingAt(velmara::ui::Point on, bool tapped = false)
+    // The drops lying at a target pixel taken as a player takes them, by
+    // passing over them, and the pointer aside half a second: the place of
+    // a drop just taken keeps the click, and the promise, for the drop.
+    void clearDropsAt(velmara::ui::Point on)
     {
-        // A drop lying there takes the click for itself, and so does its
-        // place a moment after: the pointer takes what lies there, looks
-        // aside half a second and comes back, as a player's does.
         pointAt(on);
         framesUntil(
             [on] {
@@ -872,6 +870,12 @@ protected:
             300);
         moveTo(velmara::ui::Point{ruvo::g_renderTargetWidth / 2, ruvo::g_renderTargetHeight - 60});
         rest(0.5f);
+    }
+    // A click (or a tap) on a target pixel of an object, once the drops
+    // lying there are taken; true once its ring of buttons has grown in.
+    bool openRingAt(velmara::ui::Point on, bool tapped = false)
+    {
+        clearDropsAt(on);
         if (tapped)
             tap(on);
         else

@@ -214,10 +214,17 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     g_level->spawnDrop(under);
     ASSERT_TRUE(framesUntil([under] { return under->timer <= 0.0f; }, 60));
     ASSERT_EQ(g_level->findDropAt(onSign), under);
+    // Once the sign goes, the drop shows under the pointer, which takes it.
+    bool takenUnderTheSign = false;
+    afterEachFrame = [&] {
+        takenUnderTheSign = takenUnderTheSign || (struck->problem->state == kProblemStateWaiting &&
+                                                  g_level->findDropAt(onSign) != under);
+    };
     click(sign);
+    afterEachFrame = nullptr;
     frames(3);
     EXPECT_EQ(struck->problem->state, kProblemStateFixing) << "the click on the sign calls the rain";
-    EXPECT_EQ(g_level->findDropAt(onSign), under) << "the drop under the sign is left lying";
+    EXPECT_FALSE(takenUnderTheSign) << "the drop under the sign is left lying";
     ASSERT_NE(struck->problem->fixer, nullptr);
     frames(15);
     shoot("fields_rain.png");
