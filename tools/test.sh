@@ -17,7 +17,9 @@ export DBUS_SESSION_BUS_ADDRESS="${DBUS_SESSION_BUS_ADDRESS:-disabled:}"
 # wild pointer at exit; without the interceptor the leak check is steady.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:intercept_tls_get_addr=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-run_ctest() { ctest --test-dir "$1" --output-on-failure -j "$jobs" "${@:2}"; }
+# A run that finds no test fails: a stage whose tests were all left out
+# (not built, not found) has checked nothing.
+run_ctest() { ctest --test-dir "$1" --output-on-failure --no-tests=error -j "$jobs" "${@:2}"; }
 
 # Under CI a test that did not run (skipped, say, for want of a display)
 # fails its stage, unless it is named here beside the builds where it may
@@ -113,9 +115,14 @@ asan_build() {
 # Release's tests run too: without the sanitiser's quarantine freed memory
 # comes back at once, so an object made where another was is seen as the
 # player's build sees it.
-release_tests() {
-  run_ctest build-release "$@" 2>&1 | tee "$logs/release-tests.out"
-  check_skips build-release "$logs/release-tests.out"
+release_tests() { checked_ctest build-release "$@"; }
+
+# The tests of a build folder, then the check that each of them ran.
+checked_ctest() {
+  local out
+  out="$logs/$(basename "$1")-tests.out"
+  run_ctest "$@" 2>&1 | tee "$out"
+  check_skips "$1" "$out"
 }
 
 # The unit tests under the sanitisers. Rarely, LeakSanitizer's own
@@ -161,7 +168,10 @@ fuzz_one() {
   fi
 }
 fuzz() {
-  [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLists.txt || return 0
+  if ! { [ -f tests/fuzz/CMakeLists.txt ] && grep -q velmara_fuzzer tests/fuzz/CMakeLists.txt; }; then
+    echo "== no fuzz targets are declared"
+    return 1
+  fi
   # Lightly optimised, with line tables for the reports: the targets run
   # for seconds, and build sooner so.
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -185,6 +195,10 @@ fuzz() {
     fuzzers+=("$fuzzer")
   done
   for rc in "${pids[@]}"; do wait "$rc" || true; done
+  if [ ${#fuzzers[@]} -eq 0 ]; then
+    echo "== no fuzz target was built"
+    return 1
+  fi
   for fuzzer in "${fuzzers[@]}"; do
     name=$(basename "$fuzzer")
     echo "== $name"
@@ -206,10 +220,9 @@ fuzz() {
 tsan() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARA_TSAN=ON "$shared"
   cmake --build build-tsan -j "$jobs" --target test_platform_dsound test_engine_sound
-  local program
-  for program in test_platform_dsound test_engine_sound; do
-    TSAN_OPTIONS=halt_on_error=1 "build-tsan/tests/$program" --gtest_brief=1
-  done
+  # Only those two programs are built here: ctest stands the others in as
+  # "..._NOT_BUILT" tests, left out.
+  TSAN_OPTIONS=halt_on_error=1 checked_ctest build-tsan -E '_NOT_BUILT$'
 }
 
 # The commands of one stage, in the shell stage() starts for them (its

@@ -63,7 +63,7 @@ bool UncompressedPackageFile::read(void* buffer, uint32_t count)
     if (count == 0)
         return true;
     uint64_t end = static_cast<uint64_t>(m_position) + count;
-    if (!buffer || end > m_size || end > m_packedSize)
+    if (!buffer || end > m_size || end > m_packedSize || !checked())
         return false;
     const uint64_t at = static_cast<uint64_t>(m_dataOffset) + m_position;
     if (const uint8_t* bytes = m_package->bytesAt(at, count))
@@ -77,10 +77,17 @@ bool UncompressedPackageFile::read(void* buffer, uint32_t count)
 bool UncompressedPackageFile::open()
 {
     m_position = 0;
-    if (verify())
-        return true;
-    reportDamage();
-    return false;
+    return checked();
+}
+
+bool UncompressedPackageFile::checked()
+{
+    if (m_check == Check::kNotRun) {
+        m_check = verify() ? Check::kPassed : Check::kFailed;
+        if (m_check == Check::kFailed)
+            reportDamage();
+    }
+    return m_check == Check::kPassed;
 }
 
 bool UncompressedPackageFile::close()
@@ -95,7 +102,8 @@ bool UncompressedPackageFile::isOpen()
 
 bool UncompressedPackageFile::verify()
 {
-    return m_size <= m_packedSize;
+    // Stored bytes are the entry itself: any other count is damage.
+    return m_size == m_packedSize;
 }
 
 CompressedPackageFile::~CompressedPackageFile()

@@ -51,19 +51,28 @@ protected:
     const PackageProvider* m_owner;
 };
 
-// Read straight from the package, always open.
+// Read straight from the package, always open: readers never open it, so
+// its first read runs the check an open runs.
 class UncompressedPackageFile : public PackageFile {
 public:
     using PackageFile::PackageFile;
 
-    // Reads never reach outside the entry: false for more bytes than remain.
+    // Reads never reach outside the entry: false for more bytes than remain,
+    // and for every read of an entry the check refused.
     bool read(void* buffer, uint32_t count) override;
-    // Rewinds; false for an entry whose stored bytes are fewer than its size,
-    // which is reported as damage.
+    // Rewinds; false for an entry whose stored bytes are not its size, which
+    // is reported as damage.
     bool open() override;
     bool close() override;
     bool isOpen() override;
     bool verify() override;
+
+private:
+    // Runs the check once, reporting damage when it fails.
+    bool checked();
+
+    enum class Check : uint8_t { kNotRun, kPassed, kFailed };
+    Check m_check = Check::kNotRun;
 };
 
 // Unpacked whole into memory by open and served from there until close.

@@ -60,6 +60,10 @@ bool PackageProvider::readIndex()
         uint64_t dataOffset = nameOffset + fields.nameLength;
         if (dataOffset + fields.packedSize > packageSize)
             return false;
+        // A stored entry is its packed bytes: sizes that differ are damage
+        // the index shows.
+        if (fields.type == 0 && fields.unpackedSize != fields.packedSize)
+            return false;
 
         String path(name.c_str(), fields.nameLength);
         normalizePath(path);

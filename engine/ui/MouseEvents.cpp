@@ -15,12 +15,26 @@ bool takeButtonEvent(uint8_t code)
     return true;
 }
 
-void ThumbDrag::start(const Widget& control, const video::Sprite& thumb, Point cursor, Point local)
+bool releaseFollowsPress()
+{
+    const input::mouse::ButtonEvents& queue = input::mouse::g_buttonEvents;
+    bool pressed = false;
+    for (uint32_t i = 0; i < queue.count; ++i) {
+        if (queue.codes[i] == LEFT_PRESS)
+            pressed = true;
+        else if (pressed && queue.codes[i] == LEFT_RELEASE)
+            return true;
+    }
+    return false;
+}
+
+bool ThumbDrag::start(const Widget& control, const video::Sprite& thumb, Point cursor, Point local)
 {
     if (!input::mouse::hasButtonEvent(LEFT_PRESS))
-        return;
+        return false;
     const Widget* parent = control.parent();
     const Point screen = parent ? addPoints(cursor, parent->getAbsolutePosition()) : cursor;
+    const bool released = releaseFollowsPress();
     if (thumb.hitTest(screen)) {
         takeButtonEvent(LEFT_PRESS);
         offset = subtractPoints(screen, Point{thumb.x, thumb.y});
@@ -30,6 +44,7 @@ void ThumbDrag::start(const Widget& control, const video::Sprite& thumb, Point c
         offset = Point{0, 0};
         dragging = 1;
     }
+    return dragging != 0 && released;
 }
 
 void ThumbDrag::end(Widget& control)

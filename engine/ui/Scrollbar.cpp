@@ -33,15 +33,13 @@ void Scrollbar::update(float dt, Point cursor)
 void Scrollbar::handleInput(Point cursor)
 {
     const Point local = subtractPoints(cursor, position);
-    if (dragging) {
+    if (dragging || ThumbDrag{dragging, dragOffset}.start(*this, thumb, cursor, local)) {
         // Until both thumb points are set apart the thumb has no travel.
         const float travel = thumbEnd.y - thumbStart.y;
         if (travel != 0.0f)
             setValue((float(local.y) - thumbStart.y - float(dragOffset.y)) / travel);
         ThumbDrag{dragging, dragOffset}.end(*this);
-        return;
     }
-    ThumbDrag{dragging, dragOffset}.start(*this, thumb, cursor, local);
 }
 
 void Scrollbar::draw()

@@ -34,7 +34,7 @@ void Slider::update(float dt, Point cursor)
 void Slider::handleInput(Point cursor)
 {
     const Point local = subtractPoints(cursor, position);
-    if (dragging) {
+    if (dragging || ThumbDrag{dragging, dragOffset}.start(*this, thumb, cursor, local)) {
         // A slider of no width has no value under the cursor. The pixel the
         // thumb is drawn at stands for every value drawn there: held on it,
         // the thumb keeps the value it has rather than the pixel's own, so
@@ -43,9 +43,7 @@ void Slider::handleInput(Point cursor)
         if (size.width > 0 && at != scaleLength(size.width, value))
             setValue(float(at) / float(size.width));
         ThumbDrag{dragging, dragOffset}.end(*this);
-        return;
     }
-    ThumbDrag{dragging, dragOffset}.start(*this, thumb, cursor, local);
 }
 
 void Slider::draw()

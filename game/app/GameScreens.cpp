@@ -584,8 +584,7 @@ void GameApp::handleLevelInput(float seconds)
         corner = g_mainBar->tooltipAnchor(cursor, velmara::ui::Size{tooltip.width(), tooltip.height()});
     } else if (g_taskPanel != nullptr && g_taskPanel->containsPoint(cursor)) {
         tooltip.setText(localize("tooltip_tasksbar"));
-        const velmara::ui::Point panel = g_taskPanel->getAlignedPosition();
-        corner = CursorPoint{panel.x + 221 - tooltip.width() / 2, panel.y + 24 - tooltip.height() * 5 / 4};
+        corner = g_taskPanel->tooltipAnchor(velmara::ui::Size{tooltip.width(), tooltip.height()});
     } else {
         const LevelObject* object = g_level->hoverObject;
         if (object == nullptr || object->decoration || object->replaced || g_level->isObjectEngaged(object) ||

@@ -389,7 +389,7 @@ void GameApp::update(float seconds)
         break;
     }
     saveProfileFiles(false);
-    tellFailedSave();
+    tellSaveNotices();
 }
 
 void GameApp::draw()

@@ -102,6 +102,7 @@ void Profile::reset()
     windowed = false;
     gameCursor = true;
     changed = false;
+    fileNumber = 0;
 }
 
 void Profile::setName(const char* utf8)
@@ -291,6 +292,25 @@ bool Profile::checkRecord(velmara::filesystem::File& file)
         || file.position() != kRecordSize)
         return false;
     return recordIsSound(record);
+}
+
+bool Profile::readName(velmara::filesystem::File& file, char16_t shown[kNameUnits])
+{
+    uint8_t bytes[2 * kNameUnits];
+    if (!file.seek(0) || !file.read(bytes, std::min<uint32_t>(file.size(), sizeof(bytes))))
+        return false;
+    const unsigned units = std::min(file.position() / 2, kNameUnits - 1);
+    unsigned length = 0;
+    while (length < units && get16(bytes + 2 * length) != 0)
+        ++length;
+    // Eleven units are a whole name; a shorter one shows whole only with
+    // its end in the file.
+    if (length == 0 || (length == units && units < kNameUnits - 1))
+        return false;
+    for (unsigned i = 0; i < length; ++i)
+        shown[i] = char16_t(get16(bytes + 2 * i));
+    shown[length] = 0;
+    return true;
 }
 
 bool Profile::recordIsSound(const uint8_t record[kRecordSize])

@@ -44,6 +44,9 @@ struct Profile {
     bool windowed;
     bool gameCursor;
     bool changed;  // differs from its file; not saved
+    // The number of the save file it is written to, 0 until it has one;
+    // not saved.
+    uint8_t fileNumber;
 
     void reset();
 
@@ -74,6 +77,10 @@ struct Profile {
     static bool recordIsSound(const uint8_t record[kRecordSize]);
     // The file (open) holds exactly one sound record with a name.
     static bool checkRecord(velmara::filesystem::File& file);
+    // The name at the start of the open file, whatever follows it, into
+    // shown; false when the file shows none (it is empty, or ends before
+    // the name does).
+    static bool readName(velmara::filesystem::File& file, char16_t shown[kNameUnits]);
     // Reads the record at the start of the open file; false, and the
     // profile unchanged, when it cannot be read whole.
     bool load(velmara::filesystem::File& file);

@@ -14,7 +14,9 @@
 #include "game/app/SaveFailures.h"
 #include "game/app/ScreenState.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 namespace ruvo {
 
@@ -35,6 +37,11 @@ namespace {
 // writes the whole list again.
 bool g_listUnsaved = false;
 
+// The save file numbers, from 1, whose file the start neither loaded nor
+// could set aside: no profile is written there and no change of the list
+// removes it, so the profiles take the other numbers.
+bool g_held[kProfileCapacity + 1] = {};
+
 // A profile has a save file once it has a name: a record without one is
 // refused by the next start. Only the newest profile, still being named,
 // is without.
@@ -43,12 +50,31 @@ bool hasName(const Profile& profile)
     return profile.name[0] != 0;
 }
 
-// Writes the record under a temporary name and only then puts it in the
-// place of the old file. A failed save is not tried again until the
-// profile changes again.
-bool writeProfileFile(Profile& profile, unsigned number)
+bool numberTaken(unsigned number)
 {
-    const String target = profileFileName(number);
+    for (const Profile& profile : g_profiles) {
+        if (profile.fileNumber == number)
+            return true;
+    }
+    return false;
+}
+
+// Writes the record under a temporary name and only then puts it in the
+// place of its file, the one it was loaded from or given; a profile new
+// on the disk takes the lowest number free. A failed save is not tried
+// again until the profile changes again.
+bool writeProfileFile(Profile& profile)
+{
+    for (unsigned number = 1; profile.fileNumber == 0 && number <= kProfileCapacity; ++number) {
+        if (!g_held[number] && !numberTaken(number))
+            profile.fileNumber = uint8_t(number);
+    }
+    if (profile.fileNumber == 0) {
+        profile.changed = false;
+        reportFailedSave(g_usersFolder);
+        return false;
+    }
+    const String target = profileFileName(profile.fileNumber);
     velmara::filesystem::ReplacingFile file(target);
     if (!file.open()) {
         profile.changed = false;
@@ -72,7 +98,8 @@ bool removeProfileFile(unsigned number)
 }
 
 // The whole list as one change: the journal of the new list first, then
-// every save file under its number and no file after the last, then the
+// every save file under its number, the numbers in list order leaving out
+// the held ones, and no file under any other number but those, then the
 // journal goes. Cut off before the journal is in place, the files are as
 // they were; after, the next start finishes the change from the journal.
 // Each step is on the disk before the next is taken, so that after a power
@@ -85,6 +112,7 @@ void saveProfileList()
         if (hasName(profile))
             named.push_back(&profile);
         profile.changed = false;
+        profile.fileNumber = 0;
     }
     g_listUnsaved = true;
     if (!ProfileJournal::write(std::vector<const Profile*>(named.begin(), named.end()))) {
@@ -92,10 +120,19 @@ void saveProfileList()
         return;
     }
     bool done = true;
-    for (unsigned i = 0; i < named.size(); ++i)
-        done = writeProfileFile(*named[i], i + 1) && done;
-    for (unsigned number = unsigned(named.size()) + 1; number <= kProfileCapacity; ++number)
-        done = removeProfileFile(number) && done;
+    unsigned number = 0;
+    for (Profile* profile : named) {
+        do
+            ++number;
+        while (number <= kProfileCapacity && g_held[number]);
+        if (number <= kProfileCapacity)
+            profile->fileNumber = uint8_t(number);
+        done = writeProfileFile(*profile) && done;
+    }
+    for (number = 1; number <= kProfileCapacity; ++number) {
+        if (!g_held[number] && !numberTaken(number))
+            done = removeProfileFile(number) && done;
+    }
     if (!done)
         return;
     if (ProfileJournal::remove())
@@ -121,13 +158,15 @@ String asideName(const String& name, const char* kind, unsigned age)
 // A file that fails the check is moved aside rather than deleted, so that
 // its bytes can still be recovered: it becomes "<name>.damaged", and the
 // earlier damaged copies move up to ".damaged.1" and ".damaged.2"; the
-// oldest beyond those is dropped.
-void keepDamagedFile(const String& name)
+// oldest beyond those is dropped. The name it now has, or an empty text
+// when it could not be moved.
+String keepDamagedFile(const String& name)
 {
     velmara::filesystem::deleteFile(asideName(name, ".damaged", kDamagedCopies - 1));
     for (unsigned age = kDamagedCopies - 1; age > 0; --age)
         velmara::filesystem::moveFile(asideName(name, ".damaged", age - 1), asideName(name, ".damaged", age));
-    velmara::filesystem::moveFileThrough(name, asideName(name, ".damaged", 0), true);
+    const String aside = asideName(name, ".damaged", 0);
+    return velmara::filesystem::moveFileThrough(name, aside, true) ? aside : String();
 }
 
 // How many save files that could not be read are kept aside, each under a
@@ -138,16 +177,17 @@ constexpr unsigned kUnreadableCopies = 10;
 // or the user may not read it) may still hold a profile, so nothing may
 // write over it: neither the closing up of the numbers nor a later save
 // under its number. It moves to the first free one of "<name>.unreadable",
-// ".unreadable.1" and so on, never replacing one; when all of them are
-// taken, or it cannot be moved, it stays where it is, and false says so.
-bool keepUnreadableFile(const String& name)
+// ".unreadable.1" and so on, never replacing one, and the name it now has
+// is returned; when all of them are taken, or it cannot be moved, it stays
+// where it is, and the name is empty.
+String keepUnreadableFile(const String& name)
 {
     for (unsigned age = 0; age < kUnreadableCopies; ++age) {
         const String aside = asideName(name, ".unreadable", age);
         if (!velmara::filesystem::pathExists(aside))
-            return velmara::filesystem::moveFileThrough(name, aside, false);
+            return velmara::filesystem::moveFileThrough(name, aside, false) ? aside : String();
     }
-    return false;
+    return String();
 }
 
 // True when one of the first count profiles of the list has that name.
@@ -169,7 +209,8 @@ bool nameInList(const char16_t* name, size_t count)
 
 // Each save file 1..5 in turn into the list, moving those that fail the
 // check, cannot be read or hold a profile already read aside and closing
-// up the numbers behind them.
+// up the numbers behind them. A profile lost so is told; a file left where
+// it stands is held.
 void loadProfileFiles()
 {
     for (unsigned number = 1; number <= kProfileCapacity; ++number) {
@@ -177,31 +218,58 @@ void loadProfileFiles()
         StorageFile file(name, nullptr);
         if (!file.openWithMode(StorageFile::kModeRead)) {
             if (velmara::filesystem::pathExists(name))
-                keepUnreadableFile(name);
+                reportLostProfile(name, keepUnreadableFile(name), nullptr);
             continue;
         }
         if (!Profile::checkRecord(file)) {
+            char16_t shown[Profile::kNameUnits];
+            const bool named = Profile::readName(file, shown);
             file.close();
-            keepDamagedFile(name);
+            reportLostProfile(name, keepDamagedFile(name), named ? shown : nullptr);
             continue;
         }
-        bool added = addProfile();
-        if (added && !g_profiles.back().load(file)) {
+        if (!addProfile()) {
+            file.close();
+            continue;
+        }
+        Profile& profile = g_profiles.back();
+        if (!profile.load(file)) {
             g_profiles.pop_back();
-            added = false;
+            file.close();
+            reportLostProfile(name, keepUnreadableFile(name), nullptr);
+            continue;
         }
         file.close();
-        if (added && nameInList(g_profiles.back().name, g_profiles.size() - 1)) {
+        if (nameInList(profile.name, g_profiles.size() - 1)) {
             g_profiles.pop_back();
             keepDamagedFile(name);
             continue;
         }
-        // The lower number is free unless a file there could be moved
-        // aside neither as damaged nor as unreadable: that file is never
+        // The lowest number free, unless a file there could be moved aside
+        // neither as damaged nor as unreadable: that file is never
         // replaced, and this one then keeps its own number.
-        const unsigned count = unsigned(g_profiles.size());
-        if (added && count != number)
-            velmara::filesystem::moveFileThrough(name, profileFileName(count), false);
+        profile.fileNumber = uint8_t(number);
+        unsigned lower = 1;
+        while (lower < number && (numberTaken(lower) || velmara::filesystem::pathExists(profileFileName(lower))))
+            ++lower;
+        if (lower < number && velmara::filesystem::moveFileThrough(name, profileFileName(lower), false))
+            profile.fileNumber = uint8_t(lower);
+    }
+    for (unsigned number = 1; number <= kProfileCapacity; ++number)
+        g_held[number] = !numberTaken(number) && velmara::filesystem::pathExists(profileFileName(number));
+}
+
+// The files of a change of the list being finished are the change's own,
+// written over or removed; one that cannot be read may be a profile's that
+// an earlier start could not load, and is set aside, or held.
+void holdUnreadableFiles()
+{
+    for (unsigned number = 1; number <= kProfileCapacity; ++number) {
+        const String name = profileFileName(number);
+        StorageFile file(name, nullptr);
+        if (file.openWithMode(StorageFile::kModeRead) || !velmara::filesystem::pathExists(name))
+            continue;
+        g_held[number] = keepUnreadableFile(name).empty();
     }
 }
 
@@ -233,7 +301,11 @@ bool noProfiles()
 
 bool addProfile()
 {
-    if (g_profiles.size() >= kProfileCapacity)
+    // A held file takes a number that a profile could have had.
+    unsigned free = kProfileCapacity;
+    for (unsigned number = 1; number <= kProfileCapacity; ++number)
+        free -= g_held[number] ? 1 : 0;
+    if (g_profiles.size() >= free)
         return false;
     g_profiles.emplace_back();
     Profile& profile = g_profiles.back();
@@ -303,9 +375,9 @@ void saveProfileFiles(bool all)
             saveProfileList();
         return;
     }
-    for (unsigned i = 0; i < g_profiles.size(); ++i) {
-        if ((all || g_profiles[i].changed) && hasName(g_profiles[i]))
-            writeProfileFile(g_profiles[i], i + 1);
+    for (Profile& profile : g_profiles) {
+        if ((all || profile.changed) && hasName(profile))
+            writeProfileFile(profile);
     }
 }
 
@@ -314,6 +386,7 @@ void loadProfiles()
     if (!velmara::filesystem::createDirectoriesOf(g_usersFolder))
         reportFailedSave(g_usersFolder);
     g_listUnsaved = false;
+    std::fill(std::begin(g_held), std::end(g_held), false);
     std::vector<Profile> journalled;
     switch (ProfileJournal::read(journalled)) {
     case ProfileJournal::Found::Sound:
@@ -323,6 +396,7 @@ void loadProfiles()
             if (g_profiles.size() < kProfileCapacity && !nameInList(profile.name, g_profiles.size()))
                 g_profiles.push_back(profile);
         }
+        holdUnreadableFiles();
         saveProfileList();
         break;
     case ProfileJournal::Found::Damaged:
@@ -339,7 +413,7 @@ void loadProfiles()
         // first save puts the journal of the list as it stands in its place
         // before any save file changes.
         reportFailedSave(ProfileJournal::fileName());
-        if (!keepUnreadableFile(ProfileJournal::fileName()))
+        if (keepUnreadableFile(ProfileJournal::fileName()).empty())
             g_listUnsaved = true;
         loadProfileFiles();
         break;

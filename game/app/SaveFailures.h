@@ -1,4 +1,5 @@
-// Telling the player that a save file could not be written.
+// Telling the player that a save file could not be written, or that one
+// the start could not load is kept aside.
 #pragma once
 
 #include "engine/core/String.h"
@@ -11,15 +12,23 @@ namespace ruvo {
 // session also makes the player's notice due.
 void reportFailedSave(const velmara::String& path);
 
-// The player is told once a session, in the game's message box, that
-// progress cannot be saved at the moment: nothing tells them otherwise
-// that a profile made now is gone when the game ends. Opens the notice
-// when one is due and the main menu or a level stands with no other window
-// open over it; else waits for such a frame. Called each game step.
-void tellFailedSave();
+// A save file the start could not load, whose player is therefore missing
+// from the list: one line on stderr names the file, the player it shows
+// (name, null when it shows none) and where it is kept (keptAs, empty when
+// it could not be moved and stays where it is, never written over), and a
+// notice of its own is due.
+void reportLostProfile(const velmara::String& file, const velmara::String& keptAs, const char16_t* name);
 
-// Forgets the paths named and whether the notice was given, as a new
-// session would have it.
+// The player is told in the game's message box, one notice at a time:
+// each profile the start could not load, then, once a session, that
+// progress cannot be saved at the moment: nothing tells them otherwise
+// that a profile made now is gone when the game ends. Opens the next
+// notice due when the main menu or a level stands with no other window
+// open over it; else waits for such a frame. Called each game step.
+void tellSaveNotices();
+
+// Forgets the paths named and the notices due or given, as a new session
+// would have it.
 void resetSaveFailures();
 
 } // namespace ruvo

@@ -41,6 +41,9 @@ constexpr int32_t kAreaLeft = 38;
 constexpr int32_t kAreaTop = 40;
 constexpr int32_t kAreaRightInset = 16;
 constexpr int32_t kAreaBottomInset = 16;
+// The tooltip's middle across, and the line its top is lifted from by 5/4
+// of its height.
+constexpr Point kTooltipPlace{221, 24};
 
 // Goals whose count builds up in steps the player follows: buildings,
 // quests and drops.
@@ -191,6 +194,12 @@ bool TaskPanel::containsPoint(Point point) const
     const int64_t x = int64_t(point.x) - corner.x;
     const int64_t y = int64_t(point.y) - corner.y;
     return x >= kAreaLeft && y >= kAreaTop && x < size.width - kAreaRightInset && y < size.height - kAreaBottomInset;
+}
+
+Point TaskPanel::tooltipAnchor(velmara::ui::Size tooltip) const
+{
+    const Point corner = getAlignedPosition();
+    return Point{corner.x + kTooltipPlace.x - tooltip.width / 2, corner.y + kTooltipPlace.y - tooltip.height * 5 / 4};
 }
 
 uint32_t TaskPanel::countLines() const

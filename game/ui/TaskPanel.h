@@ -64,6 +64,9 @@ public:
     // point in target pixels lies on the panel's inner area, where the
     // level input shows the tasks' tooltip.
     bool containsPoint(velmara::ui::Point point) const;
+    // Where the tasks' tooltip of that size is placed, in target pixels:
+    // centred over the panel's parchment, above its top edge.
+    velmara::ui::Point tooltipAnchor(velmara::ui::Size tooltip) const;
     uint32_t countLines() const;
 
     TaskLine* lines[kLineCount] = {};

@@ -652,13 +652,14 @@ void WorldMap::handleMouse(float dt, velmara::ui::Point cursor, velmara::ui::Poi
             startLevel(level);
         return;
     }
-    // A quick click brings its press and its release in the same frame:
-    // with the button up again the release is read on at once, or the
-    // queue's end of frame would drop it and the click with it.
+    // A tap brings its press and its release in the same frame: the
+    // release is read on at once, or the queue's end of frame would drop it
+    // and the click with it.
+    const bool tapped = velmara::ui::releaseFollowsPress();
     if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_PRESS)) {
         dragStart = camera;
         dragTime = 0.0f;
-        if (mouse::isLeftButtonDown())
+        if (!tapped)
             return;
     }
     if (velmara::ui::takeButtonEvent(velmara::ui::LEFT_RELEASE)) {

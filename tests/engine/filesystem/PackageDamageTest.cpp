@@ -172,26 +172,22 @@ TEST_F(PackageDamageTest, LyingLengthsCannotRunPastTheEndOrWrapBack)
     EXPECT_NE(package->find(String("first")), nullptr);
 }
 
-TEST_F(PackageDamageTest, AStoredEntryIsBoundedByItsOwnBytes)
+// A stored entry's bytes are the entry: one that claims more than it
+// stores, or less, is damage the index shows, and what came before it
+// stays readable.
+TEST_F(PackageDamageTest, AStoredEntryWhoseSizesDifferRefusesTheIndex)
 {
-    PackageWriter writer;
-    writer.addRaw(0, 40, 10, "liar", sample(10, 10));  // claims more than it stores
-    writer.addRaw(0, 5, 10, "short", sample(10, 11));  // stores more than it claims
-    ASSERT_TRUE(writer.add("tail", sample(30, 12), dpak::kStored));
-    auto package = load(writer.bytes());
-    EXPECT_TRUE(package->indexValid());
-
-    fs::File* liar = package->find(String("liar"));
-    ASSERT_NE(liar, nullptr);
-    EXPECT_FALSE(liar->open());
-    uint8_t buffer[40];
-    EXPECT_FALSE(liar->read(buffer, 40));  // would reach into the next entry
-    EXPECT_TRUE(liar->read(buffer, 10));
-
-    fs::File* shortEntry = package->find(String("short"));
-    ASSERT_TRUE(shortEntry->open());
-    EXPECT_TRUE(shortEntry->read(buffer, 5));
-    EXPECT_FALSE(shortEntry->read(buffer, 1));
+    for (const uint32_t claimed : {40u, 11u, 9u, 5u}) {
+        SCOPED_TRACE(claimed);
+        PackageWriter writer;
+        ASSERT_TRUE(writer.add("before", sample(30, 12), dpak::kStored));
+        writer.addRaw(0, claimed, 10, "liar", sample(10, 10));
+        ASSERT_TRUE(writer.add("tail", sample(30, 12), dpak::kStored));
+        auto package = load(writer.bytes());
+        EXPECT_FALSE(package->indexValid());
+        EXPECT_EQ(package->find(String("liar")), nullptr);
+        EXPECT_EQ(readEverything(*package), 1u);
+    }
 }
 
 TEST_F(PackageDamageTest, UnpackedSizesNoStreamCouldReachAreRefusedUnallocated)

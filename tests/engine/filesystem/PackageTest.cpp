@@ -320,7 +320,8 @@ TEST_F(PackageTest, DeclaredSizesThatDisagreeWithTheStreamFailToOpen)
         fs::File* good = checked->find(String("good"));
         ASSERT_TRUE(good->open());
         ASSERT_TRUE(good->seek(7));
-        EXPECT_EQ(checked->verifyEntries(), name == nullptr);
+        // A stored entry's sizes are its index's own: they refuse the index.
+        EXPECT_EQ(checked->indexValid() && checked->verifyEntries(), name == nullptr);
         EXPECT_TRUE(good->isOpen());
         EXPECT_EQ(good->position(), 7u);
         good->close();

@@ -3,7 +3,7 @@
 // player who orders every job the level offers and passes the cursor over
 // every drop meets their three tasks before the time runs out. What a
 // level asks the player to reach stands where every screen shows it, clear
-// of the main bar and the task panel, with its workers in view.
+// of the level screen's panels, and so do its workers.
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
 #include "engine/ui/Image.h"
@@ -20,17 +20,20 @@
 #include "game/app/GameSettings.h"
 #include "game/app/RenderTargetGlobals.h"
 #include "game/app/Settings.h"
+#include "game/app/StringTable.h"
 #include "game/level/Level.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelDrop.h"
+#include "game/objects/LevelHovel.h"
 #include "game/objects/LevelHut.h"
 #include "game/objects/LevelRoadBlockers.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "game/ui/MainBar.h"
 #include "game/ui/TaskPanel.h"
+#include "game/ui/Tooltip.h"
 
 #include <gtest/gtest.h>
 
@@ -196,7 +199,21 @@ TEST_F(DataSetLevels, EveryObjectAndWorkerStandsOnThePartOfTheMapTheNarrowestScr
 struct Box {
     int32_t left, top, right, bottom;
     bool holds(int32_t x, int32_t y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool meets(const Box& other) const
+    {
+        return left < other.right && other.left < right && top < other.bottom && other.top < bottom;
+    }
 };
+
+// The pictures of the widget's children and theirs, the widget at corner.
+void addChildBoxes(const velmara::ui::Widget& widget, velmara::ui::Point corner, std::vector<Box>& boxes)
+{
+    for (const velmara::ui::Widget* child : widget.children()) {
+        const velmara::ui::Point at{corner.x + child->position.x, corner.y + child->position.y};
+        boxes.push_back(Box{at.x, at.y, at.x + child->size.width, at.y + child->size.height});
+        addChildBoxes(*child, at, boxes);
+    }
+}
 
 // Where the sprite's current frame is drawn on the target at the camera.
 Box drawnBox(const video::Sprite& sprite, LevelPoint camera)
@@ -209,13 +226,18 @@ Box drawnBox(const video::Sprite& sprite, LevelPoint camera)
     return Box{x, y, x + (frame->right - frame->left), y + (frame->bottom - frame->top)};
 }
 
-// On the narrowest and the widest target the game makes, every level of
-// the game's list at its starting camera: the picture of everything the
-// player clicks has its middle, and the point a quarter of the way down it,
-// clear of the main bar's two pictures and of the task panel, and a worker
-// anywhere it may walk shows whole on the target.
-TEST_F(DataSetLevels, WhatThePlayerClicksShowsClearOfTheBarAndThePanelWithTheWorkersInView)
+// On the narrowest and the widest target the game makes (the panels keep to
+// its corners, the map to its middle: clear on both is clear between), every
+// level of the game's list at its starting camera: the picture of everything
+// the player clicks, and of the village's hovel, has its middle, and the
+// point a quarter of the way down it, clear of the level screen's panels (the
+// main bar, its column, the task panel and the tasks' title over it), and a
+// worker anywhere it may walk shows whole on the target, clear of them all.
+TEST_F(DataSetLevels, WhatThePlayerClicksAndTheWorkersShowClearOfThePanels)
 {
+    filesystem::PackageProvider localization(velmara::String(RUVO_DATA_DIR "/localization.dpak"));
+    filesystem::addProvider(&localization);
+    ASSERT_TRUE(loadLocalizationStrings());
     const int32_t savedWidth = g_renderTargetWidth;
     const int32_t savedHeight = g_renderTargetHeight;
     const int32_t savedTarget[2] = {video::currentTargetSize()[0], video::currentTargetSize()[1]};
@@ -230,14 +252,15 @@ TEST_F(DataSetLevels, WhatThePlayerClicksShowsClearOfTheBarAndThePanelWithTheWor
         auto* bar = new MainBar();
         auto* panel = new TaskPanel();
         std::vector<Box> covered;
-        const velmara::ui::Point corner = bar->getAlignedPosition();
-        for (const velmara::ui::Image* background : bar->backgrounds) {
-            const int32_t x = corner.x + background->position.x, y = corner.y + background->position.y;
-            covered.push_back(Box{x, y, x + background->size.width, y + background->size.height});
-        }
-        const velmara::ui::Point panelCorner = panel->getAlignedPosition();
-        covered.push_back(Box{panelCorner.x, panelCorner.y, panelCorner.x + panel->size.width,
-                              panelCorner.y + panel->size.height});
+        addChildBoxes(*bar, bar->getAlignedPosition(), covered);
+        addChildBoxes(*panel, panel->getAlignedPosition(), covered);
+        Tooltip title;
+        title.setText(localize("tooltip_tasksbar"));
+        ASSERT_TRUE(title.isShown());
+        const velmara::ui::Point titleCorner =
+            panel->tooltipAnchor(velmara::ui::Size{title.width(), title.height()});
+        covered.push_back(Box{titleCorner.x, titleCorner.y, titleCorner.x + title.width(),
+                              titleCorner.y + title.height()});
         for (uint32_t i = 0; i < g_levelList.count; ++i) {
             const std::string file = g_levelList.entries[i].c_str();
             SCOPED_TRACE(file + " on a target " + std::to_string(width) + " wide");
@@ -257,13 +280,17 @@ TEST_F(DataSetLevels, WhatThePlayerClicksShowsClearOfTheBarAndThePanelWithTheWor
                 walker.y = float(at.row) + 0.5f;
                 walker.refreshSprites();
                 const Box shown = drawnBox(*walker.bodySprite, camera);
+                const bool hidden = std::any_of(covered.begin(), covered.end(),
+                                                [&shown](const Box& box) { return box.meets(shown); });
                 EXPECT_TRUE(shown.left >= 0 && shown.top >= 0 && shown.right <= width &&
-                            shown.bottom <= kRenderTargetHeight)
+                            shown.bottom <= kRenderTargetHeight && !hidden)
                     << "a worker walks at cell " << cell << " (" << at.column << ", " << at.row << "), drawn from "
-                    << shown.left << "," << shown.top << " to " << shown.right << "," << shown.bottom;
+                    << shown.left << "," << shown.top << " to " << shown.right << "," << shown.bottom
+                    << (hidden ? ", under a panel" : ", off the target");
             }
             for (const LevelObject* object : level->objects) {
-                if (object->decoration || object->getCurrentAction() == 0)
+                const bool hovel = dynamic_cast<const LevelHovel*>(object) != nullptr;
+                if ((object->decoration || object->getCurrentAction() == 0) && !hovel)
                     continue;
                 Box picture{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
                 for (const video::Sprite* sprite : {object->mainSprite, object->extraSprite}) {
@@ -289,6 +316,8 @@ TEST_F(DataSetLevels, WhatThePlayerClicksShowsClearOfTheBarAndThePanelWithTheWor
     }
     video::setBackBufferSize(savedTarget, savedWindowed);
     clearPathList(g_levelList);
+    deleteStrings();
+    filesystem::removeProvider(&localization);
     g_renderTargetWidth = savedWidth;
     g_renderTargetHeight = savedHeight;
 }

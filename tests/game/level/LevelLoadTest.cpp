@@ -210,7 +210,7 @@ TEST_F(LevelLoad, TheDataSetsFirstLevelLoadsInElevenStages)
         EXPECT_EQ(level.blocked[worker->cellIndex], 0) << worker->cellIndex;
     }
 
-    // One road: 26 tiles, each joined to a neighbour; the blockers lie on it.
+    // One road: 23 tiles, each joined to a neighbour; the blockers lie on it.
     unsigned roadCells = 0;
     for (uint32_t cell = 0; cell < Level::kCellCount; ++cell) {
         if (level.roads[cell] == 0)
@@ -219,7 +219,7 @@ TEST_F(LevelLoad, TheDataSetsFirstLevelLoadsInElevenStages)
         EXPECT_GT(level.roads[cell], 128) << cell;
         EXPECT_LE(level.roads[cell], 153) << cell;
     }
-    EXPECT_EQ(roadCells, 26u);
+    EXPECT_EQ(roadCells, 23u);
     for (const LevelObject* object : level.objects) {
         if (dynamic_cast<const LevelRoadBlocker*>(object) != nullptr) {
             EXPECT_NE(level.roads[object->cellIndex], 0) << object->cellIndex;

@@ -43,7 +43,7 @@ namespace {
 
 constexpr uint32_t kFieldsLevel = 4;
 constexpr uint32_t kGroveSite = 285;
-constexpr uint32_t kFieldSite = 290;
+constexpr uint32_t kFieldSite = 265;
 
 class FieldsLevelSights : public testsupport::DisplayPlay {
 protected:

@@ -288,9 +288,29 @@ std::pair<uint64_t, uint32_t> entryBytes(const std::string& path, const char* na
     return {entry->dataOffset(), entry->packedSize()};
 }
 
+// Where the first stored entry of the package's bytes states its size: in
+// its header, read here from the index as the format lays it out; 0 when
+// none is stored.
+uint64_t storedSizeField(const std::string& bytes)
+{
+    const auto word = [&](uint64_t at) {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = value << 8 | uint8_t(bytes[at + uint64_t(i)]);
+        return value;
+    };
+    for (uint64_t at = 12; at + 21 <= bytes.size();) {
+        if (bytes[at] == 0 && word(at + 9) > 0)
+            return at + 1;
+        at += 21 + uint64_t(word(at + 17)) + word(at + 9);
+    }
+    return 0;
+}
+
 // Each shipped package cut short at several lengths beside the other one
-// whole, as a broken download leaves it, or with the lowest bit of its
-// entry count flipped (one entry fewer or one more than it holds): the
+// whole, as a broken download leaves it, with the lowest bit of its entry
+// count flipped (one entry fewer or one more than it holds), or with a
+// stored entry's size stated one byte short of its bytes: the
 // game names the damaged package, starts nothing and ends as a failure.
 // Whole but with the second half of the packed bytes of an entry the main
 // menu shows flipped in place, as a bad disk leaves it, the package passes
@@ -302,15 +322,18 @@ TEST_F(GameProcessTest, AShippedPackageCutShortOrDamagedInPlaceIsRefusedByNameAn
                                                             {"localization.dpak", "localized/logo.png"}};
     constexpr size_t kDamagedInPlace = SIZE_MAX;
     constexpr size_t kCountFlipped = SIZE_MAX - 1;
+    constexpr size_t kStoredSizeOff = SIZE_MAX - 2;
     for (const auto& [name, menuEntry] : packages) {
         const std::string whole = testsupport::readAll(RUVO_BUILD_DIR "/" + std::string(name));
         ASSERT_GT(whole.size(), 4096u) << name;
         // Nothing, inside the count, inside the first entry's header, half
         // way, all but the last byte, and every byte there.
-        const size_t lengths[] = {0, 9, 20, whole.size() / 2, whole.size() - 1, kCountFlipped, kDamagedInPlace};
+        const size_t lengths[] = {0, 9, 20, whole.size() / 2, whole.size() - 1, kCountFlipped, kStoredSizeOff,
+                                  kDamagedInPlace};
         for (size_t length : lengths) {
             SCOPED_TRACE(std::string(name) + (length == kDamagedInPlace ? " damaged in place"
                                               : length == kCountFlipped ? " with its count flipped"
+                                              : length == kStoredSizeOff ? " with a stored size off"
                                                                         : " cut to " + std::to_string(length)));
             for (const auto& other : packages)
                 std::filesystem::copy_file(RUVO_BUILD_DIR "/" + std::string(other.first), install.file(other.first),
@@ -329,6 +352,20 @@ TEST_F(GameProcessTest, AShippedPackageCutShortOrDamagedInPlaceIsRefusedByNameAn
                 std::string flipped = whole;
                 flipped[4] = char(flipped[4] ^ 1);
                 install.write(name, flipped);
+            } else if (length == kStoredSizeOff) {
+                // The pictures' package stores its sounds and pictures as
+                // they are; the texts' one packs everything.
+                const uint64_t at = storedSizeField(whole);
+                if (at == 0 && std::string(name) != "data.dpak")
+                    continue;
+                ASSERT_NE(at, 0u) << "a stored entry";
+                std::string shorter = whole;
+                uint8_t borrow = 1;
+                for (uint64_t i = at; i < at + 4 && borrow != 0; ++i) {
+                    borrow = shorter[i] == 0 ? 1 : 0;
+                    shorter[i] = char(uint8_t(shorter[i]) - 1);
+                }
+                install.write(name, shorter);
             } else {
                 std::filesystem::resize_file(install.file(name), length);
             }

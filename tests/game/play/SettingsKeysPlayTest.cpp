@@ -5,9 +5,11 @@
 // a restart, and Alt+Enter pressed as a quick chord, both keys in one
 // frame, switching the window mode each time; the window mode as the
 // executable's run loop saves it, through quits and restarts, and as OK
-// keeps it after Alt+Enter; a ten-letter name; the volumes through restarts.
+// keeps it after Alt+Enter; a ten-letter name; the volumes through restarts;
+// a tap on a slider.
 #include "engine/app/IniFile.h"
 #include "engine/core/Text.h"
+#include "engine/sound/Sound.h"
 #include "engine/ui/CheckBox.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -301,6 +303,23 @@ TEST_F(SettingsKeys, TheVolumesComeBackTheSameThroughSavesAndRestarts)
         EXPECT_NE(iniFile().find("mus_volume\t= 0.450000"), std::string::npos) << round << iniFile();
         EXPECT_NE(iniFile().find("snd_volume\t= 0.777700"), std::string::npos) << round << iniFile();
     }
+}
+
+// A tap on a slider, down and up within one frame, is a whole click: the
+// music stays as the pointer moves on, and the next click presses OK.
+TEST_F(SettingsKeys, ATapOnASliderLeavesNothingHeld)
+{
+    startAsTheFirstPlayer();
+    openTheSettings();
+    const velmara::ui::Point track = middleOf(g_settingsMenu->music);
+    tap(velmara::ui::Point{track.x - g_settingsMenu->music->size.width / 4, track.y});
+    frame();
+    const float music = velmara::sound::getGroupVolume(0);
+    pointAt(middleOf(g_settingsMenu->ok));
+    shoot("settings_after_tap.png");
+    EXPECT_FLOAT_EQ(velmara::sound::getGroupVolume(0), music) << "the slider still follows the pointer";
+    clickWidget(g_settingsMenu->ok);
+    EXPECT_TRUE(framesUntil([] { return !Widget::isShownWithParents(g_settingsMenu); }, 30)) << "OK was not pressed";
 }
 
 } // namespace
