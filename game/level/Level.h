@@ -6,6 +6,7 @@
 #include "engine/core/FixedString.h"
 #include "engine/core/String.h"
 #include "game/level/BackgroundSprite.h"
+#include "game/level/DropClickShield.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/LevelJob.h"
 #include "game/level/LevelTask.h"
@@ -472,6 +473,8 @@ private:
     velmara::video::Sprite* makeSprite(const char* atlasPath);
 
     std::vector<velmara::video::TextureAtlas*> m_atlases;
+    // Where the pointer just took a drop, which keeps the click there.
+    DropClickShield m_dropShield;
 };
 
 extern Level* g_level;

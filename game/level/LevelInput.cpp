@@ -80,6 +80,22 @@ bool holdsPointer(const velmara::ui::Button& button, const LevelPoint& cursor)
     return x >= 0 && y >= 0 && x < button.size.width && y < button.size.height;
 }
 
+// The building whose problem's sign, waiting for the player, holds the
+// map point; null for none.
+LevelObject* problemSignUnder(const std::vector<LevelObject*>& objects, const LevelPoint& point)
+{
+    for (LevelObject* object : objects) {
+        const auto* building = dynamic_cast<const LevelBuilding*>(object);
+        const BuildingProblem* problem = building != nullptr ? building->problem : nullptr;
+        if (problem == nullptr || object->disabled || problem->state != kProblemStateWaiting ||
+            problem->sign == nullptr || problem->sign->button == nullptr)
+            continue;
+        if (holdsPointer(*problem->sign->button, point))
+            return object;
+    }
+    return nullptr;
+}
+
 // A building whose problem waits for the player's fix.
 BuildingProblem* workableProblem(LevelObject* object)
 {
@@ -249,16 +265,19 @@ int32_t Level::getCursorKind(const LevelPoint& cursor) const
     const LevelPoint point = mapPoint(cursor);
     if (findGhostAt(point) != nullptr)
         return mouse::hasButtonEvent(kClick) ? 3 : 2;
-    if (findDropAt(point) != nullptr)
-        return 0;
     for (const LevelObject* object : objects) {
         const velmara::ui::Button* button = shownContextButton(*object);
         if (button != nullptr && holdsPointer(*button, cursor))
             return 0;
     }
+    // A problem's sign is drawn over the drops; a drop, or the place of one
+    // just taken, hides what lies behind it.
+    LevelObject* sign = problemSignUnder(objects, point);
+    if (sign == nullptr && (findDropAt(point) != nullptr || m_dropShield.holds(cursor)))
+        return 0;
     // The object a click there would pick, so that the pointer never
     // promises an order a click does not give.
-    LevelObject* object = pickObject(point);
+    LevelObject* object = sign != nullptr ? sign : pickObject(point);
     // Out of the workers' reach a click gives nothing, an order or a fix.
     if (object == nullptr || object->hideContextButton)
         return 0;
@@ -280,19 +299,23 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
     const LevelPoint point = mapPoint(cursor);
     LevelObject* object = nullptr;
     LevelDrop* drop = nullptr;
+    // The objects' buttons and the problems' signs are drawn over the
+    // drops: the one that holds the pointer takes it.
+    LevelObject* sign = nullptr;
+    m_dropShield.follow(seconds, cursor);
     if (!dialogOpen()) {
-        if ((mode & kInputObjects) != 0) {
-            for (LevelObject* candidate : objects) {
-                const velmara::ui::Button* button = candidate->disabled ? nullptr : shownContextButton(*candidate);
-                if (button != nullptr && holdsPointer(*button, cursor)) {
-                    object = candidate;
-                    break;
-                }
+        for (LevelObject* candidate : objects) {
+            const velmara::ui::Button* button = candidate->disabled ? nullptr : shownContextButton(*candidate);
+            if (button != nullptr && holdsPointer(*button, cursor)) {
+                sign = candidate;
+                break;
             }
-            if (object == nullptr)
-                object = pickObject(point);
         }
-        if ((mode & kInputDrops) != 0) {
+        if (sign == nullptr)
+            sign = problemSignUnder(objects, point);
+        if ((mode & kInputObjects) != 0)
+            object = sign != nullptr ? sign : pickObject(point);
+        if ((mode & kInputDrops) != 0 && sign == nullptr) {
             drop = findDropToTake(point);
             if (drop != nullptr)
                 drop->hovered = true;
@@ -312,6 +335,7 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
     g_dropPickCooldown -= seconds;
     if (drop != nullptr && g_dropPickCooldown <= 0.0f) {
         g_dropPickCooldown = kDropPickInterval;
+        m_dropShield.raise(drop->sprite, cameraOffset());
         const uint32_t content[6] = {drop->content.kind,       drop->content.amounts[0], drop->content.amounts[1],
                                      drop->content.amounts[2], drop->content.amounts[3], drop->content.amounts[4]};
         if (g_dropLabels != nullptr)
@@ -321,9 +345,12 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
         play("sound/drop_take.ogg");
         onDropTaken(content);
     }
+    // A person's click on a drop comes a moment after the pass has taken
+    // it, with the pointer still resting where the drop lay.
+    const bool shielded = sign == nullptr && m_dropShield.holds(cursor);
     // 6. Without a click only the hover changes; a click is used up here.
     if (!mouse::hasButtonEvent(kClick)) {
-        setHoverObject(drop != nullptr ? nullptr : object);
+        setHoverObject(drop != nullptr || shielded ? nullptr : object);
         return;
     }
     mouse::removeButtonEvent(kClick);
@@ -332,7 +359,7 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
         return;
     // A drop takes the click before what lies behind it, even when this
     // frame's pass over it took the drop away.
-    if (overDrop)
+    if (overDrop || shielded)
         return;
     // A fence takes its orders as one: a click on any of its segments is a
     // click on the segment that holds its order.

@@ -178,10 +178,14 @@ protected:
         if (!m_mix.empty() && !m_runLoop)
             waitForTheMix();
         if (m_runLoop) {
+            const uint32_t before = app->lastFrameTime;
             m_looping = app->frame() && m_looping;
+            // The game steps no more than 0.04 s of the time that passed.
+            m_gameTime += std::min(float(app->lastFrameTime - before) * 0.001f, 0.04f);
             platform::Sleep(1);
         } else {
             app->step(kFrame);
+            m_gameTime += kFrame;
             velmara::windowsystem::pumpMessages();
         }
         ++framesStepped;
@@ -250,21 +254,36 @@ protected:
         moveTo(target);
         frames(3);
     }
+    // Frames while the game's clock runs on by that many seconds (a
+    // millisecond short counts: the frames' seconds add up in floats).
+    void rest(float seconds)
+    {
+        const float until = m_gameTime + seconds - 0.001f;
+        do
+            frame();
+        while (m_gameTime < until && (!m_runLoop || m_looping));
+    }
+    // A click as a person gives it: the pointer rests on the target 150 ms
+    // of the game's time before the button goes down, and holds it 100 ms.
     void click(velmara::ui::Point target)
     {
-        pointAt(target);
+        moveTo(target);
+        rest(0.15f);
         hands.button(1, true);
-        frames(2);
+        rest(0.1f);
         hands.button(1, false);
         frames(2);
     }
-    // A tap, as a touchpad gives it: the press and the release in one frame.
+    // A tap: the press and the release reach the game in one frame, as a
+    // touchpad's tap or a quick finger gives them.
     void tap(velmara::ui::Point target)
     {
-        pointAt(target);
+        moveTo(target);
+        rest(0.15f);
         hands.button(1, true);
         hands.button(1, false);
-        frame();
+        hands.sync();
+        frames(2);
     }
     // The open dialog read to its end as the player reads it, a click a
     // line on its speaker's portrait; false when it is still open after
@@ -857,12 +876,11 @@ protected:
         velmara::ui::Point on{};
         return aimAtPicture(object, &on) && orderOnTheRingAt(on, action, shot);
     }
-    // A click on a target pixel of an object; true once its ring of
-    // buttons has grown in.
-    bool openRingAt(velmara::ui::Point on)
+    // The drops lying at a target pixel taken as a player takes them, by
+    // passing over them, and the pointer aside half a second: the place of
+    // a drop just taken keeps the click, and the promise, for the drop.
+    void clearDropsAt(velmara::ui::Point on)
     {
-        // A drop lying there takes the click for itself: the pointer rests
-        // on the spot until it has taken what lies there, as a player's does.
         pointAt(on);
         framesUntil(
             [on] {
@@ -870,14 +888,25 @@ protected:
                        ruvo::g_level->findDropAt(ruvo::g_level->mapPoint(ruvo::LevelPoint{on.x, on.y})) == nullptr;
             },
             300);
-        click(on);
+        moveTo(velmara::ui::Point{ruvo::g_renderTargetWidth / 2, ruvo::g_renderTargetHeight - 60});
+        rest(0.5f);
+    }
+    // A click (or a tap) on a target pixel of an object, once the drops
+    // lying there are taken; true once its ring of buttons has grown in.
+    bool openRingAt(velmara::ui::Point on, bool tapped = false)
+    {
+        clearDropsAt(on);
+        if (tapped)
+            tap(on);
+        else
+            click(on);
         return framesUntil([] { return ruvo::g_actionMenu->isOpen() && ruvo::g_actionMenu->openDelay <= 0.0f; },
                            30);
     }
     // The same with the click on a target pixel of the object.
-    bool orderOnTheRingAt(velmara::ui::Point on, uint32_t action, const char* shot)
+    bool orderOnTheRingAt(velmara::ui::Point on, uint32_t action, const char* shot, bool tapped = false)
     {
-        if (!openRingAt(on))
+        if (!openRingAt(on, tapped))
             return false;
         frames(8);
         if (shot != nullptr)
@@ -1067,6 +1096,7 @@ private:
     bool m_looping = false;
     uintmax_t m_mixAtStart = 0;  // the mix's bytes when the game started
     uint64_t m_framesOnTheMix = 0;
+    float m_gameTime = 0.0f;  // the seconds the game's steps were given
     int m_nextLook = 0;  // the frame of the player's next look for an order
     std::atomic<int> m_framesSeen{0};
     std::atomic<bool> m_playing{true};

@@ -179,8 +179,8 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
         *field->mainSprite, [field] { return field->fieldState == kFieldMilling; }, 100, "fields_mill_turning.png");
     EXPECT_GT(millTurned, 30) << "the mill's sails turn on the screen";
 
-    // Drought: a building flashes in its colour, its sign is clicked, the
-    // rain cloud comes and the drought is gone.
+    // Drought: a building flashes in its colour, its sign is clicked over
+    // a drop lying under it, the rain cloud comes and the drought is gone.
     LevelBuilding* struck = nullptr;
     ASSERT_TRUE(playOn(
         [&struck, grove, field] {
@@ -202,9 +202,29 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     shoot("fields_drought_sign.png");
     Point sign{};
     ASSERT_TRUE(aimAtSprite(struck->problem->sign->base, &sign));
+    // The harvest falls at the buildings' feet, the sign stands over the
+    // middle: the drop is laid under it.
+    moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
+    auto* under = new LevelDrop(struck->cellIndex, nullptr, DropContent{0, {1, 0, 0, 0, 0}});
+    const velmara::video::AtlasFrame* picture = under->sprite.currentFrame();
+    ASSERT_NE(picture, nullptr);
+    const LevelPoint onSign = g_level->mapPoint(LevelPoint{sign.x, sign.y});
+    under->startX = onSign.x - picture->offsetX - (picture->right - picture->left) / 2;
+    under->startY = onSign.y - picture->offsetY - (picture->bottom - picture->top) / 2;
+    g_level->spawnDrop(under);
+    ASSERT_TRUE(framesUntil([under] { return under->timer <= 0.0f; }, 60));
+    ASSERT_EQ(g_level->findDropAt(onSign), under);
+    // Once the sign goes, the drop shows under the pointer, which takes it.
+    bool takenUnderTheSign = false;
+    afterEachFrame = [&] {
+        takenUnderTheSign = takenUnderTheSign || (struck->problem->state == kProblemStateWaiting &&
+                                                  g_level->findDropAt(onSign) != under);
+    };
     click(sign);
+    afterEachFrame = nullptr;
     frames(3);
     EXPECT_EQ(struck->problem->state, kProblemStateFixing) << "the click on the sign calls the rain";
+    EXPECT_FALSE(takenUnderTheSign) << "the drop under the sign is left lying";
     ASSERT_NE(struck->problem->fixer, nullptr);
     frames(15);
     shoot("fields_rain.png");

@@ -149,8 +149,8 @@ TEST_F(HauntedLevelSights, TheStatueAndTheGroveRiseTheGhostsComeAreStruckAndKick
     ASSERT_TRUE(framesUntil([statue] { return statue->areaDisplay.opacity <= 0.0f; }, 400)) << "and goes";
 
     // The grove lets a drop fall at its foot, over a building that takes
-    // orders: a click on the drop, the pointer arriving with it, takes the
-    // drop and gives what lies behind no order and no ring.
+    // orders: a click on the drop takes the drop and gives what lies
+    // behind no order, no ring and no highlight.
     LevelGrove* standing = firstOf<LevelGrove>();
     ASSERT_NE(standing, nullptr);
     ASSERT_TRUE(framesUntil([standing] { return dropAtTheFootOf(standing) != nullptr; }, 1500));
@@ -159,13 +159,13 @@ TEST_F(HauntedLevelSights, TheStatueAndTheGroveRiseTheGhostsComeAreStruckAndKick
     ASSERT_TRUE(aimAtDrop(*lying, &onDrop));
     const LevelObject* behind = g_level->pickObject(g_level->mapPoint(LevelPoint{onDrop.x, onDrop.y}));
     ASSERT_TRUE(behind != nullptr && g_level->getAvailableActions(behind, behind->getCurrentAction()) != 0);
-    moveTo(onDrop);
-    hands.button(1, true);
-    frames(2);
-    hands.button(1, false);
-    EXPECT_TRUE(lying->taken) << "the drop flies to its counter";
-    frames(2);
+    click(onDrop);
+    shoot("haunted_grove_drop_clicked.png");
+    const auto& drops = g_level->drops;
+    EXPECT_TRUE(std::find(drops.begin(), drops.end(), lying) == drops.end() || lying->taken)
+        << "the drop flies to its counter";
     EXPECT_FALSE(g_actionMenu->isOpen() || g_level->isObjectEngaged(behind)) << typeid(*behind).name();
+    EXPECT_EQ(g_level->hoverObject, nullptr);
     moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
 
     // The second grove on the other site wakes the ghosts: the spawn

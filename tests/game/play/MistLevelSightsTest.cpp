@@ -224,6 +224,7 @@ TEST_F(MistLevelSights, TheMistVeilsTheShoreATotemClearsAPatchTheLakeIsFishedEmp
     ASSERT_TRUE(aimAtBase(*lake, &onLake));
     // The pointer reaches the game a frame or more after it is moved, more
     // on a busy display.
+    clearDropsAt(onLake);
     pointAt(onLake);
     EXPECT_TRUE(framesUntil([] { return g_tooltip->shownWithTitle; }, 30));
     ASSERT_EQ(g_level->hoverObject, lake);

@@ -57,20 +57,9 @@ protected:
                !g_mainBar->containsPoint(at) && !g_taskPanel->containsPoint(at);
     }
 
-    // A short click: the game sees the press and the release a frame each.
-    void tap(Point at)
-    {
-        moveTo(at);
-        frame();
-        hands.button(1, true);
-        frame();
-        hands.button(1, false);
-        frame();
-    }
-
     // Pointed at, then clicked at the middle of its picture; the ring or
     // the order it gives is taken back afterwards.
-    void pickAtMiddle(LevelObject& object, Point at, bool paced = false)
+    void pickAtMiddle(LevelObject& object, Point at)
     {
         pointAt(at);
         frames(2);
@@ -89,10 +78,7 @@ protected:
         const uint32_t offered = object.getCurrentAction();
         const bool orderable = !object.hideContextButton && g_level->countFreeWorkers() > 0 &&
                                g_level->getAvailableActions(&object, offered) != 0;
-        if (paced)
-            click(at);
-        else
-            tap(at);
+        click(at);
         const bool ring = g_actionMenu->object == &object;
         const bool trade = g_tradePanel->building == &object;
         const bool ordered = g_level->isObjectEngaged(&object);
@@ -104,9 +90,9 @@ protected:
         // Back as it was: the ring closed by a click beside it, the order
         // taken back by another click (after one aside: two quick clicks on
         // one spot are a double click).
-        tap(aside());
+        click(aside());
         if (ordered)
-            tap(at);
+            click(at);
         // A worker who set to work before that click keeps at it (a palm
         // by the hut is reached in a few frames): he is let finish, so
         // that the workers are free for the next pick.
@@ -253,11 +239,11 @@ protected:
                 tried.insert(kinds);
                 SCOPED_TRACE(name + " " + typeid(front).name() + " at cell " + std::to_string(front.cellIndex) +
                              " over " + typeid(back).name() + " at cell " + std::to_string(back.cellIndex));
-                pickAtMiddle(front, edge, true);
+                pickAtMiddle(front, edge);
                 takeTheDrops();
                 if (g_level->hintRestriction)
                     return int(tried.size());
-                pickAtMiddle(back, margin, true);
+                pickAtMiddle(back, margin);
                 takeTheDrops();
                 if (HasFailure())
                     shoot(("edge_" + name + ".png").c_str());

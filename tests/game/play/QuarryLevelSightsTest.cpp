@@ -199,6 +199,13 @@ TEST_F(QuarryLevelSights, AQuarryRisesWorksDropsItsRocksIsFloodedAndFixedAndTheL
     EXPECT_GE(outlineStandsOut(*dropAtTheFootOf(built)), 0.7) << "the token's edge is plain on the quarry's stones";
     shoot("quarry_rocks_dropped.png");
     const int rocksBeforeTaking = std::atoi(g_mainBar->counterText(kResourceRock).c_str());
+    // Clicked, the drop is taken and the quarry behind it opens no ring.
+    Point onDrop{};
+    ASSERT_TRUE(aimAtDrop(*dropAtTheFootOf(built), &onDrop));
+    ASSERT_EQ(g_level->pickObject(g_level->mapPoint(LevelPoint{onDrop.x, onDrop.y})), built);
+    click(onDrop);
+    shoot("quarry_drop_clicked.png");
+    EXPECT_FALSE(g_actionMenu->isOpen());
     ASSERT_TRUE(playUntil([built] { return !built->isOutputPending(); }, 900));
     // A taken drop's rocks reach the counter once its label has risen.
     EXPECT_TRUE(framesUntil(
@@ -207,7 +214,10 @@ TEST_F(QuarryLevelSights, AQuarryRisesWorksDropsItsRocksIsFloodedAndFixedAndTheL
 
     // The upgrade on the ring, once the stock pays for it.
     ASSERT_TRUE(playUntil([built] { return g_level->getAvailableActions(built, 128) == 128; }, 3000));
-    ASSERT_TRUE(orderOnTheRing(*built, 128, "quarry_upgrade_ring.png"));
+    // A tap on the quarry opens its ring as a click does.
+    Point onQuarry{};
+    ASSERT_TRUE(aimAtPicture(*built, &onQuarry));
+    ASSERT_TRUE(orderOnTheRingAt(onQuarry, 128, "quarry_upgrade_ring.png", true));
     ASSERT_TRUE(playUntil([built] { return built->grade == 2 && !built->actionRunning; }, 3000));
     shoot("quarry_grade_2.png");
 

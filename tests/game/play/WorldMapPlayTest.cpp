@@ -52,16 +52,6 @@ protected:
         ASSERT_EQ(g_profiles.size(), 1u);
     }
 
-    // A press and its release sent together, as a quick finger clicks:
-    // the game reads both in its next frame.
-    void quickClick(Point target)
-    {
-        pointAt(target);
-        hands.button(1, true);
-        hands.button(1, false);
-        hands.sync();
-        frames(2);
-    }
 };
 
 TEST_F(WorldMapPlay, AfterTheLastLevelIsWonTheMapOffersNoLevelPastItAndOneQuickClickStartsALevel)
@@ -103,7 +93,7 @@ TEST_F(WorldMapPlay, AfterTheLastLevelIsWonTheMapOffersNoLevelPastItAndOneQuickC
     pointAt(onPast);
     frames(10);
     EXPECT_FALSE(g_tooltip->isShown());
-    quickClick(onPast);
+    tap(onPast);
     frames(10);
     EXPECT_EQ(g_nextGameState, 3);
 
@@ -116,7 +106,7 @@ TEST_F(WorldMapPlay, AfterTheLastLevelIsWonTheMapOffersNoLevelPastItAndOneQuickC
     pointAt(onLast);
     frames(10);
     EXPECT_TRUE(g_tooltip->isShown()) << "the pointer stands on the drawn button";
-    quickClick(onLast);
+    tap(onLast);
     EXPECT_EQ(g_nextGameState, 8) << "the first click starts the level";
     ASSERT_TRUE(framesUntil([] { return g_gameState == 8; }, 60));
     ASSERT_NE(g_selectedLevel, nullptr);
