@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
+#include <unordered_map>
 
 namespace velmara::app::inifile {
 
@@ -22,6 +24,12 @@ uint8_t g_dirty = 0;
 uint32_t g_changeCount = 0;
 
 namespace {
+
+// Every node by its key, and the last node of each bucket: the sixteen
+// chains keep the order the file is written in, but a file of many keys
+// must not be searched chain by chain for each line it holds.
+std::unordered_map<std::string_view, Node*> g_nodesByKey;
+Node* g_tails[kBucketCount] = {};
 
 Entry* entryOf(const Node* node)
 {
@@ -35,19 +43,12 @@ unsigned bucketOf(const char* key, size_t length)
 
 Node* find(const char* key, size_t length)
 {
-    for (Node* node = g_table[bucketOf(key, length)]; node; node = node->next) {
-        const String& k = entryOf(node)->key;
-        if (k.length() == length && std::memcmp(k.c_str(), key, length) == 0)
-            return node;
-    }
-    return nullptr;
+    const auto found = g_nodesByKey.find(std::string_view(key, length));
+    return found == g_nodesByKey.end() ? nullptr : found->second;
 }
 
 void set(const char* key, size_t keyLength, const char* value, size_t valueLength)
 {
-    // Texts end at a zero byte; one inside a damaged line cuts its token there.
-    keyLength = strnlen(key, keyLength);
-    valueLength = strnlen(value, valueLength);
     if (Node* node = find(key, keyLength)) {
         String& current = entryOf(node)->value;
         if (current.length() == valueLength && std::memcmp(current.c_str(), value, valueLength) == 0)
@@ -59,13 +60,11 @@ void set(const char* key, size_t keyLength, const char* value, size_t valueLengt
     }
     Entry* entry = new Entry{String(key, static_cast<unsigned>(keyLength)),
         String(value, static_cast<unsigned>(valueLength)), String()};
-    Node* node = new Node{entry->key.c_str(), entry, nullptr, nullptr};
-    Node** link = &g_table[bucketOf(key, keyLength)];
-    while (*link) {
-        node->previous = *link;
-        link = &(*link)->next;
-    }
-    *link = node;
+    const unsigned bucket = bucketOf(key, keyLength);
+    Node* node = new Node{entry->key.c_str(), entry, nullptr, g_tails[bucket]};
+    (node->previous ? node->previous->next : g_table[bucket]) = node;
+    g_tails[bucket] = node;
+    g_nodesByKey.emplace(std::string_view(entry->key.c_str(), keyLength), node);
     g_dirty = 1;
     ++g_changeCount;
 }
@@ -74,6 +73,37 @@ const String* valueOf(const char* key)
 {
     const Node* node = findValue(key);
     return node ? &entryOf(node)->value : nullptr;
+}
+
+bool needsQuotes(const char* value, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        const char c = value[i];
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '=' || c == ';')
+            return true;
+    }
+    return false;
+}
+
+// Whether the entry's saved line fits the line buffer: key, tab, "= ", the
+// value with its quotes, CR LF and the terminator.
+bool fitsOneLine(size_t keyLength, const char* value, size_t valueLength)
+{
+    const size_t needed = keyLength + valueLength + (needsQuotes(value, valueLength) ? 7 : 5) + 1;
+    return needed <= FixedString<512>::capacity();
+}
+
+// Settings are printable ASCII: keys are names, values are names, numbers
+// or short texts (a quoted one may hold tabs). Anything else in a line is
+// a damaged file's bytes, not something to set or to write back.
+bool isPrintable(const char* begin, const char* end, bool tabs)
+{
+    for (const char* p = begin; p < end; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if ((c < 0x20 || c > 0x7E) && !(tabs && c == '\t'))
+            return false;
+    }
+    return true;
 }
 
 bool isSeparator(char c)
@@ -189,6 +219,9 @@ void clear()
             head = next;
         }
     }
+    for (Node*& tail : g_tails)
+        tail = nullptr;
+    g_nodesByKey.clear();
     g_dirty = 0;
 }
 
@@ -226,7 +259,14 @@ bool parseLine(const char* begin, const char* end)
     Token value;
     if (!nextToken(&p, end, &value))
         value.begin = value.end = p;
-    set(key.begin, size_t(key.end - key.begin), value.begin, size_t(value.end - value.begin));
+    const size_t keyLength = size_t(key.end - key.begin);
+    const size_t valueLength = size_t(value.end - value.begin);
+    // A line too long to be saved again is dropped too: its key keeps the
+    // value it had, its default, instead of one that would be lost.
+    if (!isPrintable(key.begin, key.end, false) || !isPrintable(value.begin, value.end, true)
+        || !fitsOneLine(keyLength, value.begin, valueLength))
+        return false;
+    set(key.begin, keyLength, value.begin, valueLength);
     return true;
 }
 
@@ -259,16 +299,6 @@ bool load(filesystem::File* file)
 
 namespace {
 
-bool needsQuotes(const String& value)
-{
-    for (unsigned i = 0; i < value.length(); ++i) {
-        const char c = value[i];
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '=' || c == ';')
-            return true;
-    }
-    return false;
-}
-
 bool hasLineBreak(const String& text)
 {
     return std::strpbrk(text.c_str(), "\r\n") != nullptr;
@@ -280,11 +310,9 @@ bool formatLine(const Entry& entry, FixedString<512>* line)
 {
     if (hasLineBreak(entry.key) || hasLineBreak(entry.value))
         return false;
-    const bool quoted = needsQuotes(entry.value);
-    // Key, tab, "= ", the value with its quotes, CR LF and the terminator.
-    const size_t needed = size_t(entry.key.length()) + entry.value.length() + (quoted ? 7 : 5) + 1;
-    if (needed > FixedString<512>::capacity())
+    if (!fitsOneLine(entry.key.length(), entry.value.c_str(), entry.value.length()))
         return false;
+    const bool quoted = needsQuotes(entry.value.c_str(), entry.value.length());
     // Printed rather than filled in by markers, so that a marker inside a
     // key or value stays text.
     if (quoted)

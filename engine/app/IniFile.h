@@ -65,7 +65,9 @@ bool load(filesystem::File* file);
 // Sets every key of text over the table; keys the text does not hold keep
 // their values, so defaults set before a load survive. Clears the dirty flag.
 bool parse(const char* text, size_t length);
-// One line without its break; false when it holds no key.
+// One line without its break; false, setting nothing, when it holds no
+// key, when its key or value is not printable ASCII (a tab may stand in a
+// quoted value), or when save could not write the entry back.
 bool parseLine(const char* begin, const char* end);
 // Writes the whole table anew, through a temporary file that replaces the
 // old one only when every byte is on the disk (the file's path is absolute).

@@ -263,8 +263,7 @@ velmara::String GameApp::getUserDataPath()
 
 bool GameApp::saveIni()
 {
-    velmara::String path = getUserDataPath();
-    path.append("ruvogame.ini");
+    const velmara::String path = iniPath();
     velmara::filesystem::StorageFile file(path, nullptr);
     bool saved = velmara::app::inifile::save(&file);
     file.close();

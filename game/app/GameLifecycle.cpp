@@ -178,13 +178,7 @@ bool GameApp::init()
     sound::addReader(wavReader);
     // 8., 9. A missing file leaves the defaults.
     velmara::String userData = getUserDataPath();
-    {
-        velmara::String iniPath = userData;
-        iniPath.append("ruvogame.ini");
-        filesystem::StorageFile file(iniPath, nullptr);
-        app::inifile::load(&file);
-        file.close();
-    }
+    loadIni();
     // 10. Without a window there is nothing to play in: no display (SDL
     // would run on unseen) is an error of its own, not a quiet end.
     g_mainWindow = new GameWnd();

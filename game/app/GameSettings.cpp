@@ -8,6 +8,9 @@
 #include "engine/filesystem/IProvider.h"
 #include "engine/filesystem/Path.h"
 #include "engine/filesystem/Providers.h"
+#include "engine/filesystem/ReplacingFile.h"
+#include "engine/filesystem/StorageFile.h"
+#include "engine/filesystem/SystemFolders.h"
 #include "engine/sound/GroupVolumes.h"
 #include "engine/windowsystem/WindowSystem.h"
 #include "game/app/GameApp.h"
@@ -16,7 +19,11 @@
 
 #include <strings.h>
 
+#include <cfloat>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 
 namespace ruvo {
 
@@ -34,6 +41,56 @@ bool g_keptWindowed = false;
 // it moves on.
 bool g_iniSaveFailed = false;
 uint32_t g_iniChangesAtFailure = 0;
+
+enum class IniKind { Flag, Volume };
+
+struct IniDefault {
+    const char* key;
+    IniKind kind;
+    const char* text;
+};
+
+// In the order they are set; the volumes as "%f" prints 0.75 and 0.45f.
+constexpr IniDefault kIniDefaults[] = {
+    {"game_cursor", IniKind::Flag, "true"},   {"snd_volume", IniKind::Volume, "0.750000"},
+    {"scr_windowed", IniKind::Flag, "false"}, {"mus_volume", IniKind::Volume, "0.450000"},
+    {"scr_vsync", IniKind::Flag, "true"},
+};
+constexpr unsigned kIniDefaultCount = sizeof(kIniDefaults) / sizeof(kIniDefaults[0]);
+
+// The keys whose value in the file did not read as their kind and run at
+// their default: the player's save keeps its own value of them until the
+// key is given another value.
+bool g_takenAsDefault[kIniDefaultCount] = {};
+
+bool readsAs(IniKind kind, const char* text)
+{
+    if (kind == IniKind::Flag)
+        return strcasecmp(text, "true") == 0 || strcasecmp(text, "false") == 0;
+    char* end = nullptr;
+    const double number = std::strtod(text, &end);
+    return end != text && *end == 0 && std::isfinite(number) && std::fabs(number) <= FLT_MAX;
+}
+
+const char* iniText(const char* key)
+{
+    const velmara::app::inifile::Node* node = velmara::app::inifile::findValue(key);
+    return node ? static_cast<const velmara::app::inifile::Entry*>(node->value)->value.c_str() : nullptr;
+}
+
+// Whether the key still runs at the default it was given at the start.
+bool stillTakenAsDefault(const char* key)
+{
+    for (unsigned i = 0; i < kIniDefaultCount; ++i) {
+        if (std::strcmp(kIniDefaults[i].key, key) != 0)
+            continue;
+        const char* text = iniText(key);
+        if (g_takenAsDefault[i] && (text == nullptr || std::strcmp(text, kIniDefaults[i].text) != 0))
+            g_takenAsDefault[i] = false;
+        return g_takenAsDefault[i];
+    }
+    return false;
+}
 
 void loadPathList(FileList& list, const char* pattern)
 {
@@ -59,12 +116,35 @@ void loadPathList(FileList& list, const char* pattern)
 
 void setIniDefaults()
 {
-    using namespace velmara::app;
-    inifile::setValue("game_cursor", "true");
-    inifile::setFloat("snd_volume", 0.75f);
-    inifile::setValue("scr_windowed", "false");
-    inifile::setFloat("mus_volume", 0.45f);
-    inifile::setValue("scr_vsync", "true");
+    for (const IniDefault& setting : kIniDefaults)
+        velmara::app::inifile::setValue(setting.key, setting.text);
+}
+
+velmara::String iniPath()
+{
+    velmara::String path = GameApp::getUserDataPath();
+    path.append("ruvogame.ini");
+    return path;
+}
+
+void loadIni()
+{
+    namespace inifile = velmara::app::inifile;
+    const velmara::String path = iniPath();
+    // Saves write through a temporary file, so one found now only a save
+    // cut short left; nothing reads it.
+    const velmara::String leftover = velmara::filesystem::ReplacingFile::temporaryName(path);
+    if (velmara::filesystem::pathExists(leftover))
+        velmara::filesystem::deleteFileThrough(leftover);
+    velmara::filesystem::StorageFile file(path, nullptr);
+    inifile::load(&file);
+    file.close();
+    for (unsigned i = 0; i < kIniDefaultCount; ++i) {
+        const char* text = iniText(kIniDefaults[i].key);
+        g_takenAsDefault[i] = text != nullptr && !readsAs(kIniDefaults[i].kind, text);
+        if (g_takenAsDefault[i])
+            inifile::setValue(kIniDefaults[i].key, kIniDefaults[i].text);
+    }
 }
 
 bool iniBool(const char* key)
@@ -130,12 +210,13 @@ void applySettings()
 
     if (!g_profiles.empty()) {
         if (Profile* profile = currentProfile()) {
+            const ProfileSettings own = profile->settings();
             ProfileSettings settings;
             // Kept in range: the profile stores volumes as 16-bit fractions.
-            settings.musicVolume = clampUnit(musicVolume);
-            settings.soundVolume = clampUnit(soundVolume);
-            settings.windowed = windowed;
-            settings.gameCursor = gameCursor;
+            settings.musicVolume = stillTakenAsDefault("mus_volume") ? own.musicVolume : clampUnit(musicVolume);
+            settings.soundVolume = stillTakenAsDefault("snd_volume") ? own.soundVolume : clampUnit(soundVolume);
+            settings.windowed = stillTakenAsDefault("scr_windowed") ? own.windowed : windowed;
+            settings.gameCursor = stillTakenAsDefault("game_cursor") ? own.gameCursor : gameCursor;
             profile->setSettings(settings);
         }
     }

@@ -2,6 +2,7 @@
 // lists of existing level and comics files, and the text log.
 #pragma once
 
+#include "engine/core/String.h"
 #include "game/app/FileList.h"
 
 #include <cstdint>
@@ -16,6 +17,13 @@ extern bool g_running;
 // The defaults, set before the file is read: a file that holds only some
 // keys replaces only those.
 void setIniDefaults();
+// The path of "ruvogame.ini" in the user data folder.
+velmara::String iniPath();
+// The start's read of the file over the defaults. A value that does not
+// read as its key's kind ("true" or "false", a number) takes the default,
+// and is not carried into the current player's save. Removes the temporary
+// file of a save that was cut short.
+void loadIni();
 // True only for "true", letters in any case; a missing key is false.
 bool iniBool(const char* key);
 // The save at the end of a frame: writes the ini when a setting changed.

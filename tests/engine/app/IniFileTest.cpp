@@ -104,12 +104,11 @@ TEST_F(IniFile, LineBreaks)
     EXPECT_EQ(ini::g_dirty, 0);
 }
 
-TEST_F(IniFile, ZeroBytesCutTheirToken)
+TEST_F(IniFile, ZeroBytesMakeTheirLineJunk)
 {
-    parse(std::string("a\0b = 1\r\nv = x\0y\r\na\0c = 2", 25));
-    EXPECT_EQ(value("a"), "2");
-    EXPECT_EQ(value("v"), "x");
-    EXPECT_EQ(entryCount(), 2u);
+    parse(std::string("a\0b = 1\r\nv = x\0y\r\nc = 2", 23));
+    EXPECT_EQ(value("c"), "2");
+    EXPECT_EQ(entryCount(), 1u);
 }
 
 TEST_F(IniFile, ParseKeepsKeysTheTextLacks)

@@ -9,6 +9,7 @@
 #include "engine/filesystem/Providers.h"
 #include "engine/filesystem/StorageProvider.h"
 #include "engine/filesystem/SystemFolders.h"
+#include "engine/sound/GroupVolumes.h"
 #include "engine/sound/Sound.h"
 #include "engine/video/DriverChoice.h"
 #include "engine/video/IDriver.h"
@@ -43,6 +44,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <random>
 #include <string>
 
 using namespace ruvo;
@@ -339,6 +342,56 @@ TEST_F(GameLifecycle, AnIniValueReplacesOnlyItsDefault)
     EXPECT_FALSE(iniBool("game_cursor"));
     EXPECT_TRUE(g_cursorPresenter->usesSystemCursor());
     EXPECT_TRUE(iniBool("scr_vsync"));
+    app.shutdown();
+}
+
+TEST_F(GameLifecycle, IniJunkIsDroppedAndABadValueTakesItsDefaultButNotThePlayersSave)
+{
+    writeBothPackages();
+    {
+        GameApp app;
+        ASSERT_TRUE(app.init());
+        velmara::app::inifile::setFloat("snd_volume", 0.3f);
+        ASSERT_TRUE(addProfile());
+        g_profiles.back().setName("Anna");
+        app.shutdown();
+    }
+    std::mt19937 random(57);
+    std::string junk(3000, '\0');
+    for (char& byte : junk)
+        byte = char(random());
+    data.write("PemdalEntertainment/BriskoInteractive/ruvo/ruvogame.ini",
+               junk + "\r\nsnd_volume = loud\r\nscr_vsync = yes\r\n");
+    GameApp app;
+    ASSERT_TRUE(app.init());
+    EXPECT_EQ(velmara::sound::g_groupVolumes[1].load(), 0.75f);
+    ASSERT_EQ(g_profiles.size(), 1u);
+    EXPECT_NEAR(g_profiles[0].settings().soundVolume, 0.3f, 1e-4f);
+    app.shutdown();
+    EXPECT_EQ(testsupport::readAll(iniPath()), "game_cursor\t= true\r\nsnd_volume\t= 0.750000\r\n"
+                                               "scr_windowed\t= false\r\nmus_volume\t= 0.450000\r\nscr_vsync\t= true\r\n");
+}
+
+TEST_F(GameLifecycle, AnIniValueTooLongToSaveTakesItsDefaultAndTheSaveSucceeds)
+{
+    writeBothPackages();
+    data.write("PemdalEntertainment/BriskoInteractive/ruvo/ruvogame.ini", "scr_vsync = " + std::string(3000, 'x'));
+    GameApp app;
+    ASSERT_TRUE(app.init());
+    EXPECT_TRUE(iniBool("scr_vsync"));
+    testing::internal::CaptureStderr();
+    app.shutdown();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_NE(testsupport::readAll(iniPath()).find("scr_vsync\t= true\r\n"), std::string::npos);
+}
+
+TEST_F(GameLifecycle, TheStartRemovesTheIniOfASaveCutShort)
+{
+    writeBothPackages();
+    data.write("PemdalEntertainment/BriskoInteractive/ruvo/ruvogame.ini.tmp", "snd_volume\t= 0.1");
+    GameApp app;
+    ASSERT_TRUE(app.init());
+    EXPECT_FALSE(std::filesystem::exists(iniPath() + ".tmp"));
     app.shutdown();
 }
 
