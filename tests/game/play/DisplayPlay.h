@@ -269,7 +269,7 @@ protected:
     {
         moveTo(target);
         rest(0.15f);
-        hands.button(1, true);
+        press(target);
         rest(0.1f);
         hands.button(1, false);
         frames(2);
@@ -280,10 +280,25 @@ protected:
     {
         moveTo(target);
         rest(0.15f);
-        hands.button(1, true);
+        press(target);
         hands.button(1, false);
         hands.sync();
         frames(2);
+    }
+    // The button goes down. The display's server counts a press near the
+    // last one within half a second of its own clock as the second of a
+    // double click, which no person means by two clicks on two things:
+    // such a press waits out the rest of that half second.
+    void press(velmara::ui::Point target)
+    {
+        const velmara::ui::Point at = windowPixelOf(target);
+        const auto now = std::chrono::steady_clock::now();
+        const int32_t dx = at.x - m_lastPress.x, dy = at.y - m_lastPress.y;
+        if (dx * dx + dy * dy <= 32 * 32 && now - m_lastPressTime < std::chrono::milliseconds(500))
+            std::this_thread::sleep_until(m_lastPressTime + std::chrono::milliseconds(500));
+        hands.button(1, true);
+        m_lastPress = at;
+        m_lastPressTime = std::chrono::steady_clock::now();
     }
     // The open dialog read to its end as the player reads it, a click a
     // line on its speaker's portrait; false when it is still open after
@@ -1097,6 +1112,8 @@ private:
     uintmax_t m_mixAtStart = 0;  // the mix's bytes when the game started
     uint64_t m_framesOnTheMix = 0;
     float m_gameTime = 0.0f;  // the seconds the game's steps were given
+    velmara::ui::Point m_lastPress{INT32_MIN / 2, INT32_MIN / 2};  // the window pixel of the last press
+    std::chrono::steady_clock::time_point m_lastPressTime{};
     int m_nextLook = 0;  // the frame of the player's next look for an order
     std::atomic<int> m_framesSeen{0};
     std::atomic<bool> m_playing{true};

@@ -9,6 +9,7 @@
 #include "game/app/FileList.h"
 #include "game/app/Profiles.h"
 #include "game/level/LevelGrid.h"
+#include "game/objects/LevelStockade.h"
 #include "game/objects/LevelWorker.h"
 #include "game/ui/SelectionMarker.h"
 #include "game/ui/TaskPanel.h"
@@ -81,7 +82,10 @@ protected:
         click(at);
         const bool ring = g_actionMenu->object == &object;
         const bool trade = g_tradePanel->building == &object;
-        const bool ordered = g_level->isObjectEngaged(&object);
+        // A fence takes its orders as one, on the segment that holds them.
+        auto* fence = dynamic_cast<LevelStockade*>(&object);
+        LevelObject& holder = fence != nullptr ? *fence->orderedSegment() : object;
+        const bool ordered = g_level->isObjectEngaged(&holder);
         if (orderable) {
             EXPECT_TRUE(ring || trade || ordered) << "its ring, its offers or its one order";
         }
@@ -97,12 +101,12 @@ protected:
         // by the hut is reached in a few frames): he is let finish, so
         // that the workers are free for the next pick.
         const bool working =
-            std::any_of(g_level->workers.begin(), g_level->workers.end(), [&object](const LevelWorker* worker) {
-                return worker->state == kWorkerWorking && worker->job.target == &object;
+            std::any_of(g_level->workers.begin(), g_level->workers.end(), [&holder](const LevelWorker* worker) {
+                return worker->state == kWorkerWorking && worker->job.target == &holder;
             });
         if (working)
-            framesUntil([&object] { return !g_level->isObjectEngaged(&object); }, 3000);
-        EXPECT_FALSE(g_level->isObjectEngaged(&object) || g_actionMenu->isOpen() || g_tradePanel->isOpen());
+            framesUntil([&holder] { return !g_level->isObjectEngaged(&holder); }, 3000);
+        EXPECT_FALSE(g_level->isObjectEngaged(&holder) || g_actionMenu->isOpen() || g_tradePanel->isOpen());
     }
 
     // The first object with an order whose picture the screen shows over
@@ -141,8 +145,18 @@ protected:
         return false;
     }
 
-    // What a felled thing lets fall, taken as a player takes it: no drop
-    // lies under the next click.
+    // The dialogs read and the camera at rest; false once the tutorial's
+    // hint holds the input.
+    bool settle()
+    {
+        if (!clickThroughDialog())
+            return false;
+        framesUntil([] { return g_level->camera.position == g_level->camera.target; }, 300);
+        return clickThroughDialog() && !g_level->hintRestriction;
+    }
+    // What a felled thing lets fall, taken as a player takes it, and the
+    // pointer aside for the moment that the place of a drop just taken
+    // keeps the click for the drop: no drop lies under the next click.
     void takeTheDrops()
     {
         framesUntil([this] {
@@ -155,6 +169,8 @@ protected:
             return std::none_of(g_level->objects.begin(), g_level->objects.end(), falling) &&
                    std::none_of(g_level->drops.begin(), g_level->drops.end(), lying);
         }, 900);
+        moveTo(aside());
+        rest(0.5f);
     }
     // The screen after a frame without these objects' pictures (not their
     // shadows, which lie under every picture).
@@ -207,10 +223,10 @@ protected:
                 const Point at = velmara::video::toScreenPoint(Point{x, y});
                 const int64_t d = int64_t(2 * x - from.x - to.x) * (2 * x - from.x - to.x) +
                                   int64_t(2 * y - from.y - to.y) * (2 * y - from.y - to.y);
-                if (clear(at) && d > far && count(x, y, 1, ink) == 9 && count(x, y, 3, ink) < 49 &&
+                if (clear(at) && d > far && count(x, y, 2, ink) == 25 && count(x, y, 4, ink) < 81 &&
                     differs(noFront, neither, x, y, 24))
                     far = d, *edge = at;
-                if (clear(at) && d < close && count(x, y, 1, through) == 9)
+                if (clear(at) && d < close && count(x, y, 2, through) == 25)
                     close = d, *margin = at;
             }
         }
@@ -230,19 +246,25 @@ protected:
                 Point edge{}, margin{};
                 if (tried.count(kinds) != 0 || front.getCurrentAction() == 0 || back.getCurrentAction() == 0 ||
                     a.left >= c.right || c.left >= a.right || a.top >= c.bottom || c.top >= a.bottom ||
-                    front.mainSprite == nullptr || !edgeAndMargin(front, back, &edge, &margin))
+                    front.mainSprite == nullptr)
                     continue;
-                // A dialog is read first; once the hint holds the input,
-                // nothing else is taken.
-                if (!clickThroughDialog() || g_level->hintRestriction)
+                // A dialog is read first, and the camera it may send
+                // elsewhere has come to rest before the screen is read;
+                // once the hint holds the input, nothing else is taken.
+                if (!settle())
                     return int(tried.size());
+                if (!edgeAndMargin(front, back, &edge, &margin))
+                    continue;
                 tried.insert(kinds);
                 SCOPED_TRACE(name + " " + typeid(front).name() + " at cell " + std::to_string(front.cellIndex) +
                              " over " + typeid(back).name() + " at cell " + std::to_string(back.cellIndex));
                 pickAtMiddle(front, edge);
                 takeTheDrops();
-                if (g_level->hintRestriction)
+                const LevelPoint camera = g_level->cameraOffset();
+                if (!settle())
                     return int(tried.size());
+                if (g_level->cameraOffset().x != camera.x && !edgeAndMargin(front, back, &edge, &margin))
+                    continue;
                 pickAtMiddle(back, margin);
                 takeTheDrops();
                 if (HasFailure())
