@@ -1,6 +1,7 @@
 // Saves through a temporary file and a rename.
 #include "engine/filesystem/ReplacingFile.h"
 
+#include "engine/filesystem/SystemFolders.h"
 #include "engine/filesystem/WidePath.h"
 #include "platform/system/Files.h"
 
@@ -26,6 +27,13 @@ String ReplacingFile::temporaryName(const String& target)
     String name(target);
     name.append(".tmp");
     return name;
+}
+
+void ReplacingFile::removeLeftover(const String& target)
+{
+    const String name = temporaryName(target);
+    if (pathExists(name))
+        deleteFileThrough(name);
 }
 
 bool ReplacingFile::open()

@@ -29,6 +29,9 @@ public:
     bool commit();
 
     static String temporaryName(const String& target);
+    // Deletes the temporary file a save cut short left beside the target:
+    // nothing reads it, and no later save may find it there.
+    static void removeLeftover(const String& target);
 
 private:
     String m_target;

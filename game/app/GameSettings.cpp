@@ -131,11 +131,7 @@ void loadIni()
 {
     namespace inifile = velmara::app::inifile;
     const velmara::String path = iniPath();
-    // Saves write through a temporary file, so one found now only a save
-    // cut short left; nothing reads it.
-    const velmara::String leftover = velmara::filesystem::ReplacingFile::temporaryName(path);
-    if (velmara::filesystem::pathExists(leftover))
-        velmara::filesystem::deleteFileThrough(leftover);
+    velmara::filesystem::ReplacingFile::removeLeftover(path);
     velmara::filesystem::StorageFile file(path, nullptr);
     inifile::load(&file);
     file.close();

@@ -273,15 +273,6 @@ void holdUnreadableFiles()
     }
 }
 
-// A temporary file that a crash left beside its target (see
-// ReplacingFile): nothing reads it, and no later save may find it there.
-void removeLeftover(const String& target)
-{
-    const String name = velmara::filesystem::ReplacingFile::temporaryName(target);
-    if (velmara::filesystem::pathExists(name))
-        velmara::filesystem::deleteFileThrough(name);
-}
-
 } // namespace
 
 Profile* currentProfile()
@@ -423,9 +414,9 @@ void loadProfiles()
     }
     // Finishing a change writes through the temporary files again, so
     // what is left of them now only a crash left.
-    removeLeftover(ProfileJournal::fileName());
+    velmara::filesystem::ReplacingFile::removeLeftover(ProfileJournal::fileName());
     for (unsigned number = 1; number <= kProfileCapacity; ++number)
-        removeLeftover(profileFileName(number));
+        velmara::filesystem::ReplacingFile::removeLeftover(profileFileName(number));
     if (g_profiles.empty())
         return;
     const int key = inifile::getInt("user_profile");
