@@ -300,11 +300,16 @@ TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
             ASSERT_TRUE(clickThroughDialog());
             moveTo(aside());
             frames(2);
+            // A worker passing in front of it may hide its middle a moment.
             ShownPicture picture;
-            if (!shownPicture(*object, &picture))
-                continue;
-            const Point middle = picture.nearest(picture.middle, clear);
-            if (!clear(middle))
+            Point middle{};
+            bool shown = false;
+            for (int look = 0; look < 4 && !shown; ++look) {
+                if (look > 0)
+                    frames(45);
+                shown = shownPicture(*object, &picture) && clear(middle = picture.nearest(picture.middle, clear));
+            }
+            if (!shown)
                 continue;
             kinds.insert(kind);
             SCOPED_TRACE(name + " " + kind.name() + " at cell " + std::to_string(object->cellIndex));
