@@ -144,6 +144,135 @@ protected:
         }
         return false;
     }
+
+    // The dialogs read and the camera at rest; false once the tutorial's
+    // hint holds the input.
+    bool settle()
+    {
+        if (!clickThroughDialog())
+            return false;
+        framesUntil([] { return g_level->camera.position == g_level->camera.target; }, 300);
+        return clickThroughDialog() && !g_level->hintRestriction;
+    }
+    // What a felled thing lets fall, taken as a player takes it, and the
+    // pointer aside for the moment that the place of a drop just taken
+    // keeps the click for the drop: no drop lies under the next click.
+    void takeTheDrops()
+    {
+        framesUntil([this] {
+            Point at{};
+            for (const LevelDrop* drop : g_level->drops)
+                if (aimAtDrop(*drop, &at) && clear(at))
+                    moveTo(at);
+            const auto falling = [](const LevelObject* o) { return o->replaced && o->hasStoredOutput(); };
+            const auto lying = [](const LevelDrop* d) { return !d->taken && !d->released; };
+            return std::none_of(g_level->objects.begin(), g_level->objects.end(), falling) &&
+                   std::none_of(g_level->drops.begin(), g_level->drops.end(), lying);
+        }, 900);
+        moveTo(aside());
+        rest(0.5f);
+    }
+    // The screen after a frame without these objects' pictures (not their
+    // shadows, which lie under every picture).
+    platform::d3dgl::testing::Pixels without(std::initializer_list<LevelObject*> hidden)
+    {
+        std::vector<std::pair<velmara::video::Sprite*, uint8_t>> kept;
+        for (LevelObject* o : hidden) {
+            auto* totem = dynamic_cast<LevelTotem*>(o);
+            for (velmara::video::Sprite* s : {o->mainSprite, o->extraSprite, totem ? &totem->totem : nullptr})
+                if (s != nullptr && s->mode != velmara::video::Sprite::kModeShadow)
+                    kept.emplace_back(s, std::exchange(s->alpha, uint8_t(0)));
+        }
+        frame();
+        const platform::d3dgl::testing::Pixels shot = screen();
+        for (const auto& [s, alpha] : kept)
+            s->alpha = alpha;
+        return shot;
+    }
+    // Read from the screen with either or both left out, where the front
+    // picture's frame lies over the back one: a pixel at a thin edge of the
+    // front one over the back one, farthest from the frame's middle, and
+    // one that shows the back one through the front one, nearest it.
+    bool edgeAndMargin(LevelObject& front, LevelObject& back, Point* edge, Point* margin)
+    {
+        moveTo(aside());
+        frames(2);
+        const auto shown = screen(), again = without({}), noFront = without({&front}), noBack = without({&back}),
+                   neither = without({&front, &back});
+        const auto differs = [&shown](const auto& a, const auto& b, int32_t x, int32_t y, int tolerance) {
+            return x >= 0 && y >= 0 && x < int32_t(shown.width) && y < int32_t(shown.height) &&
+                   !near(a.at(unsigned(x), unsigned(y)), b.at(unsigned(x), unsigned(y)), tolerance);
+        };
+        const auto still = [&](int32_t x, int32_t y) { return !differs(shown, again, x, y, 8); };
+        const auto ink = [&](int32_t x, int32_t y) { return still(x, y) && differs(shown, noFront, x, y, 48); };
+        const auto through = [&](int32_t x, int32_t y) {
+            return still(x, y) && !differs(shown, noFront, x, y, 8) && differs(shown, noBack, x, y, 48);
+        };
+        const auto count = [](int32_t x, int32_t y, int32_t reach, auto test) {
+            int n = 0;
+            for (int32_t dy = -reach; dy <= reach; ++dy)
+                for (int32_t dx = -reach; dx <= reach; ++dx)
+                    n += test(x + dx, y + dy) ? 1 : 0;
+            return n;
+        };
+        const Area f = drawnBounds(*front.mainSprite);
+        const Point from = windowPixelOf(Point{f.left, f.top}), to = windowPixelOf(Point{f.right, f.bottom});
+        int64_t far = -1, close = INT64_MAX;
+        for (int32_t y = from.y; y < to.y; ++y) {
+            for (int32_t x = from.x; x < to.x; ++x) {
+                const Point at = velmara::video::toScreenPoint(Point{x, y});
+                const int64_t d = int64_t(2 * x - from.x - to.x) * (2 * x - from.x - to.x) +
+                                  int64_t(2 * y - from.y - to.y) * (2 * y - from.y - to.y);
+                if (clear(at) && d > far && count(x, y, 2, ink) == 25 && count(x, y, 4, ink) < 81 &&
+                    differs(noFront, neither, x, y, 24))
+                    far = d, *edge = at;
+                if (clear(at) && d < close && count(x, y, 2, through) == 25)
+                    close = d, *margin = at;
+            }
+        }
+        return far >= 0 && close != INT64_MAX;
+    }
+    // Each pair of kinds the level shows one over the other, once: the
+    // front one clicked at its edge, the back one through its margin. The
+    // pairs clicked.
+    int pickAtEdges(const std::string& name)
+    {
+        std::set<std::pair<std::type_index, std::type_index>> tried;
+        for (size_t f = 1; f < g_level->objects.size(); ++f) {
+            for (size_t b = 0; b < f; ++b) {
+                LevelObject &front = *g_level->objects[f], &back = *g_level->objects[b];
+                const auto kinds = std::make_pair(std::type_index(typeid(front)), std::type_index(typeid(back)));
+                const LevelRect a = front.getScreenBounds(), c = back.getScreenBounds();
+                Point edge{}, margin{};
+                if (tried.count(kinds) != 0 || front.getCurrentAction() == 0 || back.getCurrentAction() == 0 ||
+                    a.left >= c.right || c.left >= a.right || a.top >= c.bottom || c.top >= a.bottom ||
+                    front.mainSprite == nullptr)
+                    continue;
+                // A dialog is read first, and the camera it may send
+                // elsewhere has come to rest before the screen is read;
+                // once the hint holds the input, nothing else is taken.
+                if (!settle())
+                    return int(tried.size());
+                if (!edgeAndMargin(front, back, &edge, &margin))
+                    continue;
+                tried.insert(kinds);
+                SCOPED_TRACE(name + " " + typeid(front).name() + " at cell " + std::to_string(front.cellIndex) +
+                             " over " + typeid(back).name() + " at cell " + std::to_string(back.cellIndex));
+                pickAtMiddle(front, edge);
+                takeTheDrops();
+                const LevelPoint camera = g_level->cameraOffset();
+                if (!settle())
+                    return int(tried.size());
+                if (g_level->cameraOffset().x != camera.x && !edgeAndMargin(front, back, &edge, &margin))
+                    continue;
+                pickAtMiddle(back, margin);
+                takeTheDrops();
+                if (HasFailure())
+                    shoot(("edge_" + name + ".png").c_str());
+            }
+        }
+        return int(tried.size());
+    }
 };
 
 TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
@@ -152,7 +281,7 @@ TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
     frame();
     skipTheLogos();
     ASSERT_GE(g_levelList.count, 1u);
-    int overEntrances = 0;
+    int overEntrances = 0, overPictures = 0;
     for (uint32_t i = 0; i < g_levelList.count; ++i) {
         selectLevel(int32_t(i));
         ASSERT_TRUE(framesUntil([] { return g_gameState == 8; }, 300));
@@ -191,6 +320,7 @@ TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
         // Where a picture stands over the entrance of an object drawn
         // behind it, the one in front takes the click.
         overEntrances += pickOverAnEntrance(name) ? 1 : 0;
+        overPictures += pickAtEdges(name);
         for (const LevelObject* object : g_level->objects) {
             if (!object->decoration && object->getCurrentAction() != 0) {
                 EXPECT_EQ(kinds.count(std::type_index(typeid(*object))), 1u)
@@ -199,6 +329,7 @@ TEST_F(ObjectsWhereDrawn, EveryKindOfEveryLevelIsTakenAtTheMiddleOfItsPicture)
         }
     }
     EXPECT_GT(overEntrances, 0) << "no level shows a picture over the entrance of an object behind it";
+    EXPECT_GT(overPictures, 0) << "no level shows a picture over another";
     stopGame();
 }
 
