@@ -198,12 +198,16 @@ protected:
         moveTo(aside());
         frames(2);
         const auto shown = screen(), again = without({}), noFront = without({&front}), noBack = without({&back}),
-                   neither = without({&front, &back});
+                   neither = without({&front, &back}), last = without({});
         const auto differs = [&shown](const auto& a, const auto& b, int32_t x, int32_t y, int tolerance) {
             return x >= 0 && y >= 0 && x < int32_t(shown.width) && y < int32_t(shown.height) &&
                    !near(a.at(unsigned(x), unsigned(y)), b.at(unsigned(x), unsigned(y)), tolerance);
         };
-        const auto still = [&](int32_t x, int32_t y) { return !differs(shown, again, x, y, 8); };
+        // A worker who walks in while the pictures are left out one by one
+        // shows in the last shot too.
+        const auto still = [&](int32_t x, int32_t y) {
+            return !differs(shown, again, x, y, 8) && !differs(shown, last, x, y, 8);
+        };
         const auto ink = [&](int32_t x, int32_t y) { return still(x, y) && differs(shown, noFront, x, y, 48); };
         const auto through = [&](int32_t x, int32_t y) {
             return still(x, y) && !differs(shown, noFront, x, y, 8) && differs(shown, noBack, x, y, 48);
@@ -232,6 +236,23 @@ protected:
         }
         return far >= 0 && close != INT64_MAX;
     }
+    // Pointed at until it is taken there: the pointer may land on a drop
+    // that fell there since the screen was read, and the place of a drop
+    // just taken keeps the click for the drop while the pointer rests on
+    // it, so the pointer leaves and comes back. A wrong pick stays wrong.
+    Point waitForHover(const LevelObject& object, Point at)
+    {
+        for (int tries = 0; tries < 3; ++tries) {
+            pointAt(at);
+            for (int i = 0; i < 12 && g_level->hoverObject != &object; ++i)
+                rest(0.05f);
+            if (g_level->hoverObject == &object)
+                break;
+            moveTo(aside());
+            rest(0.6f);
+        }
+        return at;
+    }
     // Each pair of kinds the level shows one over the other, once: the
     // front one clicked at its edge, the back one through its margin. The
     // pairs clicked.
@@ -258,14 +279,16 @@ protected:
                 tried.insert(kinds);
                 SCOPED_TRACE(name + " " + typeid(front).name() + " at cell " + std::to_string(front.cellIndex) +
                              " over " + typeid(back).name() + " at cell " + std::to_string(back.cellIndex));
-                pickAtMiddle(front, edge);
-                takeTheDrops();
+                // The screen was read with the camera here; where it has
+                // moved since, the margin is read again.
                 const LevelPoint camera = g_level->cameraOffset();
+                pickAtMiddle(front, waitForHover(front, edge));
+                takeTheDrops();
                 if (!settle())
                     return int(tried.size());
                 if (g_level->cameraOffset().x != camera.x && !edgeAndMargin(front, back, &edge, &margin))
                     continue;
-                pickAtMiddle(back, margin);
+                pickAtMiddle(back, waitForHover(back, margin));
                 takeTheDrops();
                 if (HasFailure())
                     shoot(("edge_" + name + ".png").c_str());
