@@ -293,7 +293,7 @@ protected:
     {
         const velmara::ui::Point at = windowPixelOf(target);
         const auto now = std::chrono::steady_clock::now();
-        const int32_t dx = at.x - m_lastPress.x, dy = at.y - m_lastPress.y;
+        const int64_t dx = int64_t(at.x) - m_lastPress.x, dy = int64_t(at.y) - m_lastPress.y;
         if (dx * dx + dy * dy <= 32 * 32 && now - m_lastPressTime < std::chrono::milliseconds(500))
             std::this_thread::sleep_until(m_lastPressTime + std::chrono::milliseconds(500));
         hands.button(1, true);
