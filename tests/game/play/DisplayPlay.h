@@ -759,11 +759,23 @@ protected:
         for (auto it = ruvo::g_level->drops.rbegin(); it != ruvo::g_level->drops.rend(); ++it) {
             if (aimAtDrop(**it, &cursor)) {
                 moveTo(cursor);
+                m_dropPlace = drawnBounds((*it)->sprite);
                 frame();
                 return false;
             }
         }
         if (framesStepped >= m_nextLook && nextToOrder(&cursor) != nullptr) {
+            // The place of a drop just taken keeps a click there for the
+            // drop: where the next thing lies under it, the pointer looks
+            // aside half a second first, as a player's does when a click
+            // gave nothing.
+            const Area& place = m_dropPlace;
+            if (cursor.x >= place.left - 4 && cursor.x < place.right + 4 && cursor.y >= place.top - 4 &&
+                cursor.y < place.bottom + 4) {
+                moveTo(velmara::ui::Point{ruvo::g_renderTargetWidth / 2, ruvo::g_renderTargetHeight - 60});
+                rest(0.5f);
+            }
+            m_dropPlace = Area{0, 0, 0, 0};
             click(cursor);
             m_nextLook = framesStepped + pause;
             return true;
@@ -1114,6 +1126,7 @@ private:
     float m_gameTime = 0.0f;  // the seconds the game's steps were given
     velmara::ui::Point m_lastPress{INT32_MIN / 2, INT32_MIN / 2};  // the window pixel of the last press
     std::chrono::steady_clock::time_point m_lastPressTime{};
+    Area m_dropPlace{0, 0, 0, 0};  // where the level's player last took a drop
     int m_nextLook = 0;  // the frame of the player's next look for an order
     std::atomic<int> m_framesSeen{0};
     std::atomic<bool> m_playing{true};

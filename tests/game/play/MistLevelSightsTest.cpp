@@ -201,7 +201,10 @@ TEST_F(MistLevelSights, TheMistVeilsTheShoreATotemClearsAPatchTheLakeIsFishedEmp
     ASSERT_TRUE(playUntil([lake, &leapt] {
         leapt = leapt || lake->fish.alpha != 0;
         return lake->fishes == 0 && !lake->actionRunning;
-    }, 6000)) << "fishes left " << lake->fishes;
+    }, 6000)) << "fishes left " << lake->fishes << ", the lake's order " << (lake->actionRunning ? "runs" : "waits")
+               << ", drops lying " << std::count_if(g_level->drops.begin(), g_level->drops.end(), [](const LevelDrop* d) {
+                      return !d->taken && !d->released;
+                  });
     EXPECT_TRUE(leapt) << "a fish leapt while there were fish";
     // A leap that began with the last fish ends first.
     ASSERT_TRUE(framesUntil([lake] { return lake->fish.alpha == 0 && lake->splashDelay <= 0.0f; }, 90));
