@@ -188,6 +188,11 @@ protected:
             m_gameTime += kFrame;
             velmara::windowsystem::pumpMessages();
         }
+        // The game has taken the press in by now, in SDL's clock.
+        if (m_pressUnseen) {
+            m_lastPressTicks = SDL_GetTicks64();
+            m_pressUnseen = false;
+        }
         ++framesStepped;
         ++m_framesSeen;
         if (afterEachFrame)
@@ -285,20 +290,25 @@ protected:
         hands.sync();
         frames(2);
     }
-    // The button goes down. The display's server counts a press near the
-    // last one within half a second of its own clock as the second of a
-    // double click, which no person means by two clicks on two things:
-    // such a press waits out the rest of that half second.
+    // The button goes down. SDL counts a press near the last one within
+    // half a second as the second of a double click, timed when the game
+    // takes each in, which no person means by two clicks on two things:
+    // such a press waits out the rest of that half second in SDL's clock
+    // (on a busy machine the game may take the last press in late).
     void press(velmara::ui::Point target)
     {
         const velmara::ui::Point at = windowPixelOf(target);
-        const auto now = std::chrono::steady_clock::now();
         const int64_t dx = int64_t(at.x) - m_lastPress.x, dy = int64_t(at.y) - m_lastPress.y;
-        if (dx * dx + dy * dy <= 32 * 32 && now - m_lastPressTime < std::chrono::milliseconds(500))
-            std::this_thread::sleep_until(m_lastPressTime + std::chrono::milliseconds(500));
+        // A game started again starts SDL's clock again, and its clicks.
+        if (SDL_GetTicks64() < m_lastPressTicks)
+            m_lastPressTicks = 0;
+        if (dx * dx + dy * dy <= 32 * 32 && m_lastPressTicks != 0) {
+            while (SDL_GetTicks64() < m_lastPressTicks + 520)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
         hands.button(1, true);
         m_lastPress = at;
-        m_lastPressTime = std::chrono::steady_clock::now();
+        m_pressUnseen = true;
     }
     // The open dialog read to its end as the player reads it, a click a
     // line on its speaker's portrait; false when it is still open after
@@ -1125,7 +1135,8 @@ private:
     uint64_t m_framesOnTheMix = 0;
     float m_gameTime = 0.0f;  // the seconds the game's steps were given
     velmara::ui::Point m_lastPress{INT32_MIN / 2, INT32_MIN / 2};  // the window pixel of the last press
-    std::chrono::steady_clock::time_point m_lastPressTime{};
+    uint64_t m_lastPressTicks = 0;  // SDL's time once the game had taken the last press in
+    bool m_pressUnseen = false;     // a press the game has not had a frame to take in
     Area m_dropPlace{0, 0, 0, 0};  // where the level's player last took a drop
     int m_nextLook = 0;  // the frame of the player's next look for an order
     std::atomic<int> m_framesSeen{0};

@@ -87,7 +87,10 @@ protected:
         LevelObject& holder = fence != nullptr ? *fence->orderedSegment() : object;
         const bool ordered = g_level->isObjectEngaged(&holder);
         if (orderable) {
-            EXPECT_TRUE(ring || trade || ordered) << "its ring, its offers or its one order";
+            EXPECT_TRUE(ring || trade || ordered)
+                << "its ring, its offers or its one order; the speech " << (g_dialogBubble->isOpen() ? "open" : "shut")
+                << ", taken now: " << (g_level->hoverObject != nullptr ? typeid(*g_level->hoverObject).name() : "nothing")
+                << ", free workers " << g_level->countFreeWorkers();
         }
         EXPECT_FALSE(g_actionMenu->isOpen() && !ring);
         EXPECT_FALSE(g_tradePanel->isOpen() && !trade);
