@@ -145,11 +145,8 @@ void loadIni()
 
 bool iniBool(const char* key)
 {
-    velmara::app::inifile::Node* node = velmara::app::inifile::findValue(key);
-    if (node == nullptr)
-        return false;
-    const auto* entry = static_cast<const velmara::app::inifile::Entry*>(node->value);
-    return entry != nullptr && strcasecmp(entry->value.c_str(), "true") == 0;
+    const char* text = iniText(key);
+    return text != nullptr && strcasecmp(text, "true") == 0;
 }
 
 void saveChangedIni()
