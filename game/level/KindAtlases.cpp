@@ -2,8 +2,8 @@
 #include "game/level/KindAtlases.h"
 
 #include "engine/video/Sprite.h"
-#include "engine/video/Texture.h"
 #include "engine/video/TextureAtlas.h"
+#include "game/level/ObjectAtlases.h"
 
 namespace ruvo {
 
@@ -18,13 +18,8 @@ void KindAtlases::acquire()
 {
     if (m_users++ != 0)
         return;
-    for (const char* name : m_names) {
-        velmara::video::TextureAtlas* atlas = velmara::video::TextureAtlas::load(name, nullptr);
-        // A click on the map is taken where a picture shows (LevelObject::showsAt).
-        if (atlas != nullptr && atlas->texture() != nullptr)
-            atlas->texture()->keepAlphaMask();
-        m_atlases.push_back(atlas);
-    }
+    for (const char* name : m_names)
+        m_atlases.push_back(loadPickableAtlas(name));
 }
 
 void KindAtlases::release()

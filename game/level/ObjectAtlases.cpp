@@ -34,13 +34,17 @@ velmara::video::TextureAtlas* objectAtlas(const char* path)
     const size_t dot = name.rfind(".tai");
     if (dot != std::string::npos && dot + 4 == name.size())
         name.erase(dot);
-    velmara::video::TextureAtlas* atlas = velmara::video::TextureAtlas::load(name.c_str(), nullptr);
-    if (atlas == nullptr)
-        return nullptr;
-    // A click on the map is taken where a picture shows (LevelObject::showsAt).
-    if (atlas->texture() != nullptr)
+    velmara::video::TextureAtlas* atlas = loadPickableAtlas(name.c_str());
+    if (atlas != nullptr)
+        atlases().emplace_back(path, atlas);
+    return atlas;
+}
+
+velmara::video::TextureAtlas* loadPickableAtlas(const char* name)
+{
+    velmara::video::TextureAtlas* atlas = velmara::video::TextureAtlas::load(name, nullptr);
+    if (atlas != nullptr && atlas->texture() != nullptr)
         atlas->texture()->keepAlphaMask();
-    atlases().emplace_back(path, atlas);
     return atlas;
 }
 

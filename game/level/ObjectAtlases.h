@@ -12,6 +12,11 @@ namespace ruvo {
 // does not load, and asked for again next time.
 velmara::video::TextureAtlas* objectAtlas(const char* path);
 
+// The atlas of that base name, loaded anew, with the alpha mask of its
+// texture kept: a click on the map is taken where a picture shows
+// (LevelObject::showsAt). Null when it does not load.
+velmara::video::TextureAtlas* loadPickableAtlas(const char* name);
+
 // Deletes every shared atlas. The level calls it once its objects are gone.
 void releaseObjectAtlases();
 
