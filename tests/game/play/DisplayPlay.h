@@ -781,10 +781,8 @@ protected:
             // gave nothing.
             const Area& place = m_dropPlace;
             if (cursor.x >= place.left - 4 && cursor.x < place.right + 4 && cursor.y >= place.top - 4 &&
-                cursor.y < place.bottom + 4) {
-                moveTo(velmara::ui::Point{ruvo::g_renderTargetWidth / 2, ruvo::g_renderTargetHeight - 60});
-                rest(0.5f);
-            }
+                cursor.y < place.bottom + 4)
+                lookAside();
             m_dropPlace = Area{0, 0, 0, 0};
             click(cursor);
             m_nextLook = framesStepped + pause;
@@ -913,6 +911,18 @@ protected:
         velmara::ui::Point on{};
         return aimAtPicture(object, &on) && orderOnTheRingAt(on, action, shot);
     }
+    // The bottom middle of the target, where the levels place nothing.
+    static velmara::ui::Point restingPlace()
+    {
+        return velmara::ui::Point{ruvo::g_renderTargetWidth / 2, ruvo::g_renderTargetHeight - 60};
+    }
+    // The pointer at the resting place for half a second of the game's
+    // time: the place of a drop just taken no longer keeps a click.
+    void lookAside()
+    {
+        moveTo(restingPlace());
+        rest(0.5f);
+    }
     // The drops lying at a target pixel taken as a player takes them, by
     // passing over them, and the pointer aside half a second: the place of
     // a drop just taken keeps the click, and the promise, for the drop.
@@ -925,8 +935,7 @@ protected:
                        ruvo::g_level->findDropAt(ruvo::g_level->mapPoint(ruvo::LevelPoint{on.x, on.y})) == nullptr;
             },
             300);
-        moveTo(velmara::ui::Point{ruvo::g_renderTargetWidth / 2, ruvo::g_renderTargetHeight - 60});
-        rest(0.5f);
+        lookAside();
     }
     // A click (or a tap) on a target pixel of an object, once the drops
     // lying there are taken; true once its ring of buttons has grown in.

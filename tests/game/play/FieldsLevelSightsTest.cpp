@@ -204,7 +204,7 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     ASSERT_TRUE(aimAtSprite(struck->problem->sign->base, &sign));
     // The harvest falls at the buildings' feet, the sign stands over the
     // middle: the drop is laid under it.
-    moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
+    moveTo(restingPlace());
     auto* under = new LevelDrop(struck->cellIndex, nullptr, DropContent{0, {1, 0, 0, 0, 0}});
     const velmara::video::AtlasFrame* picture = under->sprite.currentFrame();
     ASSERT_NE(picture, nullptr);
@@ -235,7 +235,7 @@ TEST_F(FieldsLevelSights, AGroveAndAFieldRiseWorkAndDropTheirHarvestADroughtIsFi
     // Each lets its harvest fall at its foot, the grove's on its log pile,
     // the field's on its soil, where it shows plainly.
     for (const LevelObject* building : {static_cast<const LevelObject*>(grove), static_cast<const LevelObject*>(field)}) {
-        moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
+        moveTo(restingPlace());
         ASSERT_TRUE(framesUntil([building] { return dropAtTheFootOf(building) != nullptr; }, 1500));
         EXPECT_GE(dropStandsOut(*dropAtTheFootOf(building)), kPlainDrop)
             << (building == grove ? "the grove's" : "the field's") << " drop stands out from what it lies on";

@@ -126,7 +126,7 @@ TEST_F(HauntedLevelSights, TheStatueAndTheGroveRiseTheGhostsComeAreStruckAndKick
 
     // Pointed at for a while at the middle of its picture, the statue is
     // lit with the highlight under it and shows the square it protects.
-    moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
+    moveTo(restingPlace());
     frames(10);
     const Pixels plain = screen();
     ShownPicture picture;
@@ -145,7 +145,7 @@ TEST_F(HauntedLevelSights, TheStatueAndTheGroveRiseTheGhostsComeAreStruckAndKick
     const LevelPoint camera = g_level->cameraOffset();
     const Area topCorner{corner.x - camera.x - 90, corner.y - camera.y - 50, corner.x - camera.x, corner.y - camera.y};
     EXPECT_GT(differing(plain, screen(), topCorner), 100) << "the area's corner is drawn";
-    moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
+    moveTo(restingPlace());
     ASSERT_TRUE(framesUntil([statue] { return statue->areaDisplay.opacity <= 0.0f; }, 400)) << "and goes";
 
     // The grove lets a drop fall at its foot, over a building that takes
@@ -166,7 +166,7 @@ TEST_F(HauntedLevelSights, TheStatueAndTheGroveRiseTheGhostsComeAreStruckAndKick
         << "the drop flies to its counter";
     EXPECT_FALSE(g_actionMenu->isOpen() || g_level->isObjectEngaged(behind)) << typeid(*behind).name();
     EXPECT_EQ(g_level->hoverObject, nullptr);
-    moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
+    moveTo(restingPlace());
 
     // The second grove on the other site wakes the ghosts: the spawn
     // place's sign counts the last three seconds down.

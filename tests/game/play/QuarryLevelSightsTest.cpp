@@ -191,7 +191,7 @@ TEST_F(QuarryLevelSights, AQuarryRisesWorksDropsItsRocksIsFloodedAndFixedAndTheL
                                [built](const LevelDrop* d) { return d->source == built; });
         },
         300));
-    moveTo(Point{g_renderTargetWidth / 2, g_renderTargetHeight - 60});
+    moveTo(restingPlace());
     ASSERT_TRUE(framesUntil([built] { return dropAtTheFootOf(built) != nullptr; }, 60));
     EXPECT_GE(dropStandsOut(*dropAtTheFootOf(built)), kPlainDrop) << "the rocks stand out from the quarry's stones";
     // Half the token's edge showed where it lay on the dark outlines and
