@@ -17,8 +17,8 @@ public:
 
     // init once; when it succeeds, frame until it returns false, each frame
     // at least a refresh period of the display after the last and with at
-    // least 1 ms of sleep between them, then shutdown. False when init failed (and then
-    // neither frame nor shutdown runs).
+    // least 1 ms of sleep between them, then shutdown. False when init
+    // failed (and then neither frame nor shutdown runs).
     bool run() override;
 
     // Sets up the program; false stops it before the first frame.
