@@ -536,12 +536,16 @@ protected:
             return nearest(target, [](velmara::ui::Point) { return true; });
         }
     };
-    // False when the screen shows too little of the object.
+    // False when the screen shows too little of the object. Its shadow on
+    // the ground is no part of its picture: a click there is not on it.
     bool shownPicture(const ruvo::LevelObject& object, ShownPicture* picture)
     {
+        const auto shadow = [](const velmara::video::Sprite* sprite) {
+            return sprite != nullptr && sprite->mode == velmara::video::Sprite::kModeShadow;
+        };
         Area all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
         for (const velmara::video::Sprite* sprite : {object.mainSprite, object.extraSprite}) {
-            if (sprite == nullptr || sprite->currentFrame() == nullptr)
+            if (sprite == nullptr || sprite->currentFrame() == nullptr || shadow(sprite))
                 continue;
             const Area at = drawnBounds(*sprite);
             all = Area{std::min(all.left, at.left), std::min(all.top, at.top), std::max(all.right, at.right),
@@ -549,16 +553,17 @@ protected:
         }
         if (all.right <= all.left || all.bottom <= all.top)
             return false;
-        // Shown in two frames: what changes from one to the next over the
-        // object's frame (sparks, a fading hint, drifting fog) is no part
-        // of it.
+        // Shown in two frames, and in the one after it was left out: what
+        // changes from one to the next over the object's frame (sparks, a
+        // fading hint, drifting fog, a worker's step) is no part of it.
         const platform::d3dgl::testing::Pixels again = screen();
         frame();
         const platform::d3dgl::testing::Pixels shown = screen();
         // A totem draws its pole with a sprite of its own, over the stones
         // of its main one; it is hidden for a frame like the others.
         auto* totem = dynamic_cast<ruvo::LevelTotem*>(const_cast<ruvo::LevelObject*>(&object));
-        velmara::video::Sprite* sprites[] = {object.mainSprite, object.extraSprite,
+        velmara::video::Sprite* sprites[] = {object.mainSprite,
+                                             shadow(object.extraSprite) ? nullptr : object.extraSprite,
                                              totem != nullptr ? &totem->totem : nullptr};
         uint8_t alphas[3] = {};
         for (int i = 0; i < 3; ++i) {
@@ -573,6 +578,10 @@ protected:
             if (sprites[i] != nullptr)
                 sprites[i]->alpha = alphas[i];
         }
+        // What changed while the object was left out (a worker by it taking
+        // his next step) shows in the frame after too.
+        frame();
+        const platform::d3dgl::testing::Pixels last = screen();
         const velmara::ui::Point from = windowPixelOf(velmara::ui::Point{all.left, all.top});
         const velmara::ui::Point to = windowPixelOf(velmara::ui::Point{all.right, all.bottom});
         ShownPicture found;
@@ -589,7 +598,8 @@ protected:
                 const uint32_t pixel = shown.at(unsigned(left + x), unsigned(top + y));
                 mask[size_t(y) * size_t(width) + size_t(x)] =
                     !near(pixel, without.at(unsigned(left + x), unsigned(top + y)), 24) &&
-                    near(pixel, again.at(unsigned(left + x), unsigned(top + y)), 24);
+                    near(pixel, again.at(unsigned(left + x), unsigned(top + y)), 24) &&
+                    near(pixel, last.at(unsigned(left + x), unsigned(top + y)), 24);
             }
         }
         const auto inked = [&](int32_t x, int32_t y) {
@@ -774,17 +784,21 @@ protected:
                 return false;
             }
         }
-        if (framesStepped >= m_nextLook && nextToOrder(&cursor) != nullptr) {
+        ruvo::LevelObject* next = framesStepped >= m_nextLook ? nextToOrder(&cursor) : nullptr;
+        if (next != nullptr) {
             // The place of a drop just taken keeps a click there for the
-            // drop: where the next thing lies under it, the pointer looks
-            // aside half a second first, as a player's does when a click
-            // gave nothing.
+            // drop as long as the pointer rests on it: where the next thing
+            // lies under it, or where the last click gave nothing (a drop
+            // may have landed under the resting pointer and been taken),
+            // the pointer looks aside half a second first, as a player's
+            // does when a click gave nothing.
             const Area& place = m_dropPlace;
-            if (cursor.x >= place.left - 4 && cursor.x < place.right + 4 && cursor.y >= place.top - 4 &&
-                cursor.y < place.bottom + 4)
+            if (m_clickGaveNothing || (cursor.x >= place.left - 4 && cursor.x < place.right + 4 &&
+                                       cursor.y >= place.top - 4 && cursor.y < place.bottom + 4))
                 lookAside();
             m_dropPlace = Area{0, 0, 0, 0};
             click(cursor);
+            m_clickGaveNothing = !next->actionRunning && !ruvo::g_level->isObjectEngaged(next);
             m_nextLook = framesStepped + pause;
             return true;
         }
@@ -1147,6 +1161,7 @@ private:
     uint64_t m_lastPressTicks = 0;  // SDL's time once the game had taken the last press in
     bool m_pressUnseen = false;     // a press the game has not had a frame to take in
     Area m_dropPlace{0, 0, 0, 0};  // where the level's player last took a drop
+    bool m_clickGaveNothing = false;  // the level player's last click ordered nothing
     int m_nextLook = 0;  // the frame of the player's next look for an order
     std::atomic<int> m_framesSeen{0};
     std::atomic<bool> m_playing{true};

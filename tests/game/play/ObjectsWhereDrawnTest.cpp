@@ -65,9 +65,11 @@ protected:
         pointAt(at);
         frames(2);
         const LevelObject* hovered = g_level->hoverObject;
+        const bool shows = object.showsAt(g_level->mapPoint(LevelPoint{at.x, at.y}));
         EXPECT_EQ(hovered, &object) << "taken where its picture is drawn; taken instead: "
                                     << (hovered != nullptr ? typeid(*hovered).name() : "nothing") << " at cell "
-                                    << (hovered != nullptr ? int64_t(hovered->cellIndex) : -1);
+                                    << (hovered != nullptr ? int64_t(hovered->cellIndex) : -1) << "; its picture "
+                                    << (shows ? "shows" : "is clear") << " there to the game";
         EXPECT_EQ(g_selectionMarker->object, &object) << "the highlight lies under it";
         // The tooltip stands over what is pointed at, unless the target's
         // edge holds it back.
