@@ -28,6 +28,7 @@
 #include "game/objects/Lake.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelExchangeCharacter.h"
+#include "game/objects/LevelRock.h"
 #include "game/objects/LevelTotem.h"
 #include "game/ui/ActionMenu.h"
 #include "game/ui/CeremonialAreaScreen.h"
@@ -536,16 +537,30 @@ protected:
             return nearest(target, [](velmara::ui::Point) { return true; });
         }
     };
-    // False when the screen shows too little of the object. Its shadow on
-    // the ground is no part of its picture: a click there is not on it.
+    // The sprites that draw an object's picture, not its shadow on the
+    // ground, which takes no click: a totem draws its pole with a sprite of
+    // its own over the stones of its main one, and a rock its idle look
+    // over its whole body.
+    static std::vector<velmara::video::Sprite*> pictureSprites(ruvo::LevelObject& object)
+    {
+        std::vector<velmara::video::Sprite*> sprites;
+        for (velmara::video::Sprite* sprite : {object.mainSprite, object.extraSprite}) {
+            if (sprite != nullptr && sprite->mode != velmara::video::Sprite::kModeShadow)
+                sprites.push_back(sprite);
+        }
+        if (auto* totem = dynamic_cast<ruvo::LevelTotem*>(&object))
+            sprites.push_back(&totem->totem);
+        if (auto* rock = dynamic_cast<ruvo::LevelRock*>(&object))
+            sprites.push_back(&rock->idleSprite);
+        return sprites;
+    }
+    // False when the screen shows too little of the object.
     bool shownPicture(const ruvo::LevelObject& object, ShownPicture* picture)
     {
-        const auto shadow = [](const velmara::video::Sprite* sprite) {
-            return sprite != nullptr && sprite->mode == velmara::video::Sprite::kModeShadow;
-        };
+        const std::vector<velmara::video::Sprite*> sprites = pictureSprites(const_cast<ruvo::LevelObject&>(object));
         Area all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-        for (const velmara::video::Sprite* sprite : {object.mainSprite, object.extraSprite}) {
-            if (sprite == nullptr || sprite->currentFrame() == nullptr || shadow(sprite))
+        for (const velmara::video::Sprite* sprite : sprites) {
+            if (sprite->currentFrame() == nullptr)
                 continue;
             const Area at = drawnBounds(*sprite);
             all = Area{std::min(all.left, at.left), std::min(all.top, at.top), std::max(all.right, at.right),
@@ -559,25 +574,13 @@ protected:
         const platform::d3dgl::testing::Pixels again = screen();
         frame();
         const platform::d3dgl::testing::Pixels shown = screen();
-        // A totem draws its pole with a sprite of its own, over the stones
-        // of its main one; it is hidden for a frame like the others.
-        auto* totem = dynamic_cast<ruvo::LevelTotem*>(const_cast<ruvo::LevelObject*>(&object));
-        velmara::video::Sprite* sprites[] = {object.mainSprite,
-                                             shadow(object.extraSprite) ? nullptr : object.extraSprite,
-                                             totem != nullptr ? &totem->totem : nullptr};
-        uint8_t alphas[3] = {};
-        for (int i = 0; i < 3; ++i) {
-            if (sprites[i] != nullptr) {
-                alphas[i] = sprites[i]->alpha;
-                sprites[i]->alpha = 0;
-            }
-        }
+        std::vector<uint8_t> alphas;
+        for (velmara::video::Sprite* sprite : sprites)
+            alphas.push_back(std::exchange(sprite->alpha, uint8_t(0)));
         frame();
         const platform::d3dgl::testing::Pixels without = screen();
-        for (int i = 0; i < 3; ++i) {
-            if (sprites[i] != nullptr)
-                sprites[i]->alpha = alphas[i];
-        }
+        for (size_t i = 0; i < sprites.size(); ++i)
+            sprites[i]->alpha = alphas[i];
         // What changed while the object was left out (a worker by it taking
         // his next step) shows in the frame after too.
         frame();

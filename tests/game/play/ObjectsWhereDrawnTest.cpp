@@ -183,10 +183,8 @@ protected:
     {
         std::vector<std::pair<velmara::video::Sprite*, uint8_t>> kept;
         for (LevelObject* o : hidden) {
-            auto* totem = dynamic_cast<LevelTotem*>(o);
-            for (velmara::video::Sprite* s : {o->mainSprite, o->extraSprite, totem ? &totem->totem : nullptr})
-                if (s != nullptr && s->mode != velmara::video::Sprite::kModeShadow)
-                    kept.emplace_back(s, std::exchange(s->alpha, uint8_t(0)));
+            for (velmara::video::Sprite* s : pictureSprites(*o))
+                kept.emplace_back(s, std::exchange(s->alpha, uint8_t(0)));
         }
         frame();
         const platform::d3dgl::testing::Pixels shot = screen();
