@@ -63,6 +63,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <limits>
 #include <memory>
 #include <string>
@@ -554,12 +555,27 @@ protected:
             sprites.push_back(&rock->idleSprite);
         return sprites;
     }
+    // The screen after a frame without these objects' pictures (not their
+    // shadows, which lie under every picture).
+    platform::d3dgl::testing::Pixels screenWithout(std::initializer_list<ruvo::LevelObject*> hidden)
+    {
+        std::vector<std::pair<velmara::video::Sprite*, uint8_t>> kept;
+        for (ruvo::LevelObject* object : hidden) {
+            for (velmara::video::Sprite* sprite : pictureSprites(*object))
+                kept.emplace_back(sprite, std::exchange(sprite->alpha, uint8_t(0)));
+        }
+        frame();
+        const platform::d3dgl::testing::Pixels shot = screen();
+        for (const auto& [sprite, alpha] : kept)
+            sprite->alpha = alpha;
+        return shot;
+    }
     // False when the screen shows too little of the object.
     bool shownPicture(const ruvo::LevelObject& object, ShownPicture* picture)
     {
-        const std::vector<velmara::video::Sprite*> sprites = pictureSprites(const_cast<ruvo::LevelObject&>(object));
+        auto& shownObject = const_cast<ruvo::LevelObject&>(object);
         Area all{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
-        for (const velmara::video::Sprite* sprite : sprites) {
+        for (const velmara::video::Sprite* sprite : pictureSprites(shownObject)) {
             if (sprite->currentFrame() == nullptr)
                 continue;
             const Area at = drawnBounds(*sprite);
@@ -574,13 +590,7 @@ protected:
         const platform::d3dgl::testing::Pixels again = screen();
         frame();
         const platform::d3dgl::testing::Pixels shown = screen();
-        std::vector<uint8_t> alphas;
-        for (velmara::video::Sprite* sprite : sprites)
-            alphas.push_back(std::exchange(sprite->alpha, uint8_t(0)));
-        frame();
-        const platform::d3dgl::testing::Pixels without = screen();
-        for (size_t i = 0; i < sprites.size(); ++i)
-            sprites[i]->alpha = alphas[i];
+        const platform::d3dgl::testing::Pixels without = screenWithout({&shownObject});
         // What changed while the object was left out (a worker by it taking
         // his next step) shows in the frame after too.
         frame();

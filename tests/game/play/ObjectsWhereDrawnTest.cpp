@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <initializer_list>
 #include <set>
 #include <string>
 #include <typeindex>
@@ -177,21 +176,6 @@ protected:
         moveTo(aside());
         rest(0.5f);
     }
-    // The screen after a frame without these objects' pictures (not their
-    // shadows, which lie under every picture).
-    platform::d3dgl::testing::Pixels without(std::initializer_list<LevelObject*> hidden)
-    {
-        std::vector<std::pair<velmara::video::Sprite*, uint8_t>> kept;
-        for (LevelObject* o : hidden) {
-            for (velmara::video::Sprite* s : pictureSprites(*o))
-                kept.emplace_back(s, std::exchange(s->alpha, uint8_t(0)));
-        }
-        frame();
-        const platform::d3dgl::testing::Pixels shot = screen();
-        for (const auto& [s, alpha] : kept)
-            s->alpha = alpha;
-        return shot;
-    }
     // Read from the screen with either or both left out, where the front
     // picture's frame lies over the back one: a pixel at a thin edge of the
     // front one over the back one, farthest from the frame's middle, and
@@ -200,8 +184,8 @@ protected:
     {
         moveTo(aside());
         frames(2);
-        const auto shown = screen(), again = without({}), noFront = without({&front}), noBack = without({&back}),
-                   neither = without({&front, &back}), last = without({});
+        const auto shown = screen(), again = screenWithout({}), noFront = screenWithout({&front}),
+                   noBack = screenWithout({&back}), neither = screenWithout({&front, &back}), last = screenWithout({});
         const auto differs = [&shown](const auto& a, const auto& b, int32_t x, int32_t y, int tolerance) {
             return x >= 0 && y >= 0 && x < int32_t(shown.width) && y < int32_t(shown.height) &&
                    !near(a.at(unsigned(x), unsigned(y)), b.at(unsigned(x), unsigned(y)), tolerance);
