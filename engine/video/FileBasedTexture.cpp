@@ -46,12 +46,19 @@ void FileBasedTexture::reload(LockedLevels* levels)
     m_reader->read(m_file, m_info, count > 0 ? levels->entries : nullptr, count);
     if (!wasOpen)
         m_file->close();
+    if (!m_wantsAlphaMask || m_alphaMaskRead)
+        return;
+    for (uint32_t i = 0; i < count; ++i) {
+        const LockedLevels::Entry& level = levels->entries[i];
+        if (level.level == 0 && level.bits != nullptr) {
+            m_alphaMaskRead = true;
+            m_alphaMask.build(level.bits, level.pitch, m_info.width, m_info.height, m_info.format);
+        }
+    }
 }
 
-bool FileBasedTexture::keepAlphaMask()
+bool FileBasedTexture::readAlphaMask()
 {
-    if (!m_alphaMask.empty())
-        return true;
     if (!m_file || !m_reader || !AlphaMask::readable(m_info.format) || m_info.width <= 0 || m_info.height <= 0)
         return false;
     const uint32_t pitch = formatBytesPerPixel(m_info.format) * uint32_t(m_info.width);

@@ -22,14 +22,17 @@ public:
 
     // The file's path; the empty text when it has none.
     const char* getName() override;
-    // Reads the pixels into the locked levels.
+    // Reads the pixels into the locked levels, and a wanted alpha mask
+    // from the first.
     void reload(LockedLevels* levels) override;
-    // Decodes the first level once more, into memory of its own: the
-    // device's copy is out of reach.
-    bool keepAlphaMask() override;
 
     filesystem::File* file() const { return m_file; }
     IImageReader* reader() const { return m_reader; }
+
+protected:
+    // Decodes the first level once more, into memory of its own: no
+    // device's copy was filled.
+    bool readAlphaMask() override;
 
 private:
     filesystem::File* m_file;

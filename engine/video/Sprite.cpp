@@ -240,7 +240,7 @@ bool Sprite::opaqueAt(Point screen) const
     int64_t y = int64_t(local.y) - frame->offsetY;
     if (x < 0 || y < 0 || x >= width || y >= height)
         return false;
-    const Texture* texture = currentAtlas()->texture();
+    Texture* texture = currentAtlas()->texture();
     const AlphaMask* mask = texture ? texture->alphaMask() : nullptr;
     if (!mask)
         return true;

@@ -1,4 +1,4 @@
-// Texel sizes of textures.
+// Texel sizes and alpha masks of textures.
 #include "engine/video/Texture.h"
 
 #include "engine/video/Video.h"
@@ -10,6 +10,15 @@ Texture::Texture() = default;
 Texture::~Texture()
 {
     forgetBoundTexture(this);
+}
+
+const AlphaMask* Texture::alphaMask()
+{
+    if (m_wantsAlphaMask && !m_alphaMaskRead) {
+        m_alphaMaskRead = true;
+        readAlphaMask();
+    }
+    return m_alphaMask.empty() ? nullptr : &m_alphaMask;
 }
 
 void Texture::updateTexelSize()

@@ -24,11 +24,14 @@ public:
     // Writes the pixels into the locked levels; null when the driver has none.
     virtual void reload(LockedLevels* levels) = 0;
 
-    // Reads which texels are opaque and keeps that beside the texture;
-    // false when the pixels cannot be read here or have no alpha.
-    virtual bool keepAlphaMask() { return false; }
-    // Null until a mask is kept.
-    const AlphaMask* alphaMask() const { return m_alphaMask.empty() ? nullptr : &m_alphaMask; }
+    // A click takes this picture where it shows: which texels are opaque
+    // is kept beside it, read from the pixels as they fill the device's
+    // copy, or, where no copy is filled, the first time the mask is asked
+    // for.
+    void wantAlphaMask() { m_wantsAlphaMask = true; }
+    // Null for a picture no click takes, or whose pixels cannot be read
+    // here or have no alpha.
+    const AlphaMask* alphaMask();
 
     // Texel sizes from the size when both sides are above 0; the half
     // texels are always recomputed from the texel sizes.
@@ -52,8 +55,14 @@ public:
     void setDirty(bool dirty) { m_dirty = dirty ? 1 : 0; }
 
 protected:
+    // Decodes the pixels once more to read the mask from; false when they
+    // cannot be read here.
+    virtual bool readAlphaMask() { return false; }
+
     ImageInfo m_info;
     AlphaMask m_alphaMask;
+    bool m_wantsAlphaMask = false;
+    bool m_alphaMaskRead = false;  // tried, with or without a mask
     float m_texelWidth = 0.0f;
     float m_texelHeight = 0.0f;
     float m_halfTexelX = 0.0f;

@@ -7,7 +7,9 @@
 
 namespace ruvo {
 
-KindAtlases::KindAtlases(std::initializer_list<const char*> names) : m_names(names) {}
+KindAtlases::KindAtlases(std::initializer_list<const char*> names, Clicks clicks) : m_names(names), m_clicks(clicks)
+{
+}
 
 KindAtlases::~KindAtlases()
 {
@@ -18,8 +20,10 @@ void KindAtlases::acquire()
 {
     if (m_users++ != 0)
         return;
-    for (const char* name : m_names)
-        m_atlases.push_back(loadPickableAtlas(name));
+    for (const char* name : m_names) {
+        m_atlases.push_back(m_clicks == kTakesClicks ? loadPickableAtlas(name)
+                                                     : velmara::video::TextureAtlas::load(name, nullptr));
+    }
 }
 
 void KindAtlases::release()

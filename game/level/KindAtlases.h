@@ -16,8 +16,12 @@ namespace ruvo {
 
 class KindAtlases {
 public:
+    // Whether the kind is a map object, taken by a click where its
+    // pictures show, or a unit, which a click passes through.
+    enum Clicks { kTakesClicks, kPassesClicks };
+
     // The base names of the kind's atlases, in the order get() numbers them.
-    KindAtlases(std::initializer_list<const char*> names);
+    KindAtlases(std::initializer_list<const char*> names, Clicks clicks = kTakesClicks);
     ~KindAtlases();
     KindAtlases(const KindAtlases&) = delete;
     KindAtlases& operator=(const KindAtlases&) = delete;
@@ -45,6 +49,7 @@ public:
 
 private:
     std::vector<const char*> m_names;
+    Clicks m_clicks;
     std::vector<velmara::video::TextureAtlas*> m_atlases;
     uint32_t m_users = 0;
 };

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,7 @@ velmara::video::TextureAtlas* objectAtlas(const char* path)
     const size_t dot = name.rfind(".tai");
     if (dot != std::string::npos && dot + 4 == name.size())
         name.erase(dot);
-    velmara::video::TextureAtlas* atlas = loadPickableAtlas(name.c_str());
+    velmara::video::TextureAtlas* atlas = velmara::video::TextureAtlas::load(name.c_str(), nullptr);
     if (atlas != nullptr)
         atlases().emplace_back(path, atlas);
     return atlas;
@@ -43,8 +44,12 @@ velmara::video::TextureAtlas* objectAtlas(const char* path)
 velmara::video::TextureAtlas* loadPickableAtlas(const char* name)
 {
     velmara::video::TextureAtlas* atlas = velmara::video::TextureAtlas::load(name, nullptr);
-    if (atlas != nullptr && atlas->texture() != nullptr)
-        atlas->texture()->keepAlphaMask();
+    // Shadows are no one's picture, and the interface's pieces an object
+    // shows are taken by their frames.
+    const std::string_view base(name);
+    const bool picture = base.find("shadow") == std::string_view::npos && base.rfind("interface/", 0) != 0;
+    if (atlas != nullptr && atlas->texture() != nullptr && picture)
+        atlas->texture()->wantAlphaMask();
     return atlas;
 }
 

@@ -12,9 +12,10 @@ namespace ruvo {
 // does not load, and asked for again next time.
 velmara::video::TextureAtlas* objectAtlas(const char* path);
 
-// The atlas of that base name, loaded anew, with the alpha mask of its
-// texture kept: a click on the map is taken where a picture shows
-// (LevelObject::showsAt). Null when it does not load.
+// The atlas of that base name, loaded anew. A click on the map is taken
+// where an object's picture shows (Level::pickObject): unless it holds
+// shadows or the interface's pieces, its texture keeps its alpha mask.
+// Null when it does not load.
 velmara::video::TextureAtlas* loadPickableAtlas(const char* name);
 
 // Deletes every shared atlas. The level calls it once its objects are gone.

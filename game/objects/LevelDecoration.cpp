@@ -69,7 +69,8 @@ LevelDecoration* makeKind(const pugi::xml_node& element, const char* type, bool 
 
 KindAtlases& LevelDecoration::atlases()
 {
-    static KindAtlases set{"spring/decorations", "spring/decorations_shadow"};
+    // A click looks through the decorations to what stands behind them.
+    static KindAtlases set({"spring/decorations", "spring/decorations_shadow"}, KindAtlases::kPassesClicks);
     return set;
 }
 

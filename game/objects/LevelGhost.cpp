@@ -95,10 +95,14 @@ const char* facingName(const IntPoint& direction)
 
 KindAtlases& LevelGhost::atlases(uint32_t kind)
 {
-    static KindAtlases normal{"units/ghost1", "units/ghost2", "units/ghost3", "units/ghost4"};
-    static KindAtlases purple{"units/ghost1_purple", "units/ghost2_purple", "units/ghost3_purple",
-                              "units/ghost4_purple"};
-    static KindAtlases red{"units/ghost1_red", "units/ghost2_red", "units/ghost3_red", "units/ghost4_red"};
+    // A kick finds a ghost by its round body, not by its picture.
+    static KindAtlases normal({"units/ghost1", "units/ghost2", "units/ghost3", "units/ghost4"},
+                              KindAtlases::kPassesClicks);
+    static KindAtlases purple({"units/ghost1_purple", "units/ghost2_purple", "units/ghost3_purple",
+                               "units/ghost4_purple"},
+                              KindAtlases::kPassesClicks);
+    static KindAtlases red({"units/ghost1_red", "units/ghost2_red", "units/ghost3_red", "units/ghost4_red"},
+                           KindAtlases::kPassesClicks);
     switch (kind) {
     case kGhostPurple:
         return purple;

@@ -15,7 +15,8 @@ namespace ruvo {
 
 KindAtlases& LevelSoldier::atlases()
 {
-    static KindAtlases set{"units/soldier1", "units/soldier2", "units/soldier1_shadow", "units/soldier2_shadow"};
+    static KindAtlases set({"units/soldier1", "units/soldier2", "units/soldier1_shadow", "units/soldier2_shadow"},
+                           KindAtlases::kPassesClicks);
     return set;
 }
 

@@ -75,7 +75,7 @@ bool carriesAnything(const uint32_t (&carried)[5])
 
 KindAtlases& LevelWorker::atlases()
 {
-    static KindAtlases set{"units/worker1", "units/worker_shadow1"};
+    static KindAtlases set({"units/worker1", "units/worker_shadow1"}, KindAtlases::kPassesClicks);
     return set;
 }
 
