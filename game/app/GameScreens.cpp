@@ -149,8 +149,16 @@ void describeHoveredAction(Tooltip& tooltip, const ActionMenu& menu, const Level
     }
     const ActionDesc* desc = menu.object->getActionDesc(bit);
     const char* key = actionTitleKey(bit);
-    if (desc == nullptr || desc->isDefault() || key == nullptr)
+    // A button whose order cannot be given (the last hut's tear-down) is
+    // named alone: what the button before it said must not stay.
+    if (key == nullptr) {
+        tooltip.hide();
         return;
+    }
+    if (desc == nullptr || desc->isDefault()) {
+        tooltip.setText(localize(key));
+        return;
+    }
     if ((level.getActionsWithFreeCells(menu.object, bit) & bit) != 0)
         tooltip.setRichText(localize(key), *desc, &level);
     else

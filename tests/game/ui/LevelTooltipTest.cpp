@@ -216,22 +216,24 @@ TEST_F(LevelTooltip, EachBuildNamesWhatItRaisesAndRepairUpgradeAndTearDownHaveTh
     }
 }
 
-TEST_F(LevelTooltip, AHoveredActionWithoutARecordOrTitleLeavesTheTooltipAsItWas)
+TEST_F(LevelTooltip, APointerThatJumpsToAButtonWithoutARecordOrTitleLeavesNoOtherButtonsTooltip)
 {
     Shrine* shrine = openMenu();
     freeTheWorkCell(*shrine);
-    g_actionMenu->hoveredAction = 64;
-    GameApp::handleLevelInput(0.04f);
-    ASSERT_EQ(textOf(tip().title), u"Repair");
-    // 128 has the default record; 512 (trading) and 1 have no title.
-    for (uint32_t bit : {128u, 512u, 1u}) {
+    shrine->records[512].cost[kResourceFood] = 1;
+    shrine->records[1].cost[kResourceFood] = 1;
+    // 128 has the default record: its title alone; 512 (trading) and 1
+    // have no title: nothing.
+    const std::pair<uint32_t, std::u16string> shown[] = {{128, u"Upgrade"}, {512, u""}, {1, u""}};
+    for (const auto& [bit, text] : shown) {
         SCOPED_TRACE(bit);
-        shrine->records[512].cost[kResourceFood] = 1;
-        shrine->records[1].cost[kResourceFood] = 1;
+        g_actionMenu->hoveredAction = 64;
+        GameApp::handleLevelInput(0.04f);
+        ASSERT_EQ(textOf(tip().title), u"Repair");
         g_actionMenu->hoveredAction = bit;
         GameApp::handleLevelInput(0.04f);
-        EXPECT_TRUE(tip().isShown());
-        EXPECT_EQ(textOf(tip().title), u"Repair");
+        EXPECT_EQ(tip().isShown(), !text.empty());
+        EXPECT_EQ(tip().isShown() ? textOf(tip().body) : u"", text);
     }
 }
 
