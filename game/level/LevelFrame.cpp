@@ -172,10 +172,15 @@ void Level::update(float seconds, const LevelPoint* cursor)
     // 10. An open panel leaves the player only the drops.
     const bool panelOpen = (g_actionMenu != nullptr && g_actionMenu->isOpen()) ||
                            (g_tradePanel != nullptr && g_tradePanel->isOpen());
+    // The panel's buttons are drawn over the drops: one that holds the
+    // pointer leaves the drops under it lying.
+    const bool onRingButton = g_actionMenu != nullptr && g_actionMenu->isOpen() && g_actionMenu->hoveredAction != 0;
+    const bool onOffer = g_tradePanel != nullptr && g_tradePanel->isOpen() && g_tradePanel->hoveredOffer != nullptr;
     if (isDialogOpen()) {
         hoverObject = nullptr;
     } else if (cursor != nullptr) {
-        handleInput(seconds, *cursor, panelOpen ? kInputDrops : kInputDrops | kInputObjects);
+        const uint32_t mode = onRingButton || onOffer ? 0u : panelOpen ? kInputDrops : kInputDrops | kInputObjects;
+        handleInput(seconds, *cursor, mode);
         if (!panelOpen && !objectsNotified) {
             objectsNotified = true;
             forEachObjectNotify();

@@ -107,6 +107,16 @@ bool ActionMenu::isWithin(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_
     return squaredDistance(ax, ay, bx, by) <= static_cast<double>(distance) * distance;
 }
 
+bool ActionMenu::isOnButton(const velmara::video::Sprite& rim, const velmara::video::Sprite& face,
+                            velmara::video::Point cursor)
+{
+    const auto within = [cursor](const velmara::video::Sprite& round) {
+        const velmara::video::AtlasFrame* frame = round.currentFrame();
+        return frame != nullptr && isWithin(round.x, round.y, cursor.x, cursor.y, frame->width / 2);
+    };
+    return within(face) || within(rim);
+}
+
 uint32_t ActionMenu::iconFrame(uint32_t bit, bool enabled)
 {
     for (uint32_t i = 0; i < std::size(g_menuActionBits); ++i) {
@@ -197,9 +207,7 @@ void ActionMenu::update(float dt)
         button.icon.x = middle.x;
         button.icon.y = middle.y;
         button.icon.setFrame(iconFrame(bit, enabled));
-        const velmara::video::AtlasFrame* frame = button.icon.currentFrame();
-        const int32_t half = frame != nullptr ? frame->width / 2 : 0;
-        const bool hovered = isWithin(button.icon.x, button.icon.y, cursor.x, cursor.y, half);
+        const bool hovered = isOnButton(button.background, button.icon, velmara::video::Point{cursor.x, cursor.y});
         const uint32_t tint = enabled && !hovered ? kRestTint : 0xFFFFFFFFu;
         button.background.color = tint;
         button.icon.color = tint;
@@ -245,6 +253,7 @@ void ActionMenu::close()
         return;
     playInterfaceSound("sound/dialog_close.ogg");
     object = nullptr;
+    hoveredAction = 0;
 }
 
 } // namespace ruvo

@@ -87,6 +87,11 @@ public:
     static velmara::video::Point onRing(int32_t centreX, int32_t centreY, int32_t radius, float angle);
     // The two points are at most distance apart.
     static bool isWithin(int32_t ax, int32_t ay, int32_t bx, int32_t by, int32_t distance);
+    // The cursor lies on a round button as it is drawn: on its face or on
+    // the rim round it, each centred on its sprite's place. A click at the
+    // rim's edge is the button's, not the map's behind it.
+    static bool isOnButton(const velmara::video::Sprite& rim, const velmara::video::Sprite& face,
+                           velmara::video::Point cursor);
 
     ActionButton buttons[kButtonCount];
     // The object the menu is open on, not owned; null while closed.

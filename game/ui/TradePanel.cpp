@@ -302,7 +302,7 @@ bool TradePanel::placeOffers(bool click, const velmara::video::Point& cursor)
         offer.icon.setFrame(look.paidFrame + (payable ? 0 : 1));
         offer.icon.scaleX = offer.icon.scaleY = look.scale;
         offer.colour = payable ? look.colour : kDisabledColour;
-        const bool hovered = ActionMenu::isWithin(middle.x, middle.y, cursor.x, cursor.y, frameWidth(offer.disc) / 2);
+        const bool hovered = ActionMenu::isOnButton(offer.frame, offer.disc, cursor);
         offer.disc.color = payable && !hovered ? shaded(offer.colour, kRestShade) : offer.colour;
         offer.icon.color = payable && !hovered ? shaded(0xFFFFFFFFu, kRestShade) : 0xFFFFFFFFu;
         if (!hovered)

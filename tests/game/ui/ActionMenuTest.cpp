@@ -348,7 +348,7 @@ TEST_F(Menu, ButtonsAreEnabledOnlyWhenTheStockAndTheFreeWorkersCoverTheAction)
     EXPECT_EQ(ActionMenu::iconFrame(0x200, true), 0u);
 }
 
-TEST_F(Menu, TheHoveredButtonIsTheOneWhoseIconCircleHoldsTheCursor)
+TEST_F(Menu, TheHoveredButtonIsTheOneDrawnUnderTheCursor)
 {
     Offering* site = object(0x2 | 0x4);
     site->desc(0x2);
@@ -366,7 +366,14 @@ TEST_F(Menu, TheHoveredButtonIsTheOneWhoseIconCircleHoldsTheCursor)
     pointAt(x + 12, y + 16);  // 144 + 256 = 400
     menu->update(0.0f);
     EXPECT_EQ(menu->hoveredAction, 0x2u);
-    pointAt(x + 12, y + 17);
+    // Past the icon's circle the round frame drawn over it (48 wide) still
+    // holds the cursor; past the frame's, nothing does.
+    const int32_t rimX = button(0).background.x;
+    const int32_t rimY = button(0).background.y;
+    pointAt(rimX + 16, rimY + 17);  // 256 + 289 <= 576
+    menu->update(0.0f);
+    EXPECT_EQ(menu->hoveredAction, 0x2u);
+    pointAt(rimX + 17, rimY + 17);
     menu->update(0.0f);
     EXPECT_EQ(menu->hoveredAction, 0u);
     EXPECT_EQ(button(0).icon.color, ActionMenu::kRestTint);
