@@ -63,7 +63,16 @@ enum ObjectLayer : uint32_t {
     kLayerShadow = 4,
     kLayerBody = 8,
     kLayerPostEffect = 16,
+    // Over everything of the map, the fog too: what the player must read
+    // there (a talker's price in his speech cloud).
+    kLayerOverMap = 32,
 };
+
+// The layers an object draws its picture in, in the order of the frame
+// (Level::draw). The ground interface is none of them: what the interface
+// lays on the ground (a statue's guarded square) is no one's picture.
+inline constexpr ObjectLayer kPictureLayers[] = {kLayerGround, kLayerShadow, kLayerBody, kLayerPostEffect,
+                                                 kLayerOverMap};
 
 // Level states.
 enum LevelState : int32_t {
@@ -273,9 +282,11 @@ public:
     int32_t getCursorKind(const LevelPoint& cursor) const;
     // The map point under a cursor point.
     LevelPoint mapPoint(const LevelPoint& cursor) const;
-    // The object a click at a map point takes: the frontmost one whose
-    // entrance cell or drawn body holds the point; decorations never, as
-    // they take no order; null for none.
+    // The object a click at a map point takes: the one the frame draws
+    // last at the point, whatever it draws there (its walls, its ground,
+    // its cloud; its shadow never), else the one whose entrance cell holds
+    // the point. Decorations and units, which take no order, are looked
+    // through. Null for none.
     LevelObject* pickObject(const LevelPoint& point) const;
     // The newest drop on the map whose sprite holds the map point and that
     // is neither taken nor released; null for none. One for the cursor,
@@ -467,6 +478,8 @@ private:
     void drawCellsInDepthOrder();
     void drawPostEffects();
     void drawClouds();
+    // The talkers a worker goes to are drawn once more above the fog.
+    static bool drawnAboveFog(const LevelObject& object);
 
     // A sprite over the atlas of that path, which the level keeps until it
     // is cleared; null when the atlas does not load.

@@ -200,16 +200,22 @@ void Level::drawPostEffects()
     for (LevelDrop* drop : drops)
         drop->draw();
     drawObjectsOfLayer(kLayerPostEffect);
-    if (fogLayer == nullptr)
-        return;
-    fogLayer->draw();
-    // The characters a worker has to talk with stay visible in the fog.
-    for (LevelObject* object : objects) {
-        if (object->decoration || object->disabled)
-            continue;
-        if (dynamic_cast<LevelBandit*>(object) != nullptr || dynamic_cast<LevelIndus*>(object) != nullptr)
-            object->draw(kLayerPostEffect);
+    if (fogLayer != nullptr) {
+        fogLayer->draw();
+        for (LevelObject* object : objects) {
+            if (drawnAboveFog(*object))
+                object->draw(kLayerPostEffect);
+        }
     }
+    drawObjectsOfLayer(kLayerOverMap);
+}
+
+bool Level::drawnAboveFog(const LevelObject& object)
+{
+    // The characters a worker has to talk with stay visible in the fog.
+    if (object.decoration || object.disabled)
+        return false;
+    return dynamic_cast<const LevelBandit*>(&object) != nullptr || dynamic_cast<const LevelIndus*>(&object) != nullptr;
 }
 
 void Level::drawClouds()

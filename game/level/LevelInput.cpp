@@ -11,6 +11,7 @@
 #include "game/level/LevelBuilding.h"
 #include "game/level/LevelBuildingShopping.h"
 #include "game/level/LevelObject.h"
+#include "game/level/PickingRender2D.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelGhost.h"
@@ -96,6 +97,19 @@ LevelObject* problemSignUnder(const std::vector<LevelObject*>& objects, const Le
     return nullptr;
 }
 
+// The object whose shown context button, or whose problem's sign waiting
+// for the player, holds the pointer: both are drawn over the drops and take
+// the pointer and the click first. Null for none.
+LevelObject* buttonUnder(const std::vector<LevelObject*>& objects, const LevelPoint& cursor, const LevelPoint& point)
+{
+    for (LevelObject* object : objects) {
+        const velmara::ui::Button* button = shownContextButton(*object);
+        if (button != nullptr && holdsPointer(*button, cursor))
+            return object;
+    }
+    return problemSignUnder(objects, point);
+}
+
 // A building whose problem waits for the player's fix.
 BuildingProblem* workableProblem(LevelObject* object)
 {
@@ -168,13 +182,31 @@ LevelPoint Level::mapPoint(const LevelPoint& cursor) const
 
 LevelObject* Level::pickObject(const LevelPoint& point) const
 {
-    // The objects are kept in drawing order: what is drawn last stands in
-    // front. A picture takes the point only where it shows, so that
-    // through its clear margin the click reaches what is drawn behind.
-    for (auto it = objects.rbegin(); it != objects.rend(); ++it) {
-        if (!(*it)->decoration && (*it)->showsAt(point))
-            return *it;
+    // The objects' draws in the frame's order, layer by layer and each in
+    // the list's order: what shows at the point last stands in front.
+    // Through a picture's clear margin the click reaches what is drawn
+    // behind it.
+    PickingRender2D picker(point);
+    LevelObject* picked = nullptr;
+    const auto look = [&picker, &picked](LevelObject* object, uint32_t layer) {
+        object->draw(layer);
+        if (picker.seen())
+            picked = object;
+    };
+    for (const ObjectLayer layer : kPictureLayers) {
+        for (LevelObject* object : objects) {
+            if (!object->decoration)
+                look(object, layer);
+        }
+        if (layer != kLayerPostEffect || fogLayer == nullptr)
+            continue;
+        for (LevelObject* object : objects) {
+            if (drawnAboveFog(*object))
+                look(object, layer);
+        }
     }
+    if (picked != nullptr)
+        return picked;
     // Where no picture shows, the ground: the object whose entrance cell
     // lies there.
     const uint32_t cell = LevelGrid::screenToCell(point.x, point.y);
@@ -265,14 +297,9 @@ int32_t Level::getCursorKind(const LevelPoint& cursor) const
     const LevelPoint point = mapPoint(cursor);
     if (findGhostAt(point) != nullptr)
         return mouse::hasButtonEvent(kClick) ? 3 : 2;
-    for (const LevelObject* object : objects) {
-        const velmara::ui::Button* button = shownContextButton(*object);
-        if (button != nullptr && holdsPointer(*button, cursor))
-            return 0;
-    }
-    // A problem's sign is drawn over the drops; a drop, or the place of one
-    // just taken, hides what lies behind it.
-    LevelObject* sign = problemSignUnder(objects, point);
+    // A drop, or the place of one just taken, hides what lies behind it;
+    // a button or a sign drawn over the drops promises its own order.
+    LevelObject* sign = buttonUnder(objects, cursor, point);
     if (sign == nullptr && (findDropAt(point) != nullptr || m_dropShield.holds(cursor)))
         return 0;
     // The object a click there would pick, so that the pointer never
@@ -302,17 +329,9 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
     // The objects' buttons and the problems' signs are drawn over the
     // drops: the one that holds the pointer takes it.
     LevelObject* sign = nullptr;
-    m_dropShield.follow(seconds, cursor);
+    m_dropShield.follow(seconds);
     if (!dialogOpen()) {
-        for (LevelObject* candidate : objects) {
-            const velmara::ui::Button* button = candidate->disabled ? nullptr : shownContextButton(*candidate);
-            if (button != nullptr && holdsPointer(*button, cursor)) {
-                sign = candidate;
-                break;
-            }
-        }
-        if (sign == nullptr)
-            sign = problemSignUnder(objects, point);
+        sign = buttonUnder(objects, cursor, point);
         if ((mode & kInputObjects) != 0)
             object = sign != nullptr ? sign : pickObject(point);
         if ((mode & kInputDrops) != 0 && sign == nullptr) {
@@ -358,9 +377,12 @@ void Level::handleInput(float seconds, const LevelPoint& cursor, uint32_t mode)
     if (!ghosts.empty() && (mode & kInputObjects) != 0 && hitGhost(point))
         return;
     // A drop takes the click before what lies behind it, even when this
-    // frame's pass over it took the drop away.
-    if (overDrop || shielded)
+    // frame's pass over it took the drop away; the place of one just taken
+    // keeps that one click.
+    if (overDrop || shielded) {
+        m_dropShield.lower();
         return;
+    }
     // A fence takes its orders as one: a click on any of its segments is a
     // click on the segment that holds its order.
     if (auto* segment = dynamic_cast<LevelStockade*>(object))

@@ -8,6 +8,7 @@
 #include "engine/video/Video.h"
 #include "game/app/Settings.h"
 #include "game/level/LevelGrid.h"
+#include "game/level/PickingRender2D.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelDrop.h"
 #include "game/ui/ContextButton.h"
@@ -385,13 +386,12 @@ bool LevelObject::coversCell(uint32_t cell) const
     return false;
 }
 
-bool LevelObject::showsAt(const LevelPoint& point) const
+bool LevelObject::showsAt(const LevelPoint& point)
 {
-    const velmara::video::Point at{point.x, point.y};
-    if (mainSprite != nullptr && mainSprite->opaqueAt(at))
-        return true;
-    return extraSprite != nullptr && extraSprite->mode != velmara::video::Sprite::kModeShadow &&
-           extraSprite->opaqueAt(at);
+    PickingRender2D picker(point);
+    for (const ObjectLayer layer : kPictureLayers)
+        draw(layer);
+    return picker.seen();
 }
 
 bool hasOnlyMainFlag(const LevelObject& object)

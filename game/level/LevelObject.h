@@ -81,11 +81,10 @@ public:
     // The grid index of every work cell from the reference cell.
     virtual void updateCellIndices();
     virtual uint32_t getPositionIndex() const;
-    // Whether the object's picture shows an opaque pixel at the map point:
-    // its main sprite, and its extra sprite unless that is a shadow (which
-    // lies under every standing picture). A kind that draws more pieces of
-    // its picture adds them.
-    virtual bool showsAt(const LevelPoint& point) const;
+    // Whether what the object draws shows an opaque pixel of its picture at
+    // the map point, in any layer: its ground, its walls, what lies over
+    // them; its shadows are no part of it.
+    bool showsAt(const LevelPoint& point);
 
     // The anchor when one is set, else the centre of the main sprite's frame.
     LevelPoint getCenter() const;

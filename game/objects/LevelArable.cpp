@@ -463,12 +463,4 @@ void LevelArable::draw(uint32_t layer)
     LevelBuilding::draw(layer);
 }
 
-bool LevelArable::showsAt(const LevelPoint& point) const
-{
-    const velmara::video::Point at{point.x, point.y};
-    return LevelBuilding::showsAt(point) ||
-           std::any_of(std::begin(layers), std::end(layers),
-                       [at](const ArableLayer& layer) { return layer.sprite.opaqueAt(at); });
-}
-
 } // namespace ruvo

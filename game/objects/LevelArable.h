@@ -64,8 +64,6 @@ public:
     void update(float seconds) override;
     // The layers, the plots, the flags and the farmer round the mill.
     void draw(uint32_t layer) override;
-    // The base's sprites and the three layers round the plots.
-    bool showsAt(const LevelPoint& point) const override;
     void setPosition(const LevelPoint& point) override;
     // The frames of the shown stage on the ground, the mill and every
     // layer; the farmer rests on an intact field, calls for help on a

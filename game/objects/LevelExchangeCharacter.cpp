@@ -127,11 +127,11 @@ void LevelExchangeCharacter::watchStock()
 void LevelExchangeCharacter::draw(uint32_t layer)
 {
     LevelExchanger::draw(layer);
-    if (layer != kLayerPostEffect)
-        return;
-    if (m_emitterLoaded && velmara::video::g_render2D != nullptr)
+    if (layer == kLayerPostEffect && m_emitterLoaded && velmara::video::g_render2D != nullptr)
         velmara::video::g_render2D->drawEmitter(emitter);
-    panel.draw();
+    // His price is read over whatever stands or walks in front of him.
+    if (layer == kLayerOverMap)
+        panel.draw();
 }
 
 bool LevelExchangeCharacter::progressAction(uint32_t bit, float seconds)

@@ -47,7 +47,8 @@ public:
     // The cloud filled, placed and shown when the stock has just come to
     // cover his price or the player points at him; the idle animations.
     void update(float seconds) override;
-    // Over everything, the talk's particles and the cloud.
+    // Over the standing pictures the talk's particles; over the whole map
+    // his cloud.
     void draw(uint32_t layer) override;
     // The talk: its animation and sound, the particles from the talk start
     // and the fade over the last part.

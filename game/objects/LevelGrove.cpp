@@ -422,14 +422,4 @@ void LevelGrove::draw(uint32_t layer)
     }
 }
 
-bool LevelGrove::showsAt(const LevelPoint& point) const
-{
-    const velmara::video::Point at{point.x, point.y};
-    if (LevelBuilding::showsAt(point) || first.sprite.opaqueAt(at) || second.sprite.opaqueAt(at))
-        return true;
-    return std::any_of(std::begin(trees), std::end(trees), [at](const GroveTree& tree) {
-        return tree.treeSprite.opaqueAt(at) || tree.fruitSprite.opaqueAt(at);
-    });
-}
-
 } // namespace ruvo

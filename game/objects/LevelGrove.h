@@ -72,8 +72,6 @@ public:
     // The layers, the trees, the gardener, the flags and the baskets round
     // the base's sprites.
     void draw(uint32_t layer) override;
-    // The base's sprites, both fences and the trees with their fruit.
-    bool showsAt(const LevelPoint& point) const override;
     void setPosition(const LevelPoint& point) override;
     // The frames of the shown stage on every layer and tree; the gardener
     // rests on an intact grove, calls for help on a ruined one.

@@ -237,9 +237,4 @@ void LevelMarket::refreshSprites()
     }
 }
 
-bool LevelMarket::showsAt(const LevelPoint& point) const
-{
-    return LevelBuilding::showsAt(point) || stall.opaqueAt(velmara::video::Point{point.x, point.y});
-}
-
 } // namespace ruvo

@@ -56,8 +56,6 @@ public:
     // Layer 4: the trader's shadow; layer 8: the back, the trader and the
     // stall over him (the trader in front of a ruin).
     void draw(uint32_t layer) override;
-    // The base's sprites and the stall.
-    bool showsAt(const LevelPoint& point) const override;
     // 64 the repair, 512 the chosen offer's record.
     const ActionDesc* getActionDesc(uint32_t bit) const override;
     // Ruined: the repair; intact: the trade.

@@ -351,11 +351,4 @@ void LevelQuarry::draw(uint32_t layer)
     drawFading(crane, craneFrames);
 }
 
-bool LevelQuarry::showsAt(const LevelPoint& point) const
-{
-    const velmara::video::Point at{point.x, point.y};
-    return LevelBuilding::showsAt(point) || lower.body.opaqueAt(at) || upper.body.opaqueAt(at) ||
-           (crane != nullptr && crane->opaqueAt(at));
-}
-
 } // namespace ruvo

@@ -43,8 +43,6 @@ public:
     // The layers, the flags and the crane round the base's sprites, the
     // mason between the crane's shadow and the upper layer.
     void draw(uint32_t layer) override;
-    // The base's sprites, both layers and the crane.
-    bool showsAt(const LevelPoint& point) const override;
     void setPosition(const LevelPoint& point) override;
     // The frames of the shown stage on every layer and the crane; the
     // mason rests on an intact quarry, calls for help on a ruined one.

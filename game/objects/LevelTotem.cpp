@@ -179,9 +179,4 @@ bool LevelTotem::save(pugi::xml_node& node) const
     return saved;
 }
 
-bool LevelTotem::showsAt(const LevelPoint& point) const
-{
-    return LevelObject::showsAt(point) || totem.opaqueAt(velmara::video::Point{point.x, point.y});
-}
-
 } // namespace ruvo

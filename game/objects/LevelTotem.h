@@ -40,8 +40,6 @@ public:
     // Over the body the totem, and while lit its glow and fire; over all,
     // the marker while it waits unlit.
     void draw(uint32_t layer) override;
-    // The stones, and the pole over them.
-    bool showsAt(const LevelPoint& point) const override;
     void setPosition(const LevelPoint& point) override;
     // The element "totem": "needed" when it costs anything, "active" when
     // lit, "radius" always.

@@ -22,24 +22,29 @@
 #include "game/app/Settings.h"
 #include "game/app/StringTable.h"
 #include "game/level/Level.h"
+#include "game/level/LevelBuilding.h"
 #include "game/level/LevelGrid.h"
 #include "game/level/ObjectAtlases.h"
 #include "game/level/ScenarioEvent.h"
 #include "game/objects/LevelDrop.h"
 #include "game/objects/LevelHovel.h"
 #include "game/objects/LevelHut.h"
+#include "game/objects/LevelPlaceUnderConstruction.h"
 #include "game/objects/LevelRoadBlockers.h"
 #include "game/objects/LevelWorker.h"
 #include "game/objects/Tree.h"
 #include "game/ui/MainBar.h"
 #include "game/ui/TaskPanel.h"
 #include "game/ui/Tooltip.h"
+#include "tests/support/RecordingRender2D.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
+#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -356,6 +361,78 @@ TEST_F(DataSetLevels, WhatThePlayerClicksAndTheWorkersShowClearOfThePanels)
     filesystem::removeProvider(&localization);
     g_renderTargetWidth = savedWidth;
     g_renderTargetHeight = savedHeight;
+}
+
+// Every kind the levels place, and every building their sites raise, alone
+// on its level at grades 0 to 4, standing and ruined: a click on what it
+// draws on the ground (a field's soil, a grove's lawn, a lake's water, a
+// site's dug ground; not its shadows), away from its entrance cell, gives
+// it. The pointer and the highlight follow the same pick.
+TEST_F(DataSetLevels, AClickOnWhatEachKindDrawsOnTheGroundGivesItAtEachGrade)
+{
+    loadLevelList();
+    std::set<std::type_index> seen;
+    std::set<std::string> withGround;
+    const auto clickTheGround = [&](LevelObject& object, uint32_t state) {
+        level->objects = {&object};
+        velmara::test::RecordingRender2D render;
+        object.draw(kLayerGround);
+        object.draw(kLayerShadow);
+        for (const auto& drawn : render.drawn) {
+            const Box at = drawnBox(*drawn.sprite, LevelPoint{0, 0});
+            for (int32_t y = at.top; y < at.bottom; y += 3) {
+                for (int32_t x = at.left; x < at.right; x += 3) {
+                    const bool ground = drawn.sprite->mode != video::Sprite::kModeShadow &&
+                                        drawn.sprite->opaqueAt(video::Point{x, y});
+                    if (!ground || LevelGrid::screenToCell(x, y) == object.entranceCell())
+                        continue;
+                    withGround.insert(typeid(object).name());
+                    ASSERT_EQ(level->pickObject(LevelPoint{x, y}), &object)
+                        << typeid(object).name() << " in state " << state << " at " << x << "," << y;
+                }
+            }
+        }
+    };
+    for (uint32_t i = 0; i < g_levelList.count; ++i) {
+        SCOPED_TRACE(g_levelList.entries[i].c_str());
+        ASSERT_EQ(load(g_levelList.entries[i].c_str()), 11);
+        level->start();
+        std::vector<LevelObject*> kinds;  // a reference to each
+        for (LevelObject* object : level->objects) {
+            object->addRef();
+            kinds.push_back(object);
+            auto* site = dynamic_cast<LevelPlaceUnderConstruction*>(object);
+            for (uint32_t bit = 2; site != nullptr && bit <= 32; bit <<= 1) {
+                if ((site->getActionMask() & bit) == 0)
+                    continue;
+                auto* raising = new LevelPlaceUnderConstruction(site->cellIndex);
+                raising->level = level.get();
+                raising->startAction(bit);
+                raising->completeAction();
+                raising->replacement->addRef();
+                kinds.push_back(raising->replacement);
+                raising->release();
+            }
+        }
+        std::vector<LevelObject*> all;
+        all.swap(level->objects);
+        for (LevelObject* object : kinds) {
+            auto* building = dynamic_cast<LevelBuilding*>(object);
+            const bool first = !object->decoration && seen.insert(typeid(*object)).second;
+            for (uint32_t state = 0; first && state < (building != nullptr ? 10u : 1u); ++state) {
+                if (building != nullptr) {
+                    building->setRuined(state >= 5);
+                    building->setGrade(state % 5);
+                    building->frameFade = 0.0f;
+                }
+                clickTheGround(*object, state);
+            }
+            object->release();
+        }
+        level->objects.swap(all);
+    }
+    // The field, the grove, the quarry, the lake and the site at least.
+    EXPECT_GE(withGround.size(), 5u);
 }
 
 #else

@@ -214,7 +214,7 @@ TEST_F(LevelDraw, TheGroundCallThenTheStandingCallPaintEveryLayerInItsOrder)
 
     EXPECT_EQ(drawn(0x0f), (Log{"background", "back 1", "road record", "a/2", "b/2", "a/1", "b/1"}));
     EXPECT_EQ(drawn(0x70), (Log{"a/4", "b/4", "worker shadow", "soldier shadow", "a/8", "worker", "b/8",
-                                "objects record", "soldier", "ghost", "a/16", "b/16", "clouds"}));
+                                "objects record", "soldier", "ghost", "a/16", "b/16", "a/32", "b/32", "clouds"}));
 }
 
 TEST_F(LevelDraw, PostEffectsAndCloudsBelongToTheCallThatDrawsTheObjects)
@@ -225,7 +225,7 @@ TEST_F(LevelDraw, PostEffectsAndCloudsBelongToTheCallThatDrawsTheObjects)
 
     // Post-effects alone: no call of the game asks for them so.
     EXPECT_EQ(drawn(0x40), Log{});
-    EXPECT_EQ(drawn(0x60), (Log{"a/8", "worker", "a/16", "clouds"}));
+    EXPECT_EQ(drawn(0x60), (Log{"a/8", "worker", "a/16", "a/32", "clouds"}));
     // The clouds come with the objects whether or not post-effects do, and
     // never with the ground.
     EXPECT_EQ(drawn(0x20), (Log{"a/8", "worker", "clouds"}));
@@ -245,17 +245,22 @@ TEST_F(LevelDraw, InTheFogBanditsAndIndusesAreDrawnOnceMoreAboveIt)
     object("hut", 8);
 
     const Log withoutFog{"bandit/16", "indus/16", "decoration bandit/16", "disabled indus/16", "hut/16"};
-    EXPECT_EQ(drawn(0x40 | 0x20).size(), 5u + 5u);
+    // Over it all, the fog too, what the player must read.
+    const Log overTheMap{"bandit/32", "indus/32", "decoration bandit/32", "disabled indus/32", "hut/32"};
+    EXPECT_EQ(drawn(0x40 | 0x20).size(), 5u + 5u + 5u);
     log.clear();
     level.draw(0x60);
-    EXPECT_EQ(Log(log.begin() + 5, log.end()), withoutFog);
+    Log expected = withoutFog;
+    expected.insert(expected.end(), overTheMap.begin(), overTheMap.end());
+    EXPECT_EQ(Log(log.begin() + 5, log.end()), expected);
 
     level.fogLayer = new LevelFog();
     log.clear();
     level.draw(0x60);
-    Log expected = withoutFog;
+    expected = withoutFog;
     expected.push_back("bandit/16");
     expected.push_back("indus/16");
+    expected.insert(expected.end(), overTheMap.begin(), overTheMap.end());
     EXPECT_EQ(Log(log.begin() + 5, log.end()), expected);
 }
 

@@ -206,6 +206,13 @@ TEST_F(QuarryLevelSights, AQuarryRisesWorksDropsItsRocksIsFloodedAndFixedAndTheL
     click(onDrop);
     shoot("quarry_drop_clicked.png");
     EXPECT_FALSE(g_actionMenu->isOpen());
+    // The place keeps that one click: the next, a second after the take
+    // with the pointer still there, is the quarry's.
+    rest(0.6f);
+    click(onDrop);
+    shoot("quarry_clicked_again.png");
+    EXPECT_EQ(g_actionMenu->object, built) << "a second click on the quarry where its drop lay opens its ring";
+    click(restingPlace());
     ASSERT_TRUE(playUntil([built] { return !built->isOutputPending(); }, 900));
     // A taken drop's rocks reach the counter once its label has risen.
     EXPECT_TRUE(framesUntil(
