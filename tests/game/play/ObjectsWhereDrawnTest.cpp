@@ -176,11 +176,17 @@ protected:
         moveTo(aside());
         rest(0.5f);
     }
-    // Read from the screen with either or both left out, where the front
-    // picture's frame lies over the back one: a pixel at a thin edge of the
-    // front one over the back one, farthest from the frame's middle, and
-    // one that shows the back one through the front one, nearest it.
-    bool edgeAndMargin(LevelObject& front, LevelObject& back, Point* edge, Point* margin)
+    // What the screen shows where the front picture's frame lies over the
+    // back one, read with either or both left out: whether the front one
+    // stands over the back one at all; a pixel at its edge there, a thin
+    // one (a full 5 x 5 of it, not 9 x 9) before one only 3 x 3 wide, the
+    // farthest from the frame's middle; and a pixel that shows the back one
+    // through the front one's clear margin, 5 x 5 of it before 3 x 3, the
+    // nearest the middle, where the screen shows one.
+    struct Overlap {
+        bool over = false, edge = false, margin = false;
+    };
+    Overlap edgeAndMargin(LevelObject& front, LevelObject& back, Point* edge, Point* margin)
     {
         moveTo(aside());
         frames(2);
@@ -208,20 +214,28 @@ protected:
         };
         const Area f = drawnBounds(*front.mainSprite);
         const Point from = windowPixelOf(Point{f.left, f.top}), to = windowPixelOf(Point{f.right, f.bottom});
-        int64_t far = -1, close = INT64_MAX;
+        constexpr int64_t kBetter = int64_t(1) << 40;  // beyond any square distance on the window
+        int64_t edgeScore = -1, marginScore = INT64_MIN;
+        int covered = 0;
         for (int32_t y = from.y; y < to.y; ++y) {
             for (int32_t x = from.x; x < to.x; ++x) {
                 const Point at = velmara::video::toScreenPoint(Point{x, y});
+                if (!clear(at))
+                    continue;
                 const int64_t d = int64_t(2 * x - from.x - to.x) * (2 * x - from.x - to.x) +
                                   int64_t(2 * y - from.y - to.y) * (2 * y - from.y - to.y);
-                if (clear(at) && d > far && count(x, y, 2, ink) == 25 && count(x, y, 4, ink) < 81 &&
-                    differs(noFront, neither, x, y, 24))
-                    far = d, *edge = at;
-                if (clear(at) && d < close && count(x, y, 2, through) == 25)
-                    close = d, *margin = at;
+                if (ink(x, y) && differs(noFront, neither, x, y, 24)) {
+                    ++covered;
+                    const int64_t score = (count(x, y, 2, ink) == 25 && count(x, y, 4, ink) < 81 ? kBetter : 0) + d;
+                    if (count(x, y, 1, ink) == 9 && score > edgeScore)
+                        edgeScore = score, *edge = at;
+                }
+                const int64_t score = (count(x, y, 2, through) == 25 ? kBetter : 0) - d;
+                if (count(x, y, 1, through) == 9 && score > marginScore)
+                    marginScore = score, *margin = at;
             }
         }
-        return far >= 0 && close != INT64_MAX;
+        return Overlap{covered >= 25, edgeScore >= 0, marginScore != INT64_MIN};
     }
     // Pointed at until it is taken there: the pointer may land on a drop
     // that fell there since the screen was read, and the place of a drop
@@ -241,11 +255,18 @@ protected:
         return at;
     }
     // Each pair of kinds the level shows one over the other, once: the
-    // front one clicked at its edge, the back one through its margin. The
-    // pairs clicked.
+    // front one clicked at its edge, the back one through its margin where
+    // the screen shows one. A pair the screen shows whose edge the play
+    // cannot read fails. The pairs clicked.
     int pickAtEdges(const std::string& name)
     {
-        std::set<std::pair<std::type_index, std::type_index>> tried;
+        std::set<std::pair<std::type_index, std::type_index>> tried, shown;
+        const auto unread = [&] {
+            for (const auto& [front, back] : shown)
+                EXPECT_EQ(tried.count(std::make_pair(front, back)), 1u)
+                    << name << ": " << front.name() << " shown over " << back.name() << ", not read";
+            return int(tried.size());
+        };
         for (size_t f = 1; f < g_level->objects.size(); ++f) {
             for (size_t b = 0; b < f; ++b) {
                 LevelObject &front = *g_level->objects[f], &back = *g_level->objects[b];
@@ -260,8 +281,11 @@ protected:
                 // elsewhere has come to rest before the screen is read;
                 // once the hint holds the input, nothing else is taken.
                 if (!settle())
-                    return int(tried.size());
-                if (!edgeAndMargin(front, back, &edge, &margin))
+                    return unread();
+                const Overlap read = edgeAndMargin(front, back, &edge, &margin);
+                if (read.over)
+                    shown.insert(kinds);
+                if (!read.edge)
                     continue;
                 tried.insert(kinds);
                 SCOPED_TRACE(name + " " + typeid(front).name() + " at cell " + std::to_string(front.cellIndex) +
@@ -272,8 +296,9 @@ protected:
                 pickAtMiddle(front, waitForHover(front, edge));
                 takeTheDrops();
                 if (!settle())
-                    return int(tried.size());
-                if (g_level->cameraOffset().x != camera.x && !edgeAndMargin(front, back, &edge, &margin))
+                    return unread();
+                const bool moved = g_level->cameraOffset().x != camera.x;
+                if (!read.margin || (moved && !edgeAndMargin(front, back, &edge, &margin).margin))
                     continue;
                 pickAtMiddle(back, waitForHover(back, margin));
                 takeTheDrops();
@@ -281,7 +306,7 @@ protected:
                     shoot(("edge_" + name + ".png").c_str());
             }
         }
-        return int(tried.size());
+        return unread();
     }
 };
 
