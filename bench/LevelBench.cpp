@@ -1,7 +1,8 @@
 // A level from the build's packages: "levels/lvl01.xml" read in all its
-// loading stages, and one frame of its drawing (the ground call, then the
-// standing call) through the Direct3D 9Ex driver into the game's
-// off-screen target. Needs the display that DISPLAY names.
+// loading stages, alone and with its first frame, and one frame of its
+// drawing (the ground call, then the standing call) through the Direct3D
+// 9Ex driver into the game's off-screen target. Needs the display that
+// DISPLAY names.
 #include "engine/app/Libraries.h"
 #include "engine/filesystem/PackageProvider.h"
 #include "engine/filesystem/Providers.h"
@@ -73,6 +74,27 @@ Setup* setup()
     return s_setup;
 }
 
+// One frame of the level into the game's target: the ground call, then the
+// standing call.
+void drawFrame(ruvo::Level& level)
+{
+    const uint32_t black = 0xFF000000;
+    if (!velmara::video::beginScene())
+        return;
+    velmara::video::setRenderTarget(ruvo::g_renderTarget, ruvo::g_depthSurface);
+    velmara::video::clear(velmara::video::kClearColour | velmara::video::kClearDepth, &black, 1.0f);
+    const ruvo::LevelPoint offset = level.cameraOffset();
+    velmara::video::g_render2D->setOrigin(velmara::video::Point{offset.x, offset.y});
+    level.draw(0x0f);
+    level.draw(0x70);
+    velmara::video::g_render2D->resetOrigin();
+    velmara::video::setRenderTarget(nullptr, nullptr);
+    velmara::video::present();
+}
+
+// range(0) 0: the load alone; 1: the load and the first frame, which fills
+// the device's copies of the pictures (and reads from them the alpha masks
+// a click is taken by).
 void BM_LoadLevel(benchmark::State& state)
 {
     if (setup() == nullptr) {
@@ -86,10 +108,12 @@ void BM_LoadLevel(benchmark::State& state)
             state.SkipWithError("the level did not load");
             return;
         }
+        if (state.range(0) != 0)
+            drawFrame(level);
         benchmark::DoNotOptimize(level.objects.data());
     }
 }
-BENCHMARK(BM_LoadLevel)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LoadLevel)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawLevelFrame(benchmark::State& state)
 {
@@ -102,20 +126,8 @@ void BM_DrawLevelFrame(benchmark::State& state)
         state.SkipWithError("the level did not load");
         return;
     }
-    const uint32_t black = 0xFF000000;
-    for (auto _ : state) {
-        if (!velmara::video::beginScene())
-            continue;
-        velmara::video::setRenderTarget(ruvo::g_renderTarget, ruvo::g_depthSurface);
-        velmara::video::clear(velmara::video::kClearColour | velmara::video::kClearDepth, &black, 1.0f);
-        const ruvo::LevelPoint offset = level.cameraOffset();
-        velmara::video::g_render2D->setOrigin(velmara::video::Point{offset.x, offset.y});
-        level.draw(0x0f);
-        level.draw(0x70);
-        velmara::video::g_render2D->resetOrigin();
-        velmara::video::setRenderTarget(nullptr, nullptr);
-        velmara::video::present();
-    }
+    for (auto _ : state)
+        drawFrame(level);
     state.counters["objects"] = double(level.objects.size());
 }
 BENCHMARK(BM_DrawLevelFrame)->Unit(benchmark::kMicrosecond);
