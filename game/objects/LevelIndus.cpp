@@ -1,6 +1,8 @@
 // The indus.
 #include "game/objects/LevelIndus.h"
 
+#include "engine/video/Sprite.h"
+
 #include <pugixml.hpp>
 
 namespace ruvo {
@@ -22,7 +24,11 @@ KindAtlases& LevelIndus::atlases()
     return set;
 }
 
-LevelIndus::LevelIndus(uint32_t cell, IntPoint direction) : LevelExchangeCharacter(cell, direction, indusKind()) {}
+LevelIndus::LevelIndus(uint32_t cell, IntPoint direction) : LevelExchangeCharacter(cell, direction, indusKind())
+{
+    // His second sprite is his shadow on the ground, which takes no click.
+    extraSprite->mode = velmara::video::Sprite::kModeShadow;
+}
 
 bool LevelIndus::save(pugi::xml_node& node) const
 {
