@@ -150,7 +150,8 @@ TEST_F(HauntedLevelSights, TheStatueAndTheGroveRiseTheGhostsComeAreStruckAndKick
 
     // The grove lets a drop fall at its foot, over a building that takes
     // orders: a click on the drop takes the drop and gives what lies
-    // behind no order, no ring and no highlight.
+    // behind no order and no ring; then the highlight shows what the next
+    // click there gives.
     LevelGrove* standing = firstOf<LevelGrove>();
     ASSERT_NE(standing, nullptr);
     ASSERT_TRUE(framesUntil([standing] { return dropAtTheFootOf(standing) != nullptr; }, 1500));
@@ -165,7 +166,7 @@ TEST_F(HauntedLevelSights, TheStatueAndTheGroveRiseTheGhostsComeAreStruckAndKick
     EXPECT_TRUE(std::find(drops.begin(), drops.end(), lying) == drops.end() || lying->taken)
         << "the drop flies to its counter";
     EXPECT_FALSE(g_actionMenu->isOpen() || g_level->isObjectEngaged(behind)) << typeid(*behind).name();
-    EXPECT_EQ(g_level->hoverObject, nullptr);
+    EXPECT_EQ(g_level->hoverObject, behind);
     moveTo(restingPlace());
 
     // The second grove on the other site wakes the ghosts: the spawn

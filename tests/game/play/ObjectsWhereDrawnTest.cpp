@@ -176,16 +176,12 @@ protected:
         moveTo(aside());
         rest(0.5f);
     }
-    // What the screen shows where the front picture's frame lies over the
-    // back one, read with either or both left out: whether the front one
-    // stands over the back one at all; a pixel at its edge there, a thin
-    // one (a full 5 x 5 of it, not 9 x 9) before one only 3 x 3 wide, the
-    // farthest from the frame's middle; and a pixel that shows the back one
-    // through the front one's clear margin, 5 x 5 of it before 3 x 3, the
-    // nearest the middle, where the screen shows one.
-    struct Overlap {
-        bool over = false, edge = false, margin = false;
-    };
+    // Read from the screen with either or both left out, where the front
+    // picture's frame lies over the back one: whether the front one stands
+    // over the back one; a pixel at its edge there, thin (5 x 5 of it, not
+    // 9 x 9) before 3 wide, farthest from the frame's middle; and one
+    // showing the back one through its margin, 5 x 5 before 3 wide, nearest.
+    struct Overlap { bool over, edge, margin; };
     Overlap edgeAndMargin(LevelObject& front, LevelObject& back, Point* edge, Point* margin)
     {
         moveTo(aside());
@@ -214,9 +210,9 @@ protected:
         };
         const Area f = drawnBounds(*front.mainSprite);
         const Point from = windowPixelOf(Point{f.left, f.top}), to = windowPixelOf(Point{f.right, f.bottom});
-        constexpr int64_t kBetter = int64_t(1) << 40;  // beyond any square distance on the window
-        int64_t edgeScore = -1, marginScore = INT64_MIN;
+        int64_t far = -1, close = INT64_MAX;
         int covered = 0;
+        std::vector<std::pair<int64_t, Point>> edges, margins;  // farthest and nearest first
         for (int32_t y = from.y; y < to.y; ++y) {
             for (int32_t x = from.x; x < to.x; ++x) {
                 const Point at = velmara::video::toScreenPoint(Point{x, y});
@@ -226,16 +222,35 @@ protected:
                                   int64_t(2 * y - from.y - to.y) * (2 * y - from.y - to.y);
                 if (ink(x, y) && differs(noFront, neither, x, y, 24)) {
                     ++covered;
-                    const int64_t score = (count(x, y, 2, ink) == 25 && count(x, y, 4, ink) < 81 ? kBetter : 0) + d;
-                    if (count(x, y, 1, ink) == 9 && score > edgeScore)
-                        edgeScore = score, *edge = at;
+                    edges.emplace_back(-d, at);
+                    if (d > far && count(x, y, 2, ink) == 25 && count(x, y, 4, ink) < 81)
+                        far = d, *edge = at;
                 }
-                const int64_t score = (count(x, y, 2, through) == 25 ? kBetter : 0) - d;
-                if (count(x, y, 1, through) == 9 && score > marginScore)
-                    marginScore = score, *margin = at;
+                if (through(x, y))
+                    margins.emplace_back(d, at);
+                if (d < close && count(x, y, 2, through) == 25)
+                    close = d, *margin = at;
             }
         }
-        return Overlap{covered >= 25, edgeScore >= 0, marginScore != INT64_MIN};
+        // Where the window shows no 5 x 5 of it, a stroke 3 pixels wide of
+        // the target: the target pixel and its eight neighbours show it,
+        // whatever the window's scale blends at its sides.
+        const auto around = [](std::vector<std::pair<int64_t, Point>>& found, auto test, Point* at) {
+            std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [key, target] : found) {
+                int n = 0;
+                for (int32_t dy = -1; dy <= 1; ++dy)
+                    for (int32_t dx = -1; dx <= 1; ++dx) {
+                        const Point w = windowPixelOf(Point{target.x + dx, target.y + dy});
+                        n += test(w.x, w.y) ? 1 : 0;
+                    }
+                if (n == 9)
+                    return *at = target, true;
+            }
+            return false;
+        };
+        const bool edged = far >= 0 || around(edges, ink, edge);
+        return Overlap{covered >= 25, edged, close != INT64_MAX || around(margins, through, margin)};
     }
     // Pointed at until it is taken there: the pointer may land on a drop
     // that fell there since the screen was read, and the place of a drop
