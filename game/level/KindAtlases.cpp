@@ -7,9 +7,7 @@
 
 namespace ruvo {
 
-KindAtlases::KindAtlases(std::initializer_list<const char*> names, Clicks clicks) : m_names(names), m_clicks(clicks)
-{
-}
+KindAtlases::KindAtlases(std::initializer_list<const char*> names, Clicks clicks) : m_names(names), m_clicks(clicks) {}
 
 KindAtlases::~KindAtlases()
 {

@@ -16,8 +16,8 @@ namespace ruvo {
 
 class KindAtlases {
 public:
-    // Whether the kind is a map object, taken by a click where its
-    // pictures show, or a unit, which a click passes through.
+    // Whether a click takes the kind where its pictures show (a map object
+    // that takes orders), or passes through them (a unit, a decoration).
     enum Clicks { kTakesClicks, kPassesClicks };
 
     // The base names of the kind's atlases, in the order get() numbers them.
