@@ -27,4 +27,20 @@ inline void drawSprite(const velmara::video::Sprite& sprite)
         velmara::video::g_render2D->drawSprite(sprite, nullptr);
 }
 
+// The glow of a hovered object: its sprite drawn once more, added over
+// itself at that share (0..1) of its own opacity. The sprite keeps its
+// blend and its opacity, whoever draws it (the pick replays the draws
+// between frames).
+inline void drawGlow(velmara::video::Sprite& sprite, float share)
+{
+    constexpr uint32_t kAdded = 2;
+    const uint32_t blend = sprite.blendMode;
+    const uint8_t alpha = sprite.alpha;
+    sprite.blendMode = kAdded;
+    sprite.alpha = alphaOf(share * float(alpha) / 255.0f);
+    drawSprite(sprite);
+    sprite.blendMode = blend;
+    sprite.alpha = alpha;
+}
+
 } // namespace ruvo

@@ -1,9 +1,7 @@
 // The chest.
 #include "game/objects/LevelChest.h"
 
-#include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
-#include "engine/video/Video.h"
 #include "game/level/SpriteDrawing.h"
 
 #include <pugixml.hpp>
@@ -68,13 +66,8 @@ void LevelChest::update(float seconds)
 void LevelChest::draw(uint32_t layer)
 {
     LevelExchanger::draw(layer);
-    if (layer != kLayerBody || decoration || highlight <= 0.0f || velmara::video::g_render2D == nullptr)
-        return;
-    mainSprite->blendMode = 2;
-    mainSprite->alpha = alphaOf(highlight * kGlowShare);
-    velmara::video::g_render2D->drawSprite(*mainSprite, nullptr);
-    mainSprite->blendMode = 0;
-    mainSprite->alpha = 255;
+    if (layer == kLayerBody && !decoration && highlight > 0.0f)
+        drawGlow(*mainSprite, highlight * kGlowShare);
 }
 
 void LevelChest::completeAction()

@@ -1,13 +1,11 @@
 // The road blockers: clearing, its yield, and the pictures of each kind.
 #include "game/objects/LevelRoadBlockers.h"
 
-#include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
-#include "engine/video/Video.h"
+#include "game/level/SpriteDrawing.h"
 
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <cstring>
 
 namespace ruvo {
@@ -56,13 +54,8 @@ void LevelRoadBlocker::draw(uint32_t layer)
     if (replaced)
         return;
     LevelObject::draw(layer);
-    if (layer != kLayerBody || decoration || highlight <= 0.0f || velmara::video::g_render2D == nullptr)
-        return;
-    mainSprite->blendMode = 2;
-    mainSprite->alpha = uint8_t(std::clamp(int32_t(highlight * highlightFactor() * 255.0f), 0, 255));
-    velmara::video::g_render2D->drawSprite(*mainSprite, nullptr);
-    mainSprite->blendMode = 0;
-    mainSprite->alpha = 255;
+    if (layer == kLayerBody && !decoration && highlight > 0.0f)
+        drawGlow(*mainSprite, highlight * highlightFactor());
 }
 
 bool LevelRoadBlocker::save(pugi::xml_node& node) const

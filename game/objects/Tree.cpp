@@ -1,14 +1,12 @@
 #include "game/objects/Tree.h"
 
-#include "engine/video/IRender2D.h"
 #include "engine/video/Sprite.h"
-#include "engine/video/Video.h"
 #include "game/app/Settings.h"
 #include "game/level/KindAtlases.h"
+#include "game/level/SpriteDrawing.h"
 
 #include <pugixml.hpp>
 
-#include <algorithm>
 #include <cstring>
 
 namespace ruvo {
@@ -58,13 +56,8 @@ void Tree::completeAction()
 void Tree::draw(uint32_t layer)
 {
     LevelObject::draw(layer);
-    if (layer != kLayerBody || decoration || highlight <= 0.0f || velmara::video::g_render2D == nullptr)
-        return;
-    mainSprite->blendMode = 2;
-    mainSprite->alpha = uint8_t(std::clamp(int32_t(highlight * 0.25f * 255.0f), 0, 255));
-    velmara::video::g_render2D->drawSprite(*mainSprite, nullptr);
-    mainSprite->blendMode = 0;
-    mainSprite->alpha = 255;
+    if (layer == kLayerBody && !decoration && highlight > 0.0f)
+        drawGlow(*mainSprite, highlight * 0.25f);
 }
 
 bool Tree::save(pugi::xml_node& node) const
