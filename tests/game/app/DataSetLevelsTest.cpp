@@ -44,7 +44,6 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <typeindex>
 #include <typeinfo>
 #include <vector>
 
@@ -371,8 +370,7 @@ TEST_F(DataSetLevels, WhatThePlayerClicksAndTheWorkersShowClearOfThePanels)
 TEST_F(DataSetLevels, AClickOnWhatEachKindDrawsOnTheGroundGivesItAtEachGrade)
 {
     loadLevelList();
-    std::set<std::type_index> seen;
-    std::set<std::string> withGround;
+    std::set<std::string> seen, withGround;
     const auto clickTheGround = [&](LevelObject& object, uint32_t state) {
         level->objects = {&object};
         velmara::test::RecordingRender2D render;
@@ -418,7 +416,7 @@ TEST_F(DataSetLevels, AClickOnWhatEachKindDrawsOnTheGroundGivesItAtEachGrade)
         all.swap(level->objects);
         for (LevelObject* object : kinds) {
             auto* building = dynamic_cast<LevelBuilding*>(object);
-            const bool first = !object->decoration && seen.insert(typeid(*object)).second;
+            const bool first = !object->decoration && seen.insert(typeid(*object).name()).second;
             for (uint32_t state = 0; first && state < (building != nullptr ? 10u : 1u); ++state) {
                 if (building != nullptr) {
                     building->setRuined(state >= 5);

@@ -9,6 +9,7 @@
 #include "game/app/FileList.h"
 #include "game/app/Profiles.h"
 #include "game/level/LevelGrid.h"
+#include "game/objects/LevelSoldier.h"
 #include "game/objects/LevelStockade.h"
 #include "game/objects/LevelWorker.h"
 #include "game/ui/SelectionMarker.h"
@@ -210,13 +211,25 @@ protected:
         };
         const Area f = drawnBounds(*front.mainSprite);
         const Point from = windowPixelOf(Point{f.left, f.top}), to = windowPixelOf(Point{f.right, f.bottom});
+        // A worker or a warrior standing by steps through his own pictures
+        // while the shots are taken: no pixel of his is read.
+        std::vector<Area> units;
+        for (const LevelWorker* worker : g_level->workers)
+            units.push_back(drawnBounds(*worker->bodySprite));
+        for (const LevelSoldier* soldier : g_level->soldiers)
+            units.push_back(drawnBounds(*soldier->bodySprite));
+        const auto onUnit = [&units](Point at) {
+            return std::any_of(units.begin(), units.end(), [at](const Area& a) {
+                return at.x >= a.left && at.x < a.right && at.y >= a.top && at.y < a.bottom;
+            });
+        };
         int64_t far = -1, close = INT64_MAX;
         int covered = 0;
         std::vector<std::pair<int64_t, Point>> edges, margins;  // farthest and nearest first
         for (int32_t y = from.y; y < to.y; ++y) {
             for (int32_t x = from.x; x < to.x; ++x) {
                 const Point at = velmara::video::toScreenPoint(Point{x, y});
-                if (!clear(at))
+                if (!clear(at) || onUnit(at))
                     continue;
                 const int64_t d = int64_t(2 * x - from.x - to.x) * (2 * x - from.x - to.x) +
                                   int64_t(2 * y - from.y - to.y) * (2 * y - from.y - to.y);
@@ -235,16 +248,14 @@ protected:
         // Where the window shows no 5 x 5 of it, a stroke 3 pixels wide of
         // the target: the target pixel and its eight neighbours show it,
         // whatever the window's scale blends at its sides.
-        const auto around = [](std::vector<std::pair<int64_t, Point>>& found, auto test, Point* at) {
+        const auto around = [&count](std::vector<std::pair<int64_t, Point>>& found, auto test, Point* at) {
+            const auto onTarget = [&test](int32_t x, int32_t y) {
+                const Point w = windowPixelOf(Point{x, y});
+                return test(w.x, w.y);
+            };
             std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
             for (const auto& [key, target] : found) {
-                int n = 0;
-                for (int32_t dy = -1; dy <= 1; ++dy)
-                    for (int32_t dx = -1; dx <= 1; ++dx) {
-                        const Point w = windowPixelOf(Point{target.x + dx, target.y + dy});
-                        n += test(w.x, w.y) ? 1 : 0;
-                    }
-                if (n == 9)
+                if (count(target.x, target.y, 1, onTarget) == 9)
                     return *at = target, true;
             }
             return false;
@@ -297,7 +308,13 @@ protected:
                 // once the hint holds the input, nothing else is taken.
                 if (!settle())
                     return unread();
-                const Overlap read = edgeAndMargin(front, back, &edge, &margin);
+                // What crossed the pictures while they were read (the
+                // camera, a passing worker) is gone a moment later.
+                Overlap read = edgeAndMargin(front, back, &edge, &margin);
+                for (int look = 1; look < 3 && read.over && !read.edge; ++look) {
+                    frames(45);
+                    read = edgeAndMargin(front, back, &edge, &margin);
+                }
                 if (read.over)
                     shown.insert(kinds);
                 if (!read.edge)

@@ -216,16 +216,13 @@ TEST_F(LevelTooltip, EachBuildNamesWhatItRaisesAndRepairUpgradeAndTearDownHaveTh
     }
 }
 
-TEST_F(LevelTooltip, APointerThatJumpsToAButtonWithoutARecordOrTitleLeavesNoOtherButtonsTooltip)
+TEST_F(LevelTooltip, AJumpToAButtonWithoutARecordOrTitleLeavesNoOtherButtonsTooltip)
 {
     Shrine* shrine = openMenu();
     freeTheWorkCell(*shrine);
-    shrine->records[512].cost[kResourceFood] = 1;
-    shrine->records[1].cost[kResourceFood] = 1;
     // 128 has the default record: its title alone; 512 (trading) and 1
     // have no title: nothing.
-    const std::pair<uint32_t, std::u16string> shown[] = {{128, u"Upgrade"}, {512, u""}, {1, u""}};
-    for (const auto& [bit, text] : shown) {
+    for (const auto& [bit, text] : {std::pair<uint32_t, std::u16string>{128, u"Upgrade"}, {512, u""}, {1, u""}}) {
         SCOPED_TRACE(bit);
         g_actionMenu->hoveredAction = 64;
         GameApp::handleLevelInput(0.04f);
